@@ -3,6 +3,7 @@
 #include "offers/combo_editor.h"
 #include "offers/combo_settings_page.h"
 #include "offers/combos_page.h"
+#include "offers/data/discount_queries.h"
 #include "offers/deals_page.h"
 #include "offers/discounts_page.h"
 #include "pages/page_route.h"
@@ -13,19 +14,30 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/data/query_cache.h"
+#include "state/scope/state.h"
 
 namespace velto::offers {
 
 namespace {
 
+// The organisation's discounts, which the page lists first; nothing without an organisation.
+void prefetchDiscounts(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(discountsProvider(*scope.orgId));
+}
+
 shell::DashRoute discountsRoute()
 {
-    return shell::dashRoute(QStringLiteral("/discounts"),
-                            [](const shell::DashRouteContext &context) -> QWidget * {
-                                auto &container = platform::widgets::containerOf(context.parent);
-                                auto navigator = pages::routeNavigator(container);
-                                return new DiscountsPage(container, navigator, context.parent);
-                            });
+    return shell::dashRoute(
+        QStringLiteral("/discounts"),
+        [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = pages::routeNavigator(container);
+            return new DiscountsPage(container, navigator, context.parent);
+        },
+        prefetchDiscounts);
 }
 
 shell::DashRoute combosRoute()

@@ -3,13 +3,13 @@
 #include "offers/error_label.h"
 
 #include "kit/foundation/styled_label.h"
+#include "kit/live_region.h"
 
 #include "design/theme.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 
 #include <QAbstractScrollArea>
-#include <QAccessible>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -136,14 +136,6 @@ void scrollToFirstInvalid(QWidget *root)
     }
 }
 
-void announceLive(QWidget *widget)
-{
-    if (!widget || !QAccessible::isActive())
-        return;
-    QAccessibleEvent event(widget, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
-}
-
 QFrame *offersDivider()
 {
     auto *line = new QFrame;
@@ -214,7 +206,7 @@ void LabelledField::setError(const std::optional<QString> &error)
     if (m_hint)
         m_hint->setVisible(!error);
     if (fresh)
-        announceLive(m_error);
+        kit::dashAnnounce(m_error);
 }
 
 FieldGrid::FieldGrid(std::initializer_list<QWidget *> children, QWidget *parent)

@@ -29,9 +29,6 @@ void scrollToFirstInvalid(QWidget *root);
 // the range grows to it, until it is reached, the user scrolls, or a second has passed.
 void comboScrollBackTo(QScrollBar *bar, int value);
 
-// Tells assistive technology that a live region's text changed.
-void announceLive(QWidget *widget);
-
 // A thin line in the divider colour.
 [[nodiscard]] QFrame *offersDivider();
 

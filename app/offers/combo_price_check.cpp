@@ -6,6 +6,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/live_region.h"
 #include "state/authz/gates.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -210,7 +211,7 @@ void ComboPriceCheck::apply()
     m_body->addWidget(m_content);
     m_content->show();
     if (m_shown == Shown::Failed)
-        announceLive(m_content);
+        kit::dashAnnounce(m_content);
 }
 
 QWidget *ComboPriceCheck::figures(const api::ComboEconomics &e)

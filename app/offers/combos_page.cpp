@@ -388,6 +388,15 @@ CombosList::CombosList(platform::ProviderContainer &container,
     spec.emptyBody = t(QStringLiteral("combos.emptyHint"));
     spec.emptyIcon = QStringLiteral("utensils-crossed");
     spec.emptyName = QStringLiteral("combos-empty");
+    spec.emptyFilteredTitle = t(QStringLiteral("combos.emptyFiltered"));
+    pages::ListEmptyAction first;
+    first.label = t(QStringLiteral("combos.new"));
+    first.icon = QStringLiteral("plus");
+    first.name = QStringLiteral("combos-empty-new");
+    first.onPress = [this] { open(QStringLiteral("new")); };
+    first.onIntent = [this] { warmComboEditor(m_container, QStringLiteral("new")); };
+    first.shownWhen = [this] { return m_canEdit; };
+    spec.emptyAction = std::move(first);
     spec.pageSize = int(kCombosPerPage);
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
@@ -578,31 +587,6 @@ void CombosList::apply()
     }
 
     m_list->apply();
-
-    const bool filtered = m_list->filters().on(kComboSearch) || m_list->filters().on(kComboCategory)
-                          || m_list->filters().on(kComboActive);
-    // The empty state follows the filters and the edit right.
-    const QString emptySignature = QStringList{filtered ? kComboTrue : kComboFalse,
-                                               m_canEdit ? kComboTrue : kComboFalse, t.language()}
-                                       .join(QLatin1Char('|'));
-    if (emptySignature != m_emptySignature) {
-        m_emptySignature = emptySignature;
-        kit::DashButton *action = nullptr;
-        if (m_canEdit && !filtered) {
-            action = new kit::DashButton(t(QStringLiteral("combos.new")));
-            action->setObjectName(QStringLiteral("combos-empty-new"));
-            action->setIcon(QStringLiteral("plus"));
-            action->setVariant(kit::DashButtonVariant::Primary);
-            action->setAction([this] { open(QStringLiteral("new")); });
-            action->setOnIntent([this] { warmComboEditor(m_container, QStringLiteral("new")); });
-        }
-        auto *empty = new kit::DashEmptyState(
-            t(filtered ? QStringLiteral("combos.emptyFiltered") : QStringLiteral("combos.empty")),
-            filtered ? QString() : t(QStringLiteral("combos.emptyHint")),
-            QStringLiteral("utensils-crossed"), action);
-        empty->setObjectName(QStringLiteral("combos-empty"));
-        m_list->table()->setEmpty(empty);
-    }
 
     const std::optional<CombosListKey> key = m_list->key(m_list->page() + 1);
     if (!key)

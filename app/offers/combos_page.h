@@ -75,7 +75,6 @@ private:
     QHash<QString, QString> m_categories;
     kit::DashButton *m_create = nullptr;
     kit::DashButton *m_channels = nullptr;
-    QString m_emptySignature;
 };
 
 // The route's page: the list for users who may read the menu, a placeholder list while the

@@ -27,6 +27,7 @@
 #include "state/scope/state.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "pages/declared_dialogs.h"
 
@@ -204,7 +205,10 @@ void DealDialog::build()
     m_rule = new QLabel;
     m_rule->setObjectName(QStringLiteral("deal-rule"));
     m_rule->setWordWrap(true);
-    column->addWidget(m_rule);
+    // The rule in words stands in a rounded box of its own under the figures it reads.
+    auto *ruleBox = new kit::DashCard(m_rule, nullptr, design::VeltoSpace::md);
+    ruleBox->setObjectName(QStringLiteral("deal-rule-box"));
+    column->addWidget(ruleBox);
 
     column->addWidget(sectionTitle(t(QStringLiteral("deals.fields.pool"))));
     m_pool = new pages::FormLines(*view, dealKeys::pool, t, dealPoolLines(t, m_options));
@@ -369,8 +373,7 @@ void DealDialog::refresh()
                                         : QStringList{dealKeys::qty.name(), dealKeys::get.name(),
                                                       dealKeys::percent.name()}) {
         if (!draft().text(key).trimmed().isEmpty() && draft().checkMessage(key)) {
-            m_rule->setText(t(QStringLiteral("deals.rule.refused")));
-            m_rule->setAccessibleDescription(m_rule->text());
+            sayRule(t(QStringLiteral("deals.rule.refused")));
             return;
         }
     }
@@ -379,11 +382,17 @@ void DealDialog::refresh()
     const std::optional<state::Piastres> priceValue
         = price.isInvalid() ? std::nullopt
                             : std::optional(price.piastres.value_or(state::Piastres()));
-    m_rule->setText(dealRuleText(t, format, numberOr(draft().value(dealKeys::percent), 100),
-                                 numberOr(draft().value(dealKeys::get), 1),
-                                 draft().value(dealKeys::kind), priceValue,
-                                 numberOr(draft().value(dealKeys::qty), 0)));
-    m_rule->setAccessibleDescription(m_rule->text());
+    sayRule(dealRuleText(t, format, numberOr(draft().value(dealKeys::percent), 100),
+                         numberOr(draft().value(dealKeys::get), 1), draft().value(dealKeys::kind),
+                         priceValue, numberOr(draft().value(dealKeys::qty), 0)));
+}
+
+// The rule's box is a live region: its words are told as they change.
+void DealDialog::sayRule(const QString &text)
+{
+    m_rule->setText(text);
+    m_rule->setAccessibleDescription(text);
+    m_ruleSaid.said(m_rule, text);
 }
 
 void DealDialog::follow()

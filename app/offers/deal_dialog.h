@@ -11,6 +11,8 @@
 
 #include "pages/form_dialog.h"
 
+#include "kit/live_region.h"
+
 #include "platform/provider_container.h"
 
 #include <QPointer>
@@ -70,6 +72,7 @@ private:
     void buildBranches(QVBoxLayout *column);
     void rebuildNumbers();
     void refresh();
+    void sayRule(const QString &text);
     // A line a branch of the menu's, and the writes of a save for them.
     void lineBranches(const QStringList &branchIds);
     // The record as the form reads it: with a line a listed branch.
@@ -92,6 +95,7 @@ private:
     QStringList m_branchIds;
 
     QLabel *m_rule = nullptr;
+    kit::DashLiveRegion m_ruleSaid;
     // The menu the pools' lines read their sizes from.
     std::shared_ptr<MenuOptions> m_options;
     pages::FormLines *m_pool = nullptr;

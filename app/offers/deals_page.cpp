@@ -372,6 +372,13 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     spec.emptyBody = t(QStringLiteral("deals.emptyHint"));
     spec.emptyIcon = QStringLiteral("badge-percent");
     spec.emptyName = QStringLiteral("deals-empty");
+    pages::ListEmptyAction first;
+    first.label = t(QStringLiteral("deals.new"));
+    first.icon = QStringLiteral("plus");
+    first.name = QStringLiteral("deals-empty-new");
+    first.onPress = [this] { openEdit(QStringLiteral("new")); };
+    first.shownWhen = [this] { return m_canEdit; };
+    spec.emptyAction = std::move(first);
     spec.pageSize = kDealRows;
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });

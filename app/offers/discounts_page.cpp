@@ -22,7 +22,9 @@
 #include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "platform/future.h"
+#include "shell/services.h"
 #include "state/authz/state.h"
+#include "state/data/query_cache.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/providers/export_cover.h"
@@ -222,38 +224,7 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     status.exportWidth = 12;
     columns.push_back(status);
 
-    pages::ListColumn<api::Discount> actions;
-    actions.key = QStringLiteral("actions");
-    actions.label = QString();
-    actions.text = [](const api::Discount &) { return QString(); };
-    actions.minWidth = 120;
-    actions.searchable = false;
-    actions.createCell = rowCell;
-    // Only what the user's rights allow: the service refuses the rest.
-    actions.shownWhen = [this] { return m_canEdit || m_canDelete; };
-    actions.bindCell
-        = [this, tr](QWidget *cell, const api::Discount &row, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              const state::Translator words = tr();
-              if (m_canEdit) {
-                  auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
-                                                       words(QStringLiteral("common.edit")), cell);
-                  edit->setObjectName(QStringLiteral("discount-edit-") + row.id);
-                  edit->setAction([this, id = row.id] { openEdit(id); });
-                  cell->layout()->addWidget(edit);
-              }
-              if (!m_canDelete)
-                  return;
-              auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                                     words(QStringLiteral("common.delete")), cell);
-              remove->setObjectName(QStringLiteral("discount-delete-") + row.id);
-              const design::VeltoColors &colors
-                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              remove->setIconColor(colors.danger);
-              remove->setAction([this, row] { this->remove(row); });
-              cell->layout()->addWidget(remove);
-          };
-    columns.push_back(actions);
+    columns.push_back(actionsColumn());
 
     List::Spec spec;
     spec.name = QStringLiteral("discounts");
@@ -322,6 +293,47 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     apply();
 }
 
+// Edit and delete, as far as the user's rights go: the service refuses the rest.
+pages::ListColumn<api::Discount> DiscountsPage::actionsColumn()
+{
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    pages::ListColumn<api::Discount> actions;
+    actions.key = QStringLiteral("actions");
+    actions.label = QString();
+    actions.text = [](const api::Discount &) { return QString(); };
+    actions.minWidth = 120;
+    actions.searchable = false;
+    actions.createCell = rowCell;
+    actions.shownWhen = [this] { return m_canEdit || m_canDelete; };
+    actions.bindCell
+        = [this, tr](QWidget *cell, const api::Discount &row, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const state::Translator words = tr();
+              if (m_canEdit) {
+                  auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
+                                                       words(QStringLiteral("common.edit")), cell);
+                  edit->setObjectName(QStringLiteral("discount-edit-") + row.id);
+                  edit->setAction([this, id = row.id] { openEdit(id); });
+                  edit->setOnIntent([this] {
+                      if (m_orgId)
+                          state::DashPrefetcher(m_container).warm(discountsProvider(*m_orgId));
+                  });
+                  cell->layout()->addWidget(edit);
+              }
+              if (!m_canDelete)
+                  return;
+              auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                                     words(QStringLiteral("common.delete")), cell);
+              remove->setObjectName(QStringLiteral("discount-delete-") + row.id);
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              remove->setIconColor(colors.danger);
+              remove->setAction([this, row] { this->remove(row); });
+              cell->layout()->addWidget(remove);
+          };
+    return actions;
+}
+
 // The header with its export and new buttons, the counters' place, the table, and the note shown
 // while no organisation is picked.
 void DiscountsPage::buildFrame()
@@ -331,6 +343,9 @@ void DiscountsPage::buildFrame()
         this, {QStringLiteral("discounts-export"),
                pages::workbookExport(this, &m_container, [this] { return workbook(); }),
                {}});
+    // Resting on the export warms the brand whose logo the workbook carries.
+    m_export->button()->button()->setOnIntent(
+        [this] { state::DashPrefetcher(m_container).warm(shell::publicBrandProvider); });
     auto *create = new kit::DashButton(t(QStringLiteral("discounts.new")));
     create->setObjectName(QStringLiteral("discounts-new"));
     create->setIcon(QStringLiteral("plus"));

@@ -32,6 +32,7 @@ class ListExport;
 class ListFilterBar;
 class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
+template<typename Row> struct ListColumn;
 } // namespace velto::pages
 
 namespace velto::offers {
@@ -67,6 +68,7 @@ private:
 
     void apply();
     void buildFrame();
+    [[nodiscard]] pages::ListColumn<api::Discount> actionsColumn();
     void syncDialog(const std::optional<QList<api::Discount>> &discounts);
     kit::DashOverlayRoute *openDialog(const QString &value);
     [[nodiscard]] QList<api::Discount> filtered() const;

@@ -11,7 +11,9 @@ pages::FormLinesSpec saleWindowLines(const state::Translator &t)
     spec.heading = false; // the section's title names them
     spec.boxed = true;
     spec.addLabel = t(QStringLiteral("combos.windows.add"));
-    spec.emptyText = t(QStringLiteral("combos.windows.alwaysLine"));
+    spec.emptyTitle = t(QStringLiteral("combos.windows.always"));
+    spec.emptyText = t(QStringLiteral("combos.windows.alwaysHint"));
+    spec.emptyIcon = QStringLiteral("calendar-clock");
     spec.newLine = [](const QVariantList &) { return newSaleWindow(); };
     spec.weekdays = {windowKeys::weekdays.name()};
     // The hours and the dates side by side while the line is wide enough.

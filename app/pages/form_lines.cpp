@@ -116,14 +116,20 @@ void FormLines::build()
         heading->setFont(design::DashType::bodyMedium().font());
         column->addWidget(heading);
     }
-    if (!m_spec.emptyText.isEmpty()) {
-        m_empty = lineNoteLabel(this);
-        m_empty->setText(m_spec.emptyText);
-        QPalette muted = m_empty->palette();
-        muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
-        m_empty->setPalette(muted);
+    if (!m_spec.emptyTitle.isEmpty()) {
+        m_empty = new kit::DashEmptyState(m_spec.emptyTitle, m_spec.emptyText, m_spec.emptyIcon,
+                                          nullptr, true, this);
         m_empty->hide();
         column->addWidget(m_empty);
+    } else if (!m_spec.emptyText.isEmpty()) {
+        QLabel *note = lineNoteLabel(this);
+        note->setText(m_spec.emptyText);
+        QPalette muted = note->palette();
+        muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+        note->setPalette(muted);
+        note->hide();
+        column->addWidget(note);
+        m_empty = note;
     }
     // The lines stand in a box of their own, out of sight while it has none to show.
     m_rowsBox = new QWidget(this);

@@ -160,6 +160,9 @@ struct FormLinesSpec
     bool pickFromToday = false; // a date picker offers no day before today
     // What shows while there is no line.
     QString emptyText;
+    // With a title, that is a framed panel: the icon, the title and `emptyText` under it.
+    QString emptyTitle;
+    QString emptyIcon;
     // The lines are the record's (an order's lines to receive): none added or removed.
     bool fixed = false;
     // The order of the lines counts: each line moves up and down.
@@ -262,7 +265,8 @@ public:
     [[nodiscard]] kit::DashSelectField *picker() const { return m_picker; }
     // The date field days are picked in; null without one.
     [[nodiscard]] kit::DashDateFormField *datePicker() const { return m_datePicker; }
-    [[nodiscard]] QLabel *emptyLabel() const { return m_empty; }
+    // What shows while there is no line: its line of text, or its panel.
+    [[nodiscard]] QWidget *emptyNote() const { return m_empty; }
     // A line's cell (an entry field's frame, a figure), shown or not; null when there is none.
     [[nodiscard]] QWidget *cell(int index, const QString &key) const;
     [[nodiscard]] kit::DashButton *removeButton(int index) const;
@@ -367,7 +371,7 @@ private:
     std::vector<kit::DashButton *> m_adds;
     kit::DashSelectField *m_picker = nullptr;
     kit::DashDateFormField *m_datePicker = nullptr;
-    QLabel *m_empty = nullptr;
+    QWidget *m_empty = nullptr;
     // One a line; a row whose widget is null is still to be made, and one marked in m_remake
     // stands until it is made again.
     std::vector<Row> m_rows;

@@ -24,12 +24,27 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velto::pages {
+
+// The empty state's button, for a list whose first record the user may make there: the scaffold
+// makes it ("<name>") under the empty state and shows it while `shownWhen` holds (always when
+// unset), never under the empty state of a filtered list.
+struct ListEmptyAction
+{
+    QString label;
+    QString icon;
+    QString name;
+    std::function<void()> onPress;
+    std::function<void()> onIntent;
+    std::function<bool()> shownWhen;
+};
 
 template<typename Row, typename Key, typename Answer> struct ListSpec
 {
@@ -85,6 +100,11 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     QString emptyBody;
     QString emptyIcon;
     QString emptyName;
+    // The empty state while a filter is set (a search that finds nothing); the one above when
+    // unset.
+    QString emptyFilteredTitle;
+    QString emptyFilteredBody;
+    std::optional<ListEmptyAction> emptyAction;
     int pageSize = 20;
     bool hideColumnMenu = false;
 };
@@ -115,11 +135,11 @@ public:
         m_table->setObjectName(m_spec.name + QStringLiteral("-table"));
         m_table->setPageSize(m_spec.pageSize);
         m_table->setHideColumnMenu(m_spec.hideColumnMenu);
-        auto *empty
-            = new kit::DashEmptyState(m_spec.emptyTitle, m_spec.emptyBody, m_spec.emptyIcon);
-        if (!m_spec.emptyName.isEmpty())
-            empty->setObjectName(m_spec.emptyName);
-        m_table->setEmpty(empty);
+        if (m_spec.inAddress) {
+            m_path = m_navigator->location().path();
+            m_filters = filtersFromQuery(m_spec.fields, m_navigator->location().query());
+        }
+        applyEmpty();
         if (m_spec.rowLabel)
             m_table->setRowLabel(
                 [this](int row) { return m_spec.rowLabel(m_rows[std::size_t(row)]); });
@@ -130,10 +150,6 @@ public:
                 [this](int row) { m_spec.onRowIntent(m_rows[std::size_t(row)]); });
         if (m_spec.rowMenu)
             setRowMenu();
-        if (m_spec.inAddress) {
-            m_path = m_navigator->location().path();
-            m_filters = filtersFromQuery(m_spec.fields, m_navigator->location().query());
-        }
         if (m_spec.exportRun || !m_spec.exportTitle.isEmpty()) {
             ListExportSpec exporting;
             exporting.name = m_spec.name + QStringLiteral("-export");
@@ -253,6 +269,7 @@ public:
     void apply()
     {
         const state::Translator t = m_container.read(state::tProvider);
+        applyEmpty();
         if (m_spec.rowsFromAnswerAlone && unchangedSinceApplied(t))
             return;
         // The columns, rows, loading state, failure and pages lay the table out once.
@@ -393,6 +410,39 @@ private:
             return true;
         m_applied = std::move(now);
         return false;
+    }
+
+    // The empty state for the filters and the action's right, made again only when either moved.
+    void applyEmpty()
+    {
+        const bool filtered
+            = !m_spec.emptyFilteredTitle.isEmpty()
+              && std::any_of(m_spec.fields.begin(), m_spec.fields.end(),
+                             [this](const ListField &field) { return m_filters.on(field.key); });
+        const bool withAction
+            = !filtered && m_spec.emptyAction
+              && (!m_spec.emptyAction->shownWhen || m_spec.emptyAction->shownWhen());
+        const std::pair<bool, bool> shown{filtered, withAction};
+        if (m_emptyShown == shown)
+            return;
+        m_emptyShown = shown;
+        kit::DashButton *action = nullptr;
+        if (withAction) {
+            const ListEmptyAction &spec = *m_spec.emptyAction;
+            action = new kit::DashButton(spec.label);
+            action->setObjectName(spec.name);
+            action->setIcon(spec.icon);
+            action->setVariant(kit::DashButtonVariant::Primary);
+            action->setAction(spec.onPress);
+            if (spec.onIntent)
+                action->setOnIntent(spec.onIntent);
+        }
+        auto *empty = new kit::DashEmptyState(
+            filtered ? m_spec.emptyFilteredTitle : m_spec.emptyTitle,
+            filtered ? m_spec.emptyFilteredBody : m_spec.emptyBody, m_spec.emptyIcon, action);
+        if (!m_spec.emptyName.isEmpty())
+            empty->setObjectName(m_spec.emptyName);
+        m_table->setEmpty(empty);
     }
 
     [[nodiscard]] std::vector<bool> shownColumns() const
@@ -551,6 +601,8 @@ private:
     std::vector<Row> m_rows;
     std::vector<bool> m_columnsShown;
     std::optional<Applied> m_applied;
+    // Filtered, and with the action: what the empty state was made for.
+    std::optional<std::pair<bool, bool>> m_emptyShown;
     std::unique_ptr<state::DashRememberedState> m_memory;
     bool m_started = false;
 };

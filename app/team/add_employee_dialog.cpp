@@ -381,6 +381,7 @@ void AddEmployeeDialog::follow()
         t(QStringLiteral("sulvane.addNeeds"),
           textArgs({{"what", missing.join(t(QStringLiteral("common.listSeparator")))}})));
     m_missing->setVisible(!missing.isEmpty() && !busy());
+    m_missingSaid.said(m_missing, m_missing->isHidden() ? QString() : m_missing->text());
 }
 
 bool AddEmployeeDialog::prepare()

@@ -12,6 +12,8 @@
 
 #include "pages/form_dialog.h"
 
+#include "kit/live_region.h"
+
 #include "platform/widgets/providers.h"
 
 #include <QString>
@@ -89,6 +91,8 @@ private:
     SalaryCalculator *m_salary = nullptr;
     QWidget *m_noPay = nullptr;
     QLabel *m_missing = nullptr;
+    // The line of what the save still needs, a live region.
+    kit::DashLiveRegion m_missingSaid;
 };
 
 kit::DashOverlayRoute *showAddEmployeeDialog(QWidget *context,

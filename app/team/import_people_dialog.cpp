@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/live_region.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/toast.h"
@@ -535,7 +536,11 @@ void ImportPeopleDialog::apply()
 
     m_fileLabel->setText(m_fileName ? *m_fileName
                                     : t(QStringLiteral("teamEmployees.noFileChosen")));
-    m_salaryNote->setVisible(!m_mayPay && m_parse && m_anySalary);
+    const bool salaryNote = !m_mayPay && m_parse && m_anySalary;
+    // A live region: told when a parse brings it up.
+    if (salaryNote && m_salaryNote->isHidden())
+        kit::dashAnnounce(m_salaryNote);
+    m_salaryNote->setVisible(salaryNote);
     const int pending = pendingCount();
     state::TranslateOptions count = textArgs({{"n", QString::number(pending)}});
     count.count = pending;

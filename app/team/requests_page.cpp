@@ -307,6 +307,12 @@ void RequestsInbox::rebuild()
         setFilter(m_status, value.toString().isEmpty() ? std::nullopt
                                                        : std::optional<QString>(value.toString()));
     });
+    kindSelect->setOnIntent([this](const QVariant &value) {
+        const QString kind = value.toString();
+        RequestsKey warmed = key();
+        warmed.kind = kind.isEmpty() ? std::nullopt : std::optional<QString>(kind);
+        state::DashPrefetcher(m_container).warm(requestsReadFor(warmed));
+    });
     wrap->addWidget(kindSelect);
     column->addWidget(toolbar);
 

@@ -376,6 +376,7 @@ void ScheduleView::rebuild(const QString &signature)
     const bool staffed = answer && !answer->staff.isEmpty();
     if (resolved)
         column->addWidget(buildWeekBar(answer, index, teamTodayIsoOf(m_container)));
+    QWidget *noBlocks = nullptr;
     if (staffed) {
         auto *text = new QWidget;
         auto *line = new kit::DashWrapLayout(text, 4, 2);
@@ -390,12 +391,15 @@ void ScheduleView::rebuild(const QString &signature)
         auto *note = scheduleNote(QStringLiteral("repeat"), text, std::nullopt, m_shown);
         note->setObjectName(QStringLiteral("schedule-pattern-note"));
         column->addWidget(note);
-        if (index.workShifts.isEmpty())
-            column->addWidget(scheduleNoBlocksBanner(
+        if (index.workShifts.isEmpty()) {
+            noBlocks = scheduleNoBlocksBanner(
                 t, [this] { m_navigator->go(QStringLiteral("/staff/shifts")); },
                 [this] { shell::prefetchRoute(m_container, QStringLiteral("/staff/shifts")); },
-                m_shown));
+                m_shown);
+            column->addWidget(noBlocks);
+        }
     }
+    m_noBlocksSaid.said(noBlocks, noBlocks ? noBlocks->accessibleName() : QString());
     if (canEdit && m_coverage && resolved) {
         if (!m_coverageCard)
             m_coverageCard = new ScheduleCoverageCard(m_container, *resolved, m_content);
@@ -677,6 +681,7 @@ QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterI
                                                       m_container.read(state::formatProvider),
                                                       design::VeltoTheme::of(this).colors());
     m_publish = made.publish;
+    m_weekHint.said(made.hint, made.hintText);
     return made.bar;
 }
 

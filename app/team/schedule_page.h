@@ -7,6 +7,8 @@
 #include "team/data/schedule_panels.h"
 #include "team/data/schedule_roster.h"
 
+#include "kit/live_region.h"
+
 #include "platform/async_value.h"
 
 #include "platform/widgets/page_navigator.h"
@@ -128,6 +130,10 @@ private:
     QWidget *m_below = nullptr;
     kit::DashPinnedScroller *m_grid = nullptr;
     kit::DashButton *m_publish = nullptr;
+    // The week bar's hint, told when a rebuild changes its words.
+    kit::DashLiveRegion m_weekHint;
+    // The banner of a branch with no work shifts, told when a rebuild brings it.
+    kit::DashLiveRegion m_noBlocksSaid;
     kit::DashButton *m_coverageToggle = nullptr;
     std::shared_ptr<QHash<QString, QString>> m_dateLabels;
     QString m_dateLabelsOf;

@@ -360,6 +360,7 @@ QWidget *scheduleNoBlocksBanner(const state::Translator &t, std::function<void()
     auto *banner = new BannerBox(parent);
     banner->setObjectName(QStringLiteral("schedule-no-blocks"));
     banner->setAccessibleName(t(QStringLiteral("sulvaneOps.noBlocksTitle")));
+    banner->setAccessibleDescription(QStringLiteral("live"));
     auto *wrap = new kit::DashWrapLayout(banner, 12, 12);
     wrap->setContentsMargins(16, 16, 16, 16);
     auto *text = new QLabel(banner);

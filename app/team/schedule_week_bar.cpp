@@ -238,8 +238,11 @@ ScheduleWeekBar buildScheduleWeekBar(const ScheduleWeekBarSpec &spec, const stat
     }
     column->addWidget(new WeekBarRow(navigation(spec, t, format), status, bar));
 
-    auto *hint = new ScheduleWrappedLabel(hintOf(spec, t), bar);
+    made.hintText = hintOf(spec, t);
+    auto *hint = new ScheduleWrappedLabel(made.hintText, bar);
+    made.hint = hint;
     hint->setObjectName(QStringLiteral("schedule-week-hint"));
+    hint->setAccessibleDescription(QStringLiteral("live"));
     hint->setFont(design::DashType::small().font());
     QPalette palette = hint->palette();
     palette.setColor(QPalette::WindowText, colors.textMuted);

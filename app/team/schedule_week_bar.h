@@ -48,6 +48,9 @@ struct ScheduleWeekBar
     QWidget *bar = nullptr;
     // Null when the week is published or the user may not publish.
     kit::DashButton *publish = nullptr;
+    // The hint line under the bar, a live region the page tells when its words change.
+    QWidget *hint = nullptr;
+    QString hintText;
 };
 
 [[nodiscard]] ScheduleWeekBar buildScheduleWeekBar(const ScheduleWeekBarSpec &spec,

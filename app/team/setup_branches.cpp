@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
+#include "kit/live_region.h"
 #include "kit/number_input.h"
 #include "kit/toast.h"
 #include "shell/services.h"
@@ -54,6 +55,7 @@ QLabel *pinAlert(const QString &name, bool warning = false)
     const design::VeltoColors &c = design::VeltoTheme::of(label).colors();
     palette.setColor(QPalette::WindowText, warning ? c.warning : c.danger);
     label->setPalette(palette);
+    label->setAccessibleDescription(QStringLiteral("live"));
     label->hide();
     return label;
 }
@@ -537,7 +539,11 @@ void SetupBranchPin::refresh()
 
     m_summary->setVisible(!m_pin);
     m_pinLine->setVisible(m_pin.has_value());
-    m_notEgypt->setVisible(m_pin && !inEgypt(*m_pin));
+    const bool notEgypt = m_pin && !inEgypt(*m_pin);
+    // A live region: told as a pin outside Egypt brings it up.
+    if (notEgypt && m_notEgypt->isHidden())
+        kit::dashAnnounce(m_notEgypt);
+    m_notEgypt->setVisible(notEgypt);
     if (m_pin)
         m_pinAt->setText(fmtLatLng(*m_pin));
     m_saveButton->setLabel(

@@ -16,6 +16,7 @@
 #include "kit/display.h"
 #include "kit/foundation/press.h"
 #include "kit/icon.h"
+#include "kit/live_region.h"
 #include "kit/page.h"
 #include "pages/first_frame.h"
 #include "pages/paced_timer.h"
@@ -417,6 +418,7 @@ QWidget *TeamSetupView::buildContent()
     m_complete = new SetupCompletePanel;
     m_complete->setObjectName(QStringLiteral("setup-complete"));
     m_complete->setAccessibleName(t(QStringLiteral("setup.complete")));
+    m_complete->setAccessibleDescription(QStringLiteral("live"));
     auto *completeLine = new QHBoxLayout(m_complete);
     completeLine->setContentsMargins(14, 10, 10, 10);
     completeLine->setSpacing(12);
@@ -529,6 +531,10 @@ void TeamSetupView::showStep()
     const SetupStep current = *m_current;
     const int position = int(current) + 1;
     m_stepper->show(current, m_progress);
+    // A live region: told as the last step done brings it up.
+    if (m_progress.complete && m_complete->isHidden() && m_completeSeen)
+        kit::dashAnnounce(m_complete);
+    m_completeSeen = true;
     m_complete->setVisible(m_progress.complete);
     m_card->setAccessibleName(t(QString::fromLatin1(setupStepTexts(current).title)));
     m_stepOf->setText(

@@ -86,6 +86,8 @@ private:
     QPointer<QWidget> m_content;
     SetupStepper *m_stepper = nullptr;
     QWidget *m_complete = nullptr;
+    // Whether the completion panel was shown or hidden once: only a change after is told.
+    bool m_completeSeen = false;
     QWidget *m_card = nullptr;
     QLabel *m_stepOf = nullptr;
     QLabel *m_title = nullptr;

@@ -5,6 +5,7 @@
 #include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
+#include "team/rules_cards.h"
 #include "team/time_range_field.h"
 
 #include "pages/form_lines.h"
@@ -14,6 +15,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
+#include "kit/live_region.h"
 #include "kit/number_input.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -121,6 +123,15 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
         && draft().value(shiftKeys::branch) == kWholeBusiness)
         fill(shiftKeys::branch, branches.front().id);
 
+    // A shift whose hours pass the presence cap says so above everything else.
+    if (m_shift && m_shift->overPresenceCap.value_or(false)) {
+        QWidget *overCap = rulesNote(QStringLiteral("triangle-alert"),
+                                     t(QStringLiteral("staff.overPresenceCap")), true,
+                                     QStringLiteral("shift-over-cap"));
+        overCap->setAccessibleDescription(QStringLiteral("live"));
+        column()->insertWidget(column()->indexOf(form()), overCap);
+        kit::dashAnnounce(overCap);
+    }
     if (!m_shift)
         buildPresets(column());
     form()->setPlaceholder(shiftKeys::name, t(QStringLiteral("staff.shiftNamePlaceholder")));

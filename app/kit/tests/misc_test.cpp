@@ -1,6 +1,7 @@
 #include "kit/breakpoints.h"
 #include "kit/entrance.h"
 #include "kit/icon.h"
+#include "kit/live_region.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
@@ -752,5 +754,29 @@ TEST(Entrance, AHeldPageShowsItsOpaquePartsOverThePageBackgroundNotThePageBefore
             EXPECT_TRUE(nearColour(shown, blended(page, canvas, opacity)))
                 << point.x() << " " << shown.name().toStdString();
         }
+    }
+}
+
+// A view made again on every change of its state tells its live line only when the words move:
+// told on every rebuild, a reader would repeat the same hint at each refresh of the page.
+TEST(DashLiveRegion, TellsALineOnlyWhenItsWordsChange)
+{
+    struct Step
+    {
+        const char *text;
+        bool told;
+    };
+    const Step steps[] = {
+        {"Draft: publish when ready", false}, // arrives with the view
+        {"Draft: publish when ready", false}, // a rebuild saying the same
+        {"Published", true},
+        {"Published", false},
+        {"Draft: publish when ready", true},
+    };
+    DashLiveRegion region;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.text);
+        QLabel line(QString::fromUtf8(step.text));
+        EXPECT_EQ(region.said(&line, line.text()), step.told);
     }
 }

@@ -125,6 +125,36 @@ TEST(DealsPageTest, ListsByOrderAndOpensTheDialogOfTheAddress)
     EXPECT_FALSE(h.page->dialog());
 }
 
+// With no deals yet, an editor is offered the first one from the empty state; a reader is not.
+TEST(DealsPageTest, TheEmptyListOffersANewDealToAnEditorOnly)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QString> caps;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"editor", {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")}, true},
+        {"reader", {QStringLiteral("menu.items.read")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DealsHarness h(QStringLiteral("/menu/deals"), c.caps);
+        h.answer(QStringLiteral("GET /deals"), "[]");
+        h.open();
+        auto *first
+            = h.page->table()->findChild<kit::DashButton *>(QStringLiteral("deals-empty-new"));
+        EXPECT_EQ(first != nullptr, c.offered);
+        if (!first)
+            continue;
+        first->activate();
+        settle();
+        EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("new"));
+        EXPECT_TRUE(h.page->dialog());
+    }
+}
+
 TEST(DealsPageTest, ARefreshedDealKeepsTypingAndRefillsAnUntouchedForm)
 {
     DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
@@ -528,13 +558,13 @@ TEST(DealsPageTest, TheWindowsAreLinesSentAsShown)
     const state::Translator t = h.container->read(state::tProvider);
     auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-windows"));
     ASSERT_TRUE(lines);
-    EXPECT_TRUE(lines->emptyLabel()->isVisibleTo(dialog));
+    EXPECT_TRUE(lines->emptyNote()->isVisibleTo(dialog));
     for (int added = 0; added < 2; ++added) {
         lines->addButton()->activate();
         settle();
     }
     ASSERT_EQ(lines->rowCount(), 2);
-    EXPECT_FALSE(lines->emptyLabel()->isVisibleTo(dialog));
+    EXPECT_FALSE(lines->emptyNote()->isVisibleTo(dialog));
     const auto chip = [&](int line, int day) {
         return dialog->findChild<kit::DashChoiceChip *>(
             QStringLiteral("deal-windows-%1-weekdays-day-%2").arg(line).arg(day));

@@ -350,13 +350,13 @@ TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
     spec.pickLabel = QStringLiteral("Add an item");
     spec.emptyText = QStringLiteral("Nothing yet");
     Harness h(std::move(spec));
-    EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+    EXPECT_TRUE(h.lines->emptyNote()->isVisibleTo(&h.window));
     EXPECT_FALSE(h.lines->addButton()->isVisibleTo(&h.window));
     ASSERT_NE(h.lines->picker(), nullptr);
     // Chosen, the select is empty again for the next choice.
     EXPECT_FALSE(pages::testing::choose(h.lines->picker()->select(), QStringLiteral("lid")));
     ASSERT_EQ(h.lines->rowCount(), 1);
-    EXPECT_FALSE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+    EXPECT_FALSE(h.lines->emptyNote()->isVisibleTo(&h.window));
     EXPECT_EQ(h.line(0).value(lineKeys::item.name()), QStringLiteral("lid"));
     auto *words = h.lines->findChild<QLabel *>(QStringLiteral("po-lines-0-item"));
     ASSERT_NE(words, nullptr);
@@ -369,7 +369,7 @@ TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
     h.lines->removeButton(0)->activate();
     settle();
     EXPECT_EQ(h.lines->picker()->select()->options().size(), 2u);
-    EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+    EXPECT_TRUE(h.lines->emptyNote()->isVisibleTo(&h.window));
 }
 
 // Two lines picked into a list whose lines are `line` ("week-lines-<n>-...").

@@ -4,6 +4,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,66 @@ TEST(ListPage, ABarThePageDoesNotPlaceGoesWithTheListAndAPlacedOneWithThePage)
         EXPECT_FALSE(bar);
         EXPECT_EQ(filterBarWindows(), before);
     }
+}
+
+bool showsText(const QWidget *widget, const QString &text)
+{
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        if (label->text() == text)
+            return true;
+    return false;
+}
+
+// The empty state's button follows the right it is declared with, and a filtered list, whose
+// first record is not what is missing, says so in its own words without the button.
+TEST(ListPage, TheEmptyStatesButtonFollowsItsRightAndStaysOffAFilteredList)
+{
+    testing::AreaFixture fixture(testing::areaStrings(QStringLiteral("core")));
+    fixture.start();
+    ListField search;
+    search.key = QStringLiteral("q");
+    search.kind = ListFieldKind::Search;
+    Numbers::Spec spec = numbersSpec({search});
+    spec.emptyTitle = QStringLiteral("No numbers yet");
+    spec.emptyFilteredTitle = QStringLiteral("No number matches");
+    spec.emptyName = QStringLiteral("numbers-empty");
+    bool mayMake = false;
+    int pressed = 0;
+    ListEmptyAction first;
+    first.label = QStringLiteral("New number");
+    first.name = QStringLiteral("numbers-empty-new");
+    first.onPress = [&pressed] { ++pressed; };
+    first.shownWhen = [&mayMake] { return mayMake; };
+    spec.emptyAction = first;
+    QWidget page;
+    auto *watcher = new platform::widgets::ProviderWatcher(&page, *fixture.container, [] {});
+    Numbers list(*fixture.container, *watcher, std::make_shared<testing::FakeNavigator>("/numbers"),
+                 std::move(spec), [] {});
+    auto *layout = new QVBoxLayout(&page);
+    layout->addWidget(list.table());
+    list.start();
+    const auto action = [&] {
+        return list.table()->findChild<kit::DashButton *>(QStringLiteral("numbers-empty-new"));
+    };
+    const auto empty
+        = [&] { return list.table()->findChild<QWidget *>(QStringLiteral("numbers-empty")); };
+
+    list.apply();
+    EXPECT_EQ(action(), nullptr);
+    mayMake = true;
+    list.apply();
+    ASSERT_NE(action(), nullptr);
+    EXPECT_TRUE(showsText(empty(), QStringLiteral("No numbers yet")));
+    action()->activate();
+    EXPECT_EQ(pressed, 1);
+
+    list.set(QStringLiteral("q"), QStringLiteral("7"));
+    list.apply();
+    EXPECT_EQ(action(), nullptr);
+    EXPECT_TRUE(showsText(empty(), QStringLiteral("No number matches")));
+    list.set(QStringLiteral("q"), std::nullopt);
+    list.apply();
+    EXPECT_NE(action(), nullptr);
 }
 
 } // namespace

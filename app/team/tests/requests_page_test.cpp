@@ -9,6 +9,8 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
+#include "kit/select.h"
 #include "pages/form_view.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -173,6 +175,38 @@ TEST(RequestsInbox, FiltersReadTheirOwnListAndTheEmptyStatesDiffer)
     back->activate();
     settle();
     EXPECT_EQ(h.inbox()->status(), QStringLiteral("pending"));
+    EXPECT_EQ(h.inbox()->kind(), std::nullopt);
+}
+
+// Resting on a kind in the kind select warms that kind's list under the status shown, as the
+// status segments do, so the press shows its rows at once.
+TEST(RequestsInbox, EachKindOptionWarmsItsListUnderTheStatusShown)
+{
+    RequestsHarness h;
+    h.open();
+    h.inbox()->setFilter(QStringLiteral("approved"), std::nullopt);
+    settle();
+    auto *select = h.window.findChild<kit::DashSelect *>(QStringLiteral("requests-kind"));
+    ASSERT_NE(select, nullptr);
+    select->trigger()->activate();
+    settle();
+    ASSERT_NE(select->openList(), nullptr);
+    const auto before = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/requests")).size();
+    for (kit::DashPressable *row : select->openList()->findChildren<kit::DashPressable *>())
+        row->fireIntent();
+    settle();
+    const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/requests"));
+    std::set<QString> warmed;
+    for (std::size_t i = before; i < reads.size(); ++i) {
+        EXPECT_EQ(queryValue(reads[i], QStringLiteral("status")), QStringLiteral("approved"));
+        warmed.insert(queryValue(reads[i], QStringLiteral("kind")));
+    }
+    // Every kind but all kinds, whose list is the one on screen.
+    EXPECT_EQ(warmed,
+              (std::set<QString>{QStringLiteral("leave"), QStringLiteral("late_arrival"),
+                                 QStringLiteral("early_departure"), QStringLiteral("excuse"),
+                                 QStringLiteral("mission"), QStringLiteral("correction")}));
+    // Warmed, not chosen.
     EXPECT_EQ(h.inbox()->kind(), std::nullopt);
 }
 

@@ -558,6 +558,38 @@ TEST(WorkShiftDialog, EditingPatchesTheShiftAndARefusalKeepsTheForm)
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
 }
 
+// A shift whose hours pass the presence cap says so above its form when it is opened again, not
+// only in the toast of the save that made it so; one within the cap says nothing.
+TEST(WorkShiftDialog, AShiftOverThePresenceCapSaysSoWhenOpened)
+{
+    ShiftsHarness h(kManager);
+    h.shifts = "[" + shiftJson("morning", "Morning", "07:00:00", "15:00:00") + ","
+               + shiftJson("long", "Long", "06:00:00", "23:00:00", R"(,"over_presence_cap":true)")
+               + "]";
+    h.open();
+    for (const char *id : {"morning", "long"}) {
+        SCOPED_TRACE(id);
+        auto *edit = h.window.findChild<kit::DashIconButton *>(QStringLiteral("shift-edit-")
+                                                               + QString::fromLatin1(id));
+        ASSERT_NE(edit, nullptr);
+        edit->activate();
+        settle();
+        auto *dialog = dynamic_cast<WorkShiftDialog *>(
+            h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+        ASSERT_NE(dialog, nullptr);
+        QWidget *note = dialog->findChild<QWidget *>(QStringLiteral("shift-over-cap"));
+        EXPECT_EQ(note != nullptr, std::string(id) == "long");
+        if (note) {
+            auto *text = note->findChild<QLabel *>(QStringLiteral("shift-over-cap-text"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text(),
+                      h.container->read(state::tProvider)(QStringLiteral("staff.overPresenceCap")));
+        }
+        dialog->cancelButton()->activate();
+        settle();
+    }
+}
+
 // A newer record refills the form until the user types; a second press while the save runs sends
 // nothing; the service's refusal of the name lands under it; leaving with edits asks first.
 TEST(WorkShiftDialog, ANewerRecordRefillsUntilTypedAndARefusalLandsUnderItsField)
