@@ -325,7 +325,8 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
     tablesColumn->setSpacing(10);
     tablesColumn->addWidget(
         switchIn(bookingKeys::manualTables, QStringLiteral("booking-manual-tables")));
-    // Shown while the tables are ticked by hand; its switch above says what it is.
+    // Shown while the tables are ticked by hand; its switch above says what it is. The host's
+    // wrapping check chips stand for the grid of table tiles: a form's choices are made one way.
     m_tables = new pages::FormChoices(*form(), bookingKeys::tables, t);
     m_tables->field()->setLabel(QString());
     tablesColumn->addWidget(form()->takeField(bookingKeys::tables));

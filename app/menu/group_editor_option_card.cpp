@@ -321,6 +321,7 @@ void OptionCard::placeHead()
 {
     // The names share the first line while they fit beside the price and switches; in a narrow
     // dialog they take a line of their own above them, so the card never outgrows the dialog.
+    // The turn is where they stop fitting, not a fixed 544: the Arabic names' room varies.
     const int spacing = m_first->spacing();
     const int rest = m_price->width() + m_activeBox->sizeHint().width()
                      + m_defaultBox->sizeHint().width() + m_remove->sizeHint().width()
