@@ -13,10 +13,12 @@ namespace velto::bookings {
 
 BookingDayTimeline::BookingDayTimeline(platform::ProviderContainer &container,
                                        std::function<void()> retryDay,
-                                       std::function<void(const api::BookingView &booking)> open)
+                                       std::function<void(const api::BookingView &booking)> open,
+                                       std::function<void(const api::BookingView &booking)> warm)
     : m_container(container)
     , m_retryDay(std::move(retryDay))
     , m_open(std::move(open))
+    , m_warm(std::move(warm))
     , m_view(new TimelineView)
 {}
 
@@ -81,6 +83,7 @@ void BookingDayTimeline::show(const platform::AsyncValue<QList<api::BookingView>
     };
     spec.held = [now](const api::BookingView &booking) { return isHeldBooking(booking, now); };
     spec.onOpen = m_open;
+    spec.onWarm = m_warm;
     spec.tooltip = [format](const api::BookingView &booking) {
         return booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize)
                + QStringLiteral(" · ") + format.fmtTime(state::Instant(booking.startsAt))

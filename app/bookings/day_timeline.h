@@ -22,9 +22,10 @@ class TimelineView;
 class BookingDayTimeline
 {
 public:
-    // `retryDay` reads the day again; `open` answers a booking's block.
+    // `retryDay` reads the day again; `open` answers a booking's block and `warm` its intent.
     BookingDayTimeline(platform::ProviderContainer &container, std::function<void()> retryDay,
-                       std::function<void(const api::BookingView &booking)> open);
+                       std::function<void(const api::BookingView &booking)> open,
+                       std::function<void(const api::BookingView &booking)> warm);
 
     [[nodiscard]] TimelineView *view() const { return m_view; }
 
@@ -36,6 +37,7 @@ private:
     platform::ProviderContainer &m_container;
     std::function<void()> m_retryDay;
     std::function<void(const api::BookingView &booking)> m_open;
+    std::function<void(const api::BookingView &booking)> m_warm;
     TimelineView *m_view = nullptr;
     pages::ShownValues m_shown;
 };

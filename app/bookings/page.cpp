@@ -48,6 +48,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -203,7 +204,8 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     // Up and down the page's scroll moves the timeline; its hour header follows the page's top.
     m_dayTimeline = std::make_unique<BookingDayTimeline>(
         m_container, [this] { refetchDay(); },
-        [this](const api::BookingView &booking) { openDialog(booking); });
+        [this](const api::BookingView &booking) { openDialog(booking); },
+        [this](const api::BookingView &booking) { warmDialog(booking); });
     TimelineView *timeline = m_dayTimeline->view();
     m_timelineView = timeline;
     m_timeline = timeline->timeline();
@@ -225,6 +227,13 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
         refetchDay();
     });
     m_refresh->start();
+    // Back in front the day may have moved on while the app was away: read it again.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this, was = qGuiApp->applicationState()](Qt::ApplicationState state) mutable {
+                if (state == Qt::ApplicationActive && was != Qt::ApplicationActive)
+                    refetchDay();
+                was = state;
+            });
 
     m_memory = std::make_unique<state::DashRememberedState>(
         container,
@@ -239,7 +248,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     apply();
 }
 
-// The title with the settings, new booking and export actions, side by side while they fit.
+// The title with the export, settings and new booking actions, side by side while they fit.
 QWidget *BookingsPage::buildHeader(const state::Translator &t)
 {
     auto *headerBar = new QWidget;
@@ -265,6 +274,9 @@ QWidget *BookingsPage::buildHeader(const state::Translator &t)
             state::DashPrefetcher(m_container).warm(bookingSettingsProvider(*branch));
     });
     m_settings = settingsButton;
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("bookings-export"), [this] { return exportDay(); }, {}});
+    header->addWidget(m_export->button(), 0, Qt::AlignTop);
     header->addWidget(settingsButton, 0, Qt::AlignTop);
     auto *create = new kit::DashButton(t(QStringLiteral("bookings.new")));
     create->setObjectName(QStringLiteral("bookings-new"));
@@ -274,9 +286,6 @@ QWidget *BookingsPage::buildHeader(const state::Translator &t)
     create->setOnIntent([this] { warmDialog(std::nullopt); });
     m_create = create;
     header->addWidget(create, 0, Qt::AlignTop);
-    m_export = new pages::ListExport(
-        this, {QStringLiteral("bookings-export"), [this] { return exportDay(); }, {}});
-    header->addWidget(m_export->button(), 0, Qt::AlignTop);
     headerLine->addWidget(actions, 0, Qt::AlignLeading | Qt::AlignTop);
     new EndsOrLines(headerBar, headerLine, title, actions);
     return headerBar;
@@ -397,6 +406,10 @@ void BookingsPage::buildDayBar(QVBoxLayout *layout)
     m_today->setVariant(kit::DashButtonVariant::Ghost);
     m_today->setButtonSize(kit::DashButtonSize::Compact);
     m_today->setAction([this] { setDate(today()); });
+    m_today->setOnIntent([this] {
+        if (const auto key = dayKey())
+            state::DashPrefetcher(m_container).warm(bookingDayProvider({key->branchId, today()}));
+    });
     row->addWidget(m_today);
     groups->addWidget(dateGroup, 0, Qt::AlignLeading);
     groups->addStretch(1);

@@ -5,6 +5,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/press.h"
 #include "state/data/core_providers.h"
 
 #include "design/icons.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace velto::bookings {
 
@@ -103,6 +105,10 @@ BookingsTimeline::BookingsTimeline(QWidget *parent)
 {
     setObjectName(QStringLiteral("bookings-timeline-lanes"));
     setMouseTracking(true);
+    kit::installPaintedItemsAccessibility();
+    m_dwell.setSingleShot(true);
+    m_dwell.setInterval(kit::DashPressable::kIntentDwellMs);
+    connect(&m_dwell, &QTimer::timeout, this, [this] { warm(m_hovered); });
 }
 
 QString BookingsTimeline::captionLook(const QFont &font, const QColor &ink, qreal ratio) const
@@ -210,6 +216,9 @@ void BookingsTimeline::setSpec(Spec spec)
     m_shownCaptions.clear();
     m_spec = std::move(spec);
     m_laidWidth = -1;
+    m_hovered = -1;
+    m_pressed = -1;
+    m_dwell.stop();
     setMinimumWidth(timelineContentWidth(0, m_spec.ticks.size()));
     setMinimumHeight(kTimelineHeaderHeight + kTimelineLaneHeight * int(m_spec.lanes.size()));
     updateGeometry();
@@ -257,16 +266,70 @@ const std::vector<TimelineBlock> &BookingsTimeline::blocks() const
 
 const TimelineBlock *BookingsTimeline::blockAt(const QPointF &point) const
 {
+    const int index = blockIndexAt(point);
+    return index < 0 ? nullptr : &blocks()[std::size_t(index)];
+}
+
+int BookingsTimeline::blockIndexAt(const QPointF &point) const
+{
     // Under the header nothing is pressed.
     const int top = headerTop();
     if (point.y() >= top && point.y() < top + kTimelineHeaderHeight)
-        return nullptr;
+        return -1;
     const std::vector<TimelineBlock> &laid = blocks();
     // Later blocks lie on top.
-    for (auto it = laid.rbegin(); it != laid.rend(); ++it)
-        if (it->rect.contains(point))
-            return &*it;
-    return nullptr;
+    for (std::size_t i = laid.size(); i-- > 0;)
+        if (laid[i].rect.width() > 0 && laid[i].rect.contains(point))
+            return int(i);
+    return -1;
+}
+
+int BookingsTimeline::itemCount() const
+{
+    return int(blocks().size());
+}
+
+QString BookingsTimeline::itemName(int item) const
+{
+    return item >= 0 && item < itemCount() && m_spec.tooltip
+               ? m_spec.tooltip(*blocks()[std::size_t(item)].booking)
+               : QString();
+}
+
+QRect BookingsTimeline::itemRect(int item) const
+{
+    return item >= 0 && item < itemCount() ? blocks()[std::size_t(item)].rect.toAlignedRect()
+                                           : QRect();
+}
+
+bool BookingsTimeline::itemPressable(int item) const
+{
+    return item >= 0 && item < itemCount() && bool(m_spec.onOpen);
+}
+
+void BookingsTimeline::pressItem(int item)
+{
+    if (itemPressable(item))
+        m_spec.onOpen(*blocks()[std::size_t(item)].booking);
+}
+
+void BookingsTimeline::setHovered(int block)
+{
+    if (block == m_hovered)
+        return;
+    m_hovered = block;
+    setCursor(block < 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (block < 0)
+        m_dwell.stop();
+    else
+        m_dwell.start();
+    update();
+}
+
+void BookingsTimeline::warm(int block)
+{
+    if (block >= 0 && block < itemCount() && m_spec.onWarm)
+        m_spec.onWarm(*blocks()[std::size_t(block)].booking);
 }
 
 const QImage &BookingsTimeline::icon(const QString &name, const QColor &color, qreal ratio)
@@ -427,7 +490,9 @@ void BookingsTimeline::paintBlocks(QPainter &painter,
     const QString heldLook = captionLook(blockFont, warning, ratio);
     const QImage seatedIcon = icon(QStringLiteral("armchair"), colors.text, ratio);
     const QImage heldIcon = icon(QStringLiteral("calendar-clock"), warning, ratio);
-    for (const TimelineBlock &block : blocks()) {
+    const std::vector<TimelineBlock> &laid = blocks();
+    for (std::size_t index = 0; index < laid.size(); ++index) {
+        const TimelineBlock &block = laid[index];
         if (block.rect.width() <= 0)
             continue;
         const bool seated = block.booking->status == QLatin1String("seated");
@@ -445,6 +510,8 @@ void BookingsTimeline::paintBlocks(QPainter &painter,
             ink = warning;
             mark = &heldIcon;
         }
+        if (int(index) == m_hovered || int(index) == m_pressed)
+            fill = design::lerpColor(fill, colors.text, 0.05);
         const QRectF outline = block.rect.adjusted(0.5, 0.5, -0.5, -0.5);
         const CornerClip corner(painter, cornerPath(block.rect));
         if (raster && !corner.active()) {
@@ -481,10 +548,39 @@ void BookingsTimeline::paintBlocks(QPainter &painter,
     }
 }
 
+void BookingsTimeline::mouseMoveEvent(QMouseEvent *event)
+{
+    setHovered(blockIndexAt(event->position()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void BookingsTimeline::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = blockIndexAt(event->position());
+    if (m_pressed >= 0) {
+        m_dwell.stop();
+        warm(m_pressed);
+        update();
+    }
+}
+
 void BookingsTimeline::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (const TimelineBlock *block = blockAt(event->position()); block && m_spec.onOpen)
-        m_spec.onOpen(*block->booking);
+    const int pressed = std::exchange(m_pressed, -1);
+    if (pressed >= 0)
+        update();
+    // A press that slid off its block opens nothing.
+    const int released = blockIndexAt(event->position());
+    if (released >= 0 && released == pressed && event->button() == Qt::LeftButton)
+        pressItem(released);
+}
+
+void BookingsTimeline::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QWidget::leaveEvent(event);
 }
 
 bool BookingsTimeline::event(QEvent *event)

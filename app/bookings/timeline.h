@@ -11,6 +11,7 @@
 #include "platform/charts/raster.h"
 
 #include "design/tokens/colors.h"
+#include "kit/painted_items.h"
 
 #include <QHash>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -67,7 +69,8 @@ struct TimelineBlock
     bool held = false;
 };
 
-class BookingsTimeline : public QWidget
+// Each block is an item for assistive technology, named as its tooltip, pressed as by the pointer.
+class BookingsTimeline : public QWidget, public kit::DashPaintedItems
 {
 public:
     struct Spec
@@ -81,6 +84,8 @@ public:
         std::function<bool(const api::BookingView &)> held;
         std::function<QString(const api::BookingView &)> tooltip;
         std::function<void(const api::BookingView &)> onOpen;
+        // The intent: the pointer rests on a block or presses it.
+        std::function<void(const api::BookingView &)> onWarm;
         QString tableHeader;
     };
 
@@ -95,10 +100,24 @@ public:
     // The blocks as laid out for the current width, lanes in order.
     [[nodiscard]] const std::vector<TimelineBlock> &blocks() const;
     [[nodiscard]] QSize sizeHint() const override;
+    // The block under the pointer and the one pressed, by their place in blocks(); -1 for none.
+    [[nodiscard]] int hoveredBlock() const { return m_hovered; }
+    [[nodiscard]] int pressedBlock() const { return m_pressed; }
+
+    [[nodiscard]] int itemCount() const override;
+    [[nodiscard]] QString itemName(int item) const override;
+    [[nodiscard]] QRect itemRect(int item) const override;
+    [[nodiscard]] bool itemPressable(int item) const override;
+    [[nodiscard]] bool itemFocused(int) const override { return false; }
+    void pressItem(int item) override;
+    [[nodiscard]] QAccessible::Role itemsRole() const override { return QAccessible::Table; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -116,6 +135,9 @@ private:
     // The frame's rounded inside when `rect` reaches into one of its corners, else null.
     [[nodiscard]] const QPainterPath *cornerPath(const QRectF &rect) const;
     [[nodiscard]] const TimelineBlock *blockAt(const QPointF &point) const;
+    [[nodiscard]] int blockIndexAt(const QPointF &point) const;
+    void setHovered(int block);
+    void warm(int block);
     void paintHeader(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
                      const design::VeltoColors &colors, int top);
     void paintBlocks(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
@@ -135,6 +157,10 @@ private:
     mutable std::vector<TimelineBlock> m_blocks;
     mutable int m_laidWidth = -1;
     mutable Qt::LayoutDirection m_laidDirection = Qt::LeftToRight;
+    int m_hovered = -1;
+    int m_pressed = -1;
+    // The resting pointer's intent fires after the kit's dwell.
+    QTimer m_dwell;
 };
 
 // What the timeline's place shows, by the first rule that applies: either read still awaiting its

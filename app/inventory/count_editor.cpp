@@ -309,11 +309,16 @@ void CountEditor::applyAnswer(bool failed)
     m_said = {-1, QString()};
     m_scopeKind = m_answer ? stocktakeScopeKind(m_answer->scope) : QStringLiteral("full");
     m_catalog.clear();
+    m_costs.clear();
     const std::optional<QString> org = m_watcher.watch(state::orgIdProvider);
-    if (org && m_answer && m_scopeKind != u"full") {
+    // The catalogue gives every count its ingredients' costs, and a partial one what it may add.
+    if (org && m_answer) {
         const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(*org));
-        if (const auto *list = catalog.value())
-            m_catalog = *list;
+        if (const auto *list = catalog.value()) {
+            m_costs = countCosts(*list);
+            if (m_scopeKind != u"full")
+                m_catalog = *list;
+        }
     }
     if (m_answer)
         m_started->setText(format.fmtTime(state::Instant(m_answer->startedAt)));
@@ -337,7 +342,7 @@ void CountEditor::applyAnswer(bool failed)
 
 void CountEditor::refreshRows()
 {
-    m_rows = countEditorRows(m_answer ? &m_answer->items : nullptr, m_added);
+    m_rows = countEditorRows(m_answer ? &m_answer->items : nullptr, m_added, m_costs);
     ++m_generation;
     m_rowOf.clear();
     QStringList ids;

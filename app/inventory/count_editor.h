@@ -156,6 +156,7 @@ private:
     const api::StocktakeFull *m_taken = nullptr;
     std::shared_ptr<const api::StocktakeFull> m_answer;
     QList<api::OrgIngredient> m_catalog;
+    QHash<QString, double> m_costs;
     QList<CountRow> m_added;
     QList<CountRow> m_rows;
     QHash<QString, int> m_rowOf;

@@ -61,7 +61,7 @@ PurchasingPage::PurchasingPage(platform::ProviderContainer &container,
     exporting.name = QStringLiteral("purchasing-export");
     exporting.excel = pages::workbookExport(this, &m_container, [this] {
         const state::Translator tr = m_container.read(state::tProvider);
-        return view() == u"orders" ? ordersWorkbook(tr, m_orders->orders())
+        return view() == u"orders" ? ordersWorkbook(tr, m_orders->orders(), !m_branchId)
                                    : suppliersWorkbook(tr, m_suppliers->suppliers());
     });
     m_export = new pages::ListExport(this, std::move(exporting));

@@ -1,5 +1,6 @@
 #include "kit/tabs.h"
 
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/wrap_layout.h"
 
@@ -7,6 +8,7 @@
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
+#include "state/format/dash_format.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -106,20 +108,113 @@ private:
     QVariantAnimation *m_animation;
 };
 
+// The filled look's inset between the strip's rounded fill and its tabs.
+constexpr int kFilledInset = VeltoSpace::xs;
+
+// A tab of the filled look: its label then its count in the small figures' font, the current tab
+// filled with the accent, a hovered one with the hover fill.
+class FilledTabButton : public DashPressable
+{
+public:
+    // `count` is the tab's count as the strip's formatter writes it, or empty.
+    FilledTabButton(const QString &label, const QString &count, bool active, QWidget *parent)
+        : DashPressable(parent)
+        , m_label(label)
+        , m_count(count.isEmpty() ? QString() : dashFigure(count))
+        , m_active(active)
+    {
+        setFixedHeight(VeltoSize::touch);
+        setMinimumWidth(sizeHint().width());
+        setSemanticLabel(count.isEmpty() ? m_label : m_label + QLatin1Char(' ') + count);
+        setSelected(active);
+        connect(this, &DashPressable::pressStateChanged, this, [this] { update(); });
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF label(design::DashType::bodyMedium().font());
+        const QFontMetricsF count(countFont());
+        double width = label.horizontalAdvance(m_label) + 2 * VeltoSpace::lg;
+        if (!m_count.isEmpty())
+            width += VeltoSpace::sm + count.horizontalAdvance(m_count);
+        return QSize(int(std::ceil(width)), VeltoSize::touch);
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        const bool hovered = !m_active && state.hovered;
+        if (m_active || hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_active ? c.accent : c.inkSoft);
+            painter.drawRoundedRect(rect, VeltoRadius::sm, VeltoRadius::sm);
+        }
+        const QColor ink = m_active ? c.onAccent : hovered ? c.text : c.textMuted;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF inner = rect.adjusted(VeltoSpace::lg, 0, -VeltoSpace::lg, 0);
+        const QFont labelFont = design::DashType::bodyMedium().font();
+        const double labelWidth = QFontMetricsF(labelFont).horizontalAdvance(m_label);
+        painter.setFont(labelFont);
+        painter.setPen(ink);
+        painter.drawText(inner, Qt::AlignVCenter | dashStartEdge(layoutDirection()), m_label);
+        if (!m_count.isEmpty()) {
+            const QRectF count = rtl ? inner.adjusted(0, 0, -labelWidth - VeltoSpace::sm, 0)
+                                     : inner.adjusted(labelWidth + VeltoSpace::sm, 0, 0, 0);
+            painter.setFont(countFont());
+            painter.setPen(design::withAlpha(ink, 0.7));
+            painter.drawText(count, Qt::AlignVCenter | dashStartEdge(layoutDirection()), m_count);
+        }
+        dashFocusRing(painter, rect.adjusted(1.5, 1.5, -1.5, -1.5), state, VeltoRadius::sm, c);
+    }
+
+private:
+    static QFont countFont() { return design::DashType::mono().withSize(12).font(); }
+
+    QString m_label;
+    QString m_count;
+    bool m_active;
+};
+
 // The row of tabs with the hairline under the whole strip, in the divider colour of the theme it
 // paints in, so a live switch to dark changes it with the text.
 class TabRow : public QWidget
 {
 public:
-    TabRow() { setObjectName("dashTabStripRow"); }
+    explicit TabRow(DashTabLook look)
+        : m_look(look)
+    {
+        setObjectName("dashTabStripRow");
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(QRect(0, height() - VeltoSpace::hairline, width(), VeltoSpace::hairline),
-                         design::VeltoColors::of(this).divider);
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        if (m_look == DashTabLook::Underlined) {
+            painter.fillRect(
+                QRect(0, height() - VeltoSpace::hairline, width(), VeltoSpace::hairline),
+                c.divider);
+            return;
+        }
+        // The fill holds the tabs only, from the start edge.
+        QRect tabs;
+        for (const QObject *child : children())
+            if (const auto *tab = qobject_cast<const QWidget *>(child))
+                tabs = tabs.united(tab->geometry());
+        if (tabs.isEmpty())
+            return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(c.border, 1));
+        painter.setBrush(c.surface);
+        painter.drawRoundedRect(
+            QRectF(tabs.adjusted(-kFilledInset, -kFilledInset, kFilledInset, kFilledInset))
+                .adjusted(0.5, 0.5, -0.5, -0.5),
+            VeltoRadius::lg, VeltoRadius::lg);
     }
+
+private:
+    DashTabLook m_look;
 };
 
 } // namespace
@@ -132,7 +227,7 @@ DashTabStrip::DashTabStrip(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     // The tabs and the hairline under them.
-    setFixedHeight(VeltoSize::touch + VeltoSpace::hairline);
+    setFixedHeight(lineHeight());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
 }
@@ -142,7 +237,23 @@ QSize DashTabStrip::sizeHint() const
     int width = 0;
     for (const DashPressable *button : m_buttons)
         width += button->sizeHint().width();
-    return QSize(width, m_wraps ? height() : VeltoSize::touch + VeltoSpace::hairline);
+    if (m_look == DashTabLook::Filled)
+        width += 2 * kFilledInset;
+    return QSize(width, m_wraps ? height() : lineHeight());
+}
+
+int DashTabStrip::lineHeight() const
+{
+    return m_look == DashTabLook::Filled ? VeltoSize::touch + 2 * kFilledInset
+                                         : VeltoSize::touch + VeltoSpace::hairline;
+}
+
+void DashTabStrip::setLook(DashTabLook look)
+{
+    if (m_look == look)
+        return;
+    m_look = look;
+    rebuild();
 }
 
 void DashTabStrip::setTabs(std::vector<DashTab> tabs, const QVariant &active)
@@ -180,7 +291,8 @@ void DashTabStrip::setWraps(bool wraps)
 void DashTabStrip::rebuild()
 {
     m_buttons.clear();
-    auto *row = new TabRow;
+    auto *row = new TabRow(m_look);
+    const state::DashFormat format = dashFormat(this);
     QLayout *layout = nullptr;
     if (m_wraps) {
         layout = new DashWrapLayout(row, 0, 0);
@@ -189,10 +301,19 @@ void DashTabStrip::rebuild()
         line->setSpacing(0);
         layout = line;
     }
-    layout->setContentsMargins(0, 0, 0, VeltoSpace::hairline);
+    if (m_look == DashTabLook::Filled)
+        layout->setContentsMargins(kFilledInset, kFilledInset, kFilledInset, kFilledInset);
+    else
+        layout->setContentsMargins(0, 0, 0, VeltoSpace::hairline);
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
         const DashTab &tab = m_tabs[i];
-        auto *button = new TabButton(tab.label, i == 0, tab.value == m_active, row);
+        DashPressable *button = nullptr;
+        if (m_look == DashTabLook::Filled)
+            button = new FilledTabButton(
+                tab.label, tab.count ? format.fmtNumber(double(*tab.count)) : QString(),
+                tab.value == m_active, row);
+        else
+            button = new TabButton(tab.label, i == 0, tab.value == m_active, row);
         // Each tab named after its strip and its value, as an element of its own.
         if (!objectName().isEmpty())
             button->setObjectName(objectName() + QLatin1Char('-') + tab.value.toString());
@@ -220,7 +341,7 @@ void DashTabStrip::rebuild()
 
 void DashTabStrip::fitLines()
 {
-    const int oneLine = VeltoSize::touch + VeltoSpace::hairline;
+    const int oneLine = lineHeight();
     QLayout *layout = widget() ? widget()->layout() : nullptr;
     const int height = m_wraps && layout && width() > 0
                            ? std::max(oneLine, layout->heightForWidth(width()))

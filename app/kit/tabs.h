@@ -19,7 +19,13 @@ struct DashTab
 {
     QVariant value;
     QString label;
+    // A figure after the label (the filled look shows it in the figures' font).
+    std::optional<qint64> count = std::nullopt;
 };
+
+// Underlined: the page's and the section's tabs. Filled: a rounded strip of the surface fill
+// holding the tabs, the current one filled with the accent, each label followed by its count.
+enum class DashTabLook { Underlined, Filled };
 
 struct DashSectionTab
 {
@@ -48,6 +54,8 @@ public:
     // whose last ones would otherwise stand cut at the edge).
     void setWraps(bool wraps);
     [[nodiscard]] bool wraps() const { return m_wraps; }
+    void setLook(DashTabLook look);
+    [[nodiscard]] DashTabLook look() const { return m_look; }
 
     [[nodiscard]] const std::vector<DashPressable *> &buttons() const { return m_buttons; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -60,6 +68,7 @@ protected:
 
 private:
     void rebuild();
+    [[nodiscard]] int lineHeight() const;
     // A wrapping strip is as tall as its lines at its width.
     void fitLines();
     void revealActive();
@@ -71,6 +80,7 @@ private:
     std::function<void(const QVariant &)> m_onIntent;
     std::vector<DashPressable *> m_buttons;
     bool m_wraps = false;
+    DashTabLook m_look = DashTabLook::Underlined;
 };
 
 using DashPageTabs = DashTabStrip;

@@ -39,6 +39,7 @@
 #include "design/theme.h"
 #include "pages/declared_dialogs.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -433,6 +434,8 @@ BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
 {
     const state::Translator t = container.read(state::tProvider);
     m_description = t(QStringLiteral("modeling.bases.editorDesc"));
+    // The lines are the host's lines, each with its size label, not a grid of label columns: the
+    // one way a dialog edits lines here.
     m_lines = new pages::FormLines(*form(), baseKeys::lines, t,
                                    ingredientLinesSpec(t, m_ingredients, true));
     if (base)
@@ -500,10 +503,22 @@ void BaseEditorDialog::showUsage(const api::RecipeBaseUsage &usage)
     auto *lines = new QWidget;
     auto *rows = new QVBoxLayout(lines);
     rows->setContentsMargins(0, 0, 0, 0);
+    const QColor secondary = design::VeltoTheme::of(this).colors().textMuted;
     for (const api::RecipeBaseUsageSize &size : usage.sizes) {
-        const QString label = state::sizeName(t, size.sizeLabel);
-        auto *line = new QLabel(size.menuItemName + QStringLiteral(" · ") + label);
+        // The item's name, then its size in the secondary colour.
+        auto *line = new QWidget;
         line->setObjectName(QStringLiteral("usage-") + size.sizeId);
+        auto *parts = new QHBoxLayout(line);
+        parts->setContentsMargins(0, 0, 0, 0);
+        parts->setSpacing(0);
+        parts->addWidget(new QLabel(size.menuItemName + QStringLiteral(" · ")));
+        auto *label = new QLabel(state::sizeName(t, size.sizeLabel));
+        label->setObjectName(QStringLiteral("usage-size"));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, secondary);
+        label->setPalette(palette);
+        parts->addWidget(label);
+        parts->addStretch(1);
         rows->addWidget(line);
     }
     m_usage = new ModelingDisclosure(t(QStringLiteral("modeling.bases.usedBy")), lines);

@@ -14,6 +14,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
@@ -663,8 +664,8 @@ void GroupEditorDialog::revealOption(const QString &errorKey)
                 scroll = area;
         if (scroll) {
             const int y = guard->mapTo(scroll->widget(), QPoint(0, 0)).y();
-            scroll->verticalScrollBar()->setValue(
-                std::max(0, y - int(scroll->viewport()->height() * 0.1)));
+            kit::dashGlideBarTo(scroll->verticalScrollBar(),
+                                std::max(0, y - int(scroll->viewport()->height() * 0.1)));
         }
         if (focusGuard)
             focusGuard->setFocus(Qt::OtherFocusReason);

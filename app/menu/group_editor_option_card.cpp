@@ -14,6 +14,7 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/lines_by_width.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
@@ -27,6 +28,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -49,6 +51,9 @@ using group_form::showError;
 using group_form::smallText;
 using group_form::syncInput;
 using group_form::syncText;
+
+// A line row stands on one line from this width.
+constexpr int kLineOneLine = 384;
 
 // A quantity's text after a change: the change when the quantity kind could still read it, none
 // when the change is refused.
@@ -366,9 +371,13 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         const int j = int(m_lineRows.size());
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("line-row-%1").arg(j));
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
+        // From 384 one line; narrower, the select above a row of the amount, unit and remove.
+        auto *stack = new QBoxLayout(QBoxLayout::LeftToRight, row);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(6);
+        auto *layout = new QHBoxLayout;
         layout->setSpacing(6);
+        kit::dashLinesByWidth(row, stack, kLineOneLine);
         auto *select = new kit::DashSelect({}, t(QStringLiteral("recipes.ingredient")));
         select->setSearchable(true, t(QStringLiteral("common.search")));
         select->setEmptyText(t(QStringLiteral("common.noResults")));
@@ -388,7 +397,8 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
                     o.lines[j].unit = *unit;
             });
         });
-        layout->addWidget(select, 1);
+        stack->addWidget(select, 1);
+        stack->addLayout(layout);
         auto *amount = new kit::DashTextInput;
         amount->setObjectName(QStringLiteral("line-amount"));
         amount->setLabel(t(QStringLiteral("menu.groups.editor.amount")));

@@ -226,6 +226,44 @@ QStringList MenuItemsPage::tabLabels() const
     return labels;
 }
 
+QString menuTabName(MenuTab tab)
+{
+    switch (tab) {
+    case MenuTab::Addons:
+        return QStringLiteral("addons");
+    case MenuTab::Categories:
+        return QStringLiteral("categories");
+    case MenuTab::Items:
+        break;
+    }
+    return QStringLiteral("items");
+}
+
+MenuTab menuTabNamed(const QString &name)
+{
+    for (const MenuTab tab : {MenuTab::Addons, MenuTab::Categories})
+        if (menuTabName(tab) == name)
+            return tab;
+    return MenuTab::Items;
+}
+
+void MenuItemsPage::warmTab(MenuTab tab)
+{
+    state::DashPrefetcher prefetch(m_container);
+    switch (tab) {
+    case MenuTab::Items:
+        prefetch.warm(menuCatalogProvider(query()));
+        break;
+    case MenuTab::Addons:
+        prefetch.warm(addonItemsProvider(m_orgId));
+        prefetch.warm(addonCostsProvider(m_orgId));
+        break;
+    case MenuTab::Categories:
+        prefetch.warm(menuCategoriesProvider(m_orgId));
+        break;
+    }
+}
+
 void MenuItemsPage::setTab(MenuTab tab)
 {
     m_tab = tab;
@@ -501,20 +539,19 @@ void MenuItemsPage::apply()
         m_lastPage = *catalog.value();
 
     std::vector<kit::DashTab> tabs{
-        {int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
-                                  + QString::number(m_lastPage ? m_lastPage->total : 0)},
-        {int(MenuTab::Addons),
-         t(QStringLiteral("menu.addons")) + QLatin1Char(' ') + QString::number(m_allAddons.size())},
-        {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
-                                       + QString::number(m_allCategories.size())}};
+        {menuTabName(MenuTab::Items), t(QStringLiteral("nav.items")),
+         m_lastPage ? m_lastPage->total : 0},
+        {menuTabName(MenuTab::Addons), t(QStringLiteral("menu.addons")), m_allAddons.size()},
+        {menuTabName(MenuTab::Categories), t(QStringLiteral("menu.categories")),
+         m_allCategories.size()}};
     // The strip is made again only for new labels or another open tab: made for every answer,
     // it laid the page's head out again each time.
     QString tabsKey = QString::number(int(m_tab));
     for (const kit::DashTab &tab : tabs)
-        tabsKey += QChar(1) + tab.label;
+        tabsKey += QChar(1) + tab.label + QChar(2) + QString::number(tab.count.value_or(0));
     if (m_tabsKey != tabsKey) {
         m_tabsKey = tabsKey;
-        m_tabs->setTabs(std::move(tabs), int(m_tab));
+        m_tabs->setTabs(std::move(tabs), menuTabName(m_tab));
     }
     m_itemsBox->setVisible(m_tab == MenuTab::Items);
     m_addonsBox->setVisible(m_tab == MenuTab::Addons);

@@ -50,6 +50,9 @@ namespace velto::menu {
 class CategoryReorderList;
 
 enum class MenuTab { Items, Addons, Categories };
+// "items", "addons", "categories"; a name of no tab is the items tab.
+[[nodiscard]] QString menuTabName(MenuTab tab);
+[[nodiscard]] MenuTab menuTabNamed(const QString &name);
 
 class MenuItemsPage : public QWidget
 {
@@ -63,6 +66,8 @@ public:
     // Whether the items' cards still wait for the page's first frame.
     [[nodiscard]] bool cardsHeld() const;
     void setTab(MenuTab tab);
+    // The tab's intent: its reads started before it opens.
+    void warmTab(MenuTab tab);
     [[nodiscard]] MenuCatalogQuery query() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
     [[nodiscard]] kit::DashEditableCardGrid *itemsGrid() const { return m_itemsGrid; }

@@ -310,8 +310,11 @@ void MenuItemsPage::build(bool hasOrg)
     }
 
     m_tabs = new kit::DashTabStrip;
-    m_tabs->setObjectName(QStringLiteral("menu-tabs"));
-    m_tabs->setOnSelect([this](const QVariant &value) { setTab(MenuTab(value.toInt())); });
+    // Each tab is keyed "menu-tab-" and its name.
+    m_tabs->setObjectName(QStringLiteral("menu-tab"));
+    m_tabs->setLook(kit::DashTabLook::Filled);
+    m_tabs->setOnSelect([this](const QVariant &value) { setTab(menuTabNamed(value.toString())); });
+    m_tabs->setOnIntent([this](const QVariant &value) { warmTab(menuTabNamed(value.toString())); });
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);

@@ -270,22 +270,21 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
             m_onChange(std::nullopt, text);
     });
     row->addWidget(m_price, 1);
-    m_clear = new kit::DashIconButton(QStringLiteral("x"), m_texts.clear);
+    m_price->setLabel(m_texts.priceLabel);
+    m_clear = new PricingCellButton(QStringLiteral("x"), 24);
     m_clear->setObjectName(QStringLiteral("pricing-clear-") + key);
-    m_clear->setVariant(kit::DashButtonVariant::Ghost);
-    m_clear->setIconSizePx(14);
-    m_clear->setFixedSize(28, 28);
-    m_clear->setAction([this] {
+    m_clear->setSemanticLabel(m_texts.clearOverride);
+    m_clear->setHint(m_texts.clearOverride);
+    m_clear->setQuiet(true);
+    m_clear->setOnTap([this] {
         if (m_onClear)
             m_onClear();
     });
     row->addWidget(m_clear);
-    m_eye = new kit::DashIconButton(QStringLiteral("eye"), m_texts.hide);
+    // The card's eye is the larger one.
+    m_eye = new PricingCellButton(QStringLiteral("eye"), large ? 36 : 28);
     m_eye->setObjectName(QStringLiteral("pricing-eye-") + key);
-    m_eye->setVariant(kit::DashButtonVariant::Ghost);
-    m_eye->setIconSizePx(16);
-    m_eye->setFixedSize(28, 28);
-    m_eye->setAction([this] {
+    m_eye->setOnTap([this] {
         if (m_onChange)
             m_onChange(!m_available, std::nullopt);
     });
@@ -353,12 +352,19 @@ void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &
         m_hint->setOwn(own);
         m_mark->setShown(!own);
     }
-    if (draft.available != m_available || m_eye->iconName().isEmpty()) {
+    if (draft.available != m_available || !m_eyeStated) {
+        m_eyeStated = true;
         m_available = draft.available;
         m_eye->setIcon(m_available ? QStringLiteral("eye") : QStringLiteral("eye-off"));
-        m_eye->setSemanticLabel(m_available ? m_texts.hide : m_texts.show);
+        // Read as the target's state, held for what a press does.
+        m_eye->setSemanticLabel(m_available ? m_texts.available : m_texts.hidden);
+        m_eye->setHint(m_available ? m_texts.markHidden : m_texts.markAvailable);
+        m_eye->setChecked(m_available);
+        m_eye->setDanger(!m_available);
         m_price->setInvalid(false);
     }
+    // An availability inherited and unchanged reads quieter than one of the cell's own.
+    m_eye->setQuiet(!cell.availabilityOverridden && !dirty);
     m_clear->setVisible(m_editable && cell.priceOverridden && !dirty);
 }
 
@@ -475,6 +481,74 @@ void PricingItemHead::setDirty(bool dirty)
 QString PricingItemHead::name() const
 {
     return m_name->text();
+}
+
+PricingCellButton::PricingCellButton(const QString &icon, int face, QWidget *parent)
+    : kit::DashPressable(parent)
+    , m_icon(icon)
+    , m_face(face)
+{
+    setFixedSize(design::VeltoSize::touch, design::VeltoSize::touch);
+    setButtonRole(true);
+    connect(this, &kit::DashPressable::pressStateChanged, this, [this] { update(); });
+}
+
+void PricingCellButton::setIcon(const QString &icon)
+{
+    if (icon != m_icon) {
+        m_icon = icon;
+        update();
+    }
+}
+
+void PricingCellButton::setFace(int face)
+{
+    if (face != m_face) {
+        m_face = face;
+        update();
+    }
+}
+
+void PricingCellButton::setDanger(bool danger)
+{
+    if (danger != m_danger) {
+        m_danger = danger;
+        update();
+    }
+}
+
+void PricingCellButton::setQuiet(bool quiet)
+{
+    if (quiet != m_quiet) {
+        m_quiet = quiet;
+        update();
+    }
+}
+
+void PricingCellButton::paintFace(QPainter &painter, const QRectF &rect,
+                                  const kit::DashPressState &state)
+{
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    if (!state.enabled)
+        painter.setOpacity(0.5);
+    const QRectF face(rect.center() - QPointF(m_face / 2.0, m_face / 2.0), QSizeF(m_face, m_face));
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor glyph = m_quiet ? c.textFaint : c.text;
+    if (m_danger) {
+        painter.setPen(QPen(design::withAlpha(c.danger, 0.3), 1));
+        painter.setBrush(design::withAlpha(c.danger, 0.1));
+        painter.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        glyph = c.danger;
+    } else if (state.hovered || state.pressed) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.inkSoft);
+        painter.drawRoundedRect(face, 6, 6);
+        glyph = c.text;
+    }
+    const QRectF mark(face.center() - QPointF(7, 7), QSizeF(14, 14));
+    design::paintVeltoIcon(painter, mark, m_icon, glyph, Qt::transparent,
+                           layoutDirection() == Qt::RightToLeft);
+    kit::dashFocusRing(painter, face, state, 6, c);
 }
 
 void PricingCellControl::setEditable(bool editable)

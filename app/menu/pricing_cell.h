@@ -57,9 +57,39 @@ struct PricingCellTexts
     QString own;         // of a cell with a price of its own
     QString branchShort; // the matrix's caption of a price inherited from the branch
     QString catalogShort;
-    QString hide;
-    QString show;
-    QString clear;
+    QString priceLabel; // the price field's spoken label, with the currency
+    QString available;  // the eye's spoken label: the target's state
+    QString hidden;
+    QString markHidden; // its hold hint: what a press does
+    QString markAvailable;
+    QString clearOverride; // the clear's label and hold hint
+};
+
+// A 44 by 44 target around a small rounded face with its glyph: the cell's eye and its clear. A
+// hidden eye's face is tinted in the danger tone; otherwise the face takes the hover fill while
+// hovered or pressed, its glyph the subtle colour when `quiet`, else the primary text's.
+class PricingCellButton : public kit::DashPressable
+{
+public:
+    PricingCellButton(const QString &icon, int face, QWidget *parent = nullptr);
+    void setIcon(const QString &icon);
+    void setFace(int face);
+    void setDanger(bool danger);
+    void setQuiet(bool quiet);
+    [[nodiscard]] const QString &icon() const { return m_icon; }
+    [[nodiscard]] int face() const { return m_face; }
+    [[nodiscard]] bool danger() const { return m_danger; }
+    [[nodiscard]] bool quiet() const { return m_quiet; }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
+
+private:
+    QString m_icon;
+    int m_face;
+    bool m_danger = false;
+    bool m_quiet = false;
 };
 
 class PricingCellControl : public QWidget
@@ -78,8 +108,8 @@ public:
     void setError(const std::optional<QString> &error);
     [[nodiscard]] QLabel *errorLabel() const { return m_error; }
     [[nodiscard]] kit::DashTextInput *priceField() const { return m_price; }
-    [[nodiscard]] kit::DashIconButton *eyeButton() const { return m_eye; }
-    [[nodiscard]] kit::DashIconButton *clearButton() const { return m_clear; }
+    [[nodiscard]] PricingCellButton *eyeButton() const { return m_eye; }
+    [[nodiscard]] PricingCellButton *clearButton() const { return m_clear; }
     [[nodiscard]] const QString &key() const { return m_key; }
 
 private:
@@ -88,8 +118,8 @@ private:
     Change m_onChange;
     std::function<void()> m_onClear;
     kit::DashTextInput *m_price;
-    kit::DashIconButton *m_eye;
-    kit::DashIconButton *m_clear;
+    PricingCellButton *m_eye;
+    PricingCellButton *m_clear;
     PricingCaption *m_hint = nullptr;
     QLabel *m_error = nullptr;
     QWidget *m_captionRow = nullptr;
@@ -97,6 +127,7 @@ private:
     bool m_large = false;
     bool m_own = false;
     bool m_available = true;
+    bool m_eyeStated = false;
     bool m_editable = true;
     QString m_typed; // the price text last taken
     QString m_placeholder;

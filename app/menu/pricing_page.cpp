@@ -510,9 +510,12 @@ void PricingPage::apply()
         return;
     }
     QString branchName;
-    for (const api::Branch &branch : **branches.value()) {
-        if (branch.id == *branchId)
-            branchName = branch.name;
+    // An answer may hold no list (a branch manager's scope): the name then stays unshown.
+    if (const state::BranchList &list = *branches.value(); list) {
+        for (const api::Branch &branch : *list) {
+            if (branch.id == *branchId)
+                branchName = branch.name;
+        }
     }
     m_branchName->setText(branchName);
     m_branchName->parentWidget()->setVisible(!branchName.isEmpty());

@@ -99,6 +99,48 @@ QLabel *pricingText(const QString &text, bool muted = false)
     return label;
 }
 
+// A size's label in a fully rounded pill on the page's colour; an inactive size says so after it.
+class PricingPillLabel : public QLabel
+{
+public:
+    explicit PricingPillLabel(const QString &text)
+        : QLabel(text)
+    {
+        setFont(design::DashType::smallMedium().font());
+        setContentsMargins(8, 2, 8, 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::VeltoTheme::of(this).colors().canvas);
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+QWidget *pricingSizePill(const QString &text, bool active, const QString &inactiveText)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new PricingPillLabel(text), 0, Qt::AlignVCenter);
+    if (!active) {
+        auto *inactive = pricingText(inactiveText, true);
+        QPalette palette = inactive->palette();
+        palette.setColor(QPalette::WindowText, design::VeltoTheme::of(box).colors().textMuted);
+        inactive->setPalette(palette);
+        row->addWidget(inactive, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    return box;
+}
+
 // "Catalogue (read only)" with the bracketed part lighter; stacked in the matrix's narrow column.
 QWidget *pricingCatalogTitle(const state::Translator &t, bool stacked = false)
 {
@@ -160,7 +202,7 @@ QWidget *PricingPage::legend(const state::Translator &t)
     };
     // A changed cell's fill, the inherited price's mark, a hidden cell's eye.
     auto *swatch = new PricingLegendSwatch;
-    entry(swatch, t(QStringLiteral("menu.pricing.legendChanged")));
+    entry(swatch, t(QStringLiteral("menu.pricing.legendDirty")));
     entry(pricingInheritMark(14), t(QStringLiteral("menu.pricing.legendInherited")));
     auto *hidden = new kit::DashIcon(QStringLiteral("eye-off"), 14);
     hidden->setColor(colors.danger);
@@ -173,14 +215,20 @@ QWidget *PricingPage::cellControl(const PricingColumn &column, const PricingTarg
 {
     const state::Translator t = m_container.read(state::tProvider);
     const QString key = pricingCellKey(column, target.targetId);
+    state::TranslateOptions currencyArgs;
+    currencyArgs.args["currency"]
+        = m_container.read(state::formatProvider).currencyLabel().toStdString();
     PricingCellTexts texts{t(QStringLiteral("menu.pricing.fromBranch")),
                            t(QStringLiteral("menu.pricing.fromCatalog")),
                            t(QStringLiteral("menu.pricing.explicit")),
                            t(QStringLiteral("menu.pricing.branchPrice")),
                            t(QStringLiteral("menu.pricing.catalogPrice")),
-                           t(QStringLiteral("menu.pricing.hide")),
-                           t(QStringLiteral("menu.pricing.show")),
-                           t(QStringLiteral("menu.pricing.clear"))};
+                           t(QStringLiteral("menu.pricing.priceAria"), currencyArgs),
+                           t(QStringLiteral("menu.pricing.available")),
+                           t(QStringLiteral("menu.pricing.hidden")),
+                           t(QStringLiteral("menu.pricing.markHidden")),
+                           t(QStringLiteral("menu.pricing.markAvailable")),
+                           t(QStringLiteral("menu.pricing.clearOverride"))};
     auto *control = new PricingCellControl(
         key, large, std::move(texts),
         [this, key](std::optional<bool> available, std::optional<QString> price) {
@@ -324,11 +372,10 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
                 for (const ShownSize &size : row.sizes) {
                     const QString text = sizeText(size.size);
                     m_sizeLabels[id] << text;
-                    auto *pill = pricingText(text, !size.size.isActive);
+                    QWidget *pill = pricingSizePill(text, size.size.isActive,
+                                                    t(QStringLiteral("menu.pricing.inactive")));
                     pill->setObjectName(QStringLiteral("pricing-size-") + size.size.id);
                     pill->setContentsMargins(36, 0, 0, 0);
-                    if (!size.size.isActive)
-                        pill->setEnabled(false);
                     addRow(pill, targetCells(size.target, sizeTint), kCellRowHeight, sizeTint);
                 }
                 break;
@@ -436,7 +483,8 @@ QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<Show
                 for (const ShownSize &size : row.sizes) {
                     const QString text = sizeText(size.size);
                     m_sizeLabels[id] << text;
-                    auto *pill = pricingText(text, !size.size.isActive);
+                    QWidget *pill = pricingSizePill(text, size.size.isActive,
+                                                    t(QStringLiteral("menu.pricing.inactive")));
                     pill->setObjectName(QStringLiteral("pricing-size-") + size.size.id);
                     // Placed at the start side whatever the direction of its text.
                     layout->addWidget(pill, 0, Qt::AlignLeading);

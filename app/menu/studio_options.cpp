@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/foundation/lines_by_width.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"
@@ -19,6 +20,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -42,11 +44,11 @@ StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &containe
     setObjectName(QStringLiteral("studio-options-section"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(12);
     m_empty = new StudioHint(t(QStringLiteral("menu.studio.options.empty")));
     column->addWidget(m_empty);
     m_list = new QVBoxLayout;
-    m_list->setSpacing(8);
+    m_list->setSpacing(12);
     column->addLayout(m_list);
     m_add = new StudioDashedAdd(t(QStringLiteral("menu.studio.options.add")));
     m_add->setObjectName(QStringLiteral("studio-add-option"));
@@ -119,6 +121,10 @@ QWidget *studioCaptioned(const QString &caption, QWidget *field)
     return box;
 }
 
+// A card 464 wide or more holds its name, price, switch and remove on one line; a narrower one
+// puts the switch, a space and the remove on a second line under the name and price.
+constexpr int kOptionOneLine = 464;
+
 } // namespace
 
 StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const state::Translator &t)
@@ -130,9 +136,18 @@ StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const sta
     auto *rows = new QVBoxLayout(card);
     rows->setContentsMargins(12, 12, 12, 12);
     rows->setSpacing(10);
+    auto *top = new QBoxLayout(QBoxLayout::LeftToRight);
+    top->setSpacing(12);
+    rows->addLayout(top);
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
-    rows->addLayout(line);
+    top->addLayout(line, 1);
+    auto *tail = new QHBoxLayout;
+    tail->setSpacing(12);
+    top->addLayout(tail, 0);
+    // The space between the switch and the remove stretches only on its own line.
+    kit::dashLinesByWidth(card, top, kOptionOneLine,
+                          [tail](bool oneLine) { tail->setStretch(1, oneLine ? 0 : 1); });
     w.name = new kit::DashTextInput;
     w.name->setPlaceholder(t(QStringLiteral("menu.studio.options.namePh")));
     w.name->setLabel(t(QStringLiteral("common.name")));
@@ -162,11 +177,13 @@ StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const sta
     w.active->setLabel(t(QStringLiteral("common.active")));
     w.active->setOnChanged(
         [this, i](bool on) { change(i, [&](OptionRow &row) { row.isActive = on; }); });
-    line->addWidget(labelledSwitch(w.active, t(QStringLiteral("common.active"))), 0,
+    tail->addWidget(labelledSwitch(w.active, t(QStringLiteral("common.active"))), 0,
                     Qt::AlignBottom);
+    tail->addStretch(0);
     w.remove
         = new kit::DashIconButton(QStringLiteral("trash-2"), t(QStringLiteral("common.remove")));
     w.remove->setVariant(kit::DashButtonVariant::Ghost);
+    w.remove->setIconColor(design::VeltoTheme::of(this).colors().danger);
     w.remove->setShowTooltip(true);
     w.remove->setAction([this, i] {
         QList<OptionRow> rows = m_rows;
@@ -178,7 +195,7 @@ StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const sta
         if (m_onChanged)
             m_onChanged(rows);
     });
-    line->addWidget(w.remove, 0, Qt::AlignBottom);
+    tail->addWidget(w.remove, 0, Qt::AlignBottom);
     buildDeduction(w, i, t, rows);
     for (kit::DashTextInput *input : {w.name, w.price, w.quantity})
         input->setInputEnabled(!m_readOnly);
@@ -203,7 +220,7 @@ void StudioOptionsSection::buildDeduction(RowWidgets &w, int i, const state::Tra
     deduction->addWidget(new StudioHint(t(QStringLiteral("menu.studio.options.deducts"))));
     w.ingredient = new kit::DashSelect(ingredientOptions(m_ingredients, t),
                                        t(QStringLiteral("menu.studio.options.deducts")));
-    w.ingredient->setPlaceholder(t(QStringLiteral("menu.studio.options.noIngredient")));
+    w.ingredient->setPlaceholder(t(QStringLiteral("menu.studio.options.noDeduction")));
     w.ingredient->setSearchable(true, t(QStringLiteral("common.search")));
     w.ingredient->setEmptyText(t(QStringLiteral("common.noResults")));
     w.ingredient->setFixedWidth(224);
@@ -219,6 +236,7 @@ void StudioOptionsSection::buildDeduction(RowWidgets &w, int i, const state::Tra
     });
     deduction->addWidget(w.ingredient);
     w.quantity = new kit::DashTextInput;
+    // The menu area's "Quantity": the core file has no such common word.
     w.quantity->setLabel(t(QStringLiteral("recipes.quantity")));
     w.quantity->setPlaceholder(QStringLiteral("0.000"));
     w.quantity->setTextDirection(Qt::LeftToRight);

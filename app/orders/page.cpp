@@ -521,15 +521,23 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
         awaiting = state::awaitingFirst(answer);
     }
     const bool show = m_lastDelivery && m_lastDelivery->totalOrders >= 1;
+    // The report is of the period's every delivery order: with the list narrowed (a teller, a
+    // status, a till...), the section says it is not.
+    const pages::ListFilters &filters = m_list->filters();
+    bool narrowed = m_address.till.has_value();
+    for (const QString &key : {kTeller, kWaiter, kStatus, kPayment, kType, kChannel})
+        narrowed = narrowed || filters.on(key);
     const state::Translator t = m_container.read(state::tProvider);
-    const QStringList shownValues = show ? QStringList{reportSignature(*m_lastDelivery),
-                                                       QString::number(awaiting), t.language()}
-                                         : QStringList();
+    const QStringList shownValues
+        = show ? QStringList{reportSignature(*m_lastDelivery), QString::number(awaiting),
+                             t.language(), QString::number(narrowed)}
+               : QStringList();
     if (!m_deliveryShown->changed(shownValues))
         return;
     const state::DashFormat format = m_container.read(state::formatProvider);
     // A new report in the same language goes into the shown block, whose figures have counted up.
-    if (show && m_delivery && m_deliveryLanguage == t.language()) {
+    if (show && m_delivery && m_deliveryLanguage == t.language()
+        && m_deliveryNarrowed == narrowed) {
         if (auto *channels = m_delivery->findChild<QWidget *>(QStringLiteral("DeliveryChannels"))) {
             static_cast<shell::DashDeliveryChannels *>(channels)->setView(
                 state::deliveryChannelsView(state::deliverySalesOf(*m_lastDelivery), awaiting,
@@ -545,13 +553,15 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
     if (!show)
         return;
     m_deliveryLanguage = t.language();
+    m_deliveryNarrowed = narrowed;
     m_delivery = new QWidget;
     m_delivery->setObjectName(QStringLiteral("orders-delivery"));
     auto *column = new QVBoxLayout(m_delivery);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), m_delivery);
-    header->setSubtitle(t(QStringLiteral("delivery.byChannel")));
+    header->setSubtitle(t(narrowed ? QStringLiteral("orders.deliveryUnfiltered")
+                                   : QStringLiteral("delivery.byChannel")));
     column->addWidget(header);
     const auto view
         = state::deliveryChannelsView(state::deliverySalesOf(*m_lastDelivery), awaiting, format, t);

@@ -183,7 +183,8 @@ private:
     std::optional<DeliverySalesKey> m_deliveryKey;
     QVBoxLayout *m_deliveryHost = nullptr;
     QWidget *m_delivery = nullptr;
-    QString m_deliveryLanguage; // of the shown delivery block
+    QString m_deliveryLanguage;      // of the shown delivery block
+    bool m_deliveryNarrowed = false; // the shown block says the list's filters do not narrow it
     QWidget *m_strip = nullptr;
     QVBoxLayout *m_stripHost = nullptr;
     kit::DashButton *m_export = nullptr;

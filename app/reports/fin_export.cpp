@@ -10,18 +10,22 @@
 
 namespace velto::reports {
 
+std::optional<state::ExportDays> finPeriodDays(platform::ProviderContainer &container)
+{
+    try {
+        return state::scopePeriodDays(container);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 // A report covers the scope's branch and period unless its export says otherwise; taken as the
-// export starts.
+// export starts. A period whose bounds do not read: the file is named by its branch and its day.
 std::optional<state::ExportCover> finCover(platform::ProviderContainer *container)
 {
-    try {
-        return state::scopeCover(*container, state::scopePeriodDays(*container));
-    } catch (const std::invalid_argument &) {
-        // A period whose bounds do not read: the file is named by its branch and its day.
-        return state::scopeCover(*container);
-    }
+    return state::scopeCover(*container, finPeriodDays(*container));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "state/exports/excel.h"
+#include "state/providers/export_cover.h"
 
 #include "platform/provider_container.h"
 
@@ -14,10 +15,15 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 namespace velto::reports {
 
 using FinSheets = std::function<QCoro::Task<state::ExcelConfig>()>;
+
+// The scope's period in its days; none for a period whose bounds do not read.
+[[nodiscard]] std::optional<state::ExportDays>
+finPeriodDays(platform::ProviderContainer &container);
 
 // `done` runs once the export ended, while the page lives.
 [[nodiscard]] QCoro::Task<> finExcel(QPointer<QWidget> page, platform::ProviderContainer *container,

@@ -248,10 +248,15 @@ void FinancialPage::exportInventory(FinStock tab, bool excel, std::function<void
     }
     auto sheet
         = std::make_shared<state::ExcelSheet>(finInventorySheet(t, isBranch, tab, std::move(rows)));
-    FinSheets sheets = [sheet]() -> QCoro::Task<state::ExcelConfig> {
+    // The whole organisation's stock is the organisation's, not the branch the scope picked.
+    std::optional<state::ExportCover> cover;
+    if (!isBranch)
+        cover = state::organisationCover(m_container, finPeriodDays(m_container));
+    FinSheets sheets = [sheet, cover]() -> QCoro::Task<state::ExcelConfig> {
         state::ExcelConfig config;
         config.filePrefix = QStringLiteral("Velto-") + sheet->title();
         config.sheets = {*sheet};
+        config.cover = cover;
         co_return config;
     };
     QPointer<QWidget> page(this);

@@ -557,6 +557,9 @@ void LegalReportPage::runExport(const LegalTab &tab, bool excel, std::function<v
             = legalAuditSheets(t, legalAmountOf(trail), label, t(legalReasonHeadingKey(trail)),
                                report.value_or(api::AuditReport{}));
     }
+    // The trails are the organisation's as the service holds them to the user's branches,
+    // whichever branch the scope picked.
+    config.cover = state::reachCover(m_container, finPeriodDays(m_container));
     FinSheets sheets = [config] { return legalConfig(config); };
     platform::ProviderContainer *container = &m_container;
     QPointer<QWidget> page(this);

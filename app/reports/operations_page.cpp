@@ -86,6 +86,9 @@ QCoro::Task<state::ExcelConfig> opsExportConfig(platform::ProviderContainer *con
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-Analytics-") + tab;
     config.meta = opsPeriodLabel(t, scope);
+    // The comparison is of every branch the user reaches, whichever branch the scope picked.
+    if (sheets == opsBranchesExport)
+        config.cover = state::reachCover(*container, finPeriodDays(*container));
     auto reading = sheets(std::move(read));
     config.sheets = co_await std::move(reading);
     co_return config;

@@ -87,6 +87,24 @@ PageFade *playFadeUp(QWidget *child)
 
 namespace {
 
+// The words of why the session ended, when the user did not end it; none when they did (or
+// there was no session to end).
+QString signOutReasonKey(const state::SessionNotifier &session)
+{
+    if (session.writeLost())
+        return QStringLiteral("shell.writeNotRecorded");
+    switch (session.lastSignOutReason().value_or(state::SignOutReason::Requested)) {
+    case state::SignOutReason::Expired:
+    case state::SignOutReason::Unauthorized:
+        return QStringLiteral("shell.sessionEnded");
+    case state::SignOutReason::OrganisationChanged:
+        return QStringLiteral("shell.orgChanged");
+    case state::SignOutReason::Requested:
+        break;
+    }
+    return {};
+}
+
 QLabel *errorLabel(QWidget *parent)
 {
     auto *label = kit::styledLabel(QString(), d::DashType::small(),
@@ -272,16 +290,21 @@ void DashSignInPage::buildForm()
     m_subtitle
         = new WrappedLabel(d::DashType::body(), d::VeltoColors::of(this).textMuted, m_column);
     column->addWidget(m_subtitle);
-    // The session ended under a write: what was being saved is not there, and the user is told.
-    if (container.notifier(state::sessionProvider).writeLost()) {
-        auto *lost = kit::styledLabel(
-            container.read(state::tProvider)(QStringLiteral("shell.writeNotRecorded")),
-            d::DashType::body(), d::VeltoColors::of(this).errorText(), m_column);
-        lost->setObjectName(QStringLiteral("signin-write-lost"));
-        lost->setTextFormat(Qt::PlainText);
-        lost->setWordWrap(true);
-        lost->setAccessibleDescription(QStringLiteral("alert"));
-        column->addWidget(lost);
+    // Why the session ended when the user did not end it: a write under it lost, the service no
+    // longer taking it, or the account now under another organisation.
+    if (const QString reasonKey = signOutReasonKey(container.notifier(state::sessionProvider));
+        !reasonKey.isEmpty()) {
+        const bool lost = container.notifier(state::sessionProvider).writeLost();
+        m_reason = kit::styledLabel(QString(), d::DashType::body(),
+                                    lost ? d::VeltoColors::of(this).errorText()
+                                         : d::VeltoColors::of(this).warning,
+                                    m_column);
+        m_reason->setObjectName(QStringLiteral("signin-reason"));
+        m_reason->setProperty("textKey", reasonKey);
+        m_reason->setTextFormat(Qt::PlainText);
+        m_reason->setWordWrap(true);
+        m_reason->setAccessibleDescription(QStringLiteral("alert"));
+        column->addWidget(m_reason);
     }
 
     m_email = new kit::DashTextInput(QString(), m_column);
@@ -376,6 +399,8 @@ void DashSignInPage::applyTexts()
         if (auto *button = findChild<kit::DashButton *>(QStringLiteral("signin-sign-up")))
             button->setLabel(text("signup.signUpFree", "Sign up free"));
         m_narrowCopyright->setText(copyright);
+        if (m_reason)
+            m_reason->setText(t(m_reason->property("textKey").toString()));
     }
     if (auto *label = m_brand->findChild<QLabel *>(QStringLiteral("brand-copyright")))
         label->setText(copyright);

@@ -134,6 +134,7 @@ private:
     QLabel *m_emailError = nullptr;
     QLabel *m_passwordError = nullptr;
     QLabel *m_failure = nullptr;
+    QLabel *m_reason = nullptr; // why the session ended, when the user did not end it
     QLabel *m_heading = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_narrowCopyright = nullptr;

@@ -9,6 +9,8 @@
 #include "team/schedule_grid.h"
 #include "team/schedule_grid_cells.h"
 
+#include "kit/painted_items.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -111,22 +113,9 @@ private:
     mutable std::map<int, ScheduleNameText> m_names;
 };
 
-// What both surfaces give assistive technology: one item per painted cell.
-class SchedulePaintedItems
-{
-public:
-    virtual ~SchedulePaintedItems() = default;
-    [[nodiscard]] virtual int itemCount() const = 0;
-    [[nodiscard]] virtual QString itemName(int item) const = 0;
-    [[nodiscard]] virtual QRect itemRect(int item) const = 0;
-    [[nodiscard]] virtual bool itemPressable(int item) const = 0;
-    [[nodiscard]] virtual bool itemFocused(int item) const = 0;
-    virtual void pressItem(int item) = 0;
-};
-
 // The days of the people rows. Items are row by row, seven a row in the week's order.
 class ScheduleWeekDays : public QWidget,
-                         public SchedulePaintedItems,
+                         public kit::DashPaintedItems,
                          public design::VeltoThemedColors
 {
     Q_OBJECT
@@ -152,6 +141,7 @@ public:
     [[nodiscard]] bool itemPressable(int item) const override;
     [[nodiscard]] bool itemFocused(int item) const override;
     void pressItem(int item) override;
+    [[nodiscard]] QAccessible::Role itemsRole() const override { return QAccessible::Table; }
     void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
 protected:
@@ -186,7 +176,7 @@ private:
 
 // The names of the people rows, pinned at the start edge over the days that scroll under them.
 class ScheduleWeekNames : public QWidget,
-                          public SchedulePaintedItems,
+                          public kit::DashPaintedItems,
                           public design::VeltoThemedColors
 {
     Q_OBJECT
@@ -203,6 +193,7 @@ public:
     [[nodiscard]] bool itemPressable(int) const override { return false; }
     [[nodiscard]] bool itemFocused(int) const override { return false; }
     void pressItem(int) override {}
+    [[nodiscard]] QAccessible::Role itemsRole() const override { return QAccessible::List; }
     void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
 protected:
@@ -222,9 +213,6 @@ private:
     bool m_watching = false;
     QString m_hint;
 };
-
-// Gives the surfaces' painted items to assistive technology (once a process).
-void installScheduleAccessibility();
 
 // Watches the scroll areas a surface is shown in, so it can follow what comes into view.
 void watchScheduleScrolls(QWidget *surface, const std::function<void()> &follow);

@@ -90,7 +90,7 @@ ScheduleWeekDays::ScheduleWeekDays(std::shared_ptr<const ScheduleWeekModel> mode
     : QWidget(parent)
     , m_model(std::move(model))
 {
-    installScheduleAccessibility();
+    kit::installPaintedItemsAccessibility();
     m_model->setColors(design::VeltoTheme::of(parent).colors());
     setFixedHeight(m_model->height());
     m_model->onHeightsChanged(this, [this] {
@@ -492,7 +492,7 @@ ScheduleWeekNames::ScheduleWeekNames(std::shared_ptr<const ScheduleWeekModel> mo
     : QWidget(parent)
     , m_model(std::move(model))
 {
-    installScheduleAccessibility();
+    kit::installPaintedItemsAccessibility();
     setFixedHeight(m_model->height());
     setMouseTracking(true);
     m_model->onHeightsChanged(this, [this] {

@@ -207,9 +207,13 @@ void StaffReportTabBody::apply()
         m_content = m_tabView;
         m_column->addWidget(m_tabView, 1);
     }
+    // The pay history is the organisation's pay runs, whichever branch the scope picked.
     if (m_tabView)
-        m_tabView->setCover(state::branchCover(m_container, query.branchId,
-                                               state::ExportDays{query.from, query.to}));
+        m_tabView->setCover(
+            m_tab == Tabs::payroll
+                ? state::organisationCover(m_container, state::ExportDays{query.from, query.to})
+                : state::branchCover(m_container, query.branchId,
+                                     state::ExportDays{query.from, query.to}));
     const ReportTexts texts{t, m_watcher.watch(state::formatProvider)};
     const auto now = m_container.read(platform::clockProvider)->now();
     const bool loading = visitTabRead(m_tab, query, [&](const auto &provider) {

@@ -115,7 +115,15 @@ QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContaine
 
 QList<state::ExcelColumn<api::Till>> tillsExportColumns(platform::ProviderContainer &container)
 {
-    return pages::listExportColumns(tillsColumns(container, {}, [] { return false; }));
+    // Every branch's tills say each one's branch, as the table does: "T1 Counter 1" stands in
+    // several branches on the same day.
+    const bool everyBranch = !container.read(state::currentScopeProvider).branchId.has_value();
+    std::vector<pages::ListColumn<api::Till>> columns
+        = tillsColumns(container, {}, [everyBranch] { return everyBranch; });
+    std::erase_if(columns, [](const pages::ListColumn<api::Till> &column) {
+        return column.shownWhen && !column.shownWhen();
+    });
+    return pages::listExportColumns(columns);
 }
 
 TillsPage::TillsPage(platform::ProviderContainer &container,

@@ -617,6 +617,7 @@ tillsColumns(platform::ProviderContainer &container,
         branch.flex = 2;
         branch.minWidth = 120;
         branch.shownWhen = branchColumn;
+        branch.exportType = T::Text;
         columns.push_back(branch);
     }
     pages::ListColumn<api::Till> device;

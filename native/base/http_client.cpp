@@ -131,6 +131,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                              static_cast<long>(options.total_timeout->count()));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &http_write_body);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &http_write_header);
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &http_before_send);
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &Driver::on_open_socket);
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
         curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Driver::on_close_socket);
@@ -351,6 +352,13 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                               "cannot read the answer of " + transfer.request.url
                                   + ": it is larger than "
                                   + std::to_string(transfer.max_body_bytes.value_or(0)) + " bytes");
+        // An earlier send of this request went before the connection died: the service may
+        // have acted on it.
+        if (transfer.resend_refused)
+            return http_error_after_request(
+                HttpFailure::Receive,
+                prefix
+                    + "the connection closed before any answer, and the request is not sent again");
         // Bytes of the request already handed to the connection: from then on the service may
         // have acted on it, whatever became of its answer.
         long sent = 0;

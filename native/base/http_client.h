@@ -6,6 +6,11 @@
 // its CancelToken is cancelled, or when its stream is dropped, and its connection is then
 // closed rather than reused.
 //
+// A write (any method but GET, HEAD, OPTIONS and TRACE) leaves at most once: it goes on a
+// connection of its own, and libcurl's resend of a request whose reused connection died before
+// any answer byte is refused for it, so a service that did the write and then dropped the
+// connection is never asked twice; the failure says the request went. A read may go twice.
+//
 // HttpTransport is the seam: code that sends requests takes one, tests give a fake or a client
 // pointed at a loopback server.
 #pragma once
@@ -17,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +79,9 @@ enum class HttpFailure : std::int64_t {
 };
 
 [[nodiscard]] std::optional<HttpFailure> http_failure(const Error &error);
+// Whether a method only reads (GET, HEAD, OPTIONS, TRACE, as sent: methods are case-sensitive),
+// so that sending it again does nothing the first did not. Every other method is a write.
+[[nodiscard]] bool http_method_only_reads(std::string_view method);
 // Whether a Send, Receive or Timeout failure came after the request had gone out (its bytes
 // handed to the connection): the service may have done what it asked, whatever became of the
 // answer.

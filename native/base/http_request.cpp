@@ -158,6 +158,24 @@ std::size_t http_write_body(char *data, std::size_t size, std::size_t count, voi
     return length;
 }
 
+int http_before_send(void *user, char *, char *, int, int)
+{
+    auto *transfer = static_cast<HttpTransfer *>(user);
+    if (transfer == nullptr)
+        return CURL_PREREQFUNC_OK;
+    if (transfer->sends_left <= 0) {
+        transfer->resend_refused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    --transfer->sends_left;
+    return CURL_PREREQFUNC_OK;
+}
+
+bool http_method_only_reads(std::string_view method)
+{
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "TRACE";
+}
+
 std::size_t http_write_header(char *data, std::size_t size, std::size_t count, void *user)
 {
     auto &transfer = *static_cast<HttpTransfer *>(user);
@@ -272,6 +290,14 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &option
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer->error_buffer);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, transfer.get());
+    // libcurl sends a request again on its own when the reused connection it went on died before
+    // any answer byte, up to five times, which for a write the service did before dropping the
+    // connection is the same write five more times. A read may go once more; a write goes once,
+    // and on a new connection, so it never meets one that died while it waited in the pool.
+    const bool reads = http_method_only_reads(r.method);
+    transfer->sends_left = reads ? 2 : 1;
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, transfer.get());
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, reads ? 0L : 1L);
 
     // libcurl sends GET, or POST with a body or a form, by itself; any other method is named.
     const std::string_view own_method = r.multipart || r.body ? "POST" : "GET";

@@ -36,6 +36,9 @@ std::string http_host_of(const std::string &url);
 // libcurl's write callbacks of a transfer's body and header lines.
 std::size_t http_write_body(char *data, std::size_t size, std::size_t count, void *user);
 std::size_t http_write_header(char *data, std::size_t size, std::size_t count, void *user);
+// libcurl's call before each time it sends the request (again, after a reused connection died
+// before any answer byte): refuses a send past the transfer's allowance.
+int http_before_send(void *user, char *remote_ip, char *local_ip, int remote_port, int local_port);
 
 // The header lines a client adds to its requests, checked once: the default headers that can be
 // sent (others are dropped), the user agent, and whether the defaults name an Accept.
@@ -92,6 +95,10 @@ struct HttpTransfer
     curl_mime *mime = nullptr;
     HttpRequest request;
     bool custom_method = false; // CURLOPT_CUSTOMREQUEST is set on `easy`
+    // Times libcurl may still send the request: once for a write, twice for a read. Set when it
+    // asked to send once more past that, which ended the transfer.
+    int sends_left = 1;
+    bool resend_refused = false;
     bool streaming = false;
     bool added = false;
     std::atomic<bool> finished{false}; // written under the driver's mutex, read by cancellers
@@ -147,6 +154,8 @@ struct HttpTransfer
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+        curl_easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 0L);
         return std::exchange(easy, HttpEasy{});
     }
 

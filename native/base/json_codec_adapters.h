@@ -82,6 +82,49 @@ template<class E> struct UnitVariant
     static void write(Writer &w, E v) { Codec<E>::write(w, v); }
 };
 
+// A date-time that may also name its offset with the word "UTC" (parse_rfc3339_or_utc_word);
+// written as any DateTime.
+struct DateTimeOrUtcWord
+{
+    static constexpr std::string_view expecting = "an RFC 3339 date-time";
+    template<class Src> static void read(Src &src, DateTime &out)
+    {
+        if (src.peek() != Kind::String)
+            src.invalid_type(expecting);
+        std::string scratch;
+        const std::string_view text = src.read_string(scratch);
+        const auto parsed = parse_rfc3339_or_utc_word(text);
+        if (!parsed)
+            src.invalid_value(describe_string(text), expecting);
+        out = *parsed;
+    }
+    static void write(Writer &w, const DateTime &v) { Codec<DateTime>::write(w, v); }
+};
+
+// An optional member read through another codec `C` for its value; null and absent give none.
+template<class C> struct OptionalVia
+{
+    static constexpr std::string_view expecting = C::expecting;
+    template<class Src, class T> static void read(Src &src, std::optional<T> &out)
+    {
+        if (src.peek() == Kind::Null) {
+            src.read_null();
+            out.reset();
+            return;
+        }
+        T value{};
+        C::read(src, value);
+        out = std::move(value);
+    }
+    template<class T> static void write(Writer &w, const std::optional<T> &v)
+    {
+        if (v)
+            C::write(w, *v);
+        else
+            w.null();
+    }
+};
+
 // A three-state member read and written through another codec `C` for its value.
 template<class C> struct PresenceVia
 {

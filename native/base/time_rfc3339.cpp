@@ -171,6 +171,25 @@ std::optional<DateTime> parse_rfc3339(std::string_view text)
     return DateTime{Instant(std::chrono::nanoseconds(nanos)), fields->offset_minutes};
 }
 
+std::optional<DateTime> parse_rfc3339_or_utc_word(std::string_view text)
+{
+    if (auto parsed = parse_rfc3339(text))
+        return parsed;
+    if (text.size() < 3)
+        return std::nullopt;
+    const std::string_view word = text.substr(text.size() - 3);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    if (upper(word[0]) != 'U' || upper(word[1]) != 'T' || upper(word[2]) != 'C')
+        return std::nullopt;
+    std::string_view clock = text.substr(0, text.size() - 3);
+    if (!clock.empty() && clock.back() == ' ')
+        clock.remove_suffix(1);
+    // A clock that already carries an offset ("...Z UTC") stays refused.
+    if (clock.empty() || clock.back() < '0' || clock.back() > '9')
+        return std::nullopt;
+    return parse_rfc3339(std::string(clock) + "Z");
+}
+
 std::int64_t to_unix_millis(Instant instant)
 {
     return std::chrono::floor<std::chrono::milliseconds>(instant).time_since_epoch().count();

@@ -68,6 +68,9 @@ struct Rfc3339Fields
 // The fields read as above, without a leap second. None too for a date-time that Instant cannot
 // hold (before 1677-09-21 or after 2262-04-11).
 [[nodiscard]] std::optional<DateTime> parse_rfc3339(std::string_view text);
+// The same, also taking the word "UTC" in any case, after a space or not, in place of the
+// offset ("2025-02-28 22:00:00 UTC", the service's other way of writing its times).
+[[nodiscard]] std::optional<DateTime> parse_rfc3339_or_utc_word(std::string_view text);
 
 [[nodiscard]] std::int64_t to_unix_millis(Instant instant);
 [[nodiscard]] Instant from_unix_millis(std::int64_t millis);

@@ -22,10 +22,13 @@
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace velto::bookings {
 namespace {
@@ -507,6 +510,47 @@ TEST(BookingsList, TheFilterIsRememberedWithTheDayAndTheView)
     harness.open();
     EXPECT_EQ(harness.page->filter(), QStringLiteral("active"));
     EXPECT_EQ(harness.page->shown().size(), 1);
+}
+
+// The header reads export, settings, new in its reading order; Today warms today's day before
+// its press; back in front the day is asked for again, and only after the app was away.
+TEST_P(BookingsPageTest, HeaderOrderTodayWarmUpAndReadAgainOnReturn)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open(QStringLiteral("2026-05-10"));
+    const bool rtl = harness.window.layoutDirection() == Qt::RightToLeft;
+    std::vector<int> starts;
+    for (const char *key : {"bookings-export", "bookings-settings", "bookings-new"}) {
+        auto *button = harness.window.findChild<QWidget *>(QString::fromLatin1(key));
+        ASSERT_TRUE(button) << key;
+        const int x = button->mapTo(&harness.window, QPoint()).x();
+        starts.push_back(rtl ? -x : x);
+    }
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+
+    const auto asked = [&](const char *day) {
+        return std::count(harness.daysAsked.begin(), harness.daysAsked.end(),
+                          QString::fromLatin1(day));
+    };
+    auto *todayButton
+        = harness.window.findChild<kit::DashButton *>(QStringLiteral("bookings-today"));
+    ASSERT_TRUE(todayButton);
+    ASSERT_EQ(asked("b1/2026-05-12"), 0);
+    todayButton->fireIntent();
+    settle();
+    EXPECT_EQ(asked("b1/2026-05-12"), 1);
+    EXPECT_EQ(harness.page->date(), QStringLiteral("2026-05-10"));
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    const auto before = asked("b1/2026-05-10");
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_EQ(asked("b1/2026-05-10"), before);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_EQ(asked("b1/2026-05-10"), before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingsPageTest, ::testing::Values("en", "ar"));

@@ -2,15 +2,18 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/press.h"
 
 #include "design/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -124,6 +127,84 @@ TEST(BookingsTimelinePaint, BlocksLandWhereTheyAreLaidOutWithTheirLooksIcons)
             EXPECT_GT(marked, 6);
         }
     }
+}
+
+// A block is a pressable thing: the resting pointer warms its booking once after the kit's dwell
+// and a press warms it at once; hovered or pressed its fill moves toward the text; a press opens
+// only when released on the same block; assistive technology reads each block as its tooltip and
+// presses it.
+TEST(BookingsTimelineBlocks, HoverPressIntentAndSpokenLabels)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *timeline = new BookingsTimeline;
+    column->addWidget(timeline);
+    QStringList warmed;
+    QStringList opened;
+    BookingsTimeline::Spec spec;
+    spec.window = DayWindow{720, 1440};
+    spec.ticks = hourTicks(spec.window);
+    spec.lanes = {{QStringLiteral("t1"),
+                   QStringLiteral("T1 · 4"),
+                   {booking("a", {QStringLiteral("t1")}), booking("b", {QStringLiteral("t1")})}}};
+    spec.span = [](const api::BookingView &view) {
+        return view.id == QStringLiteral("a") ? BlockSpan{10, 20} : BlockSpan{50, 20};
+    };
+    spec.tooltip
+        = [](const api::BookingView &view) { return view.guestName + QStringLiteral("!"); };
+    spec.onWarm = [&](const api::BookingView &view) { warmed << view.id; };
+    spec.onOpen = [&](const api::BookingView &view) { opened << view.id; };
+    timeline->setSpec(std::move(spec));
+    window.resize(1100, 200);
+    window.show();
+    QApplication::processEvents();
+    const auto &blocks = timeline->blocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    const QPointF a = blocks[0].rect.center() + QPointF(30, 0);
+    const QPointF b = blocks[1].rect.center();
+    const auto fillAt = [&](const QPointF &point) {
+        return timeline->grab().toImage().pixelColor(point.toPoint()).rgb();
+    };
+    const QRgb resting = fillAt(a);
+
+    const auto mouse = [&](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, timeline->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(timeline, &event);
+    };
+    mouse(QEvent::MouseMove, a, Qt::NoButton);
+    EXPECT_EQ(timeline->hoveredBlock(), 0);
+    EXPECT_TRUE(warmed.isEmpty());
+    const design::VeltoColors &c = design::VeltoTheme::of(timeline).colors();
+    EXPECT_EQ(fillAt(a), design::lerpColor(c.surface, c.text, 0.05).rgb());
+    EXPECT_NE(fillAt(a), resting);
+    QTest::qWait(kit::DashPressable::kIntentDwellMs + 40);
+    EXPECT_EQ(warmed, QStringList{QStringLiteral("a")});
+
+    // Pressed on a, released on b: b is warmed by nothing, nothing opens.
+    mouse(QEvent::MouseButtonPress, a, Qt::LeftButton);
+    EXPECT_EQ(timeline->pressedBlock(), 0);
+    EXPECT_EQ(warmed, (QStringList{QStringLiteral("a"), QStringLiteral("a")}));
+    mouse(QEvent::MouseButtonRelease, b, Qt::NoButton);
+    EXPECT_TRUE(opened.isEmpty());
+    mouse(QEvent::MouseButtonPress, b, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, b, Qt::NoButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("b")});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(timeline, &leave);
+    EXPECT_EQ(timeline->hoveredBlock(), -1);
+    EXPECT_EQ(fillAt(a), resting);
+
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(timeline);
+    ASSERT_TRUE(surface);
+    ASSERT_GE(surface->childCount(), 2);
+    QAccessibleInterface *second = surface->child(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("Guest b!"));
+    EXPECT_EQ(second->role(), QAccessible::Button);
+    ASSERT_TRUE(second->actionInterface());
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("b"), QStringLiteral("b")}));
 }
 
 // At phone width the timeline scrolls sideways in its own box, but up and down the wheel moves the

@@ -76,7 +76,7 @@ const QStringList &varianceReasonCodes()
 }
 
 QList<CountRow> countEditorRows(const QList<api::StocktakeItem> *items,
-                                const QList<CountRow> &added)
+                                const QList<CountRow> &added, const QHash<QString, double> &costs)
 {
     QList<CountRow> rows;
     QSet<QString> ids;
@@ -85,6 +85,10 @@ QList<CountRow> countEditorRows(const QList<api::StocktakeItem> *items,
         for (const api::StocktakeItem &item : *items) {
             ids.insert(item.orgIngredientId);
             rows.append(CountRow::fromItem(item));
+            // The item's whole piastres round 0.2 piastres a gram of ice to nothing: one
+            // ingredient is valued alike however it entered the count.
+            if (const auto cost = costs.constFind(item.orgIngredientId); cost != costs.constEnd())
+                rows.last().unitCost = *cost;
         }
     }
     // Once the service lists a hand-added ingredient, its own item takes the row's place.
@@ -93,6 +97,15 @@ QList<CountRow> countEditorRows(const QList<api::StocktakeItem> *items,
             rows.append(row);
     }
     return rows;
+}
+
+QHash<QString, double> countCosts(const QList<api::OrgIngredient> &catalog)
+{
+    QHash<QString, double> costs;
+    for (const api::OrgIngredient &ingredient : catalog)
+        if (ingredient.costPerUnit)
+            costs.insert(ingredient.id, *ingredient.costPerUnit);
+    return costs;
 }
 
 std::optional<double> enteredCount(const QHash<QString, QString> &counts, const QString &id)

@@ -52,9 +52,14 @@ enum class CountFilter { All, Uncounted, Counted, Flagged };
 // The threshold of a count not loaded yet.
 inline constexpr double kDefaultCountThresholdPct = 10;
 
-// The service's items, then each hand-added row the items do not hold yet.
+// The service's items, then each hand-added row the items do not hold yet. An item is valued at
+// its ingredient's cost a unit as the catalogue holds it (`costs`, by ingredient id, fractions of
+// a piastre kept) when the catalogue has one, else at the item's own whole piastres.
 [[nodiscard]] QList<CountRow> countEditorRows(const QList<api::StocktakeItem> *items,
-                                              const QList<CountRow> &added);
+                                              const QList<CountRow> &added,
+                                              const QHash<QString, double> &costs = {});
+// The cost a unit of each ingredient of the catalogue that has one.
+[[nodiscard]] QHash<QString, double> countCosts(const QList<api::OrgIngredient> &catalog);
 
 // The typed count of a row when it reads as one (Arabic-Indic digits too); none for an empty
 // text, and for one that may not be sent.

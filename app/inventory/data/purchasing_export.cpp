@@ -17,7 +17,7 @@ state::ExportValue textOr(const std::optional<QString> &text)
 } // namespace
 
 state::ExcelConfig ordersWorkbook(const state::Translator &t,
-                                  const QList<api::PurchaseOrder> &orders)
+                                  const QList<api::PurchaseOrder> &orders, bool allBranches)
 {
     using Column = state::ExcelColumn<api::PurchaseOrder>;
     using Type = state::ExcelColumnType;
@@ -50,6 +50,11 @@ state::ExcelConfig ordersWorkbook(const state::Translator &t,
                },
                Type::Date, 16},
     };
+    if (allBranches)
+        sheet.columns.insert(
+            1, Column{t(QStringLiteral("inventory.purchasing.branch")),
+                      [](const api::PurchaseOrder &row) { return textOr(row.branchName); },
+                      Type::Text, 18});
     sheet.rows = orders;
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-PurchaseOrders");

@@ -7,8 +7,10 @@
 
 namespace velto::inventory {
 
+// The orders of every branch (`allBranches`) say each one's branch, as the list does.
 [[nodiscard]] state::ExcelConfig ordersWorkbook(const state::Translator &t,
-                                                const QList<api::PurchaseOrder> &orders);
+                                                const QList<api::PurchaseOrder> &orders,
+                                                bool allBranches = false);
 [[nodiscard]] state::ExcelConfig suppliersWorkbook(const state::Translator &t,
                                                    const QList<api::Supplier> &suppliers);
 

@@ -557,6 +557,66 @@ TEST(Tabs, AMouseWheelReachesTheTabsPastTheEdge)
     }
 }
 
+// The filled look: a rounded strip of the surface fill around its tabs only, the current tab filled
+// with the accent, a hovered one with the hover fill and the others bare; each tab's spoken label
+// is its label and count, and its intent reaches the strip's owner.
+TEST(Tabs, TheFilledLookFillsTheCurrentTabAndCountsEach)
+{
+    velto::design::VeltoTheme::setCurrent(false);
+    const auto &c = velto::design::VeltoColors::light();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *column = new QVBoxLayout(&window);
+        auto *strip = new DashTabStrip;
+        strip->setObjectName("menu-tab");
+        strip->setLook(DashTabLook::Filled);
+        QVariant warmed;
+        strip->setOnIntent([&](const QVariant &value) { warmed = value; });
+        strip->setTabs({{"items", "Items", 1234}, {"addons", "Add-ons", 22}, {"none", "None"}},
+                       "addons");
+        column->addWidget(strip);
+        window.resize(900, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        ASSERT_EQ(strip->buttons().size(), 3u);
+        EXPECT_EQ(strip->height(), velto::design::VeltoSize::touch + 8);
+        DashPressable *items = strip->buttons()[0];
+        DashPressable *addons = strip->buttons()[1];
+        EXPECT_EQ(items->objectName(), QStringLiteral("menu-tab-items"));
+        EXPECT_EQ(items->height(), velto::design::VeltoSize::touch);
+        EXPECT_EQ(items->accessibleName(), QStringLiteral("Items 1,234"));
+        EXPECT_EQ(strip->buttons()[2]->accessibleName(), QStringLiteral("None"));
+        EXPECT_TRUE(addons->selected().value_or(false));
+        EXPECT_FALSE(items->selected().value_or(true));
+
+        const auto colourAt = [&](QWidget *tab, QPoint at) {
+            QApplication::processEvents();
+            return strip->grab().toImage().pixelColor(tab->mapTo(strip, at)).rgb();
+        };
+        const QPoint corner(6, 4);
+        EXPECT_EQ(colourAt(addons, corner), c.accent.rgb());
+        EXPECT_EQ(colourAt(items, corner), c.surface.rgb());
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), items->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(items, &enter);
+        EXPECT_EQ(colourAt(items, corner), c.inkSoft.rgb());
+        // The fill ends with the tabs: past the last one, what is under the strip.
+        const QRect last(strip->buttons()[2]->mapTo(strip, QPoint()), strip->buttons()[2]->size());
+        const int beyond = direction == Qt::RightToLeft ? last.left() - 20 : last.right() + 20;
+        const QImage shot = strip->grab().toImage();
+        const int farEnd = direction == Qt::RightToLeft ? 1 : shot.width() - 2;
+        EXPECT_EQ(shot.pixelColor(beyond, shot.height() / 2).rgb(),
+                  shot.pixelColor(farEnd, shot.height() / 2).rgb());
+        EXPECT_NE(shot.pixelColor(beyond, shot.height() / 2).rgb(),
+                  shot.pixelColor(last.topLeft() + QPoint(3, 3)).rgb());
+
+        items->fireIntent();
+        EXPECT_EQ(warmed, QVariant("items"));
+    }
+}
+
 namespace {
 
 class BandRules : public DashRulesPort

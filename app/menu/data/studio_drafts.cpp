@@ -515,6 +515,7 @@ std::optional<StudioProblem> validateStudio(const GridBlocks &blocks, const Item
         return StudioProblem{QStringLiteral("menu.studio.validate.nameRequired"), {}};
     const bool anyActive = std::any_of(blocks.begin(), blocks.end(),
                                        [](const GridBlockPtr &b) { return sizeOf(b).isActive; });
+    // Beyond the listed checks: a save with no active size would leave the item nothing to sell.
     if (!anyActive)
         return StudioProblem{QStringLiteral("menu.needsOneSize"), {}};
     QStringList seen;
@@ -544,6 +545,8 @@ std::optional<StudioProblem> validateStudio(const GridBlocks &blocks, const Item
             return StudioProblem{QStringLiteral("menu.studio.validate.priceFor"),
                                  {{QStringLiteral("name"), name}}};
     }
+    // Beyond the listed checks: a group asking for more picks than it allows could never be
+    // ordered, so it is refused here rather than saved.
     for (const AttachDraft &attach : modifiers) {
         if (attach.max && attach.min > *attach.max)
             return StudioProblem{QStringLiteral("menu.studio.validate.minAboveMax"),

@@ -10,6 +10,7 @@
 #include "api/client/menu.h"
 #include "api/exception.h"
 #include "api/transport.h"
+#include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
@@ -152,6 +153,27 @@ TEST(RecipeBasesPage, ListsTheSeededBasesWithTheirUsage)
                                                      .arg(shot.itemCount)
                                                      .arg(shot.sizeCount)));
         }
+    }
+}
+
+// The editor lists the sizes the base is used by, each item's name then its size in the
+// secondary colour.
+TEST(RecipeBasesPage, TheUsageNamesEachSizeInTheSecondaryColour)
+{
+    BasesHarness h;
+    ModelingRow *row = h.row(QStringLiteral("Espresso shot"));
+    ASSERT_TRUE(row && row->editButton());
+    row->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    const auto sizes = dialog->findChildren<QLabel *>(QStringLiteral("usage-size"));
+    ASSERT_FALSE(sizes.isEmpty());
+    const QColor muted = design::VeltoTheme::of(dialog).colors().textMuted;
+    for (QLabel *size : sizes) {
+        EXPECT_EQ(size->palette().color(QPalette::WindowText), muted);
+        EXPECT_TRUE(size->parentWidget()->objectName().startsWith(QStringLiteral("usage-")));
+        EXPECT_FALSE(size->text().isEmpty());
     }
 }
 

@@ -27,6 +27,7 @@
 #include "state/testing/catalog_port.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,36 @@ TEST(GroupEditor, ChoosingASwapCategoryWhileAddingSwitchesTheEffectToSwaps)
         d.effect = GroupEffect::Swaps;
     });
     EXPECT_EQ(h.dialog->groupDraft()->effect, GroupEffect::Swaps);
+}
+
+// A line row stands on one line from 384 wide; narrower, its select stands above the amount, the
+// unit and the remove.
+TEST(GroupEditor, ALineRowStacksItsSelectBelow384)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Extras");
+        d.effect = GroupEffect::Adds;
+        OptionDraft option;
+        option.key = QStringLiteral("o0");
+        option.name = QStringLiteral("Option");
+        option.lines = {{QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("g"), {}}};
+        d.options << option;
+    });
+    settle();
+    ASSERT_TRUE(h.dialog->card(0));
+    QWidget *holder = h.dialog->card(0)->lineRow(0);
+    ASSERT_TRUE(holder);
+    auto *row = holder->findChild<QWidget *>(QStringLiteral("line-row-0"));
+    ASSERT_TRUE(row);
+    auto *stack = qobject_cast<QBoxLayout *>(row->layout());
+    ASSERT_TRUE(stack);
+    for (const auto &[width, oneLine] : {std::pair{384, true}, {383, false}, {600, true}}) {
+        SCOPED_TRACE(width);
+        row->resize(width, row->height());
+        EXPECT_EQ(stack->direction(), oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
 }
 
 TEST(GroupEditor, SavingRevealsTheFirstErrorByItsField)

@@ -70,7 +70,7 @@ struct PricingHarness : testing::MenuFixture
 
     explicit PricingHarness(const QString &language = QStringLiteral("en"), int width = 1280,
                             bool withOrg = true, std::optional<QList<QString>> caps = std::nullopt,
-                            bool live = false)
+                            bool live = false, bool branchList = true)
     {
         liveLanguage = live;
         if (caps)
@@ -82,12 +82,13 @@ struct PricingHarness : testing::MenuFixture
         api::Branch heliopolis;
         heliopolis.id = mock::SeedIds::heliopolis();
         heliopolis.name = QStringLiteral("Heliopolis");
-        open(language,
-             {state::apiProvider.overrideWithValue(service.api),
-              state::catalogPortProvider.overrideWithValue(
-                  std::shared_ptr<state::CatalogPort>(service.rules)),
-              state::branchesProvider.overrideWithValue(
-                  std::make_shared<const QList<api::Branch>>(QList<api::Branch>{heliopolis}))});
+        open(language, {state::apiProvider.overrideWithValue(service.api),
+                        state::catalogPortProvider.overrideWithValue(
+                            std::shared_ptr<state::CatalogPort>(service.rules)),
+                        state::branchesProvider.overrideWithValue(
+                            branchList ? std::make_shared<const QList<api::Branch>>(
+                                QList<api::Branch>{heliopolis})
+                                       : state::BranchList())});
         window.resize(width, 800);
         page = new PricingPage(*container);
         show(page);
@@ -452,6 +453,46 @@ TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
     // Newest first: the retry's count is of what it stored.
     EXPECT_EQ(h.toasts().front(),
               std::make_pair(kit::DashToastKind::Success, QStringLiteral("1 price saved")));
+}
+
+// The branches' answer may hold no list while the organisation is known (a branch manager signing
+// in): reading the branch's name from it ended the app as the page opened.
+TEST(PricingPage, AnAnswerWithNoBranchListStillShowsTheMatrix)
+{
+    PricingHarness h(QStringLiteral("en"), 1280, true, std::nullopt, false, false);
+    h.page->toggle(h.latte);
+    settle();
+    EXPECT_NE(h.page->cell(pricingCellKey(kInStore, h.regular)), nullptr);
+}
+
+// A cell's eye is read as the target's state and held for what a press does, checked while the
+// target shows; hidden, its face takes the danger tone. Its glyph is quiet while the availability
+// is inherited and unchanged. The price field is read with its currency.
+TEST(PricingPage, TheEyeSaysTheStateAndThePriceItsCurrency)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    PricingCellControl *cell = h.page->cell(pricingCellKey(kPickup, h.large));
+    ASSERT_NE(cell, nullptr);
+    PricingCellButton *eye = cell->eyeButton();
+    EXPECT_EQ(eye->size(), QSize(44, 44));
+    EXPECT_EQ(eye->face(), 28);
+    EXPECT_EQ(eye->accessibleName(), QStringLiteral("Available here"));
+    EXPECT_EQ(eye->hint(), QStringLiteral("Hide here"));
+    EXPECT_EQ(eye->checked(), std::optional<bool>(true));
+    EXPECT_FALSE(eye->danger());
+    EXPECT_TRUE(eye->quiet());
+    EXPECT_TRUE(cell->priceField()->accessibleName().startsWith(QStringLiteral("Price (")))
+        << cell->priceField()->accessibleName().toStdString();
+    eye->activate();
+    settle(4);
+    EXPECT_EQ(eye->accessibleName(), QStringLiteral("Hidden here"));
+    EXPECT_EQ(eye->hint(), QStringLiteral("Show here"));
+    EXPECT_EQ(eye->checked(), std::optional<bool>(false));
+    EXPECT_TRUE(eye->danger());
+    EXPECT_EQ(eye->icon(), QStringLiteral("eye-off"));
+    EXPECT_FALSE(eye->quiet());
 }
 
 // What each cell sends: a price of the branch's own, a channel hidden, and a channel's own price

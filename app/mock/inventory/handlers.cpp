@@ -2,6 +2,7 @@
 
 #include "mock/clock.h"
 #include "mock/db.h"
+#include "mock/inventory/shared_reads.h"
 #include "mock/persona.h"
 #include "mock/request.h"
 #include "mock/response.h"
@@ -10,7 +11,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 
 namespace velto::mock::inventory {
@@ -24,22 +28,88 @@ const QString kCatalog = QStringLiteral("org_ingredients");
 
 } // namespace
 
+namespace {
+
+// A movement's instant, or nothing when its created_at does not read.
+std::optional<qint64> movementInstant(const json::object &row)
+{
+    const json::value *created = row.if_contains("created_at");
+    if (!created || !created->is_string())
+        return std::nullopt;
+    const json::string &text = created->get_string();
+    return parseIsoMillis(std::string_view(text.data(), text.size()));
+}
+
+// A branch's stock movements, newest first (the same instant by id, descending), a page of
+// per_page; each names its ingredient as the catalogue does now.
+MockResponse listMovements(MockDb &db, const MockRequest &request)
+{
+    request.requireCap("inventory.read");
+    // The all-branches id stands for every branch the persona sees; a real id for that one.
+    const QStringList branches
+        = invBranchIds(request, db, request.param(QStringLiteral("branch_id")));
+    const std::optional<QString> ingredient = request.q(QStringLiteral("org_ingredient_id"));
+    const std::optional<QString> type = request.q(QStringLiteral("type"));
+    const std::optional<QDateTime> from = request.qDateTime(QStringLiteral("from"));
+    const std::optional<QDateTime> to = request.qDateTime(QStringLiteral("to"));
+    const qint64 perPage
+        = std::clamp<qint64>(request.qInt(QStringLiteral("per_page")).value_or(100), 1, 500);
+    const qint64 page = std::max<qint64>(request.qInt(QStringLiteral("page")).value_or(1), 1);
+    const bool bounded = from || to;
+    const qint64 fromMs = from ? from->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 toMs = to ? to->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+
+    struct Kept
+    {
+        std::optional<qint64> at;
+        MockRow row;
+    };
+    std::vector<Kept> kept;
+    for (const MockRow &row : db.table(QStringLiteral("stock_movements")).rows()) {
+        if (!branches.contains(textAt(*row, "branch_id")))
+            continue;
+        if (ingredient && textAt(*row, "org_ingredient_id") != *ingredient)
+            continue;
+        if (type && textAt(*row, "movement_type") != *type)
+            continue;
+        const std::optional<qint64> at = movementInstant(*row);
+        // A bound keeps only rows whose instant reads and lies within it, both ends inclusive.
+        if (bounded && (!at || *at < fromMs || *at > toMs))
+            continue;
+        kept.push_back({at, row});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) {
+        if (a.at != b.at)
+            return a.at > b.at; // an unreadable instant sorts last
+        return compareJson(a.row->if_contains("id"), b.row->if_contains("id")) > 0;
+    });
+
+    MockTable &catalog = db.table(kCatalog);
+    json::array out;
+    const auto first = static_cast<std::size_t>(
+        std::min<qint64>((page - 1) * perPage, static_cast<qint64>(kept.size())));
+    const std::size_t last = std::min(kept.size(), first + static_cast<std::size_t>(perPage));
+    for (std::size_t i = first; i < last; ++i) {
+        json::object copy = *kept[i].row;
+        if (const MockRow named = catalog.find(textAt(copy, "org_ingredient_id"))) {
+            for (const char *key : {"name", "unit"}) {
+                const json::value *current = named->if_contains(key);
+                if (current && !current->is_null())
+                    copy[std::strcmp(key, "name") == 0 ? "ingredient_name" : "unit"] = *current;
+            }
+        }
+        out.push_back(std::move(copy));
+    }
+    return MockResponse::ok(std::move(out));
+}
+
+} // namespace
+
 void registerInventoryReads(MockServer &server, MockDb &db)
 {
     MockDb *database = &db;
     server.onOperation("list_movements", [database](const MockRequest &request) {
-        const QString branch = request.param(QStringLiteral("branch_id"));
-        request.requireCap("inventory.read", branch);
-        const std::optional<QString> ingredient = request.q(QStringLiteral("org_ingredient_id"));
-        MockRowQuery query;
-        query.filters["branch_id"] = jsonString(branch);
-        if (ingredient)
-            query.filters["org_ingredient_id"] = jsonString(*ingredient);
-        query.sort = QStringLiteral("-created_at");
-        MockRows rows = database->table(QStringLiteral("stock_movements")).query(query);
-        if (rows.size() > 50)
-            rows.resize(50);
-        return MockResponse::ok(jsonArrayOf(rows));
+        return listMovements(*database, request);
     });
 }
 

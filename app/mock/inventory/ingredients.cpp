@@ -232,9 +232,8 @@ MockResponse updateIngredient(MockDb &db, const MockRequest &request)
     }
     json::object changes;
     if (body.contains("name")) {
+        // Unlike a create, an edit stores a name that trims to nothing, as the service does.
         const QString name = textAt(body, "name").trimmed();
-        if (name.isEmpty())
-            request.badRequest(QStringLiteral("name cannot be empty"));
         requireUniqueIngredientName(request, db, org, name, id);
         changes["name"] = jsonString(name);
     }

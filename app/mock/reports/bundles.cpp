@@ -6,6 +6,7 @@
 #include "mock/persona.h"
 #include "mock/random.h"
 #include "mock/recipe_seed.h"
+#include "mock/reports/staff_pool.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/seed_tables.h"
@@ -482,20 +483,17 @@ std::vector<QString> scopeOf(const MockRequest &request, QString &from, QString 
     if (branch && !uuid.match(*branch).hasMatch())
         request.badRequest(QStringLiteral("Query deserialize error: UUID parsing failed"));
     request.requireCap("reports.bundles");
-    const auto date = [&request](const char *key) {
-        const QString text = request.q(QString::fromLatin1(key)).value_or(QString());
-        if (!QDate::fromString(text, Qt::ISODate).isValid())
-            request.badRequest(QString::fromLatin1(key)
-                               + QStringLiteral(": a date YYYY-MM-DD is required"));
-        return text;
-    };
-    from = date("from");
-    to = date("to");
+    from = *reportDateParam(request, QStringLiteral("from"), true);
+    to = *reportDateParam(request, QStringLiteral("to"), true);
     if (to < from)
         request.badRequest(QStringLiteral("`to` is before `from`"));
-    if (branch && *branch != home::kAllBranches)
-        return home::reportBranches(request, request.db(), *branch);
-    // The sales are seeded for the first tenant's branches only; another organisation has none.
+    if (branch && *branch != home::kAllBranches) {
+        requireKnownReportBranch(request, *branch);
+        request.requireBranch(*branch);
+        return {*branch};
+    }
+    // The sales are seeded for the first tenant's branches only; another organisation has none
+    // (rather than the first tenant's, which the service would never show it).
     std::vector<QString> out;
     if (request.orgId() != SeedIds::oakrunOrg())
         return out;

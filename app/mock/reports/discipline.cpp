@@ -1,4 +1,5 @@
 #include "mock/reports/discipline.h"
+#include "mock/reports/loyalty.h"
 
 #include "mock/home/handlers.h"
 #include "mock/home/sales.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -78,6 +80,16 @@ json::array disciplineRows(MockDb &db, const QString &orgId,
         tallies.push_back(std::move(tally));
         return tallies.back();
     };
+    // Only the active payroll staff with a branch are reported.
+    QSet<QString> staff;
+    for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
+        const json::value *payroll = row->if_contains("on_payroll");
+        const json::value *branchIds = row->if_contains("branch_ids");
+        if (textAt(*row, "org_id") == orgId && payroll && payroll->is_bool() && payroll->get_bool()
+            && textAt(*row, "employment_status") == u"active" && branchIds && branchIds->is_array()
+            && !branchIds->get_array().empty())
+            staff.insert(textAt(*row, "id"));
+    }
     // Who was covered how often, over every branch: a cover away from home still counts.
     QHash<QString, qint64> covered;
     for (const MockRow &row : db.table(QStringLiteral("attendance_records")).rows()) {
@@ -89,7 +101,8 @@ json::array disciplineRows(MockDb &db, const QString &orgId,
         const QString cover = textAt(record, "cover_status");
         if (!coveredId.isEmpty() && cover != u"rejected")
             ++covered[coveredId];
-        if (branches && !branches->contains(textAt(record, "branch_id")))
+        if ((branches && !branches->contains(textAt(record, "branch_id")))
+            || !staff.contains(textAt(record, "employee_id")))
             continue;
         DisciplineTally &tally = tallyOf(textAt(record, "employee_id"), record);
         if (!coveredId.isEmpty()) {
@@ -191,11 +204,7 @@ void registerDisciplineMocks(MockServer &server)
         request.requireCap("hr.attendance.read", branchId);
         MockDb &db = request.db();
         home::seedHomeTables(db);
-        const auto seen = home::reportBranches(request, db, branchId.value_or(home::kAllBranches));
-        std::optional<std::set<QString>> branches;
-        // An owner asking for every branch reads every record, wherever it was made.
-        if (branchId || personaBranchIds(request.persona()))
-            branches = std::set<QString>(seen.begin(), seen.end());
+        const std::optional<std::set<QString>> branches = orgReadBranches(request, db, orgId);
         static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         const QString from = request.q(QStringLiteral("from")).value_or(QString());
         const QString to = request.q(QStringLiteral("to")).value_or(QString());

@@ -226,10 +226,7 @@ json::object legalAuditReport(const LegalScope &scope, const std::vector<AuditRo
 void registerLegalMocks(MockServer &server)
 {
     MockDb &db = server.context().db();
-    // Built on their first read; a second registration keeps the rows the first one made.
-    db.lazyTableIfAbsent(QStringLiteral("legal_payroll_deductions"), legalDeductionRows);
-    db.lazyTableIfAbsent(QStringLiteral("legal_payroll_audit_log"), legalPayrollLogRows);
-    db.lazyTableIfAbsent(QStringLiteral("legal_loyalty_transactions"), legalLoyaltyRows);
+    // Built on its first read; a second registration keeps the rows the first one made.
     db.lazyTableIfAbsent(QStringLiteral("legal_attendance_records"), legalAttendanceRows);
     for (const char *name : {"legal_refunds", "legal_discount_flags", "legal_discount_presets"})
         (void)db.table(QString::fromLatin1(name));

@@ -64,21 +64,17 @@ struct AuditRow
 // The discounted and the service-charge-waived orders the persona sees in the period.
 [[nodiscard]] boost::json::object legalDiscountsAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalWaiversAudit(MockDb &db, const LegalScope &scope);
-// Over the four seeded legal tables: manual and forgiven payroll deductions (with the log of each
-// waiver and override), manual loyalty adjustments and edited attendance records.
+// Manual and forgiven payroll deductions (with the log of each waiver and override) over the
+// payroll's pay lines, manual loyalty adjustments over the members' ledger, and edited attendance
+// records over the legal seed.
 [[nodiscard]] boost::json::object legalManualDeductionsAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalLoyaltyAdjustmentsAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalAttendanceCorrectionsAudit(MockDb &db,
                                                                   const LegalScope &scope);
 
-// The seeded tables' rows, fresh on every call; each reads no table.
+// The seeded table's rows, fresh on every call; it reads no table.
 [[nodiscard]] std::vector<boost::json::object> legalAttendanceRows();
-[[nodiscard]] std::vector<boost::json::object> legalLoyaltyRows();
-[[nodiscard]] std::vector<boost::json::object> legalDeductionRows();
-[[nodiscard]] std::vector<boost::json::object> legalPayrollLogRows();
-// The id of the seeded deduction of that key ("m1" … "m9", "a1" … "a8").
-[[nodiscard]] QString legalDeductionId(const QString &key);
 
 // Declares the seeded tables (built on first read) and the empty ones, then the ten answers.
 void registerLegalMocks(MockServer &server);

@@ -1,6 +1,8 @@
-// The staff and loyalty audits over the four seeded legal tables: manual payroll deductions, the
-// waivers and overrides of deductions with the log of each change, manual loyalty adjustments
-// and edited attendance records. Nothing here writes.
+// The staff and loyalty audits: manual payroll deductions and the waivers and overrides of
+// deductions with the log of each change, read from the payroll's own pay lines; manual loyalty
+// adjustments, read from the members' ledger; and edited attendance records from the legal seed.
+// The demo is one business: what Payroll and Loyalty record is what the trail shows. Nothing here
+// writes.
 #include "mock/reports/legal.h"
 
 #include "mock/home/sales.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace velto::mock::reports {
 
@@ -21,7 +24,9 @@ using selling::textAt;
 
 namespace {
 
-const QString kLegalDeductions = QStringLiteral("legal_payroll_deductions");
+// The payroll's pay lines (bonuses and deductions) and the log of each correction of one.
+const QString kPayLines = QStringLiteral("adjustments");
+const QString kPayLineHistory = QStringLiteral("adjustment_history");
 
 bool legalSet(const json::object &row, std::string_view key)
 {
@@ -41,6 +46,11 @@ bool legalOfOrg(const LegalScope &scope, const json::object &row)
     return textAt(row, "org_id") == scope.orgId;
 }
 
+bool legalIsDeduction(const json::object &row)
+{
+    return textAt(row, "kind") == u"deduction";
+}
+
 // Who works in a branch the persona sees: anyone for a persona held to no branch list, else
 // whoever's record lists one of the scope's branches.
 class LegalStaffScope
@@ -52,6 +62,7 @@ public:
         for (const MockRow &row : legalRowsOf(db, QStringLiteral("employees"))) {
             Person &person = m_people[textAt(*row, "id")];
             person.name = textAt(*row, "name");
+            person.orgId = textAt(*row, "org_id");
             const json::value *ids = row->if_contains("branch_ids");
             person.listed = ids && ids->is_array();
             if (!person.listed)
@@ -63,12 +74,15 @@ public:
         }
     }
 
+    // A pay line carries no organisation: it is its employee's.
     [[nodiscard]] bool sees(const json::object &row) const
     {
+        const auto found = m_people.find(textAt(row, "employee_id"));
+        if (found == m_people.end() || found->second.orgId != m_scope->orgId)
+            return false;
         if (m_scope->allBranches)
             return true;
-        const auto found = m_people.find(textAt(row, "employee_id"));
-        if (found == m_people.end() || !found->second.listed)
+        if (!found->second.listed)
             return false;
         return std::any_of(found->second.branchIds.begin(), found->second.branchIds.end(),
                            [&](const QString &branch) { return legalHasBranch(*m_scope, branch); });
@@ -86,6 +100,7 @@ private:
     struct Person
     {
         QString name;
+        QString orgId;
         bool listed = false;
         std::vector<QString> branchIds;
     };
@@ -123,14 +138,14 @@ qint64 legalMagnitude(qint64 points)
     return points < 0 ? -points : points;
 }
 
-// One log row as the history shows it; `deduction` is the row it touched, when there is one.
+// One correction of the payroll's log as the history shows it (its amounts on the row itself);
+// `deduction` is the pay line it touched, when there is one.
 json::object legalHistoryEvent(MockDb &db, const LegalStaffScope &staff, const json::object &row,
                                const json::object *deduction)
 {
     QString verb = textAt(row, "action");
     verb = verb.mid(verb.lastIndexOf(u'.') + 1);
-    const json::value *held = row.if_contains("details");
-    const json::object details = held && held->is_object() ? held->as_object() : json::object();
+    const json::object &details = row;
     json::object event;
     event["action"] = jsonString(verb);
     if (legalSet(row, "actor_id"))
@@ -144,7 +159,7 @@ json::object legalHistoryEvent(MockDb &db, const LegalStaffScope &staff, const j
                                      : verb == u"unwaive" ? intAt(details, "amount_piastres")
                                                           : 0;
     event["at"] = home::instantJson(parseIsoMillis(QStringView(textAt(row, "created_at"))));
-    event["deduction_id"] = jsonString(textAt(row, "entity_id"));
+    event["deduction_id"] = jsonString(textAt(row, "adjustment_id"));
     if (deduction && legalSet(*deduction, "effective_date"))
         event["effective_date"] = deduction->at("effective_date");
     if (legalSet(row, "employee_id"))
@@ -165,8 +180,10 @@ json::object legalManualDeductionsAudit(MockDb &db, const LegalScope &scope)
 {
     const LegalStaffScope staff(db, scope);
     std::vector<AuditRow> rows;
-    for (const MockRow &row : legalRowsOf(db, kLegalDeductions)) {
-        if (!legalOfOrg(scope, *row) || textAt(*row, "source") != u"manual" || !staff.sees(*row)
+    for (const MockRow &row : legalRowsOf(db, kPayLines)) {
+        // One waiting for the owner or rejected was never taken.
+        if (!legalIsDeduction(*row) || textAt(*row, "source") != u"manual"
+            || textAt(*row, "status") != u"approved" || !staff.sees(*row)
             || !legalWithin(scope, *row, "created_at"))
             continue;
         QString reason = textAt(*row, "reason");
@@ -184,11 +201,12 @@ json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope)
     // Every organisation's deductions: the log names them by id.
     std::map<QString, MockRow> deductions;
     std::vector<AuditRow> rows;
-    for (const MockRow &row : legalRowsOf(db, kLegalDeductions)) {
+    for (const MockRow &row : legalRowsOf(db, kPayLines)) {
+        if (!legalIsDeduction(*row))
+            continue;
         deductions.emplace(textAt(*row, "id"), row);
         const bool waived = legalSet(*row, "waived_at");
-        if (!legalOfOrg(scope, *row) || (!waived && !legalSet(*row, "overridden_at"))
-            || !staff.sees(*row)
+        if ((!waived && !legalSet(*row, "overridden_at")) || !staff.sees(*row)
             || !legalWithin(scope, *row, waived ? "waived_at" : "overridden_at"))
             continue;
         const char *by = legalSet(*row, "waived_by") ? "waived_by" : "overridden_by";
@@ -199,9 +217,8 @@ json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope)
     json::object report = legalAuditReport(scope, rows);
 
     std::vector<MockRow> log;
-    for (const MockRow &row : legalRowsOf(db, QStringLiteral("legal_payroll_audit_log")))
-        if (legalOfOrg(scope, *row) && textAt(*row, "entity") == u"payroll_deductions"
-            && staff.sees(*row) && legalWithin(scope, *row, "created_at"))
+    for (const MockRow &row : legalRowsOf(db, kPayLineHistory))
+        if (staff.sees(*row) && legalWithin(scope, *row, "created_at"))
             log.push_back(row);
     // Newest first; changes of the same instant keep the log's order.
     std::stable_sort(log.begin(), log.end(), [](const MockRow &a, const MockRow &b) {
@@ -211,7 +228,7 @@ json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope)
         log.resize(500);
     json::array history;
     for (const MockRow &row : log) {
-        const auto deduction = deductions.find(textAt(*row, "entity_id"));
+        const auto deduction = deductions.find(textAt(*row, "adjustment_id"));
         history.push_back(legalHistoryEvent(
             db, staff, *row, deduction == deductions.end() ? nullptr : deduction->second.get()));
     }
@@ -222,22 +239,37 @@ json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope)
 json::object legalLoyaltyAdjustmentsAudit(MockDb &db, const LegalScope &scope)
 {
     const std::map<QString, QString> branches = legalBranchNames(db);
+    // A ledger entry carries no organisation: it is its branch's, or, without a branch, its
+    // member's.
+    std::set<QString> ours;
+    for (const MockRow &row : legalRowsOf(db, QStringLiteral("branches")))
+        if (legalOfOrg(scope, *row))
+            ours.insert(textAt(*row, "id"));
+    for (const MockRow &row : legalRowsOf(db, QStringLiteral("customers")))
+        if (legalOfOrg(scope, *row))
+            ours.insert(textAt(*row, "id"));
     std::vector<AuditRow> rows;
-    for (const MockRow &row : legalRowsOf(db, QStringLiteral("legal_loyalty_transactions"))) {
-        const QString kind = textAt(*row, "kind");
-        const QString branch = textAt(*row, "branch_id");
-        // An organisation-wide adjustment has no branch: only a persona held to none sees it.
-        if (!legalOfOrg(scope, *row) || (kind != u"adjust" && kind != u"reverse_adjust")
-            || textAt(*row, "source") != u"manual"
-            || (!scope.allBranches && !legalHasBranch(scope, branch))
-            || !legalWithin(scope, *row, "created_at"))
+    if (!db.hasTable(QStringLiteral("loyalty_ledger")))
+        return legalAuditReport(scope, rows);
+    // Read one at a time: the ledger stays packed.
+    for (const MockHeldRow &held : db.table(QStringLiteral("loyalty_ledger")).heldRows()) {
+        const std::string_view kind = held.text("kind");
+        if ((kind != "adjust" && kind != "reverse_adjust") || held.text("source") != "manual")
             continue;
-        const auto name = branches.find(branch);
-        const QString label = branch.isEmpty()         ? QStringLiteral("unspecified")
-                              : name == branches.end() ? QString()
-                                                       : name->second;
-        rows.push_back({legalMagnitude(intAt(*row, "points")),
-                        legalUserName(db, *row, "created_by"), label, std::nullopt});
+        held.readInPassing([&](const json::object &row) {
+            const QString branch = textAt(row, "branch_id");
+            // An organisation-wide adjustment has no branch: only a persona held to none sees it.
+            if (!ours.count(branch.isEmpty() ? textAt(row, "customer_id") : branch)
+                || (!scope.allBranches && !legalHasBranch(scope, branch))
+                || !legalWithin(scope, row, "created_at"))
+                return;
+            const auto name = branches.find(branch);
+            const QString label = branch.isEmpty()         ? QStringLiteral("unspecified")
+                                  : name == branches.end() ? QString()
+                                                           : name->second;
+            rows.push_back({legalMagnitude(intAt(row, "points")),
+                            legalUserName(db, row, "created_by"), label, std::nullopt});
+        });
     }
     return legalAuditReport(scope, rows);
 }

@@ -300,18 +300,7 @@ LoyaltyScope loyaltyScope(const MockRequest &request)
             request.badRequest(QStringLiteral("Pick an organisation first"));
     }
     request.requireCap("loyalty.members.list", scope.branchId);
-    if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != scope.orgId)
-        request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
-    if (scope.branchId) {
-        scope.branches = std::set<QString>{*scope.branchId};
-    } else if (const auto seen = personaBranchIds(request.persona())) {
-        std::set<QString> mine;
-        for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
-            if (textAt(*row, "org_id") == scope.orgId
-                && std::find(seen->begin(), seen->end(), textAt(*row, "id")) != seen->end())
-                mine.insert(textAt(*row, "id"));
-        scope.branches = std::move(mine);
-    }
+    scope.branches = orgReadBranches(request, db, scope.orgId);
     scope.to = request.qDateTime(QStringLiteral("to")).value_or(request.now()).toMSecsSinceEpoch();
     scope.from = request.qDateTime(QStringLiteral("from"))
                      .value_or(QDateTime::fromMSecsSinceEpoch(scope.to - 30 * kMillisPerDay))
@@ -322,6 +311,30 @@ LoyaltyScope loyaltyScope(const MockRequest &request)
 }
 
 } // namespace
+
+std::optional<std::set<QString>> orgReadBranches(const MockRequest &request, MockDb &db,
+                                                 const QString &org)
+{
+    if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != org)
+        request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
+    if (const std::optional<QString> branchId = request.q(QStringLiteral("branch_id"))) {
+        request.requireBranch(*branchId);
+        const MockRow branch = db.table(QStringLiteral("branches")).find(*branchId);
+        if (!branch || textAt(*branch, "org_id") != org)
+            request.fail(
+                MockResponse::forbidden(QStringLiteral("Branch belongs to a different org")));
+        return std::set<QString>{*branchId};
+    }
+    const auto seen = personaBranchIds(request.persona());
+    if (!seen)
+        return std::nullopt;
+    std::set<QString> mine;
+    for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
+        if (textAt(*row, "org_id") == org
+            && std::find(seen->begin(), seen->end(), textAt(*row, "id")) != seen->end())
+            mine.insert(textAt(*row, "id"));
+    return mine;
+}
 
 void registerLoyaltyReportMocks(MockServer &server)
 {

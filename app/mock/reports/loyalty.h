@@ -14,8 +14,9 @@
 #include <set>
 
 namespace velto::mock {
+class MockRequest;
 class MockServer;
-}
+} // namespace velto::mock
 
 namespace velto::mock::reports {
 
@@ -32,6 +33,12 @@ namespace velto::mock::reports {
 // end over the whole ledger, never below zero.
 [[nodiscard]] boost::json::object loyaltyLiability(MockDb &db, const QString &orgId, qint64 from,
                                                    qint64 to, qint64 now, const QString &zone);
+
+// The branches of org the caller may read, none for every branch: another organisation's persona
+// is refused ("Not your org"); a branch_id in the query must be the persona's and org's (403
+// otherwise); a persona with a branch list reads org's branches in it.
+[[nodiscard]] std::optional<std::set<QString>> orgReadBranches(const MockRequest &request,
+                                                               MockDb &db, const QString &org);
 
 void registerLoyaltyReportMocks(MockServer &server);
 

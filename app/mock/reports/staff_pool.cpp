@@ -74,20 +74,6 @@ json::object effectiveSettings(MockDb &db, const QString &orgId, const QString &
             {"eligible_item_ids", json::array{}}};
 }
 
-// A date parameter as the service reads it: "YYYY-MM-DD" of a day the calendar has.
-std::optional<QString> dateParam(const MockRequest &request, const QString &name)
-{
-    const std::optional<QString> text = request.q(name);
-    if (!text)
-        return std::nullopt;
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QDate date = QDate::fromString(*text, Qt::ISODate);
-    if (!pattern.match(*text).hasMatch() || !date.isValid() || date.toString(Qt::ISODate) != *text)
-        request.badRequest(
-            QStringLiteral("Query deserialize error: input contains invalid characters"));
-    return text;
-}
-
 // The branch check of every staff drinks read, in the service's order: present, a UUID, a known
 // branch, then the right and the branch's access.
 QString branchOf(const MockRequest &request)
@@ -97,13 +83,7 @@ QString branchOf(const MockRequest &request)
         request.badRequest(QStringLiteral("Query deserialize error: missing field `branch_id`"));
     if (!selling::isUuid(*branch))
         request.badRequest(QStringLiteral("Query deserialize error: UUID parsing failed"));
-    const auto &oakrun = SeedIds::oakrunBranches();
-    const auto &quarrow = SeedIds::quarrowBranches();
-    if (std::find(oakrun.begin(), oakrun.end(), *branch) == oakrun.end()) {
-        if (std::find(quarrow.begin(), quarrow.end(), *branch) == quarrow.end())
-            request.notFound(QStringLiteral("Branch not found"));
-        request.requireSameOrg(SeedIds::quarrowOrg());
-    }
+    requireKnownReportBranch(request, *branch);
     request.requireCap("orders.staff_drink.record", *branch);
     return *branch;
 }
@@ -111,8 +91,8 @@ QString branchOf(const MockRequest &request)
 std::pair<QString, QString> rangeOf(const MockRequest &request)
 {
     const QString today = MockClock::cairoDate(request.nowMs());
-    const QString from = dateParam(request, QStringLiteral("from")).value_or(today);
-    const QString to = dateParam(request, QStringLiteral("to")).value_or(today);
+    const QString from = reportDateParam(request, QStringLiteral("from")).value_or(today);
+    const QString to = reportDateParam(request, QStringLiteral("to")).value_or(today);
     if (to < from)
         request.badRequest(QStringLiteral("The end of the range comes before its start"));
     return {from, to};
@@ -194,7 +174,7 @@ void registerStaffPoolReportMocks(MockServer &server, MockDb &db)
                          [] { return staffPoolSettingsRows(); });
     server.onOperation("get_staff_pool_today", [](const MockRequest &request) {
         const QString branch = branchOf(request);
-        const QString date = dateParam(request, QStringLiteral("business_date"))
+        const QString date = reportDateParam(request, QStringLiteral("business_date"))
                                  .value_or(MockClock::cairoDate(request.nowMs()));
         MockDb &db = request.db();
         const json::object settings = effectiveSettings(db, SeedIds::oakrunOrg(), branch);
@@ -229,6 +209,35 @@ void registerStaffPoolReportMocks(MockServer &server, MockDb &db)
         return MockResponse::ok(staffDrinksSummary(
             staffDrinksIn(request.db(), branch, from, to, overspentOnly(request))));
     });
+}
+
+std::optional<QString> reportDateParam(const MockRequest &request, const QString &name,
+                                       bool required)
+{
+    const std::optional<QString> text = request.q(name);
+    if (!text) {
+        if (required)
+            request.badRequest(QStringLiteral("Query deserialize error: missing field `") + name
+                               + QLatin1Char('`'));
+        return std::nullopt;
+    }
+    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = QDate::fromString(*text, Qt::ISODate);
+    if (!pattern.match(*text).hasMatch() || !date.isValid() || date.toString(Qt::ISODate) != *text)
+        request.badRequest(
+            QStringLiteral("Query deserialize error: input contains invalid characters"));
+    return text;
+}
+
+void requireKnownReportBranch(const MockRequest &request, const QString &branchId)
+{
+    const auto &oakrun = SeedIds::oakrunBranches();
+    const auto &quarrow = SeedIds::quarrowBranches();
+    if (std::find(oakrun.begin(), oakrun.end(), branchId) != oakrun.end())
+        return;
+    if (std::find(quarrow.begin(), quarrow.end(), branchId) == quarrow.end())
+        request.notFound(QStringLiteral("Branch not found"));
+    request.requireSameOrg(SeedIds::quarrowOrg());
 }
 
 } // namespace velto::mock::reports

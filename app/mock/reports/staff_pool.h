@@ -11,9 +11,12 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velto::mock {
+class MockRequest;
 class MockServer;
-}
+} // namespace velto::mock
 
 namespace velto::mock::reports {
 
@@ -26,6 +29,14 @@ namespace velto::mock::reports {
                                                const QString &from, const QString &to,
                                                bool overspentOnly);
 [[nodiscard]] boost::json::object staffDrinksSummary(const boost::json::array &drinks);
+
+// The request rules the staff drinks and bundles reports share. A date query parameter: absent,
+// nothing (400 "missing field" when required); else "YYYY-MM-DD" of a day the calendar has, or 400.
+[[nodiscard]] std::optional<QString> reportDateParam(const MockRequest &request,
+                                                     const QString &name, bool required = false);
+// A branch of the first tenant, or of the third for its own organisation (403 otherwise); any
+// other id is 404 "Branch not found".
+void requireKnownReportBranch(const MockRequest &request, const QString &branchId);
 
 void registerStaffPoolReportMocks(MockServer &server, MockDb &db);
 

@@ -28,9 +28,11 @@ MockResponse CustomersBackend::settings(const MockRequest &request) const
 
 MockResponse CustomersBackend::member(const MockRequest &request) const
 {
-    const QString orgId = org(request);
+    const std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
+    const QString orgId = scopeOrg(request, branch);
     request.requireAnyCap({"loyalty.read", "loyalty.members.list"});
-    const std::optional<QString> branch = branchQuery(request);
+    if (branch)
+        request.requireBranch(*branch);
     const QString id = request.param(QStringLiteral("id"));
     const json::object &row = memberRow(request, id, QStringLiteral("Member not found"));
     // The member's entries picked and ordered by their stored texts: the ledger stays packed.
@@ -57,7 +59,6 @@ MockResponse CustomersBackend::member(const MockRequest &request) const
 
 MockResponse CustomersBackend::leave(const MockRequest &request) const
 {
-    org(request);
     request.requireCap("loyalty.members.delete");
     const QString id = request.param(QStringLiteral("id"));
     const MockRow row = customers().find(id);
@@ -83,13 +84,13 @@ MockResponse CustomersBackend::adjust(const MockRequest &request) const
 
 MockResponse CustomersBackend::adjustOnce(const MockRequest &request) const
 {
-    const QString orgId = org(request);
-    request.requireCap("loyalty.points.adjust");
     const json::object body = request.json();
+    const std::optional<QString> branch = optTextAt(body, "branch_id");
+    const QString orgId = scopeOrg(request, branch);
+    request.requireCap("loyalty.points.adjust");
     const QString note = textAt(body, "note").trimmed();
     if (note.isEmpty())
         request.badRequest(QStringLiteral("Say why the points are being adjusted (note)"));
-    const std::optional<QString> branch = optTextAt(body, "branch_id");
     const std::optional<QString> customerId = optTextAt(body, "customer_id");
     const std::optional<qint64> points = optIntAt(body, "points");
     if (!branch || !customerId || !points)
@@ -178,8 +179,15 @@ json::object CustomersBackend::view(const json::object &row, const QString &orgI
 {
     const json::object settings = settingsRow(orgId, branch);
     const bool visitsMode = textAt(settings, "mode") == QLatin1String("visits");
-    const qint64 cost
-        = has(settings, "default_reward_cost") ? intAt(settings, "default_reward_cost") : 1;
+    // The cheapest reward that applies, unless any item may be taken at the default cost.
+    std::optional<qint64> cheapest;
+    for (const json::value &item : effectiveRewards(orgId, branch).first) {
+        const qint64 amount = intAt(item.as_object(), "cost_amount");
+        cheapest = cheapest ? std::min(*cheapest, amount) : amount;
+    }
+    const qint64 cost = boolAt(settings, "reward_any_item") || !cheapest
+                            ? intAt(settings, "default_reward_cost")
+                            : *cheapest;
     const qint64 visits = intAt(row, "visits_balance");
     const qint64 points = intAt(row, "points_balance");
     const qint64 balance = visitsMode ? visits : points;

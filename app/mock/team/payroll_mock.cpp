@@ -49,7 +49,7 @@ void seedPayslips(MockDb &db)
             const std::int64_t days = end.mid(8, 2).toLongLong();
             const QString method = teamText(*employee, "pay_method");
             // The month's approved bonuses and deductions were taken in its run: a paid month
-            // without them left a deduction the legal trail records out of every payroll.
+            // without them left a deduction the legal trail lists out of every payroll.
             std::int64_t bonuses = 0, deductions = 0;
             json::array bonusLines, deductionLines;
             for (const MockRow &line : adjustments) {

@@ -308,10 +308,8 @@ void TeamPaySeed::buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay
     buildRecordedDeductions(seed);
 }
 
-// The manual deductions the legal report's trail records (the reports demo's legal seed): each
-// is the payroll's own approved deduction, taken in the pay run of its month. The trail's
-// deduction without an amount ("Late for opening, third time this month") is in no run: nothing
-// was priced to take.
+// Manual deductions of the past months, each approved and taken in the pay run of its month; the
+// legal report's trail lists them as it lists every manual deduction the payroll holds.
 void TeamPaySeed::buildRecordedDeductions(const TeamSeed &seed)
 {
     struct Recorded

@@ -201,7 +201,7 @@ QString exportTranslated(const state::Translator &t, const QString &prefix, cons
 // One row an order.
 state::ExcelSheet orderExportSheet(const state::DashFormat &format,
                                    const QList<api::OrderExport> &orders,
-                                   const state::Translator &t)
+                                   const state::Translator &t, const char *key)
 {
     using T = ExcelColumnType;
     using O = api::OrderExport;
@@ -279,7 +279,21 @@ state::ExcelSheet orderExportSheet(const state::DashFormat &format,
             },
             T::Text, 20),
     };
-    return sheet<O>(t, "orders", std::move(columns), orders);
+    return sheet<O>(t, key, std::move(columns), orders);
+}
+
+// The orders kept, then the voided ones on a sheet of their own with their own total, so the
+// orders' total is the takings, as the payments' is. (The voided ones are totalled on a sheet of
+// their own rather than on a second totals row, which the workbook writer has not.)
+void appendOrderSheets(QList<state::ExcelSheet> &sheets, const state::DashFormat &format,
+                       const QList<api::OrderExport> &orders, const state::Translator &t)
+{
+    QList<api::OrderExport> kept;
+    QList<api::OrderExport> voided;
+    for (const auto &order : orders)
+        (order.status == QLatin1String("voided") ? voided : kept).append(order);
+    sheets.append(orderExportSheet(format, kept, t, "orders"));
+    sheets.append(orderExportSheet(format, voided, t, "voidedOrders"));
 }
 
 // One row a line, with its add-ons and optionals in the language asked.
@@ -531,7 +545,7 @@ buildExportSheets(std::shared_ptr<state::CatalogPort> rules, const state::DashFo
 {
     QList<state::ExcelSheet> sheets;
     if (grains.count(ExportGrain::Order))
-        sheets.append(orderExportSheet(format, orders, t));
+        appendOrderSheets(sheets, format, orders, t);
     if (grains.count(ExportGrain::LineItem))
         sheets.append(lineItemExportSheet(rules, format, language, orders, t));
     if (grains.count(ExportGrain::Payment))

@@ -219,6 +219,44 @@ TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnceAndVoidedOnesApart)
     EXPECT_TRUE(sheets[1].totals());
 }
 
+// The hand-off's Orders sheet totalled the voided orders with the rest (Maadi 429,379.50 against
+// the takings' 423,756.50): the orders kept are the sheet's total, the voided ones listed apart
+// with their own.
+TEST(OrdersExportSheets, TheOrdersTotalIsTheTakingsAndVoidedOnesStandApart)
+{
+    testing::OrdersFixture fixture;
+    fixture.start();
+    const state::Translator t = fixture.container->read(state::tProvider);
+    const auto made = [](int number, qint64 total, const char *status) {
+        api::OrderExport order;
+        order.orderNumber = number;
+        order.totalAmount = api::Piastres(total);
+        order.status = QString::fromLatin1(status);
+        return order;
+    };
+    const auto sheets = buildExportSheets(
+        fixture.container->read(state::catalogPortProvider),
+        fixture.container->read(state::formatProvider), {ExportGrain::Order}, QStringLiteral("en"),
+        {made(9, 3000, "completed"), made(10, 500, "voided"), made(11, 700, "refunded")}, t);
+    ASSERT_EQ(sheets.size(), 2);
+    const struct
+    {
+        const char *sheet;
+        QStringList refs;
+    } expected[] = {{"orders", {QStringLiteral("#9"), QStringLiteral("#11")}},
+                    {"voidedOrders", {QStringLiteral("#10")}}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].sheet);
+        EXPECT_EQ(sheets[i].name(),
+                  t(QStringLiteral("ordersExport.sheets.") + QLatin1String(expected[i].sheet)));
+        EXPECT_TRUE(sheets[i].totals());
+        QStringList refs;
+        for (const auto &row : sheets[i].rawRows())
+            refs << std::get<QString>(row[0]);
+        EXPECT_EQ(refs, expected[i].refs);
+    }
+}
+
 TEST(OrdersExportSheets, DeductionTotalsGroupByIngredientAndUnit)
 {
     testing::OrdersFixture fixture;

@@ -465,6 +465,47 @@ TEST_P(OrdersPageTest, TheDeliverySectionFollowsTheReport)
     }
 }
 
+// With a teller picked, the figures above the list followed him but the delivery section kept the
+// period's every delivery order without a word: narrowed, it says the filters do not narrow it.
+TEST_P(OrdersPageTest, TheDeliverySectionSaysWhenTheFiltersDoNotNarrowIt)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    auto list = harness.transport->handler;
+    harness.transport->handler = [list](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path.endsWith(QStringLiteral("/delivery-sales")))
+            return velto::state::testing::jsonAnswer(
+                R"({"avg_order_value":5000,"cancelled_orders":0,"channels":[
+                {"avg_order_value":5000,"cancelled_orders":0,"channel":"in_mall","delivery_fees":500,
+                 "orders":3,"revenue":15000}],"total_delivery_fees":500,"total_orders":3,
+                 "total_revenue":15000})");
+        return list(request);
+    };
+    harness.open();
+    const state::Translator t = harness.container->read(state::tProvider);
+    const auto says = [&](const char *key) {
+        QWidget *section = harness.page->deliverySection();
+        if (!section)
+            return false;
+        const QString text = t(QString::fromLatin1(key));
+        for (const QLabel *label : section->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+        for (const design::VeltoClippedText *label :
+             section->findChildren<design::VeltoClippedText *>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(says("delivery.byChannel"));
+    harness.page->setTeller(QStringLiteral("Mona"));
+    testing::settle();
+    EXPECT_TRUE(says("orders.deliveryUnfiltered"));
+    EXPECT_FALSE(says("delivery.byChannel"));
+    harness.page->setTeller(QString());
+    testing::settle();
+    EXPECT_TRUE(says("delivery.byChannel"));
+}
+
 // A new delivery report alone leaves the list's rows as they are; the list still follows its own
 // answers afterwards (an update that skips the table keeps watching the list).
 TEST_P(OrdersPageTest, ADeliveryReportAloneKeepsTheRowsAndTheListStillFollowsItsAnswers)

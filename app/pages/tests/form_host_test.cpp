@@ -1075,30 +1075,39 @@ TEST(FormDialogInFlight, ARetryWithTheSameKeyThatIsAnsweredSettlesTheLostAnswer)
 }
 
 // A 422 that names each field's error showed only its top message: each now stands under its
-// field, the first taking the focus, and nothing goes to a toast.
+// field, the first taking the focus, and nothing goes to a toast, whether the errors come at the
+// top of the body or under its "details".
 TEST(FormDialogInFlight, EachFieldErrorOfARefusalStandsUnderItsField)
 {
-    Host h;
-    h.routes[QStringLiteral("PUT ") + kPath] = [](const api::ApiRequest &) -> api::ApiResponse {
-        throw api::ApiException(
-            422, std::nullopt, QStringLiteral("Validation failed"),
-            json::object{{"error", "Validation failed"},
-                         {"fields", json::object{{"label", "is already used"},
-                                                 {"seat_count", json::array{"must be above 0"}},
-                                                 {"elsewhere", "not on this form"}}}});
+    const json::object fields{{"label", "is already used"},
+                              {"seat_count", json::array{"must be above 0"}},
+                              {"elsewhere", "not on this form"}};
+    const json::object bodies[] = {
+        {{"error", "Validation failed"}, {"fields", fields}},
+        {{"error", "Validation failed"},
+         {"code", "VALIDATION"},
+         {"details", json::object{{"fields", fields}}}},
     };
-    TableDialog *dialog = h.open();
-    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T2"));
-    dialog->saveButton()->activate();
-    settle();
-    EXPECT_EQ(dialog->draft().error(QStringLiteral("label")),
-              std::optional<QString>(QStringLiteral("is already used")));
-    EXPECT_EQ(dialog->draft().error(QStringLiteral("seats")),
-              std::optional<QString>(QStringLiteral("must be above 0")));
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->isAncestorOf(focus));
-    EXPECT_TRUE(h.toasts().empty());
+    for (const json::object &body : bodies) {
+        SCOPED_TRACE(json::serialize(body));
+        Host h;
+        h.routes[QStringLiteral("PUT ") + kPath]
+            = [body](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(422, std::nullopt, QStringLiteral("Validation failed"), body);
+        };
+        TableDialog *dialog = h.open();
+        typeInto(dialog, QStringLiteral("label"), QStringLiteral("T2"));
+        dialog->saveButton()->activate();
+        settle();
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("label")),
+                  std::optional<QString>(QStringLiteral("is already used")));
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("seats")),
+                  std::optional<QString>(QStringLiteral("must be above 0")));
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->isAncestorOf(focus));
+        EXPECT_TRUE(h.toasts().empty());
+    }
 }
 
 } // namespace

@@ -205,6 +205,35 @@ TEST(FinancialPage, TheLedgersFiguresShowTheirWholeCaptions)
     }
 }
 
+// "79.2% of item sales" stood under a margin that was 60.4% of item sales: the share is taken on
+// the sales of the items with a known cost, and its caption says so.
+TEST(FinancialPage, TheMarginsShareNamesTheSalesItIsTakenOn)
+{
+    const struct
+    {
+        const char *language;
+        const char *base;
+    } cases[] = {{"en", "of the sales of items with a known cost"},
+                 {"ar", "من مبيعات الأصناف ذات التكلفة المعروفة"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        FinancialHarness h;
+        h.answer(QStringLiteral("GET /insights/branches/b1/menu-margin"), kLedger);
+        h.open(QString::fromLatin1(c.language));
+        settle();
+        ProfitabilityView *view = h.profitability();
+        ASSERT_NE(view, nullptr);
+        const auto &cards = view->strip()->cards();
+        ASSERT_EQ(cards.size(), 3u);
+        QStringList texts;
+        for (const design::VeltoClippedText *label :
+             cards[1]->findChildren<design::VeltoClippedText *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join(u'|').contains(QString::fromUtf8(c.base)))
+            << texts.join(u'|').toStdString();
+    }
+}
+
 // Against a previous period of a few pounds the revenue read "558,308.8 %" up: a change against an
 // almost empty period is not shown, one against a fuller one is.
 TEST(FinancialPage, AChangeAgainstAnAlmostEmptyPeriodIsNotShown)

@@ -66,6 +66,9 @@ struct LegalHarness : pages::testing::AreaFixture
     state::OrgModulesState modules{
         {QStringLiteral("pos"), QStringLiteral("sulvane")}, true, nullptr};
 
+    std::vector<platform::Override> more;
+    std::shared_ptr<state::ExportGateway> workbooks = std::make_shared<LegalWorkbooks>();
+
     explicit LegalHarness(std::optional<QList<QString>> caps
                           = QList<QString>{QStringLiteral("reports.legal")})
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("reports")))
@@ -76,12 +79,13 @@ struct LegalHarness : pages::testing::AreaFixture
     // `sidebar` pixels of the window stand beside the page, as the app's sidebar does.
     void open(const QString &language = QStringLiteral("en"), int width = 1280, int sidebar = 0)
     {
-        start(language,
-              {state::orgModulesProvider.overrideWithValue(modules),
-               state::fileGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::FileGateway>(files)),
-               state::exportGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::ExportGateway>(std::make_shared<LegalWorkbooks>()))});
+        std::vector<platform::Override> extra{
+            state::orgModulesProvider.overrideWithValue(modules),
+            state::fileGatewayProvider.overrideWithValue(
+                std::shared_ptr<state::FileGateway>(files)),
+            state::exportGatewayProvider.overrideWithValue(workbooks)};
+        extra.insert(extra.end(), more.begin(), more.end());
+        start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         page = testing::showBesideSidebar<LegalReportPage>(window, *container, width, sidebar,
                                                            QStringLiteral("/reports/legal"));
@@ -161,6 +165,98 @@ TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
     // Subtotal 10,000 less 12,000 of discounts: negative, as it is.
     EXPECT_TRUE(lines[1].contains(QStringLiteral("-20")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("14")));
+}
+
+class LegalOwnerAuthz : public state::AuthzNotifier
+{
+public:
+    state::Authz build() override
+    {
+        api::MyAuthz answer;
+        answer.owner = true;
+        answer.capabilities = QList<QString>{QStringLiteral("reports.legal")};
+        return state::Authz::from(answer);
+    }
+};
+
+// With Zamalek picked, the owner's tax file was saved as "Tax-zamalek-…" headed "Branch: Zamalek"
+// while it held the whole organisation's tax. A file says what its trail holds: the
+// organisation for its owner, the one branch of a user held to one, else all his branches.
+TEST(LegalReportPage, AFileSaysWhatItsTrailCoversNotTheBranchPicked)
+{
+    const auto branch = [](const char *id, const char *name) {
+        api::Branch made;
+        made.id = QString::fromLatin1(id);
+        made.name = QString::fromLatin1(name);
+        made.isActive = true;
+        return made;
+    };
+    const struct
+    {
+        const char *who;
+        bool owner;
+        QList<api::Branch> reached;
+        const char *named;
+        const char *headed;
+    } cases[] = {
+        {"the owner", true, {branch("b1", "Zamalek"), branch("b2", "Maadi")}, "Oakrun", "Oakrun"},
+        {"a manager of one branch", false, {branch("b2", "Maadi")}, "Maadi", "Branch: Maadi"},
+        {"a manager of two",
+         false,
+         {branch("b1", "Zamalek"), branch("b2", "Maadi")},
+         "all-branches",
+         "All branches"},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.who);
+        LegalHarness h;
+        h.answer(QStringLiteral("GET /reports/orgs/o1/voids-audit"),
+                 R"({"total_count":1,"total_amount_minor":500,"by_reason":[
+                     {"label":"Wrong order","count":1,"amount_minor":500}],"by_issuer":[]})");
+        h.scope.branchId = QStringLiteral("b1");
+        api::Org org;
+        org.id = QStringLiteral("o1");
+        org.name = QStringLiteral("Oakrun");
+        const QList<api::Branch> reached = each.reached;
+        h.more = {state::currentOrgProvider.overrideWithValue(
+                      state::OrgValue(std::make_shared<const api::Org>(org))),
+                  state::branchesProvider.overrideWith(
+                      [reached](const platform::Ref &) -> QCoro::Task<state::BranchList> {
+                          co_return std::make_shared<const QList<api::Branch>>(reached);
+                      })};
+        if (each.owner) {
+            h.capabilities.reset();
+            h.more.push_back(state::authzProvider.overrideWith(
+                [] { return std::make_shared<LegalOwnerAuthz>(); }));
+        }
+        const auto recorded = std::make_shared<state::testing::RecordingExportGateway>();
+        h.workbooks = recorded;
+        h.open();
+        for (const LegalTab &tab : {LegalTabs::tax, LegalTabs::voids}) {
+            SCOPED_TRACE(tab.name().data());
+            h.page->selectTab(tab);
+            settle(100);
+            for (const bool excel : {false, true}) {
+                h.files->saved.clear();
+                recorded->specs.clear();
+                h.page->runExport(excel);
+                settle(200);
+                ASSERT_EQ(h.files->saved.size(), 1u);
+                const QString name = h.files->saved.front().suggestedName;
+                EXPECT_TRUE(name.contains(QLatin1String(each.named), Qt::CaseInsensitive))
+                    << name.toStdString();
+                EXPECT_FALSE(name.contains(QLatin1String("zamalek"), Qt::CaseInsensitive))
+                    << name.toStdString();
+                if (!excel)
+                    continue;
+                ASSERT_EQ(recorded->specs.size(), 1u);
+                const std::string subtitle(
+                    recorded->specs[0].at("sheets").as_array()[0].at("subtitle").as_string());
+                EXPECT_NE(subtitle.find(each.headed), std::string::npos) << subtitle;
+                EXPECT_EQ(subtitle.find("Zamalek"), std::string::npos) << subtitle;
+            }
+        }
+    }
 }
 
 // After a live switch to dark the rate note kept the light theme's grey, dim on the dark page.

@@ -68,26 +68,66 @@ TEST(SignInPage, AShownPasswordKeepsItsTextAndTheKeyboard)
     design::DashMotion::setReduced(false);
 }
 
-// A 401 during a write signed out and lost the entry without a word: the sign-in page that
-// follows says the write was not recorded, in both languages, and a later page does not.
-TEST(SignInPage, AfterAWriteRefusedForTheSessionItSaysTheWriteWasNotRecorded)
+// The session ended without the user asking (a write refused for it, a 401 such as
+// TOKEN_EXPIRED on a page's read, an answer naming another organisation): the sign-in page that
+// follows says why, in both languages and following a switch of them; a sign-out the user asked
+// for says nothing.
+TEST(SignInPage, AfterTheSessionEndedOnItsOwnItSaysWhy)
 {
     design::DashMotion::setReduced(true);
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
-        testing::ShellFixture fixture;
-        fixture.start(std::nullopt, QString::fromLatin1(language));
-        QWidget window;
-        platform::widgets::setProviderContainer(&window, fixture.container.get());
-        auto *plain = new DashSignInPage(*fixture.container, {}, &window);
-        EXPECT_EQ(plain->findChild<QLabel *>(QStringLiteral("signin-write-lost")), nullptr);
-        fixture.container->notifier(state::sessionProvider).noteWriteLost();
-        auto *page = new DashSignInPage(*fixture.container, {}, &window);
-        auto *lost = page->findChild<QLabel *>(QStringLiteral("signin-write-lost"));
-        ASSERT_NE(lost, nullptr);
-        EXPECT_EQ(lost->text(), fixture.container->read(state::tProvider)(
-                                    QStringLiteral("shell.writeNotRecorded")));
-        EXPECT_FALSE(lost->text().startsWith(QStringLiteral("shell.")));
+    const struct
+    {
+        const char *name;
+        std::optional<state::SignOutReason> reason;
+        bool writeLost;
+        const char *key; // none: nothing is said
+    } rows[] = {
+        {"asked for", state::SignOutReason::Requested, false, nullptr},
+        {"a write refused", state::SignOutReason::Unauthorized, true, "shell.writeNotRecorded"},
+        {"a read refused", state::SignOutReason::Unauthorized, false, "shell.sessionEnded"},
+        {"restored expired", state::SignOutReason::Expired, false, "shell.sessionEnded"},
+        {"another organisation", state::SignOutReason::OrganisationChanged, false,
+         "shell.orgChanged"},
+    };
+    for (const auto &row : rows) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(row.name) + " " + language);
+            testing::ShellFixture fixture;
+            fixture.start(state::testing::makeSession("u1", "owner", QStringLiteral("o1")),
+                          QString::fromLatin1(language));
+            settle();
+            auto &session = fixture.container->notifier(state::sessionProvider);
+            if (row.writeLost)
+                session.noteWriteLost();
+            if (row.reason == state::SignOutReason::Unauthorized)
+                state::testing::runTask(session.handleUnauthorized());
+            else if (row.reason == state::SignOutReason::OrganisationChanged)
+                state::testing::runTask(session.handleOrganisationChanged());
+            else if (row.reason)
+                state::testing::runTask(session.signOut(*row.reason));
+            QWidget window;
+            platform::widgets::setProviderContainer(&window, fixture.container.get());
+            auto *page = new DashSignInPage(*fixture.container, {}, &window);
+            settle();
+            auto *reason = page->findChild<QLabel *>(QStringLiteral("signin-reason"));
+            if (!row.key) {
+                EXPECT_EQ(reason, nullptr);
+                continue;
+            }
+            ASSERT_NE(reason, nullptr);
+            const state::Translator t = fixture.container->read(state::tProvider);
+            EXPECT_EQ(reason->text(), t(QString::fromLatin1(row.key)));
+            EXPECT_FALSE(reason->text().startsWith(QStringLiteral("shell.")));
+            // The other language's words once the user switches.
+            const QString other = QString::fromLatin1(language) == QStringLiteral("en")
+                                      ? QStringLiteral("ar")
+                                      : QStringLiteral("en");
+            state::testing::runTask(fixture.container->notifier(state::localeProvider).set(other));
+            settle();
+            EXPECT_EQ(reason->text(),
+                      fixture.container->read(state::tProvider)(QString::fromLatin1(row.key)));
+            EXPECT_NE(reason->text(), t(QString::fromLatin1(row.key)));
+        }
     }
     design::DashMotion::setReduced(false);
 }

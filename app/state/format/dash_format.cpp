@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <stdexcept>
 
 namespace velto::state {
 
@@ -454,7 +455,13 @@ DashFormat DashFormat::copyWith(std::string timezone) const
 
 std::int64_t jsRound(double value)
 {
-    return static_cast<std::int64_t>(std::floor(value + 0.5));
+    const double rounded = std::floor(value + 0.5);
+    // NaN and the infinities have no integer; past the 64-bit range neither does the cast (that
+    // refusal is ours: the range is this integer's).
+    if (!std::isfinite(rounded) || rounded < -0x1p63 || rounded >= 0x1p63)
+        throw std::domain_error(
+            "jsRound: no integer for a NaN, an infinity or a number that large");
+    return static_cast<std::int64_t>(rounded);
 }
 
 std::int64_t egpToPiastres(double pounds)

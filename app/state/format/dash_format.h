@@ -134,6 +134,7 @@ private:
 [[nodiscard]] std::optional<Instant> readDateText(const DateValue &value);
 [[nodiscard]] std::optional<Instant> readDateText(const QString &text);
 
+// floor(value + 0.5); throws std::domain_error for NaN, an infinity or a value past 64 bits.
 [[nodiscard]] std::int64_t jsRound(double value);
 [[nodiscard]] std::int64_t egpToPiastres(double pounds);
 

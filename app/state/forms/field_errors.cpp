@@ -29,11 +29,9 @@ QString firstErrorText(const json::value &value)
     return {};
 }
 
-} // namespace
-
-std::vector<std::pair<QString, QString>> refusalFieldErrors(const json::object &body)
+// The shapes of one object: each key as an object of member to texts, or a list of entries.
+void readFieldErrors(const json::object &body, std::vector<std::pair<QString, QString>> &out)
 {
-    std::vector<std::pair<QString, QString>> out;
     for (const char *key : {"fields", "errors", "field_errors"}) {
         const json::value *listed = body.if_contains(key);
         if (!listed)
@@ -56,6 +54,17 @@ std::vector<std::pair<QString, QString>> refusalFieldErrors(const json::object &
             }
         }
     }
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> refusalFieldErrors(const json::object &body)
+{
+    std::vector<std::pair<QString, QString>> out;
+    readFieldErrors(body, out);
+    // A service that nests them under the refusal's details ({"details":{"fields":{...}}}).
+    if (const json::value *details = body.if_contains("details"); details && details->is_object())
+        readFieldErrors(details->get_object(), out);
     return out;
 }
 

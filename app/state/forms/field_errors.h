@@ -17,7 +17,8 @@ class ApiException;
 namespace velto::state {
 
 // Each field's first error text: "fields", "errors" or "field_errors" as an object of wire member
-// to a text (or a list of texts), or "errors" as a list of {"field", "message"}.
+// to a text (or a list of texts), or as a list of {"field", "message"}; at the top of the body,
+// then under its "details" object.
 [[nodiscard]] std::vector<std::pair<QString, QString>>
 refusalFieldErrors(const boost::json::object &body);
 // The errors of a 400 or 422 refusal, as the spec's field keys; fields the spec lacks left out.

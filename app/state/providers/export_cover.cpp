@@ -1,5 +1,6 @@
 #include "state/providers/export_cover.h"
 
+#include "state/authz/state.h"
 #include "state/i18n/providers.h"
 #include "state/scope/all_branches.h"
 #include "state/scope/state.h"
@@ -64,6 +65,27 @@ ExportCover scopeCover(platform::ProviderContainer &container,
                        const std::optional<ExportDays> &days)
 {
     return branchCover(container, container.read(currentScopeProvider).branchId, days);
+}
+
+ExportCover reachCover(platform::ProviderContainer &container,
+                       const std::optional<ExportDays> &days)
+{
+    const Authz authz = container.read(authzProvider);
+    if (authz.owner() || authz.platform()) {
+        ExportCover cover = organisationCover(container, days);
+        // The organisation's name not in yet: all its branches, never the branch picked.
+        return cover.place.isEmpty() ? branchCover(container, std::nullopt, days) : cover;
+    }
+    std::optional<QString> only;
+    int selling = 0;
+    const auto branches = container.read(branchesProvider);
+    if (branches.value() && *branches.value()) {
+        for (const api::Branch &branch : **branches.value()) {
+            if (isSelling(branch) && ++selling == 1)
+                only = branch.id;
+        }
+    }
+    return branchCover(container, selling == 1 ? only : std::nullopt, days);
 }
 
 ExportCover organisationCover(platform::ProviderContainer &container,

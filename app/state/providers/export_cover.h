@@ -34,6 +34,12 @@ struct ExportDays
 [[nodiscard]] ExportCover branchCover(platform::ProviderContainer &container,
                                       const std::optional<QString> &branchId,
                                       const std::optional<ExportDays> &days = std::nullopt);
+// Every branch the user reaches, for a report of the organisation the service holds to the user's
+// branches whatever branch the scope picked (the legal trails, the branch comparison): the
+// organisation for its owner and platform staff, the one branch of a user held to one, else all
+// his branches.
+[[nodiscard]] ExportCover reachCover(platform::ProviderContainer &container,
+                                     const std::optional<ExportDays> &days = std::nullopt);
 // The organisation as a whole, for its own records (its people, its menu, its pay).
 [[nodiscard]] ExportCover organisationCover(platform::ProviderContainer &container,
                                             const std::optional<ExportDays> &days = std::nullopt);

@@ -7,7 +7,10 @@
 #include "state/session/state.h"
 
 #include "api/exception.h"
+#include "api/parse_options.h"
 #include "platform/future.h"
+
+#include <boost/json/parse.hpp>
 
 namespace velto::state {
 
@@ -15,15 +18,33 @@ SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner,
                                              std::function<void()> unauthorized,
                                              std::function<bool()> hasSession,
                                              std::function<bool()> readsStopped,
-                                             std::function<void()> writeLost)
+                                             std::function<void()> writeLost,
+                                             std::function<std::optional<QString>()> sessionOrg,
+                                             std::function<void()> orgChanged)
     : m_inner(std::move(inner))
     , m_unauthorized(std::move(unauthorized))
     , m_hasSession(std::move(hasSession))
     , m_readsStopped(std::move(readsStopped))
     , m_writeLost(std::move(writeLost))
+    , m_sessionOrg(std::move(sessionOrg))
+    , m_orgChanged(std::move(orgChanged))
 {}
 
 namespace {
+
+// Longer answers are lists of many records; parsing one again only to read its first costs more
+// than waiting for the next short answer.
+constexpr qsizetype kOrgLookedAtMost = 256 * 1024;
+
+std::optional<QString> orgIdOf(const boost::json::value &record)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    const boost::json::value *org = record.get_object().if_contains("org_id");
+    if (!org || !org->is_string() || org->get_string().empty())
+        return std::nullopt;
+    return QString::fromUtf8(org->get_string().data(), qsizetype(org->get_string().size()));
+}
 
 void endSessionOn401(const std::exception_ptr &failure, const QString &path,
                      const std::function<void()> &unauthorized,
@@ -41,6 +62,24 @@ void endSessionOn401(const std::exception_ptr &failure, const QString &path,
 
 } // namespace
 
+std::optional<QString> answerOrgId(const QByteArray &body)
+{
+    if (body.isEmpty() || body.size() > kOrgLookedAtMost)
+        return std::nullopt;
+    const char first = body.trimmed().isEmpty() ? '\0' : body.trimmed().front();
+    if (first != '{' && first != '[')
+        return std::nullopt;
+    boost::system::error_code error;
+    const boost::json::value value
+        = boost::json::parse(std::string_view(body.constData(), std::size_t(body.size())), error,
+                             {}, api::answerParseOptions());
+    if (error)
+        return std::nullopt;
+    if (value.is_array())
+        return value.get_array().empty() ? std::nullopt : orgIdOf(value.get_array().front());
+    return orgIdOf(value);
+}
+
 void SessionGuardTransport::check(const std::exception_ptr &failure, const QString &path,
                                   bool write)
 {
@@ -55,9 +94,19 @@ QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest reques
     if (m_readsStopped && m_readsStopped() && unauthorizedEndsSession(path))
         throw api::ApiException(401, QStringLiteral("SIGNED_OUT"),
                                 QStringLiteral("Cannot send the request: signed out"));
+    // The organisation the request went for: the answer is compared with it, not with one
+    // chosen after it was sent.
+    const std::optional<QString> org = m_sessionOrg && m_orgChanged && unauthorizedEndsSession(path)
+                                           ? m_sessionOrg()
+                                           : std::nullopt;
     std::exception_ptr failure;
     try {
-        co_return co_await m_inner->send(std::move(request));
+        api::ApiResponse response = co_await m_inner->send(std::move(request));
+        if (org)
+            if (const std::optional<QString> named = answerOrgId(response.body);
+                named && *named != *org)
+                m_orgChanged();
+        co_return response;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -110,7 +159,18 @@ api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPt
         },
         [&container] { return container.read(currentSessionProvider).has_value(); },
         [&container] { return container.notifier(sessionProvider).readsStopped(); },
-        [&container] { container.notifier(sessionProvider).noteWriteLost(); });
+        [&container] { container.notifier(sessionProvider).noteWriteLost(); },
+        [&container]() -> std::optional<QString> {
+            // A platform administrator reads every organisation's records.
+            const SessionValue session = container.read(currentSessionProvider);
+            if (!session || session->isPlatform())
+                return std::nullopt;
+            return session->user.orgId;
+        },
+        [&container] {
+            platform::runDetached(container.notifier(sessionProvider).handleOrganisationChanged(),
+                                  "session guard");
+        });
     return cache->track(guard);
 }
 

@@ -9,20 +9,28 @@
 #include "api/transport.h"
 #include "platform/provider_core.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 namespace velto::state {
 
 // Passes everything through; a 401 outside the public and login paths, while a session is
 // present, calls the unauthorised action, after `writeLost` when the request was a write (it
 // was not recorded). The failure always passes on. While reads are stopped (a sign-out under way
-// or done), a request outside those paths is refused here, never sent.
+// or done), a request outside those paths is refused here, never sent. An answer outside those
+// paths whose record names another "org_id" than `sessionOrg` gave when it was sent (the
+// service now holds the account under another organisation) calls `orgChanged`.
 class SessionGuardTransport : public api::ApiTransport
 {
 public:
     SessionGuardTransport(api::ApiTransportPtr inner, std::function<void()> unauthorized,
                           std::function<bool()> hasSession, std::function<bool()> readsStopped = {},
-                          std::function<void()> writeLost = {});
+                          std::function<void()> writeLost = {},
+                          std::function<std::optional<QString>()> sessionOrg = {},
+                          std::function<void()> orgChanged = {});
     [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
     [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
 
@@ -34,7 +42,14 @@ private:
     std::function<bool()> m_hasSession;
     std::function<bool()> m_readsStopped;
     std::function<void()> m_writeLost;
+    std::function<std::optional<QString>()> m_sessionOrg;
+    std::function<void()> m_orgChanged;
 };
+
+// The organisation an answer's record names: the "org_id" text of the body's object, or of the
+// first record of a body that is a list; none for any other body and for one too long to look
+// at (a list of records names it on every record: a shorter answer will tell).
+[[nodiscard]] std::optional<QString> answerOrgId(const QByteArray &body);
 
 // Builds the chain in a provider computation (the transport provider's override at start-up).
 [[nodiscard]] api::ApiTransportPtr dashTransport(const platform::Ref &ref,

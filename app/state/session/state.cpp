@@ -202,6 +202,16 @@ QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
 
 QCoro::Task<> SessionNotifier::handleUnauthorized()
 {
+    return endSession(SignOutReason::Unauthorized);
+}
+
+QCoro::Task<> SessionNotifier::handleOrganisationChanged()
+{
+    return endSession(SignOutReason::OrganisationChanged);
+}
+
+QCoro::Task<> SessionNotifier::endSession(SignOutReason reason)
+{
     auto self = strongSelf();
     if (m_endingAfterUnauthorized)
         co_return;
@@ -212,7 +222,7 @@ QCoro::Task<> SessionNotifier::handleUnauthorized()
     m_endingAfterUnauthorized = true;
     // A failed sign-out must not leave later 401s ignored.
     try {
-        co_await signOut(SignOutReason::Unauthorized);
+        co_await signOut(reason);
     } catch (...) {
         m_endingAfterUnauthorized = false;
         throw;

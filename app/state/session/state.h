@@ -34,7 +34,9 @@ public:
 
 extern const Port<SessionGateway> sessionGatewayProvider;
 
-enum class SignOutReason { Requested, Expired, Unauthorized };
+// `OrganisationChanged`: an answer named another organisation than the signed-in user's (the
+// service now holds the account under another one); ended as a 401 ends it.
+enum class SignOutReason { Requested, Expired, Unauthorized, OrganisationChanged };
 enum class SessionStatus { Loading, SignedIn, SignedOut };
 
 using SessionValue = std::optional<SessionInfo>;
@@ -46,6 +48,8 @@ public:
     [[nodiscard]] QCoro::Task<SessionInfo> signIn(QString email, QString password);
     [[nodiscard]] QCoro::Task<> signOut(SignOutReason reason = SignOutReason::Requested);
     [[nodiscard]] QCoro::Task<> handleUnauthorized();
+    // The same once-only end for an answer that named another organisation.
+    [[nodiscard]] QCoro::Task<> handleOrganisationChanged();
 
     [[nodiscard]] std::optional<SignOutReason> lastSignOutReason() const { return m_reason; }
     [[nodiscard]] bool endingAfterUnauthorized() const { return m_endingAfterUnauthorized; }
@@ -61,6 +65,8 @@ public:
     [[nodiscard]] bool signedInAsAnother() const { return m_anotherUser; }
 
 private:
+    // Signs out once with the reason, however many answers ask for it meanwhile.
+    [[nodiscard]] QCoro::Task<> endSession(SignOutReason reason);
     // The session as it stands now (none while the first load runs).
     [[nodiscard]] SessionValue shownSession() const;
 

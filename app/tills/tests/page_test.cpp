@@ -630,6 +630,30 @@ TEST(TillsExport, FlaggedAndDeviceAsThePageHasThem)
     EXPECT_EQ(columns[8].value(disagreed), state::ExportValue(std::int64_t(1)));
 }
 
+// The all-branches workbook had no Branch column: 236 of its 298 rows read "T1 Counter 1", the
+// same day and device twice for Heliopolis and Maadi. A file of several branches says each row's
+// branch, as the table does; one branch's file needs none.
+TEST(TillsExport, EveryBranchesFileSaysEachTillsBranch)
+{
+    api::Till till;
+    till.branchName = QStringLiteral("Maadi");
+    till.tellerName = QStringLiteral("Mona");
+    for (const bool everyBranch : {false, true}) {
+        SCOPED_TRACE(everyBranch);
+        testing::TillsFixture fixture;
+        if (everyBranch)
+            fixture.scope.branchId.reset();
+        fixture.start(QStringLiteral("en"));
+        const auto columns = tillsExportColumns(*fixture.container);
+        ASSERT_EQ(columns.size(), everyBranch ? 10 : 9);
+        const bool named = std::any_of(columns.begin(), columns.end(), [&](const auto &column) {
+            return column.header == QStringLiteral("Branch")
+                   && column.value(till) == state::ExportValue(QStringLiteral("Maadi"));
+        });
+        EXPECT_EQ(named, everyBranch);
+    }
+}
+
 TEST(TillsSearchQuery, ReadsOnlyKnownStatusesAndTrueOrOne)
 {
     struct Row

@@ -3,8 +3,9 @@
 // the test registers (answer with a chosen status, stall on a Gate until released, stream
 // server-sent events in pieces, drop the connection by returning false from a content
 // provider); RawServer, a one-connection socket server that reports when the client closes its
-// connection; AcceptThread, the thread of a hand-written socket server, joined on every way out of
-// a test; Gate, a latch the server waits on and the test opens (no timed sleeps).
+// connection; HangUpServer, one that takes each request and hangs up before answering;
+// AcceptThread, the thread of a hand-written socket server, joined on every way out of a test;
+// Gate, a latch the server waits on and the test opens (no timed sleeps).
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio.hpp>
 #include <httplib.h>
@@ -184,6 +186,151 @@ private:
     std::promise<bool> closed_;
     std::promise<void> answered_;
     // Last, so it is joined before the members serve() uses go.
+    std::optional<AcceptThread> thread_;
+};
+
+// A service that takes each request and hangs up before any answer byte, as one does that did
+// a write and then dropped the connection. A request to "/ok" is answered (200 "ok", the
+// connection kept); one to "/together" too, but only once `together` of them wait at once, so a
+// client that sends that many at a time then holds that many live connections in its pool.
+// Every other request is read whole, noted as "METHOD /path", and its connection shut.
+class HangUpServer
+{
+public:
+    explicit HangUpServer(int together = 1)
+        : acceptor_(context_,
+                    boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))
+        , together_(together)
+    {
+        port_ = acceptor_.local_endpoint().port();
+        thread_.emplace(acceptor_, [this] { accept_all(); });
+    }
+    ~HangUpServer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            for (const auto &socket : sockets_)
+                ::shutdown(socket->native_handle(), SHUT_RDWR);
+            released_.notify_all();
+        }
+        thread_.reset();
+        for (auto &worker : workers_)
+            worker.join();
+    }
+    HangUpServer(const HangUpServer &) = delete;
+    HangUpServer &operator=(const HangUpServer &) = delete;
+
+    [[nodiscard]] std::string url(const std::string &path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    // The requests hung up on, in the order they came.
+    [[nodiscard]] std::vector<std::string> taken() const
+    {
+        std::lock_guard lock(mutex_);
+        return taken_;
+    }
+    [[nodiscard]] int connections() const
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(sockets_.size());
+    }
+
+private:
+    using Socket = boost::asio::ip::tcp::socket;
+
+    void accept_all()
+    {
+        for (;;) {
+            auto socket = std::make_shared<Socket>(context_);
+            boost::system::error_code error;
+            acceptor_.accept(*socket, error);
+            if (error)
+                return;
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            sockets_.push_back(socket);
+            workers_.emplace_back([this, socket] { serve(*socket); });
+        }
+    }
+
+    static std::size_t content_length(const std::string &head)
+    {
+        std::string lower = head;
+        for (char &c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::size_t at = lower.find("\r\ncontent-length:");
+        return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+    }
+
+    // Holds a "/together" request until `together_` wait; false when the server stops first.
+    bool wait_for_the_others()
+    {
+        std::unique_lock lock(mutex_);
+        const int round = round_;
+        if (++waiting_ >= together_) {
+            waiting_ = 0;
+            ++round_;
+            released_.notify_all();
+            return true;
+        }
+        released_.wait(lock, [&] { return round_ != round || stopping_; });
+        return !stopping_;
+    }
+
+    void serve(Socket &socket)
+    {
+        boost::asio::streambuf buffer;
+        for (;;) {
+            boost::system::error_code error;
+            const std::size_t head_size
+                = boost::asio::read_until(socket, buffer, "\r\n\r\n", error);
+            if (error)
+                return;
+            const auto begin = boost::asio::buffers_begin(buffer.data());
+            const std::string head(begin, begin + static_cast<std::ptrdiff_t>(head_size));
+            buffer.consume(head_size);
+            const std::size_t body = content_length(head);
+            if (buffer.size() < body)
+                boost::asio::read(socket, buffer,
+                                  boost::asio::transfer_exactly(body - buffer.size()), error);
+            if (error)
+                return;
+            buffer.consume(body);
+            const std::size_t method_end = head.find(' ');
+            const std::size_t path_end = head.find(' ', method_end + 1);
+            const std::string path = head.substr(method_end + 1, path_end - method_end - 1);
+            if (path == "/ok" || (path == "/together" && wait_for_the_others())) {
+                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+                boost::asio::write(socket, boost::asio::buffer(answer), error);
+                continue;
+            }
+            std::lock_guard lock(mutex_);
+            if (path != "/together")
+                taken_.push_back(head.substr(0, path_end));
+            ::shutdown(socket.native_handle(), SHUT_RDWR);
+            return;
+        }
+    }
+
+    boost::asio::io_context context_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    int together_ = 1;
+    unsigned short port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    // Guarded by mutex_: every accepted connection (shut, never closed, until the server goes,
+    // so a number is never reused under the destructor's shutdown), their threads, the requests
+    // hung up on and the "/together" round.
+    std::vector<std::shared_ptr<Socket>> sockets_;
+    std::vector<std::thread> workers_;
+    std::vector<std::string> taken_;
+    int waiting_ = 0;
+    int round_ = 0;
+    bool stopping_ = false;
+    // Last, so it is joined before the members accept_all() uses go.
     std::optional<AcceptThread> thread_;
 };
 

@@ -708,6 +708,77 @@ TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
     EXPECT_EQ(accepted.load(), kRounds);
 }
 
+// A service that does what it was asked and then drops the connection before any answer byte.
+// libcurl sends a request again on its own when the reused connection it went on dies so, and
+// the client holds three live connections here, so unchecked a request would go four times. A
+// write, whatever its method and body, goes once and fails as one that went; a read at most
+// twice.
+TEST_P(HttpClientTest, AWriteGoesOnceWhenTheServiceHangsUpBeforeAnswering)
+{
+    struct Case
+    {
+        const char *method;
+        std::optional<std::string> body;
+        bool form;
+        std::size_t sends;
+    };
+    const std::string json = R"({"name":"Hibiscus cooler"})";
+    const Case cases[] = {
+        {"POST", json, false, 1},
+        {"POST", std::nullopt, true, 1},
+        {"PUT", json, false, 1},
+        {"PATCH", json, false, 1},
+        {"DELETE", std::nullopt, false, 1},
+        // Methods are case-sensitive: only the safe methods as written are reads.
+        {"get", std::nullopt, false, 1},
+        {"GET", std::nullopt, false, 2},
+        {"HEAD", std::nullopt, false, 2},
+        {"OPTIONS", std::nullopt, false, 2},
+    };
+    testing::HangUpServer server(3);
+    CurlHttpClient client(mode({}));
+    const auto send = [&](HttpRequest request) {
+        return runtime_.block_on(with_timeout(client.send(std::move(request)), 10s));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        std::vector<std::future<Result<HttpResponse>>> warming;
+        for (int i = 0; i < 3; ++i) {
+            auto sending = client.send(HttpRequest{"GET", server.url("/together"), {}, {}, {}});
+            warming.push_back(boost::asio::co_spawn(runtime_.context(), std::move(sending),
+                                                    boost::asio::use_future));
+        }
+        for (auto &warm : warming) {
+            ASSERT_EQ(warm.wait_for(10s), std::future_status::ready);
+            ASSERT_TRUE(warm.get());
+        }
+        const std::size_t before = server.taken().size();
+        HttpRequest request{c.method, server.url("/orders"), {}, c.body, {}};
+        if (c.form)
+            request.multipart = HttpMultipart{{{"name", "Hibiscus cooler"}}, {}};
+        auto answer = send(std::move(request));
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(http_failure(answer.error()), HttpFailure::Receive) << answer.error().text();
+        const std::vector<std::string> taken = server.taken();
+        ASSERT_EQ(taken.size() - before, c.sends);
+        for (std::size_t i = before; i < taken.size(); ++i)
+            EXPECT_EQ(taken[i], std::string(c.method) + " /orders");
+        if (c.sends == 1) {
+            EXPECT_TRUE(http_request_went(answer.error())) << answer.error().text();
+        }
+    }
+    // A write goes on a connection of its own; a read after it on the same handle goes on a kept
+    // one again.
+    const int open = server.connections();
+    auto written = send(HttpRequest{"POST", server.url("/ok"), {}, json, {}});
+    ASSERT_TRUE(written) << written.error().text();
+    EXPECT_EQ(server.connections(), open + 1);
+    auto read = send(HttpRequest{"GET", server.url("/ok"), {}, {}, {}});
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_EQ(read->body, "ok");
+    EXPECT_EQ(server.connections(), open + 1);
+}
+
 TEST_P(HttpClientTest, CancelledTransferClosesItsSocket)
 {
     CurlHttpClient client(mode({}));

@@ -170,6 +170,20 @@ TEST(Rfc3339, WritesTheThreeOffsetForms)
     EXPECT_EQ(to_unix_millis(parse_rfc3339("1969-12-31T23:59:59.9999Z")->instant), -1);
 }
 
+TEST(Rfc3339, TheWordUtcMayStandForTheOffsetWhereAsked)
+{
+    const auto z = parse_rfc3339("2025-02-28T22:00:00Z");
+    for (const char *text : {"2025-02-28 22:00:00 UTC", "2025-02-28 22:00:00 utc",
+                             "2025-02-28t22:00:00UtC", "2025-02-28T22:00:00Z"})
+        EXPECT_EQ(parse_rfc3339_or_utc_word(text), z) << text;
+    for (const char *bad :
+         {"2025-02-28 22:00:00  UTC", "2025-02-28 22:00:00Z UTC", "2025-02-28 UTC", "UTC",
+          "2025-02-28 22:00:00 GMT", "2025-02-28 22:00:00"})
+        EXPECT_FALSE(parse_rfc3339_or_utc_word(bad)) << bad;
+    // The plain reader stays as strict as it was.
+    EXPECT_FALSE(parse_rfc3339("2025-02-28 22:00:00 UTC"));
+}
+
 TEST(Rfc3339, DateTimesBeyondTheNanosecondRangeAreNone)
 {
     // Nanoseconds since 1970 in 64 bits end in 1677 and 2262: a year past them wrapped into

@@ -44,6 +44,35 @@ CoreError cache_db_error(const std::exception &e)
     return CoreError::db(e.what());
 }
 
+// Set in the transaction that deletes another person's answers and cleared once the write-ahead
+// log is emptied: a run killed in between leaves it, so the next claim empties the log though it
+// deletes nothing itself.
+constexpr const char *kLogHoldsOthersKey = "cache:log_holds_others";
+
+void cache_mark_log_holds_others(SQLite::Database &db)
+{
+    SQLite::Statement st(db, "INSERT INTO kv(k, v, updated_at) VALUES(?1, '1', ?2)\n"
+                             "ON CONFLICT(k) DO NOTHING");
+    st.bind(1, kLogHoldsOthersKey);
+    st.bind(2, now_rfc3339());
+    st.exec();
+}
+
+bool cache_log_holds_others(SQLite::Database &db)
+{
+    SQLite::Statement st(db, "SELECT 1 FROM kv WHERE k = ?1");
+    st.bind(1, kLogHoldsOthersKey);
+    return st.executeStep();
+}
+
+CoreResult<void> cache_empty_log(Store &store)
+{
+    if (auto emptied = store.checkpoint(); !emptied)
+        return emptied;
+    // Its own frame in the log holds no answer.
+    return store.kv_delete(kLogHoldsOthersKey);
+}
+
 } // namespace
 
 std::string cache_query_key(const std::vector<TextPair> &pairs)
@@ -396,12 +425,16 @@ CoreResult<void> OfflineCache::claim(const std::string &user_id)
     std::lock_guard g(memory_);
     if (auto written = wait_for_writer(); !written)
         return written;
-    int deleted = 0;
+    bool log_holds_others = false;
     try {
         auto l = store_->lock();
+        SQLite::Transaction transaction(l.db());
         SQLite::Statement st(l.db(), "DELETE FROM api_cache WHERE user_id <> ?1");
         st.bind(1, user_id);
-        deleted = st.exec();
+        if (st.exec() > 0)
+            cache_mark_log_holds_others(l.db());
+        log_holds_others = cache_log_holds_others(l.db());
+        transaction.commit();
     } catch (const std::exception &e) {
         return tl::unexpected(cache_db_error(e));
     }
@@ -419,10 +452,10 @@ CoreResult<void> OfflineCache::claim(const std::string &user_id)
         recent_.clear();
         derived_.clear();
     }
-    // Another person's answers, left by a sign-out that ended before its wipe, go as the wipe's
-    // do: their copies in the write-ahead log with them.
-    if (deleted > 0)
-        return store_->checkpoint();
+    // Another person's answers, deleted now (a sign-out that ended before its wipe) or by a run
+    // killed before its log was emptied, go as the wipe's do: their copies in the log with them.
+    if (log_holds_others)
+        return cache_empty_log(*store_);
     return {};
 }
 
@@ -438,13 +471,16 @@ CoreResult<void> OfflineCache::wipe()
     (void)wait_for_writer();
     try {
         auto l = store_->lock();
+        SQLite::Transaction transaction(l.db());
         l.db().exec("DELETE FROM api_cache");
+        cache_mark_log_holds_others(l.db());
+        transaction.commit();
     } catch (const std::exception &e) {
         return tl::unexpected(cache_db_error(e));
     }
     // The deleted rows are zeroed in the file; their copies in the write-ahead log go too, so
     // nothing of the signed-out user's answers is left once the wipe returns.
-    return store_->checkpoint();
+    return cache_empty_log(*store_);
 }
 
 void OfflineCache::forget_recent()

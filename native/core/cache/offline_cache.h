@@ -77,8 +77,9 @@ public:
     OfflineCache(const OfflineCache &) = delete;
     OfflineCache &operator=(const OfflineCache &) = delete;
 
-    // Deletes every other user's rows and, when there were any, empties the write-ahead log as the
-    // wipe does; a new owner starts with empty memory. Waits for the queued writes first.
+    // Deletes every other user's rows and, when there were any or the log may still hold some (a
+    // claim or wipe killed before it emptied the log), empties the write-ahead log as the wipe
+    // does; a new owner starts with empty memory. Waits for the queued writes first.
     CoreResult<void> claim(const std::string &user_id);
     void forget_recent();
     // Derived from an answer saved within the window; memory only, never the store.

@@ -1,16 +1,19 @@
 // The opening of a core over its database file: the folder, the store, the telemetry and crash
-// reports, the secret key, the integrity check and the clean-up of held orders, in that order.
+// reports, the secret key, the integrity check, the clean-up of held orders and of the LAN log,
+// in that order.
 #include "core/facade/core_open.h"
 
 #include "core/facade/held_cleanup.h"
 #include "core/facade/menu_rebuild.h"
 #include "core/facade/store_open.h"
 #include "core/facade/telemetry.h"
+#include "core/mesh/lan.h"
 #include "core/obs/obs.h"
 #include "core/outbox/core.h"
 #include "core/store/integrity.h"
 #include "core/store/outbox_queue.h"
 
+#include "base/clock.h"
 #include "base/time_rfc3339.h"
 
 #include <filesystem>
@@ -91,6 +94,9 @@ CoreResult<std::shared_ptr<Core>> open_core(const CoreConfig &config,
                          base::format_rfc3339(base::from_unix_millis(core_server_now_ms(*core)),
                                               base::Offset::Utc, base::Fraction::Auto));
     }
+    // What the LAN log kept past its window by an earlier run (or build) goes; a store that
+    // cannot be written keeps it.
+    (void)lan_log_prune(core->store(), base::system_clock().now_millis());
     return core;
 }
 

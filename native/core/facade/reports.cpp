@@ -20,90 +20,15 @@ namespace {
 
 constexpr std::string_view kNilUuid = "00000000-0000-0000-0000-000000000000";
 
-CoreError reports_decode(std::string text)
-{
-    return CoreError::internal("decode: " + std::move(text));
-}
-
-CoreResult<const json::object *> reports_object(const json::value &v, std::string_view what)
-{
-    if (!v.is_object())
-        return tl::unexpected(reports_decode("invalid type: expected " + std::string(what)));
-    return &v.get_object();
-}
-
-CoreResult<int64_t> reports_i64(const json::object &o, std::string_view key)
-{
-    const auto *v = o.if_contains(key);
-    if (!v)
-        return tl::unexpected(reports_decode("missing field `" + std::string(key) + "`"));
-    if (v->is_int64())
-        return v->get_int64();
-    if (v->is_uint64() && v->get_uint64() <= uint64_t(INT64_MAX))
-        return int64_t(v->get_uint64());
-    return tl::unexpected(
-        reports_decode("invalid type for `" + std::string(key) + "`: expected i64"));
-}
-
-CoreResult<std::string> reports_text(const json::object &o, std::string_view key)
-{
-    const auto *v = o.if_contains(key);
-    if (!v)
-        return tl::unexpected(reports_decode("missing field `" + std::string(key) + "`"));
-    if (!v->is_string())
-        return tl::unexpected(
-            reports_decode("invalid type for `" + std::string(key) + "`: expected a string"));
-    return std::string(v->get_string());
-}
-
-// Absent or null gives none; anything but a text is a decode failure.
-CoreResult<std::optional<std::string>> reports_optional_text(const json::object &o,
-                                                             std::string_view key)
-{
-    const auto *v = o.if_contains(key);
-    if (!v || v->is_null())
-        return std::optional<std::string>();
-    if (!v->is_string())
-        return tl::unexpected(
-            reports_decode("invalid type for `" + std::string(key) + "`: expected a string"));
-    return std::optional<std::string>(std::string(v->get_string()));
-}
-
-CoreResult<std::optional<std::string>> reports_optional_time(const json::object &o,
-                                                             std::string_view key)
-{
-    auto text = reports_optional_text(o, key);
-    if (!text || !*text)
-        return text;
-    if (!base::parse_rfc3339(**text))
-        return tl::unexpected(reports_decode("invalid date-time for `" + std::string(key) + "`"));
-    return text;
-}
-
-json::value reports_any(const json::object &o, std::string_view key)
-{
-    const auto *v = o.if_contains(key);
-    return v ? *v : json::value(nullptr);
-}
-
-CoreResult<const json::array *> reports_array(const json::object &o, std::string_view key)
-{
-    const auto *v = o.if_contains(key);
-    if (!v)
-        return tl::unexpected(reports_decode("missing field `" + std::string(key) + "`"));
-    if (!v->is_array())
-        return tl::unexpected(
-            reports_decode("invalid type for `" + std::string(key) + "`: expected a list"));
-    return &v->get_array();
-}
-
 // The service's period bound, written in UTC with "+00:00"; empty when absent.
-std::string reports_bound(const std::optional<std::string> &text)
+std::string reports_bound(const std::optional<base::DateTime> &time)
 {
-    if (!text)
-        return {};
-    const auto parsed = base::parse_rfc3339(*text);
-    return parsed ? base::format_rfc3339(parsed->instant, base::Offset::Utc) : std::string();
+    return time ? base::format_rfc3339(time->instant, base::Offset::Utc) : std::string();
+}
+
+const json::value *reports_methods(const std::optional<json::value> &methods)
+{
+    return methods ? &*methods : nullptr;
 }
 
 std::string reports_trim(std::string_view text)
@@ -123,96 +48,6 @@ void reports_sort_desc(std::vector<NamedAmount> &list)
 }
 
 } // namespace
-
-CoreResult<BranchSalesReport> branch_sales_report_from_json(const json::value &v)
-{
-#define VELTO_TAKE(target, expr)                                                                   \
-    {                                                                                              \
-        auto taken = (expr);                                                                       \
-        if (!taken)                                                                                \
-            return tl::unexpected(taken.error());                                                  \
-        target = std::move(*taken);                                                                \
-    }
-    BranchSalesReport r;
-    const json::object *o = nullptr;
-    VELTO_TAKE(o, reports_object(v, "struct BranchSalesReport"));
-    VELTO_TAKE(r.branch_name, reports_text(*o, "branch_name"));
-    const json::array *categories = nullptr;
-    VELTO_TAKE(categories, reports_array(*o, "by_category"));
-    for (const auto &c : *categories) {
-        CategorySales sales;
-        const json::object *co = nullptr;
-        VELTO_TAKE(co, reports_object(c, "struct CategorySales"));
-        VELTO_TAKE(sales.category_name, reports_optional_text(*co, "category_name"));
-        sales.category_name_translations = reports_any(*co, "category_name_translations");
-        VELTO_TAKE(sales.quantity_sold, reports_i64(*co, "quantity_sold"));
-        VELTO_TAKE(sales.revenue, reports_i64(*co, "revenue"));
-        r.by_category.push_back(std::move(sales));
-    }
-    const json::array *items = nullptr;
-    VELTO_TAKE(items, reports_array(*o, "top_items"));
-    for (const auto &i : *items) {
-        ItemSales sales;
-        const json::object *io = nullptr;
-        VELTO_TAKE(io, reports_object(i, "struct ItemSales"));
-        VELTO_TAKE(sales.item_name, reports_text(*io, "item_name"));
-        sales.item_name_translations = reports_any(*io, "item_name_translations");
-        VELTO_TAKE(sales.quantity_sold, reports_i64(*io, "quantity_sold"));
-        VELTO_TAKE(sales.revenue, reports_i64(*io, "revenue"));
-        r.top_items.push_back(std::move(sales));
-    }
-    r.revenue_by_method = reports_any(*o, "revenue_by_method");
-    VELTO_TAKE(r.from, reports_optional_time(*o, "from"));
-    VELTO_TAKE(r.to, reports_optional_time(*o, "to"));
-    VELTO_TAKE(r.subtotal, reports_i64(*o, "subtotal"));
-    VELTO_TAKE(r.total_discount, reports_i64(*o, "total_discount"));
-    VELTO_TAKE(r.total_orders, reports_i64(*o, "total_orders"));
-    VELTO_TAKE(r.total_revenue, reports_i64(*o, "total_revenue"));
-    VELTO_TAKE(r.total_tax, reports_i64(*o, "total_tax"));
-    VELTO_TAKE(r.voided_orders, reports_i64(*o, "voided_orders"));
-    return r;
-}
-
-CoreResult<OrgComparisonReport> org_comparison_report_from_json(const json::value &v)
-{
-    OrgComparisonReport r;
-    const json::object *o = nullptr;
-    VELTO_TAKE(o, reports_object(v, "struct OrgComparisonReport"));
-    const json::array *branches = nullptr;
-    VELTO_TAKE(branches, reports_array(*o, "branches"));
-    for (const auto &b : *branches) {
-        BranchComparison branch;
-        const json::object *bo = nullptr;
-        VELTO_TAKE(bo, reports_object(b, "struct BranchComparison"));
-        VELTO_TAKE(branch.branch_name, reports_text(*bo, "branch_name"));
-        branch.revenue_by_method = reports_any(*bo, "revenue_by_method");
-        VELTO_TAKE(branch.total_orders, reports_i64(*bo, "total_orders"));
-        VELTO_TAKE(branch.total_revenue, reports_i64(*bo, "total_revenue"));
-        VELTO_TAKE(branch.voided_orders, reports_i64(*bo, "voided_orders"));
-        r.branches.push_back(std::move(branch));
-    }
-    VELTO_TAKE(r.from, reports_optional_time(*o, "from"));
-    VELTO_TAKE(r.to, reports_optional_time(*o, "to"));
-    return r;
-}
-
-CoreResult<std::vector<TimeseriesPoint>> timeseries_from_json(const json::value &v)
-{
-    if (!v.is_array())
-        return tl::unexpected(reports_decode("invalid type: expected a sequence"));
-    std::vector<TimeseriesPoint> points;
-    for (const auto &p : v.get_array()) {
-        TimeseriesPoint point;
-        const json::object *po = nullptr;
-        VELTO_TAKE(po, reports_object(p, "struct TimeseriesPoint"));
-        VELTO_TAKE(point.period, reports_text(*po, "period"));
-        VELTO_TAKE(point.revenue, reports_i64(*po, "revenue"));
-        VELTO_TAKE(point.orders, reports_i64(*po, "orders"));
-        points.push_back(std::move(point));
-    }
-    return points;
-#undef VELTO_TAKE
-}
 
 std::string localized_name(const json::value &translations, std::string_view locale,
                            std::string_view fallback)
@@ -276,9 +111,9 @@ SalesSummary branch_sales_summary(BranchSalesReport report, std::string scope_id
                                item.quantity_sold, item.revenue});
     for (const auto &category : report.by_category)
         s.categories.push_back({localized_name(category.category_name_translations, locale,
-                                               category.category_name.value_or("")),
+                                               category.category_name.get().value_or("")),
                                 category.quantity_sold, category.revenue});
-    s.payment_methods = rank_payment_methods({&report.revenue_by_method});
+    s.payment_methods = rank_payment_methods({reports_methods(report.revenue_by_method)});
     s.total_orders = report.total_orders;
     s.voided_orders = report.voided_orders;
     s.subtotal = report.subtotal;
@@ -298,7 +133,7 @@ SalesSummary branch_comparison_summary(OrgComparisonReport report, std::string s
     s.to = reports_bound(report.to);
     std::vector<const json::value *> methods;
     for (const auto &branch : report.branches) {
-        methods.push_back(&branch.revenue_by_method);
+        methods.push_back(reports_methods(branch.revenue_by_method));
         s.branches.push_back({branch.branch_name, branch.total_revenue});
         s.total_orders = base::saturating_add(s.total_orders, branch.total_orders);
         s.voided_orders = base::saturating_add(s.voided_orders, branch.voided_orders);
@@ -316,14 +151,13 @@ std::optional<std::string> report_query_time(const std::optional<std::string> &r
     const auto parsed = base::parse_rfc3339(*rfc3339);
     if (!parsed)
         return std::nullopt;
-    std::string text = base::format_rfc3339(parsed->instant, base::Offset::UtcZ);
-    // "2025-02-28T22:00:00Z" -> "2025-02-28 22:00:00 UTC"
+    // "2025-03-01T00:00:00+02:00" -> "2025-03-01 00:00:00 +02:00"
+    std::string text = base::format_rfc3339(*parsed, base::Offset::Keep);
     const auto t = text.find('T');
     if (t != std::string::npos)
         text[t] = ' ';
-    if (!text.empty() && text.back() == 'Z')
-        text.pop_back();
-    return text + " UTC";
+    text.insert(text.size() - 6, " ");
+    return text;
 }
 
 namespace {
@@ -368,23 +202,23 @@ base::Task<CoreResult<SalesSummary>> fetch_sales_report(std::shared_ptr<Core> co
     } else {
         path = "/reports/orgs/" + api_path_segment(scope->org_id) + "/comparison";
     }
-    auto asking
-        = api_get_json(core->net(), core->net().api_config(), std::move(path), std::move(query),
-                       branch ? "models::BranchSalesReport" : "models::OrgComparisonReport");
-    auto parsed = co_await std::move(asking);
-    if (!parsed)
-        co_return tl::unexpected(parsed.error());
     const std::string scope_id = branch ? *scope->branch_id : scope->org_id;
     if (branch) {
-        auto report = branch_sales_report_from_json(*parsed);
+        auto asking = api_call_record<BranchSalesReport>(core->net(), core->net().api_config(),
+                                                         std::move(path), std::move(query),
+                                                         "models::BranchSalesReport");
+        auto report = co_await std::move(asking);
         if (!report)
-            co_return tl::unexpected(report.error());
+            co_return tl::unexpected(core_error_from_call_error(std::move(report.error())));
         co_return branch_sales_summary(std::move(*report), scope_id, core->locale(),
                                        std::move(currency));
     }
-    auto report = org_comparison_report_from_json(*parsed);
+    auto asking = api_call_record<OrgComparisonReport>(core->net(), core->net().api_config(),
+                                                       std::move(path), std::move(query),
+                                                       "models::OrgComparisonReport");
+    auto report = co_await std::move(asking);
     if (!report)
-        co_return tl::unexpected(report.error());
+        co_return tl::unexpected(core_error_from_call_error(std::move(report.error())));
     co_return branch_comparison_summary(std::move(*report), scope_id, std::move(currency));
 }
 
@@ -402,14 +236,14 @@ fetch_sales_series(std::shared_ptr<Core> core, std::optional<std::string> from,
         co_return tl::unexpected(bounds.error());
     std::vector<TextPair> query = std::move(*bounds);
     query.emplace_back("granularity", granularity.value_or("daily"));
-    auto asking
-        = api_get_json(core->net(), core->net().api_config(),
-                       "/reports/branches/" + api_path_segment(branch) + "/sales/timeseries",
-                       std::move(query), "Vec<models::TimeseriesPoint>");
-    auto parsed = co_await std::move(asking);
-    if (!parsed)
-        co_return tl::unexpected(parsed.error());
-    co_return timeseries_from_json(*parsed);
+    auto asking = api_call_record<std::vector<TimeseriesPoint>>(
+        core->net(), core->net().api_config(),
+        "/reports/branches/" + api_path_segment(branch) + "/sales/timeseries", std::move(query),
+        "Vec&lt;models::TimeseriesPoint&gt;");
+    auto points = co_await std::move(asking);
+    if (!points)
+        co_return tl::unexpected(core_error_from_call_error(std::move(points.error())));
+    co_return std::move(*points);
 }
 
 } // namespace velto::core

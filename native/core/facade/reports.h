@@ -1,10 +1,11 @@
 // Sales summaries behind the report calls: the service's branch sales report and organisation
-// branch comparison read from JSON and turned into one compact summary (names in the current
-// language, payment methods added up and ranked, headline totals), plus the report requests
+// branch comparison (core/facade/report_records.h) turned into one compact summary (names in the
+// current language, payment methods added up and ranked, headline totals), plus the report requests
 // themselves. Pure functions, except the awaited fetches; any thread.
 #pragma once
 
 #include "core/error.h"
+#include "core/facade/report_records.h"
 
 #include "base/async_runtime.h"
 
@@ -19,69 +20,6 @@
 namespace velto::core {
 
 class Core;
-
-struct ItemSales
-{
-    std::string item_name;
-    boost::json::value item_name_translations;
-    int64_t quantity_sold = 0;
-    int64_t revenue = 0;
-};
-
-struct CategorySales
-{
-    std::optional<std::string> category_name;
-    boost::json::value category_name_translations;
-    int64_t quantity_sold = 0;
-    int64_t revenue = 0;
-};
-
-struct BranchSalesReport
-{
-    std::string branch_name;
-    std::vector<CategorySales> by_category;
-    std::vector<ItemSales> top_items;
-    boost::json::value revenue_by_method;
-    std::optional<std::string> from; // RFC 3339 as the service wrote it
-    std::optional<std::string> to;
-    int64_t subtotal = 0;
-    int64_t total_discount = 0;
-    int64_t total_orders = 0;
-    int64_t total_revenue = 0;
-    int64_t total_tax = 0;
-    int64_t voided_orders = 0;
-};
-
-struct BranchComparison
-{
-    std::string branch_name;
-    boost::json::value revenue_by_method;
-    int64_t total_orders = 0;
-    int64_t total_revenue = 0;
-    int64_t voided_orders = 0;
-};
-
-struct OrgComparisonReport
-{
-    std::vector<BranchComparison> branches;
-    std::optional<std::string> from;
-    std::optional<std::string> to;
-};
-
-struct TimeseriesPoint
-{
-    std::string period;
-    int64_t revenue = 0;
-    int64_t orders = 0;
-};
-
-// Readers of the service's answers; Internal "decode: …" naming the member that failed.
-[[nodiscard]] CoreResult<BranchSalesReport>
-branch_sales_report_from_json(const boost::json::value &v);
-[[nodiscard]] CoreResult<OrgComparisonReport>
-org_comparison_report_from_json(const boost::json::value &v);
-[[nodiscard]] CoreResult<std::vector<TimeseriesPoint>>
-timeseries_from_json(const boost::json::value &v);
 
 struct NamedFigures
 {
@@ -135,7 +73,8 @@ rank_payment_methods(const std::vector<const boost::json::value *> &method_objec
 
 // The report calls of the current scope: the branch's sales (limit 10), or without a branch the
 // organisation's comparison; and the branch's series (the nil UUID without a branch, granularity
-// "daily" when none). A from/to given that is not an RFC 3339 time is Invalid, nothing sent.
+// "daily" when none). A from/to given that is not an RFC 3339 time is Invalid, nothing sent:
+// left out, as the generated client's callers do, it would answer all time as the period's.
 [[nodiscard]] base::Task<CoreResult<SalesSummary>>
 fetch_sales_report(std::shared_ptr<Core> core, std::optional<std::string> from,
                    std::optional<std::string> to);
@@ -143,7 +82,8 @@ fetch_sales_report(std::shared_ptr<Core> core, std::optional<std::string> from,
 fetch_sales_series(std::shared_ptr<Core> core, std::optional<std::string> from,
                    std::optional<std::string> to, std::optional<std::string> granularity);
 
-// A time as the report queries carry it: "2025-02-28 22:00:00 UTC" (fraction only when needed).
+// A time as the report queries carry it, at its own offset: "2025-03-01 00:00:00 +02:00",
+// "+00:00" for a zero offset, a fraction only when needed.
 [[nodiscard]] std::optional<std::string>
 report_query_time(const std::optional<std::string> &rfc3339);
 } // namespace velto::core

@@ -4,6 +4,8 @@
 // text. Pure functions; any thread.
 #pragma once
 
+#include "till/report_rows.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,19 +32,6 @@ struct ParityCashMovement
     std::string created_at;
     int64_t amount = 0;
     friend bool operator==(const ParityCashMovement &, const ParityCashMovement &) = default;
-};
-
-struct ParityReconciliationLine
-{
-    std::string method;
-    std::string status;
-    std::optional<int64_t> declared_amount;
-    std::optional<std::string> note;
-    int64_t system_total = 0;
-    bool is_cash = false;
-    bool changed_after_close = false;
-    friend bool operator==(const ParityReconciliationLine &, const ParityReconciliationLine &)
-        = default;
 };
 
 // The facts of one till report that the parity check compares.
@@ -79,7 +68,8 @@ struct TillParityFacts
     std::string verification;
     std::vector<PaymentSummaryRow> payment_summary;
     std::vector<ParityCashMovement> cash_movements;
-    std::vector<ParityReconciliationLine> reconciliation;
+    // Keyed by the method's key on both sides; the label takes no part in the comparison.
+    std::vector<till::ReconciliationRow> reconciliation;
 };
 
 using ParityMap = std::map<std::string, std::string>;

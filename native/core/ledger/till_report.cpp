@@ -46,26 +46,38 @@ namespace {
 
 namespace json = boost::json;
 
+// The label function of the shared conversion over the caller's resolver; the key itself
+// without one.
+till::MethodLabel till_report_label(const ParityNameResolver &resolve)
+{
+    return [&resolve](std::string_view method) {
+        return resolve ? resolve(std::string(method)) : std::string(method);
+    };
+}
+
 // Lines read leniently: a list whose elements are objects with a text method; none otherwise.
-std::optional<std::vector<ParityReconciliationLine>>
+std::optional<std::vector<till::ReconciliationRow>>
 till_report_lines(const json::value *lines, const ParityNameResolver &resolve)
 {
     if (!lines || !lines->is_array())
         return std::nullopt;
-    std::vector<ParityReconciliationLine> out;
+    std::vector<till::ReconciliationRow> out;
+    out.reserve(lines->get_array().size());
+    const auto label = till_report_label(resolve);
     for (const auto &item : lines->get_array()) {
         const auto method = ledger_json_string(item, "method");
         if (!item.is_object() || !method)
             return std::nullopt;
-        ParityReconciliationLine line;
-        line.method = resolve ? resolve(*method) : *method;
-        line.status = ledger_json_string(item, "status").value_or("");
-        line.declared_amount = ledger_json_int(item, "declared_amount");
-        line.note = ledger_json_string(item, "note");
-        line.system_total = ledger_json_int(item, "system_total").value_or(0);
-        line.is_cash = ledger_json_bool(item, "is_cash").value_or(0) == 1;
-        line.changed_after_close = ledger_json_bool(item, "changed_after_close").value_or(0) == 1;
-        out.push_back(std::move(line));
+        till::ReconciliationRow row;
+        row.method = *method;
+        row.label = label(*method);
+        row.status = ledger_json_string(item, "status").value_or("");
+        row.declared_amount = ledger_json_int(item, "declared_amount");
+        row.note = ledger_json_string(item, "note");
+        row.system_total = ledger_json_int(item, "system_total").value_or(0);
+        row.is_cash = ledger_json_bool(item, "is_cash").value_or(0) == 1;
+        row.changed_after_close = ledger_json_bool(item, "changed_after_close").value_or(0) == 1;
+        out.push_back(std::move(row));
     }
     return out;
 }
@@ -78,34 +90,22 @@ std::string kept_close_key(const std::string &till_id)
 
 // The lines of the kept answer; none without one, and none, with a log line, when it does not
 // read.
-CoreResult<std::optional<std::vector<ParityReconciliationLine>>>
+CoreResult<std::optional<std::vector<till::ReconciliationRow>>>
 kept_close_lines(Store &store, const std::string &till_id, const ParityNameResolver &resolve)
 {
     auto kept = store.kv_get(kept_close_key(till_id));
     if (!kept)
         return tl::unexpected(kept.error());
     if (!*kept)
-        return std::optional<std::vector<ParityReconciliationLine>>{};
+        return std::optional<std::vector<till::ReconciliationRow>>{};
     auto answer = base::json::read_text<KeptCloseAnswer>(**kept);
     if (!answer) {
         store.log("warn", "ledger: the kept close-till answer of till " + till_id
                               + " does not read: " + answer.error().message());
-        return std::optional<std::vector<ParityReconciliationLine>>{};
+        return std::optional<std::vector<till::ReconciliationRow>>{};
     }
-    std::vector<ParityReconciliationLine> out;
-    for (const auto &kept_line : answer->reconciliation) {
-        ParityReconciliationLine line;
-        line.method = resolve ? resolve(kept_line.method) : kept_line.method;
-        line.status = kept_line.status;
-        if (kept_line.declared_amount.has_value())
-            line.declared_amount = kept_line.declared_amount.value();
-        line.note = kept_line.note.get();
-        line.system_total = kept_line.system_total;
-        line.is_cash = kept_line.is_cash;
-        line.changed_after_close = kept_line.changed_after_close;
-        out.push_back(std::move(line));
-    }
-    return std::optional<std::vector<ParityReconciliationLine>>(std::move(out));
+    return std::optional<std::vector<till::ReconciliationRow>>(
+        till::reconciliation_rows_from_lines(answer->reconciliation, till_report_label(resolve)));
 }
 
 } // namespace

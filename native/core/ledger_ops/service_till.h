@@ -4,6 +4,7 @@
 // bits). Pure; any thread.
 #pragma once
 
+#include "core/ledger/till_brief.h"
 #include "core/ledger/till_record.h"
 
 #include "base/error.h"
@@ -19,8 +20,6 @@
 
 namespace velto::core {
 
-enum class TillStatus { open, closed, force_closed };
-enum class TillVerification { server, lan, unverified, legacy };
 // The role of a person on the service's staff records.
 enum class StaffRole { super_admin, org_admin, branch_manager, teller, waiter, kitchen };
 
@@ -93,27 +92,6 @@ struct PaginatedTills
 } // namespace velto::core
 
 namespace velto::base::json {
-
-template<> struct EnumNames<core::TillStatus>
-{
-    static constexpr std::string_view name = "TillStatus";
-    static constexpr std::array<std::pair<core::TillStatus, std::string_view>, 3> values{{
-        {core::TillStatus::open, "open"},
-        {core::TillStatus::closed, "closed"},
-        {core::TillStatus::force_closed, "force_closed"},
-    }};
-};
-
-template<> struct EnumNames<core::TillVerification>
-{
-    static constexpr std::string_view name = "TillVerification";
-    static constexpr std::array<std::pair<core::TillVerification, std::string_view>, 4> values{{
-        {core::TillVerification::server, "server"},
-        {core::TillVerification::lan, "lan"},
-        {core::TillVerification::unverified, "unverified"},
-        {core::TillVerification::legacy, "legacy"},
-    }};
-};
 
 template<> struct EnumNames<core::StaffRole>
 {

@@ -32,9 +32,9 @@ std::string parity_seq_key(const std::string &till_id)
 
 ParityNameResolver parity_name_resolver(Core &core)
 {
-    std::vector<CachedPaymentMethod> methods;
-    if (auto text = core.store().kv_get("catalog:payment_methods"); text && *text)
-        methods = cached_payment_methods_from_json(**text);
+    // Without a readable catalogue the labels come from the built-in texts.
+    auto methods
+        = menu_cached_payment_methods(core.store()).value_or(std::vector<CachedPaymentMethod>{});
     return [methods = std::move(methods), locale = core.locale()](const std::string &method) {
         return payment_method_label(methods, method, locale);
     };
@@ -105,7 +105,8 @@ std::optional<int64_t> widened(const base::json::Presence<int32_t> &value)
 
 } // namespace
 
-TillParityFacts till_record_from_report(const TillReportResponse &report)
+TillParityFacts till_record_from_report(const TillReportResponse &report,
+                                        const ParityNameResolver &label)
 {
     const auto &till = report.till;
     TillParityFacts facts;
@@ -151,17 +152,11 @@ TillParityFacts till_record_from_report(const TillReportResponse &report)
     for (const auto &row : report.cash_movements)
         facts.cash_movements.push_back(
             {row.note, row.moved_by_name, till_time_text(row.created_at), row.amount});
-    for (const auto &line : report.reconciliation) {
-        ParityReconciliationLine out{};
-        out.method = line.method;
-        out.status = line.status;
-        out.declared_amount = widened(line.declared_amount);
-        out.note = line.note.get();
-        out.system_total = line.system_total;
-        out.is_cash = line.is_cash;
-        out.changed_after_close = line.changed_after_close;
-        facts.reconciliation.push_back(std::move(out));
-    }
+    // The same conversion, and the same label function, as the ledger's side.
+    facts.reconciliation = till::reconciliation_rows_from_lines(
+        report.reconciliation, [&label](std::string_view method) {
+            return label ? label(std::string(method)) : std::string(method);
+        });
     return facts;
 }
 
@@ -214,10 +209,11 @@ base::Task<ParityCheckResult> check_till_parity(std::shared_ptr<Core> core, std:
     auto snapshot = ledger_till_parity_snapshot(store, till_id);
     if (!snapshot || !*snapshot)
         co_return ParityCheckResult{};
-    auto local = ledger_till_report(store, till_id, parity_name_resolver(*core));
+    const auto label = parity_name_resolver(*core);
+    auto local = ledger_till_report(store, till_id, label);
     if (!local || !*local)
         co_return ParityCheckResult{};
-    const auto server_map = till_parity_map(till_record_from_report(fetched->report));
+    const auto server_map = till_parity_map(till_record_from_report(fetched->report, label));
     const auto local_map = till_parity_map(**local);
     ParityCheckResult result;
     result.outcome = ParityCheck::compared;

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/ledger/parity.h"
+#include "core/ledger/till_report.h"
 #include "core/ledger_ops/till_answers.h"
 #include "core/net/client.h"
 
@@ -39,8 +40,10 @@ struct FetchedTillReport
 [[nodiscard]] base::Task<CoreResult<FetchedTillReport>>
 fetch_till_report(NetClient &net, ApiConfig config, std::string till_id);
 
-// The comparable facts of the service's report; cannot fail.
-[[nodiscard]] TillParityFacts till_record_from_report(const TillReportResponse &report);
+// The comparable facts of the service's report, its reconciliation rows labelled by `label` as
+// the ledger's are; cannot fail.
+[[nodiscard]] TillParityFacts till_record_from_report(const TillReportResponse &report,
+                                                      const ParityNameResolver &label);
 
 // The lines where the maps differ: keys of the server map in order ("only on the server" or
 // "server … local …"), then keys only the local map has; at most 20.

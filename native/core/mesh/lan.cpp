@@ -45,6 +45,15 @@ const json::value *lan_member(const json::value &v, std::string_view key)
     return v.is_object() ? v.get_object().if_contains(key) : nullptr;
 }
 
+// The oldest receive time the log keeps at `now_ms`.
+int64_t lan_log_kept_since(int64_t now_ms)
+{
+    int64_t since = 0;
+    if (__builtin_sub_overflow(now_ms, kLanLogKeepMs, &since))
+        since = INT64_MIN;
+    return since;
+}
+
 base::Task<void> lan_gossip_task(std::shared_ptr<LanPeerMesh> mesh, LanGossipMessage message)
 {
     auto sending = mesh->gossip(std::move(message));
@@ -145,7 +154,27 @@ CoreResult<bool> lan_log_insert(SQLite::Database &db, std::string_view branch_id
         insert.bind(11, kitchen ? event.sent_at_ms : int64_t{0});
         if (kitchen)
             insert.bind(12, kLanClockWindowMs);
-        return insert.exec() > 0;
+        if (insert.exec() == 0)
+            return false;
+        // Along the branch's index: a written row costs one look at its oldest rows.
+        SQLite::Statement prune(db, "DELETE FROM lan_log WHERE branch_id = ?1 AND "
+                                    "received_at_ms < ?2");
+        prune.bind(1, std::string(branch_id));
+        prune.bind(2, lan_log_kept_since(received_at_ms));
+        prune.exec();
+        return true;
+    } catch (const std::exception &e) {
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+}
+
+CoreResult<int> lan_log_prune(Store &store, int64_t now_ms)
+{
+    try {
+        auto guard = store.lock();
+        SQLite::Statement prune(guard.db(), "DELETE FROM lan_log WHERE received_at_ms < ?1");
+        prune.bind(1, lan_log_kept_since(now_ms));
+        return prune.exec();
     } catch (const std::exception &e) {
         return tl::unexpected(CoreError::db(e.what()));
     }

@@ -31,6 +31,12 @@ class Store;
 // refused, and a logged version further ahead is no version.
 inline constexpr int64_t kLanClockWindowMs = 300'000;
 
+// How long the log keeps an event, by the time it was received: a line is refused by its clock
+// once kLanClockWindowMs old, and a logged key refuses the same event under a new message id (a
+// command published again, a peer's catch-up) for a day; a row older than that holds only
+// what it carried (a customer's details in a replay op) and is deleted.
+inline constexpr int64_t kLanLogKeepMs = 24 * 60 * 60 * 1000;
+
 struct LanEvent
 {
     std::string key;
@@ -63,9 +69,15 @@ struct LanEvent
 // Writes one entry; true when a row was inserted or replaced, false when the stored one was
 // kept. A "kline:" key is replaced by a later sent_at_ms, or an equal one from a greater
 // origin, or when the stored one lies more than kLanClockWindowMs ahead of it; every other key
-// keeps its first version. Store errors: Internal "db: …".
+// keeps its first version. A written row takes the branch's rows received more than
+// kLanLogKeepMs before it with it, so the log stays within its window as it grows. Store
+// errors: Internal "db: …".
 [[nodiscard]] CoreResult<bool> lan_log_insert(SQLite::Database &db, std::string_view branch_id,
                                               const LanEvent &event, int64_t received_at_ms);
+
+// Deletes every branch's rows received more than kLanLogKeepMs before `now_ms` (the device's
+// clock), as the core opens; answers how many went. Takes the store lock itself.
+[[nodiscard]] CoreResult<int> lan_log_prune(Store &store, int64_t now_ms);
 
 // Records an event produced at `time_ms` with no replay command, sent and received then;
 // store failures are dropped.

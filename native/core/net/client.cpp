@@ -452,12 +452,25 @@ base::Task<CoreResult<RawAnswer>> NetClient::send_built(ServiceClientHandle clie
 {
     if (!client)
         co_return tl::unexpected(CoreError::transient("http client: not built"));
+    const RequestKind kind = request_kind_of(request.method);
+    auto sending = send_built_keeping_failure(std::move(client), std::move(request));
+    auto answer = co_await std::move(sending);
+    if (!answer)
+        co_return tl::unexpected(net_error_from_transport(answer.error(), kind));
+    co_return std::move(*answer);
+}
+
+base::Task<base::Result<RawAnswer>>
+NetClient::send_built_keeping_failure(ServiceClientHandle client, base::HttpRequest request)
+{
+    if (!client)
+        co_return base::fail(base::Error::unavailable("http client: not built"));
     add_defaults(request, *client);
     auto transport = client->transport;
     auto sending = transport->send(std::move(request), base::CancelToken());
     auto answer = co_await std::move(sending);
     if (!answer)
-        co_return tl::unexpected(net_error_from_transport(answer.error()));
+        co_return tl::unexpected(std::move(answer.error()));
     clock_.note(answer->headers, net_answer_is_the_services(*answer));
     co_return net_raw_answer_of(std::move(*answer));
 }

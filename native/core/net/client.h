@@ -229,6 +229,9 @@ public:
     // Sends a built request on the given client and reads the whole answer.
     [[nodiscard]] base::Task<CoreResult<RawAnswer>> send_built(ServiceClientHandle client,
                                                                base::HttpRequest request);
+    // The same, a transport failure kept as the HTTP client gave it.
+    [[nodiscard]] base::Task<base::Result<RawAnswer>>
+    send_built_keeping_failure(ServiceClientHandle client, base::HttpRequest request);
 
     // The URL of a request: the base URL without its trailing "/", then the path, then the
     // query form-encoded. The path must start with "/" (Invalid "path" otherwise); a path that

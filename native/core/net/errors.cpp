@@ -298,7 +298,12 @@ std::optional<CertificateRefusal> certificate_refusal(const CoreError &error)
     return refusal;
 }
 
-CoreError net_error_from_transport(const base::Error &error)
+RequestKind request_kind_of(std::string_view method)
+{
+    return base::http_method_only_reads(method) ? RequestKind::read : RequestKind::write;
+}
+
+CoreError net_error_from_transport(const base::Error &error, RequestKind kind)
 {
     const auto failure = base::http_failure(error);
     // A certificate the client will not trust is no sign of being offline: the service (or
@@ -307,7 +312,9 @@ CoreError net_error_from_transport(const base::Error &error)
         return CoreError::transient(std::string(kCertificateRefused) + ": " + refused->host + ": "
                                     + std::string(net_certificate_fault_word(refused->fault)) + ": "
                                     + error.message());
-    if (failure && is_connection_failure(*failure) && base::http_request_went(error))
+    // A read that went unanswered did nothing at the service: it failed as any lost connection.
+    if (failure && is_connection_failure(*failure) && kind == RequestKind::write
+        && base::http_request_went(error))
         return CoreError::offline(std::string(kNoAnswerAfterRequest) + ": " + error.message());
     if (failure && is_connection_failure(*failure))
         return CoreError::offline(error.message());

@@ -24,8 +24,8 @@ inline constexpr std::string_view kBlockedUpstream
 // event) begins.
 inline constexpr std::string_view kAnswerTooLarge = "answer too large";
 
-// How the text of an Offline error begins when the request had gone out before the connection
-// broke or the time ran out: the service may have done it.
+// How the text of an Offline error begins when a write had gone out before the connection broke
+// or the time ran out: the service may have done it.
 inline constexpr std::string_view kNoAnswerAfterRequest = "no answer after the request went";
 
 // How the text of a Transient error for a refused service certificate begins; then
@@ -42,9 +42,15 @@ struct CertificateRefusal
 
 // Maps a failed answer (status outside 2xx) to the core's error.
 CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body);
+// What a request asks of the service. A read (GET, HEAD, OPTIONS, TRACE) changes nothing there;
+// a write that went out and got no answer may have been done.
+enum class RequestKind { read, write };
+[[nodiscard]] RequestKind request_kind_of(std::string_view method);
+
 // Maps a failure of the HTTP client: Offline when the service could not be reached, the
-// connection broke or timed out; Transient otherwise. The text is the failure's description.
-CoreError net_error_from_transport(const base::Error &error);
+// connection broke or timed out (for a write that had gone out, the text begins with
+// kNoAnswerAfterRequest); Transient otherwise. The text is the failure's description.
+CoreError net_error_from_transport(const base::Error &error, RequestKind kind);
 // Whether a transport failure is one of the connection kinds (refused, reset, aborted, not
 // connected, broken pipe, timed out, unexpected end).
 bool is_connection_failure(base::HttpFailure failure);

@@ -514,7 +514,7 @@ raw_stream_body(base::HttpStream *body, StreamHandlers *handlers, std::size_t ma
         auto reading = body->next();
         auto chunk = co_await std::move(reading);
         if (!chunk)
-            co_return net_error_from_transport(chunk.error());
+            co_return net_error_from_transport(chunk.error(), RequestKind::read);
         if (!*chunk)
             co_return std::nullopt;
         auto fed = parser.feed(**chunk, handlers->on_event);
@@ -543,7 +543,8 @@ base::Task<std::optional<ApiFailure>> raw_stream_work(Core *core, RawRequest req
     auto opening = transport->open_stream(std::move(*built), cancel);
     auto opened = co_await std::move(opening);
     if (!opened)
-        co_return api_failure_from_error(locale, net_error_from_transport(opened.error()));
+        co_return api_failure_from_error(
+            locale, net_error_from_transport(opened.error(), RequestKind::read));
     base::HttpStream body = std::move(*opened);
     net.clock().note(body.headers(), body.status() >= 200 && body.status() <= 299);
     if (body.status() < 200 || body.status() > 299) {

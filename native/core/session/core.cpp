@@ -234,7 +234,7 @@ std::optional<SessionSnapshot> Core::restore_session_cached()
         }
     }
     SessionSnapshot copy = state->snapshot;
-    (void)session_migrate_current_shift(*store_);
+    migrate_and_mark_active_user(copy.user_id);
     {
         std::unique_lock g(session_lock_);
         session_ = std::move(*state);

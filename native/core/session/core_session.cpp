@@ -2,6 +2,7 @@
 #include "core/session/core.h"
 
 #include "base/clock.h"
+#include "base/json_writer.h"
 #include "base/time_rfc3339.h"
 
 #include <boost/json.hpp>
@@ -161,16 +162,25 @@ void Core::apply_org_config(double tax_rate, bool tax_inclusive, double service_
         snapshot = s;
     }
     save_session_text(text);
-    boost::json::object config;
-    config["org_id"]
-        = snapshot.org_id ? boost::json::value(*snapshot.org_id) : boost::json::value(nullptr);
-    config["currency_code"] = snapshot.currency_code;
-    config["tax_rate"] = snapshot.tax_rate;
-    config["tax_inclusive"] = snapshot.tax_inclusive;
-    config["service_charge_rate"] = snapshot.service_charge_rate;
-    config["service_charge_taxable"] = snapshot.service_charge_taxable;
-    config["require_table_for_orders"] = snapshot.require_table_for_orders;
-    (void)store_->kv_put("org_config", boost::json::serialize(config));
+    // Its members in the byte order of their keys; the rates as the session writes them.
+    base::json::Writer config;
+    config.begin_object().key("currency_code").string(snapshot.currency_code).key("org_id");
+    if (snapshot.org_id)
+        config.string(*snapshot.org_id);
+    else
+        config.null();
+    config.key("require_table_for_orders")
+        .boolean(snapshot.require_table_for_orders)
+        .key("service_charge_rate")
+        .real(snapshot.service_charge_rate)
+        .key("service_charge_taxable")
+        .boolean(snapshot.service_charge_taxable)
+        .key("tax_inclusive")
+        .boolean(snapshot.tax_inclusive)
+        .key("tax_rate")
+        .real(snapshot.tax_rate)
+        .end_object();
+    (void)store_->kv_put("org_config", std::move(config).text());
 }
 
 CoreResult<ReportScope> Core::report_scope() const

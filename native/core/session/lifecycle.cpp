@@ -1,8 +1,10 @@
 #include "core/session/lifecycle.h"
 
 #include "authz/catalogue.h"
+#include "core/ledger/local_till.h"
+#include "core/ledger/queries.h"
+#include "core/ledger/till_record.h"
 #include "core/session/capability.h"
-#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -17,18 +19,16 @@ bool session_migrate_current_shift(Store &store)
         return false;
     if (!*entry)
         return true;
-    boost::json::error_code ec;
-    const auto record = stored_json_parse(**entry, ec);
-    if (!ec && record.is_object()) {
-        const auto &o = record.get_object();
-        const auto *id = o.if_contains("id");
-        const auto *teller = o.if_contains("teller_id");
-        if (id && id->is_string() && !id->get_string().empty() && teller && teller->is_string()
-            && !teller->get_string().empty()) {
-            if (!store.kv_put("device_till:" + std::string(teller->get_string()),
-                              std::string(id->get_string())))
-                return false;
-        }
+    // "null", or text that is no till record, only goes.
+    if (auto record = till_record_from_text(**entry); record && !record->id.empty()) {
+        // A till the ledger lacks (a failed read counts as lacking) is kept there first: the
+        // entry was the device's only copy of it.
+        auto held = ledger_read_till_row(store, record->id);
+        if ((!held || !*held) && !ledger_store_local_till(store, *record))
+            return false;
+        if (!record->teller_id.empty()
+            && !store.kv_put("device_till:" + record->teller_id, record->id))
+            return false;
     }
     return store.kv_delete("current_shift").has_value();
 }

@@ -12,8 +12,9 @@
 
 namespace velto::core {
 
-// Moves the legacy kv "current_shift" (a till record or "null") to "device_till:<teller id>"
-// and deletes it; false when a store read or write failed (the entry then stays).
+// Moves the legacy kv "current_shift" (a till record or "null") to "device_till:<teller id>",
+// writing the till to the ledger as a local till first when the ledger holds no row of it, and
+// deletes it; false when a store read or write failed (the entry then stays).
 bool session_migrate_current_shift(Store &store);
 // One entry per object item of the list with a text resource and action; `granted` as given
 // (false when not a bool).

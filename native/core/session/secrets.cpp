@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -147,8 +148,13 @@ std::optional<std::vector<uint8_t>> KeyFileSource::rotate()
     if (!fresh)
         return std::nullopt;
     // Written under a temporary name with owner-only permissions, then moved into place, so a
-    // reader never sees half a key.
-    const std::string temp = path_ + ".tmp";
+    // reader never sees half a key. The name is this writer's own: two sources of one process
+    // over one file (both hold the claim) sharing one name each moved the other's half-written
+    // file into place, answering a key the file did not hold.
+    static std::atomic<uint64_t> writers{0};
+    const std::string temp = path_ + ".tmp." + std::to_string(::getpid()) + "."
+                             + std::to_string(writers.fetch_add(1, std::memory_order_relaxed));
+    // A crashed process of the same id may have left one.
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -3,6 +3,7 @@
 #include "core/net/api_call.h"
 #include "core/session/core.h"
 #include "core/session/lifecycle.h"
+#include "core/session/login_answer.h"
 #include "core/store/stored_json.h"
 
 #include "base/json_reader.h"
@@ -18,51 +19,6 @@ namespace velto::core {
 namespace json = boost::json;
 
 namespace {
-
-struct LoginDecodeFailure
-{
-    std::string why;
-};
-
-const json::value &login_member(const json::object &o, const char *key)
-{
-    const auto *v = o.if_contains(key);
-    if (!v)
-        throw LoginDecodeFailure{std::string("missing field `") + key + "`"};
-    return *v;
-}
-
-std::string login_text(const json::object &o, const char *key)
-{
-    const auto &v = login_member(o, key);
-    if (!v.is_string())
-        throw LoginDecodeFailure{std::string("invalid type for `") + key + "`: expected a string"};
-    return std::string(v.get_string());
-}
-
-bool login_bool(const json::object &o, const char *key)
-{
-    const auto &v = login_member(o, key);
-    if (!v.is_bool())
-        throw LoginDecodeFailure{std::string("invalid type for `") + key + "`: expected a boolean"};
-    return v.get_bool();
-}
-
-double login_number(const json::object &o, const char *key)
-{
-    const auto &v = login_member(o, key);
-    if (!v.is_number())
-        throw LoginDecodeFailure{std::string("invalid type for `") + key + "`: expected a number"};
-    return v.to_number<double>();
-}
-
-std::string login_uuid(const json::object &o, const char *key)
-{
-    const auto uuid = base::Uuid::parse(login_text(o, key));
-    if (!uuid)
-        throw LoginDecodeFailure{std::string("invalid UUID in `") + key + "`"};
-    return uuid->hyphenated();
-}
 
 std::vector<std::string> text_list_of(const json::object &o, const char *key)
 {
@@ -124,46 +80,29 @@ CoreResult<std::string> login_request_build(const std::string &email, const std:
 
 CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body)
 {
-    auto parsed = base::json::parse(
+    auto answer = login_response_from_json(
         std::string_view(reinterpret_cast<const char *>(body.data()), body.size()));
-    if (!parsed)
-        return tl::unexpected(CoreError::internal("decode: " + parsed.error().message()));
-    try {
-        if (!parsed->is_object())
-            throw LoginDecodeFailure{"invalid type: expected struct `LoginResponse`"};
-        const auto &o = parsed->get_object();
-        SessionState state;
-        state.token = login_text(o, "token");
-        const auto &user_value = login_member(o, "user");
-        if (!user_value.is_object())
-            throw LoginDecodeFailure{"invalid type for `user`: expected struct `UserPublic`"};
-        const auto &user = user_value.get_object();
-        SessionSnapshot &s = state.snapshot;
-        s.user_id = login_uuid(user, "id");
-        s.display_name = login_text(user, "name");
-        // Kept as text: a role the service adds later must not make every sign-in fail.
-        s.role = login_text(user, "role");
-        if (const auto *org = user.if_contains("org_id"); org && !org->is_null())
-            s.org_id = login_uuid(user, "org_id");
-        s.currency_code = login_text(o, "currency_code");
-        const auto &policy_value = login_member(o, "tax_policy");
-        if (!policy_value.is_object())
-            throw LoginDecodeFailure{
-                "invalid type for `tax_policy`: expected struct `TaxPolicyPublic`"};
-        const auto &policy = policy_value.get_object();
-        s.service_charge_rate = login_number(policy, "service_charge_rate");
-        s.service_charge_taxable = login_bool(policy, "service_charge_taxable");
-        s.tax_inclusive = login_bool(policy, "tax_inclusive");
-        s.tax_rate = login_number(policy, "tax_rate");
-        if (const auto *table = o.if_contains("require_table_for_orders");
-            table && !table->is_null())
-            s.require_table_for_orders = login_bool(o, "require_table_for_orders");
-        s.online = true;
-        s.permissions_loaded = false;
-        return state;
-    } catch (const LoginDecodeFailure &failure) {
-        return tl::unexpected(CoreError::internal("decode: " + failure.why));
-    }
+    if (!answer)
+        return tl::unexpected(CoreError::internal("decode: " + answer.error().message()));
+    SessionState state;
+    state.token = std::move(answer->token);
+    SessionSnapshot &s = state.snapshot;
+    const UserPublic &user = answer->user;
+    s.user_id = user.id.hyphenated();
+    s.display_name = user.name;
+    s.role = user.role;
+    if (user.org_id.has_value())
+        s.org_id = user.org_id.value().hyphenated();
+    s.currency_code = std::move(answer->currency_code);
+    const TaxPolicyPublic &policy = answer->tax_policy;
+    s.service_charge_rate = policy.service_charge_rate;
+    s.service_charge_taxable = policy.service_charge_taxable;
+    s.tax_inclusive = policy.tax_inclusive;
+    s.tax_rate = policy.tax_rate;
+    s.require_table_for_orders = answer->require_table_for_orders.value_or(false);
+    s.online = true;
+    s.permissions_loaded = false;
+    return state;
 }
 
 std::optional<authz::AuthzGrants> authz_grants_of_me(const json::value &answer)

@@ -2,9 +2,12 @@
 
 #include "core/store/stored_json.h"
 
+#include "base/json_writer.h"
+
 #include <boost/json.hpp>
 #include <boost/json/basic_parser_impl.hpp>
 
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -46,6 +49,10 @@ bool session_flag(const json::object &o, std::string_view key)
 double session_number(const json::object &o, std::string_view key)
 {
     const json::value &v = session_required(o, key);
+    // The writer's null for a rate that is not finite reads back as not a number, so the
+    // session restores: the record's reader alone would refuse null as a mistyped rate.
+    if (v.is_null())
+        return std::numeric_limits<double>::quiet_NaN();
     if (v.is_double())
         return v.get_double();
     if (v.is_int64())
@@ -199,50 +206,55 @@ SessionSnapshot read_snapshot(const json::object &o)
     return s;
 }
 
-json::value optional_json(const std::optional<std::string> &s)
-{
-    return s ? json::value(*s) : json::value(nullptr);
-}
-
 } // namespace
 
 std::string session_state_to_json(const SessionState &state)
 {
+    // Numbers as JSON: a rate of 14 as 14.0 (never 1.4E1), one that is not finite as null.
     const SessionSnapshot &s = state.snapshot;
-    json::object snap;
-    snap["user_id"] = s.user_id;
-    snap["display_name"] = s.display_name;
-    snap["role"] = s.role;
-    snap["org_id"] = optional_json(s.org_id);
-    snap["branch_id"] = optional_json(s.branch_id);
-    snap["currency_code"] = s.currency_code;
-    snap["tax_rate"] = s.tax_rate;
-    snap["tax_inclusive"] = s.tax_inclusive;
-    snap["service_charge_rate"] = s.service_charge_rate;
-    snap["service_charge_taxable"] = s.service_charge_taxable;
-    snap["require_table_for_orders"] = s.require_table_for_orders;
-    snap["online"] = s.online;
-    snap["permissions_loaded"] = s.permissions_loaded;
-    json::array perms;
-    for (const auto &p : state.permissions) {
-        json::object e;
-        e["resource"] = p.resource;
-        e["action"] = p.action;
-        e["granted"] = p.granted;
-        perms.push_back(std::move(e));
-    }
-    json::object root;
-    root["snapshot"] = std::move(snap);
-    root["permissions"] = std::move(perms);
-    root["token"] = optional_json(state.token);
-    // The grants are written by their own record writer (the limits in their compact form);
-    // "authz" is the last key, so it is appended to the object's text.
-    std::string text = json::serialize(root);
-    text.pop_back();
-    text += R"(,"authz":)";
-    text += state.authz ? authz::write_authz_grants(*state.authz) : std::string("null");
-    text += '}';
-    return text;
+    base::json::Writer w;
+    const auto optional_text = [&w](const std::optional<std::string> &text) {
+        if (text)
+            w.string(*text);
+        else
+            w.null();
+    };
+    w.begin_object().key("snapshot").begin_object();
+    w.key("user_id").string(s.user_id);
+    w.key("display_name").string(s.display_name);
+    w.key("role").string(s.role);
+    w.key("org_id");
+    optional_text(s.org_id);
+    w.key("branch_id");
+    optional_text(s.branch_id);
+    w.key("currency_code").string(s.currency_code);
+    w.key("tax_rate").real(s.tax_rate);
+    w.key("tax_inclusive").boolean(s.tax_inclusive);
+    w.key("service_charge_rate").real(s.service_charge_rate);
+    w.key("service_charge_taxable").boolean(s.service_charge_taxable);
+    w.key("require_table_for_orders").boolean(s.require_table_for_orders);
+    w.key("online").boolean(s.online);
+    w.key("permissions_loaded").boolean(s.permissions_loaded);
+    w.end_object().key("permissions").begin_array();
+    for (const auto &p : state.permissions)
+        w.begin_object()
+            .key("resource")
+            .string(p.resource)
+            .key("action")
+            .string(p.action)
+            .key("granted")
+            .boolean(p.granted)
+            .end_object();
+    w.end_array().key("token");
+    optional_text(state.token);
+    // The grants are written by their own record writer (the limits in their compact form).
+    w.key("authz");
+    if (state.authz)
+        w.raw(authz::write_authz_grants(*state.authz));
+    else
+        w.null();
+    w.end_object();
+    return std::move(w).text();
 }
 
 std::optional<SessionState> session_state_from_json(std::string_view text)

@@ -1,7 +1,9 @@
 #include "core/store/payment_labels.h"
 
 #include "core/i18n/translate.h"
-#include "core/store/stored_json.h"
+#include "core/store/store.h"
+
+#include "base/json_reader.h"
 
 #include "base/text_utf8.h"
 #include "catalog/pricing.h"
@@ -28,25 +30,28 @@ bool label_same_ignoring_ascii_case(std::string_view a, std::string_view b)
 
 } // namespace
 
-std::vector<CachedPaymentMethod> cached_payment_methods_from_json(const std::string &text)
+CoreResult<std::vector<CachedPaymentMethod>>
+cached_payment_methods_from_json(const std::string &text)
 {
-    namespace json = boost::json;
+    auto elements = base::json::parse_array_keeping_text(text);
+    if (!elements)
+        return tl::unexpected(CoreError::internal("decode: " + elements.error().message()));
     std::vector<CachedPaymentMethod> methods;
-    json::error_code ec;
-    const auto value = stored_json_parse(text, ec);
-    if (ec || !value.is_array())
-        return methods;
-    for (const auto &item : value.get_array()) {
-        const auto *name = item.is_object() ? item.get_object().if_contains("name") : nullptr;
-        if (!name || !name->is_string())
-            continue;
-        CachedPaymentMethod method{std::string(name->get_string()), std::nullopt};
-        if (const auto *labels = item.get_object().if_contains("label_translations");
-            labels && labels->is_object())
-            method.label_translations = *labels;
-        methods.push_back(std::move(method));
-    }
+    methods.reserve(elements->size());
+    for (const auto &element : *elements)
+        if (auto method = base::json::read_text<CachedPaymentMethod>(element.text))
+            methods.push_back(std::move(*method));
     return methods;
+}
+
+CoreResult<std::vector<CachedPaymentMethod>> menu_cached_payment_methods(Store &store)
+{
+    auto text = store.kv_get("catalog:payment_methods");
+    if (!text)
+        return tl::unexpected(text.error());
+    if (!*text)
+        return std::vector<CachedPaymentMethod>{};
+    return cached_payment_methods_from_json(**text);
 }
 
 std::string payment_method_label(const std::vector<CachedPaymentMethod> &methods,

@@ -205,7 +205,7 @@ base::Task<CoreResult<bool>> fetch_piece(std::shared_ptr<Core> core, AssetBundle
     auto opening = client->transport->open_stream(std::move(request), {});
     auto stream = co_await std::move(opening);
     if (!stream)
-        co_return tl::unexpected(net_error_from_transport(stream.error()));
+        co_return tl::unexpected(net_error_from_transport(stream.error(), RequestKind::read));
     const int status = stream->status();
     if (status == 416)
         co_return false;
@@ -224,7 +224,7 @@ base::Task<CoreResult<bool>> fetch_piece(std::shared_ptr<Core> core, AssetBundle
         auto reading = stream->next();
         auto chunk = co_await std::move(reading);
         if (!chunk)
-            co_return tl::unexpected(net_error_from_transport(chunk.error()));
+            co_return tl::unexpected(net_error_from_transport(chunk.error(), RequestKind::read));
         if (!*chunk)
             break;
         const std::string_view bytes = **chunk;

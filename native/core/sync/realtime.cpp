@@ -115,7 +115,7 @@ connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> cor
     auto opening = transport->open_stream(std::move(request), task.cancel);
     auto opened = co_await std::move(opening);
     if (!opened)
-        co_return tl::unexpected(net_error_from_transport(opened.error()));
+        co_return tl::unexpected(net_error_from_transport(opened.error(), RequestKind::read));
     base::HttpStream body = std::move(*opened);
     if (body.status() < 200 || body.status() > 299) {
         std::string text;

@@ -1,12 +1,14 @@
 // Test support: a SQLite VFS over the default one that fails the k-th write (once, or from then
-// on), the way a full or failing disk does, and whose syncs can cost what a disk's do or nothing,
-// as a memory-backed folder's. Registered under the name "velto-faulty".
+// on), the way a full or failing disk does, or kills the process there (a crash child's power
+// cut), and whose syncs can cost what a disk's do or nothing, as a memory-backed folder's.
+// Registered under the name "velto-faulty".
 #pragma once
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -32,7 +34,18 @@ public:
         persistent_.store(persistent);
         failed_.store(false);
     }
-    void disarm() { fail_at_.store(0); }
+    void disarm()
+    {
+        fail_at_.store(0);
+        kill_at_.store(0);
+    }
+    // Writes are counted from now; the process is killed (SIGKILL) at the `kill_at`-th, before
+    // it reaches the file.
+    void arm_kill(int kill_at)
+    {
+        writes_.store(0);
+        kill_at_.store(kill_at);
+    }
 
     // How a sync behaves from now on: as the folder below's, a disk's (that sync, then 2 ms), or
     // a memory-backed folder's (nothing to write out).
@@ -98,6 +111,8 @@ private:
         methods_.xWrite = [](sqlite3_file *f, const void *buffer, int n, sqlite3_int64 offset) {
             auto &self = instance();
             const int count = self.writes_.fetch_add(1) + 1;
+            if (const int kill = self.kill_at_.load(); kill > 0 && count == kill)
+                ::raise(SIGKILL);
             const int at = self.fail_at_.load();
             if (at > 0 && (count == at || (self.persistent_.load() && count > at))) {
                 self.failed_.store(true);
@@ -167,6 +182,7 @@ private:
     sqlite3_io_methods methods_{};
     std::atomic<int> writes_{0};
     std::atomic<int> fail_at_{0};
+    std::atomic<int> kill_at_{0};
     std::atomic<bool> persistent_{false};
     std::atomic<bool> failed_{false};
     std::atomic<Sync> sync_{Sync::real};

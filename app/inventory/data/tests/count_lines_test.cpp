@@ -44,6 +44,48 @@ TEST(CountLines, AHandAddedRowGivesWayToTheServicesItem)
     EXPECT_EQ(rows[2].orgIngredientId, QStringLiteral("z"));
 }
 
+// 20 kg of missing ice was valued at EGP 0.00: the count's item carries whole piastres a unit, and
+// ice costs 0.2 piastres a gram. A count values an ingredient at its cost as the catalogue holds
+// it, whether the service listed it or it was added by hand; without one, at the item's own.
+TEST(CountLines, AnIngredientIsValuedAtItsCatalogueCostHoweverItEnteredTheCount)
+{
+    api::OrgIngredient ice;
+    ice.id = QStringLiteral("ice");
+    ice.name = QStringLiteral("Ice");
+    ice.unit = QStringLiteral("g");
+    ice.costPerUnit = 0.2;
+    api::OrgIngredient costless;
+    costless.id = QStringLiteral("beans");
+    const QHash<QString, double> costs = countCosts({ice, costless});
+    EXPECT_FALSE(costs.contains(QStringLiteral("beans")));
+    const QList<api::StocktakeItem> items{item("ice", "Ice", "other", 20000, 0),
+                                          item("beans", "Beans", "coffee", 10, 150)};
+    const struct
+    {
+        const char *name;
+        QList<CountRow> rows;
+        QString iceCounted;
+        double iceValue;
+        double net;
+    } cases[] = {
+        // 20 kg short; the beans, 2 short at their item's EGP 1.50.
+        {"listed by the service", countEditorRows(&items, {}, costs), QStringLiteral("0"), -4000,
+         -4000 - 300},
+        // 5 kg found that the books did not hold.
+        {"added by hand", countEditorRows(nullptr, {CountRow::found(ice)}, costs),
+         QStringLiteral("5000"), 1000, 1000},
+    };
+    state::testing::LocalCatalogPort rules;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QHash<QString, QString> counts{{"ice", c.iceCounted}, {"beans", "8"}};
+        EXPECT_DOUBLE_EQ(countStats(c.rows, counts).netValue, c.net);
+        const auto facts = countLineFacts(c.rows[0], c.iceCounted, {}, 10, rules);
+        ASSERT_TRUE(facts.value.has_value());
+        EXPECT_DOUBLE_EQ(*facts.value, c.iceValue);
+    }
+}
+
 TEST(CountLines, TheToolbarFiltersBySearchCategoryAndCount)
 {
     const QList<api::StocktakeItem> items{

@@ -211,6 +211,14 @@ TEST(PurchasingData, TheWorkbooksNameOrdersAsTheListDoes)
     EXPECT_EQ(std::get<QString>(rows[0][2]), QStringLiteral("odd_status"));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0][3]));
 
+    // Every branch's orders say each one's branch, as the list's column does.
+    order.branchName = QStringLiteral("Maadi");
+    const state::ExcelConfig everywhere = ordersWorkbook(t, {order}, true);
+    const QList<state::ExportRow> wide = everywhere.sheets.front().rawRows();
+    ASSERT_EQ(wide.size(), 1);
+    ASSERT_EQ(wide[0].size(), rows[0].size() + 1);
+    EXPECT_EQ(std::get<QString>(wide[0][1]), QStringLiteral("Maadi"));
+
     api::Supplier supplier;
     supplier.name = QStringLiteral("Meadow Dairy");
     supplier.email = QStringLiteral("");

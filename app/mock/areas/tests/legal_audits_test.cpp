@@ -1,6 +1,5 @@
-// The legal audits of the whole demo: the staff and loyalty audits answer from the legal report's
-// own seeded tables beside every other area's, and the demo holds a case of each kind the audits
-// list.
+// The legal audits of the whole demo: the staff and loyalty audits answer from what Payroll and
+// Loyalty record beside every other area, and the demo holds a case of each kind the audits list.
 #include "mock/areas/demo_answers.h"
 #include "mock/clock.h"
 #include "mock/db.h"
@@ -79,26 +78,52 @@ QString legalText(const json::value &value)
     return value.is_string() ? QString::fromUtf8(value.as_string().c_str()) : QString();
 }
 
-TEST(LegalAuditsTest, TheStaffAuditsAnswerFromTheLegalSeedBesideEveryArea)
+// The demo is one business: +25 visits given to a member and a deduction entered in Payroll
+// stayed out of their legal trails, which answered from a seed of their own.
+TEST(LegalAuditsTest, WhatLoyaltyAndPayrollRecordShowsInTheirTrails)
 {
     const auto server = legalService();
+    MockDb &db = server->context().db();
+    QString member;
+    for (const MockRow &row : db.table(QStringLiteral("customers")).rows())
+        if (member.isEmpty() && row->contains("is_member") && row->at("is_member") == true)
+            member = legalText(row->at("id"));
+    ASSERT_FALSE(member.isEmpty());
+    const auto figures = [&](const char *word) {
+        const auto [status, report] = legalAsk(*server, "GET", legalAuditPathOf(word));
+        EXPECT_EQ(status, 200) << json::serialize(report);
+        return std::pair(report.at("total_count").as_int64(),
+                         report.at("total_amount_minor").as_int64());
+    };
     const struct
     {
         const char *word;
-        qint64 count;
+        const char *path;
+        json::value body;
         qint64 amount;
-    } cases[] = {
-        {"manual-deductions-audit", 7, 60000},
-        {"deduction-overrides-audit", 5, 33500},
-        {"loyalty-adjustments-audit", 8, 345},
-        {"attendance-corrections-audit", 11, 0},
+    } writes[] = {
+        {"loyalty-adjustments-audit", "/loyalty/adjust",
+         json::object{{"branch_id", SeedIds::zamalek().toStdString()},
+                      {"customer_id", member.toStdString()},
+                      {"points", 25},
+                      {"note", "Missed stamps"}},
+         25},
+        {"manual-deductions-audit", "/staff/adjustments",
+         json::object{{"employee_id", SeedIds::employee(u"youssef").toStdString()},
+                      {"kind", "deduction"},
+                      {"amount_piastres", 7700},
+                      {"reason", "Broken jug"}},
+         7700},
     };
-    for (const auto &each : cases) {
-        SCOPED_TRACE(each.word);
-        const auto [status, report] = legalAsk(*server, "GET", legalAuditPathOf(each.word));
-        ASSERT_EQ(status, 200) << json::serialize(report);
-        EXPECT_EQ(report.at("total_count").as_int64(), each.count);
-        EXPECT_EQ(report.at("total_amount_minor").as_int64(), each.amount);
+    for (const auto &write : writes) {
+        SCOPED_TRACE(write.word);
+        const auto before = figures(write.word);
+        const auto [status, answer]
+            = legalAsk(*server, "POST", QString::fromLatin1(write.path), {}, {}, write.body);
+        ASSERT_LT(status, 300) << json::serialize(answer);
+        const auto after = figures(write.word);
+        EXPECT_EQ(after.first, before.first + 1);
+        EXPECT_EQ(after.second, before.second + write.amount);
     }
 }
 
@@ -131,9 +156,8 @@ TEST(LegalAuditsTest, TheDemoHoldsACaseOfEveryStaffAndLoyaltyAudit)
 }
 
 // The attendance-only organisation's legal trail recorded EGP 185 of manual deductions that no
-// payroll took. Every priced manual deduction the trail records is the payroll's own approved
-// deduction, for the same person, amount and day, so its month's pay run takes it.
-TEST(LegalAuditsTest, TheManualDeductionsTheTrailRecordsAreInThePayroll)
+// payroll took: its trail is its payroll's approved deductions by hand.
+TEST(LegalAuditsTest, TheAttendanceOnlyOrganisationsTrailIsItsPayrolls)
 {
     const auto server = legalService();
     server->setPersona(Persona::SulvaneOnly);
@@ -142,25 +166,6 @@ TEST(LegalAuditsTest, TheManualDeductionsTheTrailRecordsAreInThePayroll)
                                                + QStringLiteral("/manual-deductions-audit"));
     ASSERT_EQ(status, 200) << json::serialize(report);
     EXPECT_EQ(report.at("total_amount_minor").as_int64(), 18500);
-
-    MockDb &db = server->context().db();
-    const MockRows payroll = db.table(QStringLiteral("adjustments")).rows();
-    int priced = 0;
-    for (const MockRow &row : db.table(QStringLiteral("legal_payroll_deductions")).rows()) {
-        if (row->at("source") != "manual" || !row->at("amount_piastres").is_number())
-            continue;
-        ++priced;
-        SCOPED_TRACE(json::serialize(*row));
-        const bool taken = std::any_of(payroll.begin(), payroll.end(), [&](const MockRow &line) {
-            return line->at("employee_id") == row->at("employee_id")
-                   && line->at("kind") == "deduction" && line->at("status") == "approved"
-                   && line->at("amount_piastres") == row->at("amount_piastres")
-                   && line->at("effective_date") == row->at("effective_date");
-        });
-        EXPECT_TRUE(taken);
-    }
-    // Seven of Oakrun's, one without an amount, and Quarrow's two.
-    EXPECT_EQ(priced, 8);
 }
 
 } // namespace

@@ -148,7 +148,6 @@ TEST(IngredientCatalogMock, RefusedEditsChangeNothing)
          {{"unit", "kg"}, {"name", "Ice"}},
          409,
          "already exists"},
-        {"blank name", "sugar", {{"name", "   "}}, 400, "name cannot be empty"},
         {"cost as text", "sugar", {{"cost_per_unit", "3"}}, 400, "cost_per_unit must be a number"},
         {"name as a number", "sugar", {{"name", 3}}, 400, "name must be text"},
         {"another organisation's category",
@@ -245,6 +244,16 @@ TEST(IngredientCatalogMock, ANewIngredientFilesUnderTheDefaultCategory)
     EXPECT_EQ(
         s.respond("DELETE", kCatalog + QLatin1Char('/') + textAt(shown.as_object(), "id")).status,
         204);
+}
+
+// A create refuses a blank name; an edit stores it trimmed, as the service does.
+TEST(IngredientCatalogMock, AnEditStoresANameThatTrimsToNothing)
+{
+    const CatalogService s;
+    EXPECT_EQ(s.respond("POST", kCatalog, {{"name", "   "}, {"unit", "g"}}).status, 400);
+    const MockResponse edited = s.respond("PATCH", itemPath("sugar"), {{"name", "   "}});
+    ASSERT_EQ(edited.status, 200) << edited.body.toStdString();
+    EXPECT_EQ(s.parsed(edited).at("name"), "");
 }
 
 } // namespace

@@ -47,7 +47,12 @@ struct DisciplineMock : ReportsService
 
     json::object employee(const char *id, const char *name, const char *departmentId) const
     {
-        json::object row{{"id", id}, {"name", name}, {"org_id", jsonString(org)}};
+        json::object row{{"id", id},
+                         {"name", name},
+                         {"org_id", jsonString(org)},
+                         {"on_payroll", true},
+                         {"employment_status", "active"},
+                         {"branch_ids", json::array{jsonString(SeedIds::zamalek())}}};
         if (*departmentId)
             row["department_id"] = departmentId;
         return row;
@@ -199,6 +204,19 @@ TEST_F(DisciplineMock, ABranchLimitsTheEmployeesButNotTheCoversTheyReceived)
     EXPECT_EQ(all.at("rows").as_array().size(), 2u);
 }
 
+TEST_F(DisciplineMock, OnlyActivePayrollStaffWithABranchAreReported)
+{
+    MockTable &employees = context->db().table(QStringLiteral("employees"));
+    (*employees.find(QStringLiteral("e2")))["on_payroll"] = false;
+    (*employees.find(QStringLiteral("e3")))["employment_status"] = "terminated";
+    (*employees.find(QStringLiteral("e4")))["branch_ids"] = json::array();
+    for (const char *id : {"e1", "e2", "e3", "e4"})
+        record(id, "2026-09-01", "present");
+    const json::value answer = jsonOf(report(Persona::Owner, "2026-09-01", "2026-09-30").body);
+    ASSERT_EQ(answer.at("rows").as_array().size(), 1u);
+    EXPECT_EQ(answer.at("rows").as_array()[0].at("employee_id"), "e1");
+}
+
 TEST_F(DisciplineMock, RefusalsSayWhy)
 {
     const struct
@@ -223,12 +241,18 @@ TEST_F(DisciplineMock, RefusalsSayWhy)
         {"a branch the manager does not run", Persona::Manager, "2026-09-01", "2026-09-02",
          SeedIds::maadi(), 403, ""},
         {"an unknown branch", Persona::Owner, "2026-09-01", "2026-09-02", QStringLiteral("nope"),
-         404, ""},
+         403, ""},
+        {"another organisation's branch", Persona::Owner, "2026-09-01", "2026-09-02",
+         SeedIds::quarrowBranches().front(), 403, ""},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);
         const MockResponse response = report(each.persona, each.from, each.to, each.branch);
         EXPECT_EQ(response.status, each.status);
+        if (each.status == 403 && each.persona == Persona::Owner) {
+            EXPECT_EQ(jsonOf(response.body).at("error").as_string(),
+                      "Forbidden: Branch belongs to a different org");
+        }
         if (*each.code) {
             EXPECT_EQ(jsonOf(response.body).at("code").as_string(), each.code);
         } else if (each.status == 400) {

@@ -404,25 +404,40 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
     const std::size_t index = membersOf(db).front();
     json::object &row = *customerAt(db, index);
     const QString id = textAt(row, "id");
+    // The cheapest reward that applies prices the next one (the cookie at four, the organisation's
+    // rewards inherited at Zamalek); with any item allowed, the default cost of the scope does.
     struct Card
     {
         qint64 stamps;
         std::optional<QString> branch;
+        bool anyItem;
         qint64 cost, ready, progress, toNext;
         bool canRedeem;
     };
-    for (const Card &c :
-         {Card{13, std::nullopt, 6, 2, 1, 5, true}, Card{0, std::nullopt, 6, 0, 0, 6, false},
-          Card{13, zamalek, 5, 2, 3, 2, true}}) {
+    const auto allowAnyItem = [&](bool any) {
+        for (const MockRow &settings : db.table(QStringLiteral("loyalty_settings")).rows())
+            (*settings)["reward_any_item"] = any;
+    };
+    for (const Card &c : {Card{13, std::nullopt, false, 4, 3, 1, 3, true},
+                          Card{0, std::nullopt, false, 4, 0, 0, 4, false},
+                          Card{13, zamalek, false, 4, 3, 1, 3, true},
+                          Card{13, std::nullopt, true, 6, 2, 1, 5, true},
+                          Card{13, zamalek, true, 5, 2, 3, 2, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.stamps << (c.branch ? " at a branch" : "")
+                                          << (c.anyItem ? " any item" : ""));
+        allowAnyItem(c.anyItem);
         row["visits_balance"] = c.stamps;
         const api::MemberView view = answerOf(api.getLoyaltyMember(id, c.branch)).member;
         EXPECT_EQ(view.mode, QStringLiteral("visits"));
-        EXPECT_EQ(view.nextRewardCost, c.cost) << c.stamps;
-        EXPECT_EQ(view.rewardsReady, c.ready) << c.stamps;
-        EXPECT_EQ(view.progressToNext, c.progress) << c.stamps;
-        EXPECT_EQ(view.pointsToNextReward, c.toNext) << c.stamps;
-        EXPECT_EQ(view.canRedeem, c.canRedeem) << c.stamps;
+        EXPECT_EQ(view.nextRewardCost, c.cost);
+        EXPECT_EQ(view.rewardsReady, c.ready);
+        EXPECT_EQ(view.progressToNext, c.progress);
+        EXPECT_EQ(view.pointsToNextReward, c.toNext);
+        EXPECT_EQ(view.canRedeem, c.canRedeem);
     }
+    allowAnyItem(false);
+    // A branch names its organisation: an unknown one is refused before any right is asked.
+    EXPECT_EQ(failureOf(api.getLoyaltyMember(id, QStringLiteral("no-such-branch"))).status(), 404);
 
     // Adjustments: a note first, never below zero, one ledger row each.
     row["visits_balance"] = 2;
@@ -450,13 +465,18 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
     EXPECT_EQ(detail.ledger.front().note, QStringLiteral("redeemed by phone"));
     EXPECT_EQ(detail.ledger.front().createdByName, personaFullName(Persona::Owner));
 
-    // Without settings rows the programme is counted in points of 100.
+    // Without settings rows the programme is counted in points, its rewards at their costs...
     db.table(QStringLiteral("loyalty_settings")).removeWhere([](const json::object &) {
         return true;
     });
     const api::MemberView points = answerOf(api.getLoyaltyMember(id)).member;
     EXPECT_EQ(points.mode, QStringLiteral("points"));
-    EXPECT_EQ(points.nextRewardCost, 100);
+    EXPECT_EQ(points.nextRewardCost, 4);
+    // ... and without rewards too, at the default cost of 100.
+    db.table(QStringLiteral("loyalty_reward_items")).removeWhere([](const json::object &) {
+        return true;
+    });
+    EXPECT_EQ(answerOf(api.getLoyaltyMember(id)).member.nextRewardCost, 100);
 
     // Wallet tools are the platform's; the fourth seed customer's stored pass lacks its locations.
     EXPECT_EQ(failureOf(api.getLoyaltyGoogleObject(id)).status(), 403);

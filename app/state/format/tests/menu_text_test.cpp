@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cmath>
 #include <limits>
 
@@ -100,6 +102,11 @@ TEST(MenuTextTest, RoundsAndPrintsAmounts)
     EXPECT_EQ(jsRound(2.5), 3);
     EXPECT_EQ(jsRound(-2.5), -2);
     EXPECT_EQ(jsRound(-2.6), -3);
+    for (const double refused :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 1e19, -1e19})
+        EXPECT_THROW((void)jsRound(refused), std::domain_error) << refused;
+    EXPECT_EQ(jsRound(-0x1p63), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(egpText(1250), QStringLiteral("12.5"));
     EXPECT_EQ(egpText(1200), QStringLiteral("12"));
     EXPECT_EQ(egpText(5), QStringLiteral("0.05"));

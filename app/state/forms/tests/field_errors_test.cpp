@@ -29,6 +29,12 @@ TEST(RefusalFieldErrors, ReadsEachShapeInTheServiceOrder)
         {R"({"fields":{"name":"","price":[1,2],"sku":null}})", {}},
         {R"({"fields":"everything is wrong","errors":42})", {}},
         {R"({"error":"Validation failed"})", {}},
+        // Nested under the refusal's details, in either shape, after any at the top.
+        {R"({"error":"Validation failed","details":{"fields":{"name":"taken","price":["below 0"]}}})",
+         {{"name", "taken"}, {"price", "below 0"}}},
+        {R"({"fields":{"sku":"twice"},"details":{"errors":[{"field":"name","message":"taken"}]}})",
+         {{"sku", "twice"}, {"name", "taken"}}},
+        {R"({"details":"Validation failed"})", {}},
     };
     for (const auto &row : rows) {
         const boost::json::object body = boost::json::parse(row.body).as_object();

@@ -107,7 +107,7 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
     int status = 200;
     auto core = std::make_shared<velto::state::testing::FakeTransport>([&](const ApiRequest &) {
         if (status != 200)
-            throw ApiException(status, std::nullopt, "refused");
+            throw ApiException(status, QStringLiteral("TOKEN_EXPIRED"), "refused");
         return velto::state::testing::jsonAnswer(
             R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
     });
@@ -145,6 +145,8 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
         velto::state::testing::settleOnce();
     EXPECT_EQ(gateway->signOuts, 1);
     EXPECT_EQ(container.read(currentSessionProvider), std::nullopt);
+    // The sign-in page says the session ended (shell's sign-in test).
+    EXPECT_EQ(container.notifier(sessionProvider).lastSignOutReason(), SignOutReason::Unauthorized);
     // Signed out: a page still on screen sends nothing; the next sign-in reads again.
     status = 200;
     const int sent = core->count("GET", "/orders");
@@ -156,6 +158,64 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
     (void)velto::state::testing::runTask(container.notifier(sessionProvider).signIn("a@b", "pw"));
     (void)velto::state::testing::runTask(transport->send(ApiRequest{"GET", "/orders"}));
     EXPECT_EQ(core->count("GET", "/orders"), sent + 1);
+}
+
+// The service restarted holding the signed-in user under another organisation and the app went
+// on with the old one: the first answer that names another organisation signs out once, with
+// that reason. Answers naming the user's own, naming none, public ones and a platform
+// administrator's reads of any organisation end nothing.
+TEST(TransportChainTest, AnAnswerNamingAnotherOrganisationSignsOutOnceWithThatReason)
+{
+    EXPECT_EQ(answerOrgId(R"({"id":"m1","org_id":"o2"})"), std::optional<QString>("o2"));
+    EXPECT_EQ(answerOrgId(R"([{"org_id":"o2"},{"org_id":"o3"}])"), std::optional<QString>("o2"));
+    for (const char *body : {"[]", R"({"org_id":""})", R"({"org_id":7})", "not json", R"("o2")",
+                             R"({"items":[{"org_id":"o2"}]})"})
+        EXPECT_EQ(answerOrgId(body), std::nullopt) << body;
+
+    for (const char *role : {"owner", "super_admin"}) {
+        SCOPED_TRACE(role);
+        QByteArray answer = R"({"id":"m1","org_id":"o1"})";
+        auto core = std::make_shared<velto::state::testing::FakeTransport>([&](const ApiRequest &) {
+            return velto::state::testing::jsonAnswer(answer.toStdString());
+        });
+        auto gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();
+        gateway->restored = velto::state::testing::makeSession("u1", role, QString("o1"));
+        platform::ProviderContainer container({
+            sessionGatewayProvider.overrideWithValue(gateway),
+            preferencesProvider.overrideWithValue(
+                std::make_shared<velto::state::testing::MemoryPreferences>()),
+            transportProvider.overrideWith(
+                [core](const platform::Ref &ref) { return dashTransport(ref, core); }),
+        });
+        (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
+        const auto transport = container.read(transportProvider);
+        // Once signed out, a read is refused before it is sent.
+        const auto read = [&](const char *path) {
+            try {
+                (void)velto::state::testing::runTask(transport->send(ApiRequest{"GET", path}));
+            } catch (const ApiException &refused) {
+                EXPECT_EQ(refused.code(), std::optional<QString>("SIGNED_OUT"));
+            }
+            for (int round = 0; round < 20; ++round)
+                velto::state::testing::settleOnce();
+        };
+        read("/menu/items/m1");
+        answer = R"({"items":[]})";
+        read("/menu/items");
+        answer = R"({"org_id":"o2","name":"Another shop"})";
+        read("/public/orgs/another/brand");
+        EXPECT_EQ(gateway->signOuts, 0);
+        answer = R"([{"id":"m1","org_id":"o2"}])";
+        read("/menu/items");
+        read("/menu/groups");
+        const bool platform = QString::fromLatin1(role) == QStringLiteral("super_admin");
+        EXPECT_EQ(gateway->signOuts, platform ? 0 : 1);
+        EXPECT_EQ(container.read(currentSessionProvider).has_value(), platform);
+        if (!platform) {
+            EXPECT_EQ(container.notifier(sessionProvider).lastSignOutReason(),
+                      SignOutReason::OrganisationChanged);
+        }
+    }
 }
 
 } // namespace

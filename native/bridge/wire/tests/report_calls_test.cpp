@@ -18,11 +18,13 @@ using velto::bridge::testing::post_to_inbox;
 namespace {
 
 constexpr const char *kReportSales = R"({
-  "branch_name":"Zamalek","from":"2025-03-01T00:00:00+02:00","subtotal":900,"total_discount":10,
+  "branch_id":"7d3a1c2e-0000-4000-8000-0000000000b1","branch_name":"Zamalek","from":"2025-03-01T00:00:00+02:00","subtotal":900,"total_discount":10,
   "total_orders":3,"total_revenue":1262,"total_tax":126,"voided_orders":1,
   "revenue_by_method":{"cash":1000,"card":"250","wallet":0},
-  "top_items":[{"item_name":"Latte","item_name_translations":{"en":" Latte (hot) "},"quantity_sold":4,"revenue":400}],
-  "by_category":[{"category_name":"Drinks","quantity_sold":5,"revenue":490}]})";
+  "top_items":[{"item_name":"Latte","item_name_translations":{"en":" Latte (hot) "},
+                "menu_item_id":"7d3a1c2e-0000-4000-8000-0000000000c1","quantity_sold":4,"revenue":400}],
+  "by_category":[{"category_name":"Drinks","category_name_translations":null,"item_count":1,
+                  "items":[],"quantity_sold":5,"revenue":490}]})";
 
 } // namespace
 
@@ -48,13 +50,15 @@ struct ReportBridge : ::testing::Test
                                 res.set_header("Connection", "close");
                                 res.set_content(kReportSales, "application/json");
                             });
-        server.server().Get(R"(/reports/branches/([^/]+)/sales/timeseries)",
-                            [](const httplib::Request &, httplib::Response &res) {
-                                res.set_header("Connection", "close");
-                                res.set_content(
-                                    R"([{"period":"2025-03-01","revenue":1200,"orders":4}])",
-                                    "application/json");
-                            });
+        server.server().Get(
+            R"(/reports/branches/([^/]+)/sales/timeseries)",
+            [](const httplib::Request &, httplib::Response &res) {
+                res.set_header("Connection", "close");
+                res.set_content(
+                    R"([{"period":"2025-03-01","revenue":1200,"orders":4,"addons":0,"discount":0,)"
+                    R"("line_items":4,"revenue_by_method":null,"tax":0,"voided":0}])",
+                    "application/json");
+            });
     }
     void sign_in()
     {

@@ -19,20 +19,21 @@ namespace {
 
 BranchSalesReport sales_report(const char *text)
 {
-    auto report = branch_sales_report_from_json(json::parse(text));
+    auto report = branch_sales_report_from_json(text);
     EXPECT_TRUE(report) << (report ? "" : report.error().display());
     return report.value_or(BranchSalesReport{});
 }
 
 constexpr const char *kSalesJson = R"({
-  "branch_id":"b1","branch_name":"Zamalek","by_service_mode":[],"cash_tips":0,
+  "branch_id":"7d3a1c2e-0000-4000-8000-0000000000b1","branch_name":"Zamalek","by_service_mode":[],"cash_tips":0,
   "from":"2025-03-01T00:00:00+02:00","gross_sales":0,"refunded_amount":0,
   "revenue_by_method":{"cash":1000,"card":"250","wallet":0,"voucher":12.5},
   "service_charge_waived_amount":0,"service_charge_waived_count":0,"subtotal":900,
   "top_items":[{"item_name":"Latte","item_name_translations":{"ar":"  لاتيه  ","en-US":"Latte US"},
-                "menu_item_id":"i1","quantity_sold":4,"revenue":400},
-               {"item_name":"Mocha","item_name_translations":{"ar":"  "},"quantity_sold":1,"revenue":90}],
-  "by_category":[{"category_id":"c1","category_name":null,"category_name_translations":{"ar":"مشروبات"},
+                "menu_item_id":"7d3a1c2e-0000-4000-8000-0000000000c1","quantity_sold":4,"revenue":400},
+               {"item_name":"Mocha","item_name_translations":{"ar":"  "},
+                "menu_item_id":"7d3a1c2e-0000-4000-8000-0000000000c2","quantity_sold":1,"revenue":90}],
+  "by_category":[{"category_id":"7d3a1c2e-0000-4000-8000-0000000000d1","category_name":null,"category_name_translations":{"ar":"مشروبات"},
                   "item_count":2,"items":[],"quantity_sold":5,"revenue":490}],
   "total_delivery_fees":0,"total_discount":10,"total_line_items":5,"total_orders":3,
   "total_revenue":1262,"total_service_charge":0,"total_tax":126,"total_tips":0,"voided_orders":1})";
@@ -97,15 +98,18 @@ TEST(FacadeReports, MethodAmountsAndRanking)
 
 TEST(FacadeReports, ComparisonSumsBranchesAndCancelsMethods)
 {
-    auto report = org_comparison_report_from_json(json::parse(R"({
-      "org_id":"o","from":null,"to":"2025-03-02T00:00:00Z","branches":[
-        {"branch_id":"a","branch_name":"A","total_revenue":500,"total_orders":5,"voided_orders":1,
-         "revenue_by_method":{"cash":100},"avg_order_value":0,"cash_tips":0,"gross_sales":0,
-         "refunded_amount":0,"total_tips":0,"void_rate_pct":0},
-        {"branch_id":"b","branch_name":"B","total_revenue":900,"total_orders":7,"voided_orders":0,
-         "revenue_by_method":{"cash":-100,"card":5}},
-        {"branch_id":"c","branch_name":"C","total_revenue":0,"total_orders":0,"voided_orders":0,
-         "revenue_by_method":"none"}]})"));
+    auto report = org_comparison_report_from_json(R"({
+      "org_id":"7d3a1c2e-0000-4000-8000-0000000000a0","from":null,"to":"2025-03-02 00:00:00 utc",
+      "branches":[
+        {"branch_id":"7d3a1c2e-0000-4000-8000-0000000000a1","branch_name":"A","total_revenue":500,
+         "total_orders":5,"voided_orders":1,"revenue_by_method":{"cash":100},"avg_order_value":0,
+         "cash_tips":0,"gross_sales":0,"refunded_amount":0,"total_tips":0,"void_rate_pct":0},
+        {"branch_id":"7d3a1c2e-0000-4000-8000-0000000000a2","branch_name":"B","total_revenue":900,
+         "total_orders":7,"voided_orders":0,"revenue_by_method":{"cash":-100,"card":5},
+         "avg_order_value":128,"void_rate_pct":0},
+        {"branch_id":"7d3a1c2e-0000-4000-8000-0000000000a3","branch_name":"C","total_revenue":0,
+         "total_orders":0,"voided_orders":0,"revenue_by_method":"none","avg_order_value":0,
+         "void_rate_pct":0}]})");
     ASSERT_TRUE(report) << report.error().display();
     const SalesSummary s = branch_comparison_summary(std::move(*report), "o", "EGP");
     EXPECT_EQ(s.payment_methods, (std::vector<NamedAmount>{{"card", 5}}));
@@ -119,16 +123,14 @@ TEST(FacadeReports, ComparisonSumsBranchesAndCancelsMethods)
     EXPECT_TRUE(s.top_items.empty());
 }
 
-TEST(FacadeReports, ModelsNameTheMemberThatFailed)
+TEST(FacadeReports, QueryTimesGoOutAtTheirOwnOffset)
 {
-    auto missing = branch_sales_report_from_json(json::parse(R"({"branch_name":"x"})"));
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), CoreError::internal("decode: missing field `by_category`"));
-    EXPECT_FALSE(timeseries_from_json(json::parse(R"([{"period":"d","revenue":"1","orders":2}])")));
     EXPECT_EQ(report_query_time(std::string("2025-03-01T00:00:00+02:00")),
-              std::optional<std::string>("2025-02-28 22:00:00 UTC"));
+              std::optional<std::string>("2025-03-01 00:00:00 +02:00"));
     EXPECT_EQ(report_query_time(std::string("2025-03-01 10:00:00.5Z")),
-              std::optional<std::string>("2025-03-01 10:00:00.500 UTC"));
+              std::optional<std::string>("2025-03-01 10:00:00.500 +00:00"));
+    EXPECT_EQ(report_query_time(std::string("2025-03-01T10:00:00.000001-05:30")),
+              std::optional<std::string>("2025-03-01 10:00:00.000001 -05:30"));
     EXPECT_EQ(report_query_time(std::string("")), std::nullopt);
     EXPECT_EQ(report_query_time(std::string("yesterday")), std::nullopt);
 }
@@ -159,18 +161,22 @@ struct ReportServer
                                 record(req);
                                 res.set_content(kSalesJson, "application/json");
                             });
-        server.server().Get(R"(/reports/orgs/([^/]+)/comparison)",
-                            [record](const httplib::Request &req, httplib::Response &res) {
-                                record(req);
-                                res.set_content(R"({"org_id":"o","branches":[]})", "text/html");
-                            });
-        server.server().Get(R"(/reports/branches/([^/]+)/sales/timeseries)",
-                            [record](const httplib::Request &req, httplib::Response &res) {
-                                record(req);
-                                res.set_content(
-                                    R"([{"period":"2025-03-01","revenue":1200,"orders":4}])",
-                                    "application/json");
-                            });
+        server.server().Get(R"(/reports/orgs/([^/]+)/comparison)", [record](
+                                                                       const httplib::Request &req,
+                                                                       httplib::Response &res) {
+            record(req);
+            res.set_content(R"({"org_id":"7d3a1c2e-0000-4000-8000-0000000000a0","branches":[]})",
+                            "text/html");
+        });
+        server.server().Get(
+            R"(/reports/branches/([^/]+)/sales/timeseries)",
+            [record](const httplib::Request &req, httplib::Response &res) {
+                record(req);
+                res.set_content(R"([{"period":"2025-03-01","revenue":1200,"orders":4,"addons":0,)"
+                                R"("discount":0,"line_items":4,"revenue_by_method":null,)"
+                                R"("tax":0,"voided":0}])",
+                                "application/json");
+            });
     }
 };
 
@@ -208,7 +214,7 @@ TEST(FacadeReports, FetchesTheBranchReportWithItsQuery)
     EXPECT_EQ(summary->top_items[0].name, "لاتيه");
     std::lock_guard g(s.mutex);
     EXPECT_EQ(s.last_path, "/reports/branches/b%2F1/sales");
-    EXPECT_EQ(s.last_query, "from=2025-02-28 22:00:00 UTC;limit=10;");
+    EXPECT_EQ(s.last_query, "from=2025-03-01 00:00:00 +02:00;limit=10;");
 }
 
 TEST(FacadeReports, WithoutABranchTheComparisonIsAskedAndItsContentTypeChecked)

@@ -232,12 +232,13 @@ TEST(FacadeSync, SignInStartsTheScheduler)
 {
     velto::base::testing::LoopbackServer server;
     server.server().Post("/auth/login", [](const httplib::Request &, httplib::Response &res) {
-        res.set_content(R"({"token":"tok-9","user":{"id":"7d3a1c2e-0000-4000-8000-00000000000a",)"
-                        R"("name":"Mona","role":"org_admin",)"
-                        R"("org_id":"7d3a1c2e-0000-4000-8000-0000000000b0"},"currency_code":"EGP",)"
-                        R"("tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
-                        R"("tax_inclusive":false,"tax_rate":14},"require_table_for_orders":false})",
-                        "application/json");
+        res.set_content(
+            R"({"token":"tok-9","user":{"id":"7d3a1c2e-0000-4000-8000-00000000000a",)"
+            R"("name":"Mona","role":"org_admin","is_active":true,)"
+            R"("org_id":"7d3a1c2e-0000-4000-8000-0000000000b0"},"currency_code":"EGP",)"
+            R"("tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
+            R"("tax_inclusive":false,"tax_rate":14},"tax_rate":14,"require_table_for_orders":false})",
+            "application/json");
     });
     auto store = ledger::open_store("");
     ASSERT_TRUE(store);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -421,21 +422,27 @@ TEST(NetTokenExpiry, ExpiresAMinuteEarlyAndOnlyForStaff)
 } // namespace
 
 // A write whose answer is lost once it went out, or comes after the time limit, may have been
-// done by the service: it fails as offline (a read shows what was saved) under its own code,
-// while a service that was never reached is plainly offline. A refusal carries the seconds its
+// done by the service: it fails as offline under its own code, while a read that lost its answer
+// and a service that was never reached are plainly offline. A refusal carries the seconds its
 // Retry-After asked for.
 TEST(ApiRawOutcome, AnAnswerLostAfterTheRequestWentIsAnUnknownOutcome)
 {
     LoopbackServer server;
     std::atomic<int> writes{0};
     auto &s = server.server();
-    s.Post("/cash", [&writes](const httplib::Request &, httplib::Response &res) {
-        ++writes;
+    const auto half_an_answer = [](httplib::Response &res) {
         res.set_content_provider(64, "application/json",
                                  [](size_t, size_t, httplib::DataSink &sink) {
                                      sink.write(R"({"id":)", 6);
                                      return false; // half an answer, then the connection drops
                                  });
+    };
+    s.Post("/cash", [&writes, half_an_answer](const httplib::Request &, httplib::Response &res) {
+        ++writes;
+        half_an_answer(res);
+    });
+    s.Get("/cash", [half_an_answer](const httplib::Request &, httplib::Response &res) {
+        half_an_answer(res);
     });
     s.Post("/late", [&writes](const httplib::Request &, httplib::Response &res) {
         ++writes;
@@ -464,6 +471,16 @@ TEST(ApiRawOutcome, AnAnswerLostAfterTheRequestWentIsAnUnknownOutcome)
                   fallback_failure_text("en", FailureText::outcome_unknown));
     }
     EXPECT_EQ(writes.load(), 2);
+    // A read whose answer is cut did nothing at the service: it failed as any lost connection.
+    for (const char *locale : {"en", "ar"}) {
+        core.set_locale(locale);
+        auto cut = run(api_raw_request(core, RawRequest{"GET", "/cash", {}, {}, {}}));
+        ASSERT_FALSE(cut);
+        EXPECT_EQ(cut.error().kind, ApiFailureKind::offline);
+        EXPECT_EQ(cut.error().code, std::nullopt);
+        EXPECT_EQ(cut.error().message, fallback_failure_text(locale, FailureText::network));
+    }
+    core.set_locale("en");
 
     Core nowhere(*store, CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
     auto refused = run(api_raw_request(
@@ -476,6 +493,63 @@ TEST(ApiRawOutcome, AnAnswerLostAfterTheRequestWentIsAnUnknownOutcome)
     ASSERT_FALSE(busy);
     EXPECT_EQ(busy.error().status, 429);
     EXPECT_EQ(busy.error().retry_after_secs, std::optional<uint32_t>(30));
+}
+
+// A service that does what it is asked and drops the connection before any answer byte, while
+// the client holds three live connections to it (one more than libcurl's resends would need to
+// send the request four times): a write of any method reaches it once and fails as an unknown
+// outcome; a read reaches it at most twice and fails as a read, never in the words of a write
+// that may have been recorded. Both languages.
+TEST(ApiRawOutcome, AServiceThatHangsUpGetsAWriteOnceAndAReadAtMostTwice)
+{
+    velto::base::testing::HangUpServer server(3);
+    auto store = ledger::open_store("");
+    ASSERT_TRUE(store);
+    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
+    const struct
+    {
+        const char *method;
+        bool write;
+    } rows[] = {{"POST", true},   {"PUT", true},  {"PATCH", true},
+                {"DELETE", true}, {"GET", false}, {"HEAD", false}};
+    for (const char *locale : {"en", "ar"}) {
+        core.set_locale(locale);
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(locale) + " " + row.method);
+            std::vector<std::future<tl::expected<RawAnswer, ApiFailure>>> warming;
+            for (int i = 0; i < 3; ++i) {
+                auto reading = api_raw_request(core, RawRequest{"GET", "/together", {}, {}, {}});
+                warming.push_back(
+                    boost::asio::co_spawn(velto::core::testing::test_runtime().context(),
+                                          std::move(reading), boost::asio::use_future));
+            }
+            for (auto &warm : warming) {
+                ASSERT_EQ(warm.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+                ASSERT_TRUE(warm.get());
+            }
+            const std::size_t before = server.taken().size();
+            RawRequest request{row.method, "/menu-items", {}, {}, {}};
+            if (row.write && std::string_view(row.method) != "DELETE")
+                request.body = std::string(R"({"name":"Hibiscus cooler"})");
+            auto answer = run(api_raw_request(core, std::move(request)));
+            ASSERT_FALSE(answer);
+            const std::vector<std::string> taken = server.taken();
+            EXPECT_EQ(taken.size() - before, row.write ? 1u : 2u);
+            for (std::size_t i = before; i < taken.size(); ++i)
+                EXPECT_EQ(taken[i], std::string(row.method) + " /menu-items");
+            EXPECT_EQ(answer.error().kind, ApiFailureKind::offline);
+            EXPECT_EQ(answer.error().status, 0);
+            if (row.write) {
+                EXPECT_EQ(answer.error().code, std::optional<std::string>(kCodeOutcomeUnknown));
+                EXPECT_EQ(answer.error().message,
+                          fallback_failure_text(locale, FailureText::outcome_unknown));
+            } else {
+                EXPECT_EQ(answer.error().code, std::nullopt);
+                EXPECT_EQ(answer.error().message,
+                          fallback_failure_text(locale, FailureText::network));
+            }
+        }
+    }
 }
 
 TEST(ApiRawOutcome, RetryAfterReadsSecondsOrADateHeldToAnHour)

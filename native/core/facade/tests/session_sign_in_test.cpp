@@ -28,10 +28,29 @@ constexpr const char *kOrg = "7d3a1c2e-0000-4000-8000-0000000000b0";
 std::string sign_in_answer(const std::string &token, const std::string &user = kUser)
 {
     return R"({"token":")" + token + R"(","user":{"id":")" + user
-           + R"(","name":"Mona","role":"org_admin","org_id":")" + kOrg
+           + R"(","name":"Mona","role":"org_admin","is_active":true,"org_id":")" + kOrg
            + R"("},"currency_code":"EGP","tax_policy":{"service_charge_rate":12.0,"service_charge_taxable":true,)"
-             R"("tax_inclusive":false,"tax_rate":14},"require_table_for_orders":true})";
+             R"("tax_inclusive":false,"tax_rate":14},"tax_rate":14,"require_table_for_orders":true})";
 }
+
+// The answer with one member added at its end, or with a text of it replaced.
+std::string with_member(std::string answer, const std::string &member)
+{
+    answer.insert(answer.size() - 1, "," + member);
+    return answer;
+}
+
+std::string replaced(std::string answer, const std::string &text, const std::string &by = "")
+{
+    answer.replace(answer.find(text), text.size(), by);
+    return answer;
+}
+
+constexpr const char *kOpenTill
+    = R"({"branch_id":"7d3a1c2e-0000-4000-8000-0000000000c1","id":"7d3a1c2e-0000-4000-8000-0000000000c2",)"
+      R"("opened_at":"2026-05-01T08:00:00+03:00","opened_while_another_open":false,"status":"open",)"
+      R"("teller_id":"7d3a1c2e-0000-4000-8000-0000000000c3","teller_name":"Hana",)"
+      R"("verification":"server","opening_cash":500})";
 
 TEST(SignInChecks, NothingIsSentForBlankOrMalformedInput)
 {
@@ -187,6 +206,16 @@ TEST_F(SignInService, AnUnreadableAnswerLeavesTheOldSession)
         {"user id not a UUID", sign_in_answer("t2", "u7")},
         {"missing tax policy", R"({"token":"t2","user":{"id":")" + std::string(kUser)
                                    + R"(","name":"M","role":"teller"},"currency_code":"EGP"})"},
+        {"no top-level tax rate", replaced(sign_in_answer("t2"), R"("tax_rate":14,)")},
+        {"user without is_active", replaced(sign_in_answer("t2"), R"("is_active":true,)")},
+        {"user active given as 1",
+         replaced(sign_in_answer("t2"), R"("is_active":true)", R"("is_active":1)")},
+        {"open till of an unknown status",
+         with_member(sign_in_answer("t2"), R"("open_till":{"status":"bogus"})")},
+        {"open till missing its teller",
+         with_member(sign_in_answer("t2"), std::string(R"("open_till":)")
+                                               + replaced(kOpenTill, R"("teller_name":"Hana",)"))},
+        {"token given twice", with_member(sign_in_answer("t2"), R"("token":"t3")")},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -197,6 +226,20 @@ TEST_F(SignInService, AnUnreadableAnswerLeavesTheOldSession)
         EXPECT_EQ(result.error().message().rfind("decode: ", 0), 0u) << result.error().message();
         EXPECT_EQ(core->net().token(), "t1");
         EXPECT_EQ(core->session_state()->token, "t1");
+    }
+}
+
+TEST_F(SignInService, AnOpenTillThatReadsOrIsNullOrAbsentSignsIn)
+{
+    for (const auto &answer :
+         {with_member(sign_in_answer("t2"), R"("open_till":null)"),
+          with_member(sign_in_answer("t2"), std::string(R"("open_till":)") + kOpenTill),
+          replaced(sign_in_answer("t2"), R"(,"require_table_for_orders":true)")}) {
+        SCOPED_TRACE(answer);
+        login_answer = answer;
+        auto snapshot = run(core->sign_in("mona@velto.test", "pw", std::nullopt));
+        ASSERT_TRUE(snapshot) << snapshot.error().message();
+        EXPECT_EQ(core->net().token(), "t2");
     }
 }
 

@@ -4,7 +4,12 @@
 #include "core/session/core.h"
 #include "core/session/state.h"
 
+#include <boost/json.hpp>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace velto::core;
 
@@ -105,6 +110,104 @@ TEST(CoreSession, RestoresTheStoredSessionAndSignsOut)
     EXPECT_FALSE(*(*store)->blob_get("session:blob"));
     EXPECT_FALSE(core.net().token());
     EXPECT_EQ(*(*store)->kv_get("staff:token_expires_at"), "");
+}
+
+// Rates were written as Boost's serializer writes a double (14.0 as 1.4E1) and a rate past the
+// finite range as a word that is no JSON, so a session whose synced rate was 1e400 did not
+// restore at the next start. Written as the JSON numbers they are, and a non-finite one as null,
+// which the reader takes back as a rate that is not a number.
+TEST(SessionState, RatesAreWrittenAsJsonNumbersAndEveryWrittenSessionReadsBack)
+{
+    const struct
+    {
+        double rate;
+        const char *written;
+    } cases[] = {
+        {14.0, R"("tax_rate":14.0,)"},
+        {0.14, R"("tax_rate":0.14,)"},
+        {-0.0, R"("tax_rate":-0.0,)"},
+        {1e300, R"("tax_rate":1e300,)"},
+        {std::numeric_limits<double>::infinity(), R"("tax_rate":null,)"},
+        {-std::numeric_limits<double>::infinity(), R"("tax_rate":null,)"},
+        {std::numeric_limits<double>::quiet_NaN(), R"("tax_rate":null,)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        SessionState state;
+        state.snapshot.user_id = "u1";
+        state.snapshot.tax_rate = c.rate;
+        state.snapshot.service_charge_rate = c.rate;
+        const std::string written = session_state_to_json(state);
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        boost::system::error_code ec;
+        (void)boost::json::parse(written, ec);
+        EXPECT_FALSE(ec) << written;
+        auto again = session_state_from_json(written);
+        ASSERT_TRUE(again) << written;
+        if (std::isfinite(c.rate)) {
+            EXPECT_EQ(again->snapshot.tax_rate, c.rate);
+            EXPECT_EQ(std::signbit(again->snapshot.tax_rate), std::signbit(c.rate));
+        } else {
+            EXPECT_TRUE(std::isnan(again->snapshot.tax_rate));
+            EXPECT_TRUE(std::isnan(again->snapshot.service_charge_rate));
+        }
+    }
+}
+
+// The organisation's rates from a synced row past the finite range: the stored session still
+// restores at the next start.
+TEST(CoreSession, ASessionWithANonFiniteRateRestores)
+{
+    auto store = ledger::open_store("");
+    ASSERT_TRUE(store);
+    Core core(*store, CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
+    core.save_session_text(blob_with(kSnapshot));
+    ASSERT_TRUE(core.restore_session_cached());
+    core.apply_org_config(std::numeric_limits<double>::infinity(), true, 0.12, false, false);
+    EXPECT_EQ(**(*store)->kv_get("org_config"),
+              R"({"currency_code":"EGP","org_id":null,"require_table_for_orders":false,)"
+              R"("service_charge_rate":0.12,"service_charge_taxable":false,)"
+              R"("tax_inclusive":true,"tax_rate":null})");
+    // What the change stored is what the next start restores.
+    auto restored = core.restore_session_cached();
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(std::isnan(restored->tax_rate));
+    EXPECT_EQ(restored->service_charge_rate, 0.12);
+}
+
+// Restore marks the till's active user as sign-in does: its user id, or none for an empty one;
+// and only once the legacy current shift has been moved.
+TEST(CoreSession, RestoreWritesOrDeletesTheTillsActiveUser)
+{
+    std::string no_user = kSnapshot;
+    no_user.replace(no_user.find(R"("user_id":"u1")"), 14, R"("user_id":"")");
+    const struct
+    {
+        const char *name;
+        std::string snapshot;
+        bool migration_fails;
+        std::optional<std::string> active_user;
+    } cases[] = {
+        {"a user", kSnapshot, false, "u1"},
+        {"no user id", no_user, false, std::nullopt},
+        {"the migration failed", kSnapshot, true, "before"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = ledger::open_store("");
+        ASSERT_TRUE(store);
+        Core core(*store, CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
+        core.save_session_text(blob_with(c.snapshot));
+        ASSERT_TRUE((*store)->kv_put("till:active_user", "before"));
+        if (c.migration_fails) {
+            ASSERT_TRUE((*store)->kv_put("current_shift", R"({"id":"till-1","teller_id":"u1"})"));
+            auto l = (*store)->lock();
+            l.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON ledger_tills "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        }
+        ASSERT_TRUE(core.restore_session_cached());
+        EXPECT_EQ(*(*store)->kv_get("till:active_user"), c.active_user);
+    }
 }
 
 TEST(CoreScope, StoredScopeSurvivesAReopen)

@@ -6,6 +6,8 @@
 #include "core/ledger/store_open.h"
 #include "core/session/core.h"
 
+#include "base/clock.h"
+
 #include <boost/json.hpp>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,31 @@ TEST(CoreOpenHeldCleanup, OpeningTheCoreReturnsOrphanedOrdersToHeld)
     const auto orders = json::parse(**(*core)->store().kv_get("held:mirror")).as_array();
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].at("status"), "held");
+}
+
+// Rows an earlier run left in the LAN log past its window go as the core opens; the day's stay.
+TEST(CoreOpenLanLog, OpeningTheCoreDeletesTheLogsRowsPastItsWindow)
+{
+    TempFolder folder;
+    const std::string path = folder.file("pos.db");
+    const int64_t now = velto::base::system_clock().now_millis();
+    {
+        auto store = open_store_or_fail(path);
+        ASSERT_TRUE(store);
+        for (const auto &[key, received] :
+             {std::pair{"month-old", now - 31LL * 24 * 60 * 60 * 1000},
+              std::pair{"hour-old", now - 60LL * 60 * 1000}})
+            sql_exec(*store, "INSERT INTO lan_log(key, branch_id, topic, event_type, data, "
+                             "origin, sent_at_ms, received_at_ms, hash, ver) VALUES ('"
+                                 + std::string(key)
+                                 + "', 'b1', 'orders', 'order.created', '{}', "
+                                   "'dev-1', 0, "
+                                 + std::to_string(received) + ", 0, 0)");
+    }
+    auto core
+        = facade::open_core(CoreConfig{"https://api.velto.test", "prod", path, "en", "0.7.0"});
+    ASSERT_TRUE(core) << core.error().display();
+    EXPECT_EQ(sql_text((*core)->store(), "SELECT group_concat(key) FROM lan_log"), "hour-old");
 }
 
 TEST(CoreMediaFolders, SitBesideTheDatabaseFileOnly)

@@ -23,8 +23,8 @@ DeviceConfig configured()
     c.printer_port = 9100;
     c.printer_paper_dots = 576;
     c.reconfiguring = true;
-    c.lan_hub = true;
-    c.scan_camera = true;
+    c.lan_hub = "10.0.0.5:7788";
+    c.scan_camera = "rear";
     c.hide_receipt_stub = true;
     return c;
 }
@@ -98,6 +98,17 @@ TEST(StoreWipe, AnInMemoryStoreIsWipedWithoutTouchingFiles)
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox"), 0);
 }
 
+TEST(StoreWipe, TheStoredConfigurationFallsBackToTheDefaultsWhenItDoesNotRead)
+{
+    auto store = open_store_or_fail("");
+    ASSERT_TRUE(store);
+    EXPECT_EQ(device_config_load(*store), DeviceConfig{});
+    ASSERT_TRUE(store->kv_put("device_config", R"({"printer_host":"h","lan_hub":"10.0.0.5"})"));
+    EXPECT_EQ(device_config_load(*store).lan_hub, "10.0.0.5");
+    ASSERT_TRUE(store->kv_put("device_config", R"({"printer_host":"h","printer_port":70000})"));
+    EXPECT_EQ(device_config_load(*store), DeviceConfig{});
+}
+
 TEST(StoreWipe, ResetKeepsOnlyPrinterCameraAndReceiptSettings)
 {
     const auto kept = device_config_for_wipe(configured());
@@ -109,7 +120,7 @@ TEST(StoreWipe, ResetKeepsOnlyPrinterCameraAndReceiptSettings)
     EXPECT_EQ(kept.printer_host, "10.0.0.9");
     EXPECT_EQ(kept.printer_port, 9100);
     EXPECT_EQ(kept.printer_paper_dots, 576);
-    EXPECT_TRUE(kept.scan_camera);
+    EXPECT_EQ(kept.scan_camera, "rear");
     EXPECT_TRUE(kept.hide_receipt_stub);
 }
 

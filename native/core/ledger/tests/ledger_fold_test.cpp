@@ -442,7 +442,8 @@ TEST_F(LedgerFold, TheLedgerBuiltReportFillsWhatTheParityCheckReads)
     EXPECT_EQ(f.held_orders_left_open, 2);
     EXPECT_EQ(f.expected_cash, 1005);
     ASSERT_EQ(f.reconciliation.size(), 2u);
-    EXPECT_EQ(f.reconciliation[1].method, "Card");
+    EXPECT_EQ(f.reconciliation[1].method, "card");
+    EXPECT_EQ(f.reconciliation[1].label, "Card");
     EXPECT_EQ(f.reconciliation[1].declared_amount, 4);
     EXPECT_EQ(till_parity_map(f).at("reconciliation:cash"), "true|5|checked|None|None|false");
     // Not complete: the checked report is not built.

@@ -43,7 +43,7 @@ TEST(ParityMap, ListsAreCanonicalAndNeverMergeSilently)
     a.cash_movements = {{"float", "Mona", "2026-03-10T12:00:00Z", -500},
                         {"top|up;x\\", "Ali", "2026-03-10T11:00:00+01:00", 200}};
     a.payment_summary = {{"card:visa", 3, 900, false}};
-    a.reconciliation = {{"cash", "disagreed", 100, "short \"5\"|x", 120, true, false}};
+    a.reconciliation = {{"cash", "Cash", "disagreed", 100, 120, "short \"5\"|x", true, false}};
     TillParityFacts b = a;
     std::swap(b.cash_movements[0], b.cash_movements[1]);
     const auto map = till_parity_map(a);

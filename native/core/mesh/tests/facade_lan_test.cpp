@@ -139,6 +139,44 @@ TEST(FacadeLan, EqualKitchenTimesSettleOnTheGreaterOriginInAnyOrder)
     }
 }
 
+// The log kept every event for good: after restarts rows older than a month still held a
+// customer's phone in their replay op. A written row takes its branch's rows past the window
+// with it, and the open's prune takes every branch's.
+TEST(FacadeLan, RowsPastTheWindowGoAsTheLogGrowsAndAtOpen)
+{
+    auto store = *ledger::open_store("");
+    const int64_t now = 40LL * 24 * 60 * 60 * 1000;
+    const auto put = [&](const std::string &branch, const std::string &key, int64_t received) {
+        auto lock = store->lock();
+        LanEvent event = lan_event(key, "dev-a", received, "{}");
+        event.replay_op = R"({"op":"create_customer","request":{"phone":"+20 100 555 0199"}})";
+        return lan_log_insert(lock.db(), branch, event, received).value_or(false);
+    };
+    const auto keys = [&] {
+        auto lock = store->lock();
+        SQLite::Statement q(lock.db(), "SELECT key FROM lan_log ORDER BY key");
+        std::vector<std::string> out;
+        while (q.executeStep())
+            out.push_back(q.getColumn(0).getString());
+        return out;
+    };
+    ASSERT_TRUE(put("b1", "b1-month-old", now - 31LL * 24 * 60 * 60 * 1000));
+    ASSERT_TRUE(put("b1", "b1-at-the-edge", now - kLanLogKeepMs));
+    ASSERT_TRUE(put("b2", "b2-month-old", now - 31LL * 24 * 60 * 60 * 1000));
+    ASSERT_TRUE(put("b1", "b1-now", now));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"b1-at-the-edge", "b1-now", "b2-month-old"}));
+    // A kept first version writes nothing, and prunes nothing.
+    ASSERT_TRUE(put("b2", "b2-now", now));
+    EXPECT_FALSE(put("b2", "b2-now", now + 1));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"b1-at-the-edge", "b1-now", "b2-now"}));
+
+    ASSERT_TRUE(put("b3", "b3-month-old", now - 31LL * 24 * 60 * 60 * 1000));
+    auto pruned = lan_log_prune(*store, now + 1);
+    ASSERT_TRUE(pruned) << pruned.error().display();
+    EXPECT_EQ(*pruned, 2);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"b1-now", "b2-now"}));
+}
+
 TEST(FacadeLan, StoreErrorsAreInternal)
 {
     auto store = *ledger::open_store("");

@@ -186,6 +186,54 @@ TEST_F(TillParity, AReportEqualToTheLedgerGivesNothingAndAPlantedDivergenceIsLog
     EXPECT_EQ(heard, std::vector<std::vector<std::string>>{{"tills"}});
 }
 
+// The ledger's side keyed its reconciliation lines by the method's label ("Cash", "نقدي") and the
+// service's by the method's key ("cash"): every till closed with lines diverged at every sweep.
+// Both sides of one till: its kept close result and the service's report carry the same lines.
+TEST_F(TillParity, ReconciliationLinesOfBothSidesAreComparedByTheMethodKey)
+{
+    const auto line = [](const char *method, bool cash, int total, json::value declared) {
+        json::object out{{"method", method},
+                         {"status", "checked"},
+                         {"system_total", total},
+                         {"current_system_total", total},
+                         {"order_count", 1},
+                         {"is_cash", cash},
+                         {"changed_after_close", false},
+                         {"reconciled_at", "2026-12-17T17:00:00+02:00"}};
+        if (!declared.is_null())
+            out["declared_amount"] = declared;
+        return out;
+    };
+    const json::array lines{line("cash", true, 700, 650), line("card", false, 0, nullptr)};
+    ASSERT_TRUE(core_->store().kv_put(
+        "till:close_result:" + kParityTill,
+        json::serialize(
+            json::object{{"till", json::object{{"id", kParityTill}}}, {"reconciliation", lines}})));
+    for (const char *locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        core_->set_locale(locale);
+        {
+            std::lock_guard g(lock_);
+            report_["reconciliation"] = lines;
+        }
+        auto same = run(check_till_parity(core_, kParityTill));
+        EXPECT_EQ(same.outcome, ParityCheck::compared);
+        EXPECT_TRUE(same.lines.empty()) << same.lines.front();
+
+        // A line that does differ is told under the key both sides share.
+        {
+            std::lock_guard g(lock_);
+            report_["reconciliation"] = json::array{line("cash", true, 700, 600), lines[1]};
+        }
+        auto differs = run(check_till_parity(core_, kParityTill));
+        ASSERT_EQ(differs.lines.size(), 1u);
+        EXPECT_EQ(differs.lines[0], "till " + kParityTill
+                                        + " server vs local: reconciliation:cash server "
+                                          "true|700|checked|Some(600)|None|false local "
+                                          "true|700|checked|Some(650)|None|false");
+    }
+}
+
 TEST_F(TillParity, NothingIsComparedWhileTheFeedAndTheReportDescribeDifferentMoments)
 {
     const struct
