@@ -232,7 +232,7 @@ kit::DashOverlayRoute *showAddonDialog(QWidget *context, platform::ProviderConta
 namespace {
 
 // Where a user opens it, for the walk over the dialogs.
-const velto::pages::DeclaredDialog kAddonOpens("addon-dialog", "/menu/items", "menu-tabs-1", "",
+const velto::pages::DeclaredDialog kAddonOpens("addon-dialog", "/menu/items", "menu-tab-addons", "",
                                                "menu-grid-addons-add");
 
 } // namespace

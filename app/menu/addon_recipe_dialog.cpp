@@ -190,7 +190,7 @@ namespace {
 
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog kAddonRecipeOpens("addon-recipe-dialog", "/menu/items",
-                                                     "menu-tabs-1", "",
+                                                     "menu-tab-addons", "",
                                                      "dashEditableCardMenu menu-addon-recipe");
 
 } // namespace

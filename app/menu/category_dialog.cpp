@@ -120,7 +120,8 @@ kit::DashOverlayRoute *showCategoryDialog(QWidget *context, platform::ProviderCo
 namespace {
 
 // Where a user opens it, for the walk over the dialogs.
-const velto::pages::DeclaredDialog kCategoryOpens("category-dialog", "/menu/items", "menu-tabs-2",
-                                                  "", "menu-grid-categories-add");
+const velto::pages::DeclaredDialog kCategoryOpens("category-dialog", "/menu/items",
+                                                  "menu-tab-categories", "",
+                                                  "menu-grid-categories-add");
 
 } // namespace

@@ -180,7 +180,7 @@ namespace {
 
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog
-    kCreateIngredientOpens("create-ingredient-dialog", "/menu/items", "menu-tabs-1", "",
+    kCreateIngredientOpens("create-ingredient-dialog", "/menu/items", "menu-tab-addons", "",
                            "dashEditableCardMenu menu-addon-recipe recipe-new-ingredient");
 
 } // namespace

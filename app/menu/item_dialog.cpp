@@ -728,7 +728,8 @@ kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderCo
 namespace {
 
 // Where a user opens it, for the walk over the dialogs.
-const velto::pages::DeclaredDialog kMenuItemOpens("menu-item-dialog", "/menu/items", "menu-tabs-0",
-                                                  "all-branches", "menu-grid-items-add");
+const velto::pages::DeclaredDialog kMenuItemOpens("menu-item-dialog", "/menu/items",
+                                                  "menu-tab-items", "all-branches",
+                                                  "menu-grid-items-add");
 
 } // namespace
