@@ -21,8 +21,10 @@
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
+#include "state/format/phone_text.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
+#include "state/ports/till.h"
 #include "state/scope/state.h"
 
 #include "design/clipped_text.h"
@@ -445,8 +447,13 @@ SuppliersTab::SuppliersTab(platform::ProviderContainer &container,
     textColumn(
         "email", "inventory.purchasing.email", [](const api::Supplier &row) { return row.email; },
         false);
+    // The one phone rule writes it, as every page shows a number ("+20 100 552 1840").
     textColumn(
-        "phone", "inventory.purchasing.phone", [](const api::Supplier &row) { return row.phone; },
+        "phone", "inventory.purchasing.phone",
+        [phones = state::tillPhoneRule(container)](const api::Supplier &row) {
+            return row.phone ? std::optional<QString>(state::formatPhoneDisplay(phones, row.phone))
+                             : std::nullopt;
+        },
         false);
     pages::ListColumn<api::Supplier> active;
     active.key = QStringLiteral("is_active");

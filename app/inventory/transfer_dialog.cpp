@@ -498,9 +498,16 @@ QString TransferDialog::buildSides(const pages::DialogFrame &frame)
     auto *sidesRow = new QHBoxLayout;
     const bool isLocked = locked();
     const auto side = [&](const char *key, const char *label, bool viewerOnly,
-                          std::function<void(const QString &)> choose, const QString &value) {
-        auto *select = new kit::DashSelect(isLocked || !viewerOnly ? all : mine,
-                                           t(QString::fromLatin1(label)), frame.body);
+                          std::function<void(const QString &)> choose, const QString &value,
+                          const QString &leftOut = {}) {
+        std::vector<kit::DashOption> options = isLocked || !viewerOnly ? all : mine;
+        // The other side's branch is no choice here: offered, it was refused once picked.
+        if (!isLocked && !leftOut.isEmpty())
+            std::erase_if(options, [&leftOut](const kit::DashOption &option) {
+                return option.value.toString() == leftOut;
+            });
+        auto *select
+            = new kit::DashSelect(std::move(options), t(QString::fromLatin1(label)), frame.body);
         select->setObjectName(QString::fromLatin1(key));
         select->setPlaceholder(QStringLiteral("—"));
         select->setValue(value);
@@ -520,7 +527,7 @@ QString TransferDialog::buildSides(const pages::DialogFrame &frame)
     sidesRow->addWidget(arrow, 0, Qt::AlignVCenter);
     side(
         "transfer-destination", "inventory.transfers.to", m_sides.asRequest,
-        [this](const QString &id) { setDestination(id); }, m_sides.destinationId);
+        [this](const QString &id) { setDestination(id); }, m_sides.destinationId, m_sides.sourceId);
     frame.column->addLayout(sidesRow);
 
     if (!m_sides.sourceId.isEmpty() && m_sides.sourceId == m_sides.destinationId)

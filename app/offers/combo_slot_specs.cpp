@@ -37,9 +37,14 @@ QString slotTitle(const state::Translator &t, const SlotDraft &slot, int index)
 // The range as it reads ("Pick 1 to 2", "Pick exactly 1"), or why it reads as none.
 QString rangeNote(const state::Translator &t, const SlotDraft &slot)
 {
+    // A refused count feeds no range: "-5" read "Pick -5 to 2" under its refusal.
     const PickRange range = readPickRange(slot);
-    if (!range.min || !range.max || *range.min > *range.max)
-        return t(range.minError ? *range.minError : *range.maxError);
+    const auto outside
+        = [](std::optional<qint64> count) { return count && (*count < 0 || *count > 10); };
+    if (!range.min || !range.max || *range.min > *range.max || outside(range.min)
+        || outside(range.max))
+        return t(range.minError.value_or(
+            range.maxError.value_or(QStringLiteral("combos.errors.pickRange"))));
     QString note;
     if (range.min != range.max) {
         state::TranslateOptions between;

@@ -373,6 +373,15 @@ void DealDialog::refresh()
             return;
         }
     }
+    // An empty count or price feeds no rule either: "2 items for EGP 0.00" priced nothing typed.
+    for (const QString &key : nForPrice ? QStringList{dealKeys::qty.name(), dealKeys::price.name()}
+                                        : QStringList{dealKeys::qty.name()}) {
+        if (draft().text(key).trimmed().isEmpty()) {
+            m_rule->setText(t(QStringLiteral("deals.rule.incomplete")));
+            m_rule->setAccessibleDescription(m_rule->text());
+            return;
+        }
+    }
     const TypedMoney price = moneyIn(draft().value(dealKeys::price));
     // Blank is 0 until a price is typed; a text that does not read shows no amount.
     const std::optional<state::Piastres> priceValue

@@ -58,6 +58,8 @@ state::FormSpec departmentForm()
     spec.fields = {state::textField(departmentKeys::name, QString())
                        .required()
                        .placeholder(QStringLiteral("staff.newDepartment"))};
+    spec.refusals = {{QStringLiteral("DEPARTMENT_NAME_TAKEN"), QStringLiteral("name"),
+                      QStringLiteral("staff.departmentNameTaken")}};
     return spec;
 }
 

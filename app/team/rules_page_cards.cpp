@@ -300,6 +300,23 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     spec.mark = [self, t, format,
                  pay](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
         const RuleTier tier = tierOf(line.values());
+        pages::FormLineMark mark;
+        // The rung at fault is named under itself with its reason, and no preview prices it.
+        const auto problems = self ? self->shownProblems() : std::map<RulesField, RulesProblem>{};
+        if (const auto found = problems.find(RulesField::Tiers);
+            found != problems.end() && found->second.rung == std::size_t(line.index())) {
+            mark.text = t(QStringLiteral("staff.tierAtFault"),
+                          textArgs({{"n", QString::number(line.index() + 1)},
+                                    {"reason", self->words(found->second)}}));
+            mark.tone = design::DashTone::Danger;
+            return mark;
+        }
+        // A figure that does not read feeds no preview either.
+        if (!std::isfinite(tier.from) || !std::isfinite(tier.value)
+            || (tier.to && !std::isfinite(*tier.to))) {
+            mark.text = t(QStringLiteral("staff.tierCannotWorkOut"));
+            return mark;
+        }
         QString text = describeTier(tier, t, format);
         if (self
             && (tier.kind == TierKind::Minutes || tier.kind == TierKind::DayFraction
@@ -308,7 +325,6 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
                     + t(QStringLiteral("staff.tierExample"),
                         textArgs({{"amount", format.fmtMoney(state::Piastres::nearest(
                                                  tierPiastres(*pay, tier, self->example())))}}));
-        pages::FormLineMark mark;
         mark.text = text;
         return mark;
     };
@@ -468,7 +484,10 @@ void AttendanceRulesView::refreshCards()
     m_ladder->refresh();
     const std::optional<QString> tiers = problem(RulesField::Tiers);
     m_tierProblem->setText(tiers.value_or(QString()));
-    m_tierProblem->setVisible(tiers.has_value());
+    // A problem of one rung stands under that rung: the list's own line does not repeat it.
+    const auto tierFault = shown.find(RulesField::Tiers);
+    m_tierProblem->setVisible(tiers.has_value()
+                              && !(tierFault != shown.end() && tierFault->second.rung));
     if (m_preview)
         m_preview->setLadder(values.tiers, sample);
     const double days

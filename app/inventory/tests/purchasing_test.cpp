@@ -1115,6 +1115,23 @@ TEST(PurchasingPage, CancellingAsksWithTheReferenceAndADeclineSendsNothing)
     }
 }
 
+// A supplier's phone stood as typed ("01001234567") where every other page reads
+// "+20 100 123 4567": the one phone rule writes it.
+TEST(PurchasingPage, ASuppliersPhoneIsWrittenByThePhoneRule)
+{
+    PageHarness h;
+    h.page->setView(QStringLiteral("suppliers"));
+    settle();
+    kit::DashDataTable *table = h.page->suppliersTab()->table();
+    ASSERT_TRUE(table);
+    const kit::DashColumn *phone = nullptr;
+    for (const kit::DashColumn *column : table->grid()->shownColumns())
+        if (column->key == QStringLiteral("phone"))
+            phone = column;
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->value(0), QStringLiteral("+20 100 123 4567"));
+}
+
 TEST(PurchasingPage, TheSupplierSearchReadsNamesContactsAndAddressesNotTheStatus)
 {
     PageHarness h;

@@ -3,6 +3,7 @@
 // and a create whose answer was lost says the transfer may exist and retries with the same key;
 // the mode switch stays where it was pressed as the mode changes the form's height.
 #include "inventory/transfer_dialog.h"
+#include "kit/select.h"
 
 #include "pages/form_lines.h"
 
@@ -153,6 +154,32 @@ TEST(TransferDialog, PressingTheChosenRequestOptionAgainKeepsBothSides)
     EXPECT_EQ(dialog->sides().destinationId, QStringLiteral("b1"));
     ASSERT_TRUE(dialog->saveButton());
     EXPECT_FALSE(dialog->sendButton());
+}
+
+// The destination list offered the source branch and refused it once picked: it is not offered,
+// in a send and in a request, and follows the source when that changes.
+TEST(TransferDialog, TheDestinationListLeavesTheSourceOut)
+{
+    Harness h;
+    TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+    ASSERT_TRUE(dialog);
+    const auto offered = [&](const char *side) {
+        QStringList values;
+        auto *select = h.window.findChild<kit::DashSelect *>(QString::fromLatin1(side));
+        if (select)
+            for (const kit::DashOption &option : select->options())
+                values << option.value.toString();
+        return values;
+    };
+    for (const bool request : {false, true}) {
+        SCOPED_TRACE(request ? "request" : "send");
+        dialog->chooseRequest(request);
+        settle();
+        const QString source = dialog->sides().sourceId;
+        ASSERT_FALSE(source.isEmpty());
+        EXPECT_FALSE(offered("transfer-destination").contains(source));
+        EXPECT_TRUE(offered("transfer-destination").contains(dialog->sides().destinationId));
+    }
 }
 
 TEST(TransferDialog, TheModeSwitchStaysPutWhenTheModeChanges)

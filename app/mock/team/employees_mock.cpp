@@ -572,11 +572,19 @@ MockResponse archiveEmployee(const MockRequest &request)
     return MockResponse::empty();
 }
 
-QString departmentNameOf(const MockRequest &request, const json::object &body)
+QString departmentNameOf(const MockRequest &request, const json::object &body,
+                         const QString &self = {})
 {
     const auto name = trimmedText(body, "name");
     if (!name)
         request.badRequest(QStringLiteral("Department name is required"));
+    // One name one department: "bar" beside "Bar" is the same department named twice.
+    for (const MockRow &row : request.db().table(kDepartments).rows())
+        if (teamText(*row, "org_id") == request.orgId() && teamText(*row, "id") != self
+            && teamText(*row, "name").trimmed().compare(*name, Qt::CaseInsensitive) == 0)
+            teamRefuse(request, 409, "DEPARTMENT_NAME_TAKEN",
+                       QStringLiteral("A department named ") + teamText(*row, "name")
+                           + QStringLiteral(" already exists."));
     if (const auto managerId = idText(body, "manager_user_id")) {
         const MockRow manager = request.db().table(kUsers).find(*managerId);
         if (!manager || teamText(*manager, "org_id") != request.orgId())
@@ -721,7 +729,7 @@ void registerEmployeesMocks(MockServer &server, MockDb &db, std::shared_ptr<stat
     server.onOperation("update_department", [](const MockRequest &request) {
         requireHeldEverywhere(request, "hr.staff.edit");
         const json::object body = request.json();
-        const QString name = departmentNameOf(request, body);
+        const QString name = departmentNameOf(request, body, request.param("id"));
         const MockRow row = request.db().table(kDepartments).find(request.param("id"));
         if (!row || teamText(*row, "org_id") != request.orgId())
             request.notFound(QStringLiteral("Department not found"));

@@ -958,6 +958,9 @@ TEST(ComboSlotLinesTest, TheNoteSaysTheRangeOrWhyItIsNone)
         // The grammar's reason, not the range: the count is no number yet.
         {u"1,5", u"2", "Use a point for decimals"},
         {u"1", u"x", "Enter a number"},
+        // A count out of its range feeds no range either: never "Pick -5 to 2".
+        {u"-5", u"2", "Enter a whole number from 0 to 10."},
+        {u"1", u"12", "Enter a whole number from 0 to 10."},
     };
     for (const auto &row : rows) {
         ComboDraft draft = editor->comboForm()->slotsDraft();

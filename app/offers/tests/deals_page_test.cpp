@@ -1253,6 +1253,16 @@ TEST(DealsPageTest, TheRuleInWordsWaitsForARefusedFigure)
     settle();
     EXPECT_EQ(dialog->form().text(QStringLiteral("price")), QStringLiteral("-5"));
     EXPECT_EQ(rule->text(), waits);
+    // An empty price or count prices nothing: "2 items for EGP 0.00" stood under an empty price.
+    const QString incomplete = QStringLiteral("The rule shows once its figures are filled in.");
+    for (const char *key : {"price", "qty"}) {
+        SCOPED_TRACE(key);
+        dialog->form().setValue(QStringLiteral("qty"), QStringLiteral("2"));
+        dialog->form().setValue(QStringLiteral("price"), QStringLiteral("90"));
+        dialog->form().setValue(QString::fromLatin1(key), QString());
+        settle();
+        EXPECT_EQ(rule->text(), incomplete);
+    }
 }
 
 // The sidebar names each offers page with the page's own title, and the palette finds the page

@@ -244,28 +244,35 @@ RulesValues RulesValues::from(const json::object &settings, bool suggest)
 
 std::optional<RulesProblem> tierProblem(const std::vector<RuleTier> &tiers)
 {
-    std::vector<RuleTier> sorted = tiers;
+    // The rungs' places in the list as typed, in the order of their lower bounds.
+    std::vector<std::size_t> order(tiers.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     // A lower bound that is not a number has no place in the order: those go last.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const RuleTier &a, const RuleTier &b) {
-        if (std::isnan(a.from) || std::isnan(b.from))
-            return !std::isnan(a.from) && std::isnan(b.from);
-        return a.from < b.from;
+    std::stable_sort(order.begin(), order.end(), [&tiers](std::size_t a, std::size_t b) {
+        if (std::isnan(tiers[a].from) || std::isnan(tiers[b].from))
+            return !std::isnan(tiers[a].from) && std::isnan(tiers[b].from);
+        return tiers[a].from < tiers[b].from;
     });
     std::optional<double> end;
-    for (const RuleTier &tier : sorted) {
+    for (const std::size_t at : order) {
+        const RuleTier &tier = tiers[at];
+        const auto refuse = [at](const char *key, std::optional<double> n = std::nullopt) {
+            return RulesProblem{QString::fromLatin1(key), n, at};
+        };
         if (!std::isfinite(tier.from) || (tier.to && !std::isfinite(*tier.to)))
-            return RulesProblem{QStringLiteral("staff.tierNotANumber"), std::nullopt};
+            return refuse("staff.tierNotANumber");
         // The rule reads bounds as 32-bit minutes.
         if (tier.from > kInt32Max || (tier.to && *tier.to > kInt32Max))
-            return RulesProblem{QStringLiteral("staff.tierTooLarge"), std::nullopt};
+            return refuse("staff.tierTooLarge");
         if (tier.from < 0)
-            return RulesProblem{QStringLiteral("staff.tierNegative"), std::nullopt};
+            return refuse("staff.tierNegative");
         if (tier.to && *tier.to < tier.from)
-            return RulesProblem{QStringLiteral("staff.tierInverted"), std::nullopt};
+            return refuse("staff.tierInverted");
         if (!std::isfinite(tier.value) || tier.value < 0)
-            return RulesProblem{QStringLiteral("staff.tierNegativeValue"), std::nullopt};
+            return refuse("staff.tierNegativeValue");
         if (end && tier.from <= *end)
-            return RulesProblem{QStringLiteral("staff.tierOverlap"), tier.from};
+            return refuse("staff.tierOverlap", tier.from);
         end = tier.to.value_or(std::numeric_limits<double>::max());
     }
     return std::nullopt;

@@ -92,6 +92,8 @@ struct RulesProblem
 {
     QString key;
     std::optional<double> n;
+    // The ladder's rung at fault, by its place in the list as typed; none for another field's.
+    std::optional<std::size_t> rung = std::nullopt;
     bool operator==(const RulesProblem &) const = default;
 };
 

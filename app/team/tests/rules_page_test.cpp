@@ -24,6 +24,7 @@
 #include "state/ports/sulvane.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/sulvane_port.h"
+#include "team/data/team_format.h"
 
 #include "api/exception.h"
 #include "platform/testing/run_task.h"
@@ -34,7 +35,9 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <QKeyEvent>
 #include <boost/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -483,6 +486,56 @@ TEST(RulesPage, AViewerSeesTheRulesReadOnly)
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->text(),
               never.container->read(state::tProvider)(QStringLiteral("staff.rulesNotSetAsk")));
+}
+
+// The ladder's From/To lost a typed minus ("-30" became 30, "-٥" 5) and Save stayed on; a rung
+// ending before it starts was refused under the list with no rung marked while its preview went on
+// pricing it: every key stays, the rung at fault is named under itself with no preview, and the
+// save sends nothing.
+TEST(RulesPage, ARungThatDoesNotReadIsNamedUnderItselfAndNotPriced)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    pages::FormLines *ladder = h.view->ladder();
+    ASSERT_NE(ladder, nullptr);
+    ASSERT_EQ(ladder->rowCount(), 2);
+    const auto typeIn = [&](int rung, const char *key, const QString &text) {
+        auto *input
+            = ladder->field(rung, state::FormKey<QString>(key))->findChild<kit::DashTextInput *>();
+        ASSERT_NE(input, nullptr);
+        QLineEdit *line = input->lineEdit();
+        line->setFocus();
+        line->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(line, &key);
+        }
+        settleRules();
+        EXPECT_EQ(line->text(), QString(text).replace(QString::fromUtf8("٥"), QStringLiteral("5")));
+    };
+    const state::Translator t = h.container->read(state::tProvider);
+    for (const QString &typed : {QStringLiteral("-30"), QString::fromUtf8("-٥")}) {
+        SCOPED_TRACE(typed.toStdString());
+        typeIn(0, "to_minutes", typed);
+        h.view->rulesForm()->save();
+        settleRules();
+        EXPECT_TRUE(h.puts().empty());
+        EXPECT_EQ(ladder->markLabel(0)->text(),
+                  t(QStringLiteral("staff.tierAtFault"),
+                    team::textArgs({{"n", QStringLiteral("1")},
+                                    {"reason", t(QStringLiteral("staff.tierInverted"))}})));
+    }
+    // Rung 2 from 50 to 45: named under itself, and no "e.g." prices it.
+    typeIn(0, "to_minutes", QStringLiteral("15"));
+    typeIn(1, "from_minutes", QStringLiteral("50"));
+    typeIn(1, "to_minutes", QStringLiteral("45"));
+    const QString named = t(QStringLiteral("staff.tierAtFault"),
+                            team::textArgs({{"n", QStringLiteral("2")},
+                                            {"reason", t(QStringLiteral("staff.tierInverted"))}}));
+    EXPECT_EQ(ladder->markLabel(1)->text(), named);
+    EXPECT_FALSE(ladder->markLabel(0)->text().contains(named));
+    h.view->rulesForm()->save();
+    settleRules();
+    EXPECT_TRUE(h.puts().empty());
 }
 
 // The rungs are edited on their lines: an added rung starts after the last, a new kind starts

@@ -243,6 +243,36 @@ TEST_F(TeamEmployeesTest, ArchiveNeverPrecedesTheHireDate)
     EXPECT_EQ(textAt(employee(u"youssef"), "termination_date"), QStringLiteral("2026-10-08"));
 }
 
+// "bar" was taken beside "Bar": a department name equal to another's but for case or the spaces
+// around it is refused, on a new department and on a rename; a department keeps its own name.
+TEST_F(TeamEmployeesTest, ADepartmentNameEqualButForCaseIsRefused)
+{
+    const QString bar = TeamSeedIds::department(u"oakrun", u"bar");
+    const QString front = TeamSeedIds::department(u"oakrun", u"front");
+    const struct
+    {
+        const char *method;
+        QString path;
+        const char *name;
+        int status;
+    } rows[] = {
+        {"POST", QStringLiteral("/staff/departments"), "bar", 409},
+        {"POST", QStringLiteral("/staff/departments"), " BAR ", 409},
+        {"POST", QStringLiteral("/staff/departments"), "Bakery", 201},
+        {"PATCH", QStringLiteral("/staff/departments/") + front, "kitchen", 409},
+        {"PATCH", QStringLiteral("/staff/departments/") + bar, "BAR", 200},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const MockResponse answer
+            = service.send(row.method, row.path, json::object{{"name", row.name}});
+        EXPECT_EQ(answer.status, row.status);
+        if (row.status == 409) {
+            EXPECT_EQ(textAt(jsonOf(answer), "code"), QStringLiteral("DEPARTMENT_NAME_TAKEN"));
+        }
+    }
+}
+
 TEST_F(TeamEmployeesTest, DepartmentsRenameDeleteAndCount)
 {
     const QString bar = TeamSeedIds::department(u"oakrun", u"bar");

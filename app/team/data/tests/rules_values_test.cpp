@@ -136,16 +136,18 @@ TEST(TeamRulesValues, LadderProblemsByLowerBound)
         std::vector<RuleTier> tiers;
         const char *key; // nullptr: valid
         std::optional<double> n;
+        std::size_t rung = 0; // the rung at fault, by its place as typed
     };
     const Row rows[] = {
-        {"touching rungs overlap", {tier(0, 10), tier(10, 20)}, "staff.tierOverlap", 10},
+        {"touching rungs overlap", {tier(0, 10), tier(10, 20)}, "staff.tierOverlap", 10, 1},
         {"adjacent rungs", {tier(0, 10), tier(11, 20)}, nullptr, {}},
         {"equal bounds", {tier(5, 5)}, nullptr, {}},
-        {"after an open end", {tier(31, 40), tier(1, std::nullopt)}, "staff.tierOverlap", 31},
+        {"after an open end", {tier(31, 40), tier(1, std::nullopt)}, "staff.tierOverlap", 31, 0},
         {"the smaller lower bound first",
          {tier(50, 60, -1), tier(10, 5)},
          "staff.tierInverted",
-         {}},
+         {},
+         1},
         {"a negative bound", {tier(-5, 10)}, "staff.tierNegative", {}},
         {"a bound past 32 bits", {tier(1, 5e9)}, "staff.tierTooLarge", {}},
         {"a huge lower bound", {tier(1e300, std::nullopt)}, "staff.tierTooLarge", {}},
@@ -163,6 +165,7 @@ TEST(TeamRulesValues, LadderProblemsByLowerBound)
         ASSERT_TRUE(problem);
         EXPECT_EQ(problem->key, QString::fromLatin1(row.key));
         EXPECT_EQ(problem->n, row.n);
+        EXPECT_EQ(problem->rung, row.rung);
     }
 }
 
