@@ -36,14 +36,13 @@ constexpr int kReceiveDialogWidth = 768;
 constexpr int kReceiveOrderedWidth = 56 + 8 + 48;
 constexpr int kReceiveTableWidth = 580;
 
-// Under the opening's key, not the host's: the figures of a retry may differ from the try whose
-// answer was lost, and it is still the same delivery.
-QCoro::Task<pages::FormSaved> sendReceive(platform::ProviderContainer *container, QString key,
-                                          QString orderId, boost::json::object body)
+QCoro::Task<pages::FormSaved> sendReceive(std::shared_ptr<api::DashboardApi> api,
+                                          platform::ProviderContainer *container, QString orderId,
+                                          boost::json::object body)
 {
     const int lines = int(body.at("lines").as_array().size());
     auto receiving
-        = receivePurchaseOrder(container, std::move(key), std::move(orderId), std::move(body));
+        = receivePurchaseOrder(std::move(api), container, std::move(orderId), std::move(body));
     const api::PurchaseOrderFull saved = co_await std::move(receiving);
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;
@@ -53,8 +52,7 @@ QCoro::Task<pages::FormSaved> sendReceive(platform::ProviderContainer *container
         std::nullopt, t(QStringLiteral("inventory.purchasing.receivedLines"), options), {}};
 }
 
-pages::FormHostSpec receiveHost(platform::ProviderContainer &container, const QString &orderId,
-                                const QString &key)
+pages::FormHostSpec receiveHost(platform::ProviderContainer &container, const QString &orderId)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("receive-dialog");
@@ -64,9 +62,9 @@ pages::FormHostSpec receiveHost(platform::ProviderContainer &container, const QS
         return answerLost(failure) ? t(QStringLiteral("inventory.purchasing.mayBeBooked"))
                                    : state::requestErrorText(failure, t);
     };
-    host.save = [container = &container, orderId, key](std::shared_ptr<api::DashboardApi>,
-                                                       boost::json::object body) {
-        return sendReceive(container, key, orderId, std::move(body));
+    host.save = [container = &container, orderId](std::shared_ptr<api::DashboardApi> api,
+                                                  boost::json::object body) {
+        return sendReceive(std::move(api), container, orderId, std::move(body));
     };
     return host;
 }
@@ -190,16 +188,15 @@ QString signedQuantity(const state::DashFormat &format, const state::Translator 
 
 ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId,
                              kit::DashOverlayRoute *route, QWidget *parent)
-    : ReceiveDialog(container, std::move(orderId), state::mintIdempotencyKey(),
+    : ReceiveDialog(container, std::move(orderId),
                     std::make_shared<std::optional<api::PurchaseOrderFull>>(), route, parent)
 {}
 
-ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId, QString key,
-                             Order order, kit::DashOverlayRoute *route, QWidget *parent)
-    : FormDialog(container, route, receiveForm(), receiveHost(container, orderId, key),
+ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId, Order order,
+                             kit::DashOverlayRoute *route, QWidget *parent)
+    : FormDialog(container, route, receiveForm(), receiveHost(container, orderId),
                  receiveFrame(container.read(state::tProvider)), parent)
     , m_orderId(std::move(orderId))
-    , m_key(std::move(key))
     , m_order(std::move(order))
 {
     const state::Translator t = container.read(state::tProvider);

@@ -1,10 +1,9 @@
 // The receive dialog, on the form host with its lines: a delivery against one purchase order, each
 // line's quantity arriving now (starting from what remains) and its invoice total, or the order's
 // share of the line's cost when left empty; and the order's earlier deliveries. A field that does
-// not read says why under it as it is typed and blocks Receive. Every try of one opening goes
-// under one idempotency key (the opening's, not the host's per-body key: a retry after a lost
-// answer with other figures is still the same delivery), and an answer that never came refetches
-// the order, so the quantities shown are what truly remains.
+// not read says why under it as it is typed and blocks Receive. A retry of the same figures goes
+// under the same key (the host's), other figures are another delivery under their own, and an
+// answer that never came refetches the order, so the quantities shown are what truly remains.
 #pragma once
 
 #include "inventory/data/purchasing_data.h"
@@ -48,8 +47,6 @@ public:
     [[nodiscard]] kit::DashTextInput *quantityInput(const QString &lineId) const;
     [[nodiscard]] kit::DashTextInput *totalInput(const QString &lineId) const;
     [[nodiscard]] kit::DashSegmentedControl *tabs() const { return m_tabs; }
-    // The key every receive of this opening goes under.
-    [[nodiscard]] const QString &openingKey() const { return m_key; }
     void submit();
     void openHistory(bool open);
 
@@ -61,7 +58,7 @@ protected:
 private:
     using Order = std::shared_ptr<std::optional<api::PurchaseOrderFull>>;
 
-    ReceiveDialog(platform::ProviderContainer &container, QString orderId, QString key, Order order,
+    ReceiveDialog(platform::ProviderContainer &container, QString orderId, Order order,
                   kit::DashOverlayRoute *route, QWidget *parent);
 
     void apply();
@@ -75,7 +72,6 @@ private:
     [[nodiscard]] int indexOf(const QString &lineId) const;
 
     QString m_orderId;
-    QString m_key;
     QString m_fingerprint;
     // Shared with the lines' hooks, which show each line's order figures.
     Order m_order;

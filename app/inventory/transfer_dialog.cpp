@@ -71,14 +71,15 @@ void addNote(const pages::DialogFrame &frame, const char *key, const QString &te
     frame.column->addWidget(label);
 }
 
-// The opening's steps under the opening's key (the save marks the stock reads it changed); the
-// success names the transfer by what it now is.
-QCoro::Task<pages::FormSaved> sendTransfer(platform::ProviderContainer *container,
+// The opening's steps, each under the host's key of its request (the save marks the stock reads
+// it changed); the success names the transfer by what it now is.
+QCoro::Task<pages::FormSaved> sendTransfer(std::shared_ptr<api::DashboardApi> api,
+                                           platform::ProviderContainer *container,
                                            std::shared_ptr<TransferSaveProgress> progress,
                                            TransferSavePlan plan)
 {
     const api::StockTransfer answer
-        = co_await saveTransfer(container, std::move(progress), std::move(plan));
+        = co_await saveTransfer(std::move(api), container, std::move(progress), std::move(plan));
     const QString status = answer.status.value();
     const QString toast
         = status == u"requested"    ? QStringLiteral("inventory.transfers.requestedToast")
@@ -186,7 +187,6 @@ TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::Dash
     // transferFrame's one action: Save draft.
     , m_draft(static_cast<kit::DashButton *>(frame.leadingActions.front()))
 {
-    m_progress->idempotencyKey = state::mintIdempotencyKey();
     if (const state::BranchList branches = container.read(state::activeBranchesProvider)) {
         for (const api::Branch &branch : *branches)
             m_viewerLocations.append(branch.id);
@@ -679,8 +679,8 @@ std::optional<pages::FormSave> TransferDialog::saving()
     plan.dispatch = dispatching();
     plan.receive = plan.dispatch && m_receiveNow && mayReceiveNow();
     return [container = &m_container, progress = m_progress,
-            plan](std::shared_ptr<api::DashboardApi>, boost::json::object) {
-        return sendTransfer(container, progress, plan);
+            plan](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return sendTransfer(std::move(api), container, progress, plan);
     };
 }
 

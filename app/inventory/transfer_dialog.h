@@ -60,7 +60,6 @@ public:
     [[nodiscard]] QList<TransferLineDraft> lines() const;
     [[nodiscard]] pages::FormLines *lineEditor() const { return m_lineEditor; }
     // The key every try of this opening goes under.
-    [[nodiscard]] QString openingKey() const { return m_progress->idempotencyKey; }
     [[nodiscard]] bool locked() const;
     [[nodiscard]] kit::DashSegmentedControl *modeSwitch() const { return m_modeSwitch; }
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }

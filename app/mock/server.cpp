@@ -706,7 +706,15 @@ MockResponse MockServer::answer(const api::ApiRequest &request, Persona persona)
         return MockResponse::notFound(method + QLatin1Char(' ') + request.path);
     }
     try {
-        MockResponse response = found->route->handler(requestOf(request, found->params, persona));
+        const MockRequest asked = requestOf(request, found->params, persona);
+        // Every write sent again under a key it was answered with is answered as then, as the
+        // service does; reads are answered afresh.
+        const QByteArray operation = (method + u' ' + request.path).toUtf8();
+        MockResponse response
+            = method == QLatin1String("GET")
+                  ? found->route->handler(asked)
+                  : onceByKey(asked, std::string_view(operation.constData(), operation.size()),
+                              [&] { return found->route->handler(asked); });
         if (demoTraceOn())
             demoTrace(qPrintable(QStringLiteral("answered ") + request.path));
         return response;

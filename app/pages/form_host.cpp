@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -35,39 +36,6 @@ namespace {
 using FailureWording = std::function<QString(const std::exception_ptr &)>;
 // Tells, on the widget given, the writes of their own that failed.
 using WritesFailedTeller = std::function<void(QWidget *on, const FormWritesFailed &failed)>;
-
-// The submission's key on every request that does not carry a key of its own (a write of an
-// `EachOnItsOwn` list does).
-class IdempotencyKeyTransport final : public api::ApiTransport
-{
-public:
-    IdempotencyKeyTransport(api::ApiTransportPtr inner, QString key)
-        : m_inner(std::move(inner))
-        , m_key(std::move(key))
-    {}
-
-    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
-    {
-        return m_inner->send(keyed(std::move(request)));
-    }
-    api::ApiStream stream(api::ApiRequest request) override
-    {
-        return m_inner->stream(keyed(std::move(request)));
-    }
-
-private:
-    [[nodiscard]] api::ApiRequest keyed(api::ApiRequest request) const
-    {
-        for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
-            if (it.key().compare(state::kIdempotencyHeader, Qt::CaseInsensitive) == 0)
-                return request;
-        return state::HeaderTransport::withHeader(std::move(request), state::kIdempotencyHeader,
-                                                  m_key);
-    }
-
-    api::ApiTransportPtr m_inner;
-    QString m_key;
-};
 
 const FormWritesFailed *writesFailedOf(const std::exception_ptr &failure)
 {
@@ -235,9 +203,6 @@ struct SaveWrites
     FormWritesMode mode = FormWritesMode::StopAtFailure;
     // What each write sent last time it went through, by index.
     std::vector<std::optional<boost::json::object>> sent;
-    // An `EachOnItsOwn` write's key and the part it was minted for: a retry of the same part
-    // is the same record to the service.
-    std::vector<std::optional<std::pair<QString, boost::json::object>>> keys;
     FormSaved gathered;
     std::vector<std::function<void()>> afters;
 };
@@ -279,16 +244,10 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
         ++taking;
         if (held->sent[index] && *held->sent[index] == part)
             continue;
-        std::shared_ptr<api::DashboardApi> sending = api;
-        if (own) {
-            auto &key = held->keys[index];
-            if (!key || key->second != part)
-                key.emplace(state::mintIdempotencyKey(), part);
-            sending = state::apiWithIdempotencyKey(api->transport(), key->first);
-        }
+        // Each write under the key of its own request (the host's client), kept by its retries.
         FormSaved saved;
         try {
-            saved = co_await write.send(std::move(sending), write.members.isEmpty() ? part : body);
+            saved = co_await write.send(api, write.members.isEmpty() ? part : body);
         } catch (...) {
             // The first failure ends the save; what went through before it is told with it.
             if (!own && failed.through == 0)
@@ -332,8 +291,6 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
     held->afters.clear();
     for (auto &sent : held->sent)
         sent.reset();
-    for (auto &key : held->keys)
-        key.reset();
     co_return out;
 }
 
@@ -344,7 +301,6 @@ FormSave severalWrites(std::vector<FormWrite> writes, FormWritesMode mode)
     auto held = std::make_shared<SaveWrites>();
     held->mode = mode;
     held->sent.resize(writes.size());
-    held->keys.resize(writes.size());
     held->writes = std::move(writes);
     return [held](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
         return saveSeveral(held, std::move(api), std::move(body));
@@ -358,6 +314,7 @@ FormHost::FormHost(platform::ProviderContainer &container, state::FormSpec form,
     , m_watcher(this, container, [this] { follow(); })
     , m_spec(std::move(spec))
     , m_draft(std::make_unique<state::FormDraft>(std::move(form), container.read(state::tProvider)))
+    , m_keys(std::make_shared<state::WriteKeys>())
 {
     setObjectName(m_spec.name);
     if (m_spec.fieldPrefix.isEmpty())
@@ -369,6 +326,16 @@ FormHost::FormHost(platform::ProviderContainer &container, state::FormSpec form,
         m_pause->setInterval(*m_spec.savePause);
         connect(m_pause, &QTimer::timeout, this, [this] { pauseEnded(); });
     }
+}
+
+QString FormHost::idempotencyKey() const
+{
+    return m_keys->pressKeys().value(0);
+}
+
+void FormHost::newSubmission()
+{
+    m_keys->clear();
 }
 
 FormHost::~FormHost()
@@ -518,14 +485,16 @@ void FormHost::save()
         for (const state::FormField &field : m_draft->spec().fields)
             m_sentValues.insert(field.key, m_draft->value(field.key));
     }
-    // A retry of the same body is the same submission: the service records it once.
-    if (m_key.isEmpty() || body != m_keyBody) {
-        m_key = state::mintIdempotencyKey();
-        m_keyBody = body;
+    // A retry of the same body is the same submission: each of its writes keeps its key, and the
+    // service records it once; a changed body is another write.
+    m_keys->nextPress();
+    if (!m_spec.keyMember.isEmpty()) {
+        body.erase(m_spec.keyMember.toStdString());
+        const QByteArray key = m_keys->keyFor(body).toUtf8();
+        body[m_spec.keyMember.toStdString()] = std::string_view(key.constData(), key.size());
     }
     stateChanged();
-    auto api = std::make_shared<api::DashboardApi>(std::make_shared<IdempotencyKeyTransport>(
-        m_container.read(state::transportProvider), m_key));
+    auto api = state::apiWithWriteKeys(m_container.read(state::transportProvider), m_keys);
     platform::runDetached(
         runSave(
             QPointer<FormHost>(this), state::StaleMarker(m_container, m_spec.stale), std::move(api),
@@ -571,12 +540,12 @@ bool FormHost::writeField(FieldWrite write)
     if (m_finished || !write.send || m_fieldWrites.contains(write.id))
         return false;
     // A retry of what failed is the same write: the service records it once.
-    auto &key = m_fieldKeys[write.id];
-    if (key.first.isEmpty() || key.second != write.sent)
-        key = {state::mintIdempotencyKey(), write.sent};
+    auto &keys = m_fieldKeys[write.id];
+    if (!keys)
+        keys = std::make_shared<state::WriteKeys>();
+    keys->nextPress();
     m_fieldWrites.insert(write.id);
-    auto api = std::make_shared<api::DashboardApi>(std::make_shared<IdempotencyKeyTransport>(
-        m_container.read(state::transportProvider), key.first));
+    auto api = state::apiWithWriteKeys(m_container.read(state::transportProvider), keys);
     state::StaleMarker stale(m_container, write.stale.empty() ? m_spec.stale : write.stale);
     stateChanged();
     platform::runDetached(runFieldWrite(QPointer<FormHost>(this), std::move(stale), std::move(api),
@@ -676,7 +645,7 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
     // Sent, with no answer: a new form of this kind warns for a while that it may be there.
     if (api::isOutcomeUnknown(failure)) {
         m_unknownAt = m_container.read(platform::clockProvider)->now();
-        m_unknownKey = m_key;
+        m_unknownKeys = m_keys->pressKeys();
         m_container.notifier(state::unknownWritesProvider).note(m_spec.name, *m_unknownAt);
     }
     m_refused = isRefusal(failure);
@@ -767,12 +736,16 @@ void FormHost::saveSucceeded(const FormSaved &saved)
     }
     m_sentValues.clear();
     m_result = saved.result;
-    if (m_unknownAt && m_key == m_unknownKey)
+    // Answered with every key the unanswered press sent: those writes are there once. A changed
+    // body went under new keys, and what the lost press did stays unknown.
+    if (m_unknownAt && !m_unknownKeys.isEmpty()
+        && std::all_of(m_unknownKeys.cbegin(), m_unknownKeys.cend(),
+                       [this](const QString &key) { return m_keys->pressKeys().contains(key); }))
         m_container.notifier(state::unknownWritesProvider).settled(m_spec.name, *m_unknownAt);
     m_unknownAt.reset();
+    m_unknownKeys.clear();
     // The next submission is another write.
-    m_key.clear();
-    m_keyBody.clear();
+    m_keys->clear();
     m_refused = false;
     m_lastFailed = false;
     const QString toast = saved.toast.isEmpty() ? m_spec.successText : saved.toast;

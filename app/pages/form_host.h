@@ -1,7 +1,8 @@
 // What a declared form's dialog (form_dialog.h) and page (form_page.h) share: the draft and its
 // view, and the save as one function from the body the draft declares to the record the service
-// saved. The host sends one save at a time under one idempotency key a submission (a retry of
-// the same body reuses it, a changed body or a save after a success mints another), marks the
+// saved. The host sends one save at a time, each write under the idempotency key of its request
+// (state::WriteKeys: a retry of the same request reuses it, a changed body or a save after a
+// success mints another, whatever the save sends beside the draft's body), marks the
 // stale paths once the service took the save (even when the host has gone by then), shows a
 // refusal under its field and focuses it, and tells the success text. After a refusal a press
 // sends nothing until the form changes, and once the host has finished no press reaches it. A
@@ -49,6 +50,7 @@ class DashboardApi;
 namespace velto::state {
 class FormDraft;
 class Translator;
+class WriteKeys;
 } // namespace velto::state
 
 namespace velto::pages {
@@ -202,6 +204,9 @@ struct FormHostSpec
     // Fields whose widgets the page makes later (`FormView::buildHeld`), when the card holding
     // them opens: made with the rest they would hold the page's first frame back.
     QStringList heldFields;
+    // The body's own member that the service knows a repeated write by (a cash movement's
+    // "client_ref"): set to a key of the body without it, kept while the body stays the same.
+    QString keyMember;
 };
 
 class FormHost : public QWidget
@@ -242,8 +247,8 @@ public:
     [[nodiscard]] bool saveOwed() const;
     // The last save failed and none went through since (nor was the form discarded).
     [[nodiscard]] bool lastSaveFailed() const { return m_lastFailed; }
-    // The key the running or last failed submission was sent with; empty before the first.
-    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
+    // The key the running or last press sent its first write with; empty before the first.
+    [[nodiscard]] QString idempotencyKey() const;
 
     // A field's own write or read ended (called by the host's run of it).
     void fieldWriteEnded(const FieldWrite &write, const std::optional<FormSaved> &saved,
@@ -308,7 +313,7 @@ protected:
     // once edited the typing stays and the record becomes what the form compares with.
     void refill(const boost::json::object &record);
     // The next save is another write even with the same body (the record it goes to changed).
-    void newSubmission() { m_key.clear(); }
+    void newSubmission();
     // The user changed what the host holds beside the form (its own rows or sides): a refusal
     // of the form as it was no longer holds the next press back.
     void editedBeside() { m_refused = false; }
@@ -344,12 +349,11 @@ private:
 
     std::unique_ptr<state::FormDraft> m_draft;
     FormView *m_form = nullptr;
-    QString m_key;
-    boost::json::object m_keyBody; // the body the key was minted for
-    // A write of this form that got no answer, and its key: answered on a retry with that key,
-    // the entry is known to be there once.
+    std::shared_ptr<state::WriteKeys> m_keys;
+    // A press of this form that got no answer, and the keys it sent: a press answered with all
+    // of them again knows the entry is there once.
     std::optional<std::chrono::system_clock::time_point> m_unknownAt;
-    QString m_unknownKey;
+    QStringList m_unknownKeys;
     QVariant m_result;
     bool m_focused = false;
     bool m_refused = false;  // refused by the service; cleared by the next change
@@ -365,9 +369,9 @@ private:
     bool m_filling = false;
     bool m_userEdited = false;
     QSet<QString> m_userKeys;
-    // The field writes running, by id, and each id's last failed write with its key.
+    // The field writes running, by id, and the keys of each id's writes until one went through.
     QSet<QString> m_fieldWrites;
-    QHash<QString, std::pair<QString, boost::json::object>> m_fieldKeys;
+    QHash<QString, std::shared_ptr<state::WriteKeys>> m_fieldKeys;
     // The typed checks' asks of the service, by field: the pause before the next, and how many
     // were asked (an answer of an older one is stale).
     struct TypedAsk

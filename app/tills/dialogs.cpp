@@ -48,7 +48,7 @@ QCoro::Task<pages::FormSaved> sendCashMovement(std::shared_ptr<api::DashboardApi
 }
 
 pages::FormHostSpec tillHost(QString name, QString fieldPrefix, QString successText,
-                             QPointer<QWidget> opener, pages::FormSave save)
+                             QPointer<QWidget> opener, pages::FormSave save, QString keyMember = {})
 {
     pages::FormHostSpec host;
     host.name = std::move(name);
@@ -57,6 +57,8 @@ pages::FormHostSpec tillHost(QString name, QString fieldPrefix, QString successT
     host.successText = std::move(successText);
     host.toastFallback = std::move(opener);
     host.save = std::move(save);
+    // The ledger knows a movement sent again by its reference: one per body, as the key.
+    host.keyMember = std::move(keyMember);
     return host;
 }
 
@@ -197,26 +199,19 @@ void DirectionButton::paintFace(QPainter &painter, const QRectF &rect,
 
 CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, QString tillId,
                                        kit::DashOverlayRoute *route, QPointer<QWidget> opener)
-    : CashMovementDialog(container, std::move(tillId), state::mintIdempotencyKey(), route,
-                         std::move(opener))
-{}
-
-CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, QString tillId,
-                                       QString clientRef, kit::DashOverlayRoute *route,
-                                       QPointer<QWidget> opener)
-    : FormDialog(
-        container, route, cashMovementForm(clientRef),
-        tillHost(QStringLiteral("cash-movement-dialog"), QStringLiteral("cash"),
-                 container.read(state::tProvider)(QStringLiteral("tills.cashRecorded")),
-                 std::move(opener),
-                 [tillId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                     return sendCashMovement(std::move(api), tillId, std::move(body));
-                 }),
-        tillFrame(container.read(state::tProvider), QStringLiteral("tills.cashMovement"),
-                  QStringLiteral("tills.cashMovementDesc"),
-                  container.read(state::tProvider)(QStringLiteral("common.save")),
-                  QStringLiteral("cash-submit")))
-    , m_clientRef(std::move(clientRef))
+    : FormDialog(container, route, cashMovementForm(),
+                 tillHost(
+                     QStringLiteral("cash-movement-dialog"), QStringLiteral("cash"),
+                     container.read(state::tProvider)(QStringLiteral("tills.cashRecorded")),
+                     std::move(opener),
+                     [tillId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                         return sendCashMovement(std::move(api), tillId, std::move(body));
+                     },
+                     QStringLiteral("client_ref")),
+                 tillFrame(container.read(state::tProvider), QStringLiteral("tills.cashMovement"),
+                           QStringLiteral("tills.cashMovementDesc"),
+                           container.read(state::tProvider)(QStringLiteral("common.save")),
+                           QStringLiteral("cash-submit")))
 {
     const state::Translator t = container.read(state::tProvider);
     // The direction is a pair of toned tiles rather than a list to open.

@@ -83,8 +83,6 @@ public:
                        kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
 
     [[nodiscard]] CashDirection direction() const;
-    // The movement's reference, the same for every try of this dialog.
-    [[nodiscard]] const QString &clientRef() const { return m_clientRef; }
     [[nodiscard]] kit::DashTextField *amountField() const;
     [[nodiscard]] kit::DashTextField *noteField() const;
     [[nodiscard]] DirectionButton *cashInButton() const { return m_in; }
@@ -93,10 +91,6 @@ public:
     void setDirection(CashDirection direction);
 
 private:
-    CashMovementDialog(platform::ProviderContainer &container, QString tillId, QString clientRef,
-                       kit::DashOverlayRoute *route, QPointer<QWidget> opener);
-
-    QString m_clientRef;
     DirectionButton *m_in = nullptr;
     DirectionButton *m_out = nullptr;
 };

@@ -522,13 +522,11 @@ QCoro::Task<api::PurchaseOrderFull> createPurchaseOrder(std::shared_ptr<api::Das
     co_return co_await markedWrite(marks, sendCreate(std::move(api), branchId, std::move(body)));
 }
 
-QCoro::Task<api::PurchaseOrderFull> receivePurchaseOrder(platform::ProviderContainer *container,
-                                                         QString idempotencyKey, QString orderId,
-                                                         json::object body)
+QCoro::Task<api::PurchaseOrderFull> receivePurchaseOrder(std::shared_ptr<api::DashboardApi> api,
+                                                         platform::ProviderContainer *container,
+                                                         QString orderId, json::object body)
 {
     const state::StaleMarker marks(*container, stale::stock());
-    auto api
-        = state::apiWithIdempotencyKey(container->read(state::transportProvider), idempotencyKey);
     co_return co_await markedWrite(marks, sendReceive(std::move(api), orderId, std::move(body)));
 }
 

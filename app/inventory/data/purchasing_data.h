@@ -192,14 +192,14 @@ struct ReceiveTextCheck
 // Whether a failure may have been taken by the service (no answer, a time-out, a 5xx).
 [[nodiscard]] bool answerLost(const std::exception_ptr &failure);
 
-// The writes, each under the dialog's idempotency key (the order's `api` carries it), marking
+// The writes, each under the form host's key of its request (its `api` carries them), marking
 // every stock read stale once taken or when its answer was lost; each answers the order as the
 // service saved it.
 [[nodiscard]] QCoro::Task<api::PurchaseOrderFull>
 createPurchaseOrder(std::shared_ptr<api::DashboardApi> api, platform::ProviderContainer *container,
                     QString branchId, boost::json::object body);
 [[nodiscard]] QCoro::Task<api::PurchaseOrderFull>
-receivePurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
+receivePurchaseOrder(std::shared_ptr<api::DashboardApi> api, platform::ProviderContainer *container,
                      QString orderId, boost::json::object body);
 [[nodiscard]] QCoro::Task<> submitPurchaseOrder(platform::ProviderContainer *container,
                                                 QString orderId);

@@ -160,11 +160,10 @@ std::optional<QString> noteOf(const QString &note)
     return trimmed;
 }
 
-QCoro::Task<api::StockTransfer> firstStep(platform::ProviderContainer *container,
+QCoro::Task<api::StockTransfer> firstStep(std::shared_ptr<api::DashboardApi> api,
                                           const TransferSaveProgress &progress,
                                           const TransferSavePlan &plan)
 {
-    const auto api = container->read(state::apiProvider);
     api::UpdateTransferRequest update;
     update.lines = plan.lines;
     update.note = noteOf(plan.note);
@@ -189,19 +188,15 @@ QCoro::Task<api::StockTransfer> firstStep(platform::ProviderContainer *container
     create.lines = plan.lines;
     create.note = noteOf(plan.note);
     create.explicitNulls = {QStringLiteral("note")};
-    // The one key of this opening: a create whose answer was lost is not booked twice.
-    const auto keyed = state::apiWithIdempotencyKey(container->read(state::transportProvider),
-                                                    progress.idempotencyKey);
-    co_return co_await keyed->inventory().createTransfer(create);
+    co_return co_await api->inventory().createTransfer(create);
 }
 
-QCoro::Task<api::StockTransfer> laterSteps(platform::ProviderContainer *container,
+QCoro::Task<api::StockTransfer> laterSteps(std::shared_ptr<api::DashboardApi> api,
                                            std::shared_ptr<TransferSaveProgress> progress,
                                            TransferSavePlan plan)
 {
-    api::StockTransfer answer = co_await firstStep(container, *progress, plan);
+    api::StockTransfer answer = co_await firstStep(api, *progress, plan);
     progress->saved = answer;
-    const auto api = container->read(state::apiProvider);
     if (plan.dispatch && answer.status == "draft") {
         answer = co_await api->inventory().dispatchTransfer(answer.id);
         progress->saved = answer;
@@ -222,14 +217,15 @@ QCoro::Task<api::StockTransfer> laterSteps(platform::ProviderContainer *containe
 
 } // namespace
 
-QCoro::Task<api::StockTransfer> saveTransfer(platform::ProviderContainer *container,
+QCoro::Task<api::StockTransfer> saveTransfer(std::shared_ptr<api::DashboardApi> api,
+                                             platform::ProviderContainer *container,
                                              std::shared_ptr<TransferSaveProgress> progress,
                                              TransferSavePlan plan)
 {
     const state::StaleMarker marks(*container, stale::stock());
     std::exception_ptr failure;
     try {
-        api::StockTransfer answer = co_await laterSteps(container, progress, std::move(plan));
+        api::StockTransfer answer = co_await laterSteps(std::move(api), progress, std::move(plan));
         marks();
         co_return answer;
     } catch (...) {

@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
+
 namespace velto::inventory {
 
 enum class TransferDialogMode { Create, Edit, Accept };
@@ -83,21 +87,20 @@ struct TransferSavePlan
     bool receive = false;
 };
 
-// What the service has taken so far, shared by every press of one opening. The key goes with
-// every try of the create.
+// What the service has taken so far, shared by every press of one opening.
 struct TransferSaveProgress
 {
-    QString idempotencyKey;
     std::optional<api::StockTransfer> saved;
 };
 
 // Runs the steps the plan still needs after what progress holds (create, accept or update, then
-// dispatch, then receive), storing each answer in progress before the next step. Every stock
-// read is marked stale once a step was taken or an answer was lost; a stale refusal is the
-// caller's to mark.
+// dispatch, then receive) through `api` (the form host's: each step under the key of its
+// request, kept by a retry of the same), storing each answer in progress before the next step.
+// Every stock read is marked stale once a step was taken or an answer was lost; a stale refusal is
+// the caller's to mark.
 [[nodiscard]] QCoro::Task<api::StockTransfer>
-saveTransfer(platform::ProviderContainer *container, std::shared_ptr<TransferSaveProgress> progress,
-             TransferSavePlan plan);
+saveTransfer(std::shared_ptr<api::DashboardApi> api, platform::ProviderContainer *container,
+             std::shared_ptr<TransferSaveProgress> progress, TransferSavePlan plan);
 
 // The failure came with no answer, so the create may have been taken.
 [[nodiscard]] bool transferAnswerLost(const std::exception_ptr &failure);

@@ -412,7 +412,7 @@ TEST(ReceiveDialog, AReceiptWhoseAnswerIsLostIsNotBookedAgain)
     EXPECT_EQ(h.posts("/purchasing/orders/po1/receive").size(), 1u);
 }
 
-TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
+TEST(ReceiveDialog, AReceiveOfOtherFiguresAfterALostAnswerIsAnotherDeliveryUnderItsOwnKey)
 {
     Harness h;
     h.loseReceiveAnswer = true;
@@ -423,17 +423,17 @@ TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
     settle();
     // What remains was refetched (4 of 6): the user receives again.
     EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
-    // Read now: the dialog closes, and is gone, once the receipt is booked.
-    const QString openingKey = dialog->openingKey();
     h.loseReceiveAnswer = false;
     dialog->submit();
     settle();
     const auto posts = h.posts("/purchasing/orders/po1/receive");
     ASSERT_EQ(posts.size(), 2u);
+    // What remains (4) is another delivery than the lost one (2): under the first's key a service
+    // that honours it would answer the 2 again and the 4 would never be booked.
     const QString key = posts[0].headers.value(state::kIdempotencyHeader);
     EXPECT_FALSE(key.isEmpty());
-    EXPECT_EQ(posts[1].headers.value(state::kIdempotencyHeader), key);
-    EXPECT_EQ(key, openingKey);
+    EXPECT_FALSE(posts[1].headers.value(state::kIdempotencyHeader).isEmpty());
+    EXPECT_NE(posts[1].headers.value(state::kIdempotencyHeader), key);
 }
 
 // What remains is the dialog's own filling: leaving it as opened closes at once, while a typed

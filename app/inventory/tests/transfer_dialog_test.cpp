@@ -249,8 +249,6 @@ TEST(TransferDialog, ALostCreateAnswerRefreshesTheListsAndTheRetryCarriesTheSame
     ASSERT_TRUE(h.route && !h.route->isFinished());
     EXPECT_FALSE(dialog->locked());
     EXPECT_GT(marks.marksOf(QStringLiteral("/inventory/branches/b1/transfers")), 0);
-    // Read now: the dialog closes, and is gone, once the transfer is made.
-    const QString openingKey = dialog->openingKey();
     h.loseCreate = false;
     dialog->save(true);
     settle();
@@ -258,7 +256,6 @@ TEST(TransferDialog, ALostCreateAnswerRefreshesTheListsAndTheRetryCarriesTheSame
     ASSERT_EQ(creates.size(), 2u);
     const QString key = creates[0].headers.value(state::kIdempotencyHeader);
     EXPECT_FALSE(key.isEmpty());
-    EXPECT_EQ(key, openingKey);
     EXPECT_EQ(creates[1].headers.value(state::kIdempotencyHeader), key);
     EXPECT_EQ(
         h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers/t9/dispatch")).size(),

@@ -725,10 +725,10 @@ TEST(FormDialog, ARefusedFieldOutOfSightIsNamedWithItsReason)
         << toasts[0].toStdString();
 }
 
-// The order's names then its lines, under one key: a retry after the lines failed sends only
-// the lines again, with the same key; the saved record gathers both answers. The names that went
-// through before the lines failed are out of date in the reads at once, not after the retry.
-TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedUnderOneKey)
+// The order's names then its lines, each under its own key: a retry after the lines failed sends
+// only the lines again, with the same key; the saved record gathers both answers. The names that
+// went through before the lines failed are out of date in the reads at once, not after the retry.
+TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedEachUnderItsKey)
 {
     Host h;
     state::testing::StaleLog stale(*h.container);
@@ -776,7 +776,10 @@ TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedUnderOneKey)
     const auto lines = h.sent(QStringLiteral("PUT"), kPath + QStringLiteral("/notes"));
     ASSERT_EQ(names.size(), 1u);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(keyOf(names[0]), keyOf(lines[0]));
+    // Two writes are two keys (a service that answers a repeated key with its first answer
+    // would answer the lines with the names'); the retry of the same line keeps its own.
+    EXPECT_NE(keyOf(names[0]), keyOf(lines[0]));
+    EXPECT_FALSE(keyOf(lines[0]).isEmpty());
     EXPECT_EQ(keyOf(lines[0]), keyOf(lines[1]));
     EXPECT_FALSE(page->draft().dirty());
     EXPECT_EQ(page->draft().text(QStringLiteral("notes")), QStringLiteral("by the door"));

@@ -15,6 +15,7 @@
 #include "pages/form_view.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
@@ -117,6 +118,59 @@ TEST(BrandPageTest, SocialLinksGoAsOnePatchAndAMalformedOneHoldsTheSave)
         EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
         EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size(), reads);
         EXPECT_FALSE(h.page->form()->draft().dirty());
+    }
+}
+
+// The first save was done and its answer lost. Saved again as it was, it is the same write under
+// the same key, done once; with Facebook added it went under the first save's key, so a service
+// that answers a repeated key with its first answer said "Social links saved", emptied Facebook
+// and held only the first links. The changed links are another write under a key of their own.
+TEST(BrandPageTest, LinksSavedAgainAfterAnUnknownOutcomeKeepTheKeyOnlyWhileTheyAreTheSame)
+{
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "Facebook added" : "saved again as it was");
+        BrandHarness h;
+        // The organisation as the service holds it, read back after each save.
+        auto org = std::make_shared<boost::json::object>(boost::json::parse(kOrg).as_object());
+        h.routes[QStringLiteral("GET /orgs/o1")] = [org](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(boost::json::serialize(*org));
+        };
+        auto service = std::make_shared<state::testing::KeyedWrites>();
+        service->run = [org](const api::ApiRequest &request) {
+            auto &links = (*org)["social_links"].as_object();
+            for (const auto &link : request.body->as_object().at("social_links").as_object()) {
+                if (link.value().as_string().empty())
+                    links.erase(link.key());
+                else
+                    links[link.key()] = link.value();
+            }
+            return state::testing::jsonAnswer(boost::json::serialize(*org));
+        };
+        service->lose = 1;
+        h.routes[QStringLiteral("PATCH /orgs/o1")] = state::testing::keyedHandler(service);
+        h.open();
+        h.type("tiktok", QStringLiteral("https://tiktok.com/@oakrun"));
+        settle();
+        h.page->form()->save();
+        settle();
+        EXPECT_TRUE(h.page->form()->lastSaveFailed());
+        if (changed)
+            h.type("facebook", QStringLiteral("https://facebook.com/oakrun"));
+        settle();
+        h.page->form()->save();
+        settle();
+        const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));
+        ASSERT_EQ(patches.size(), 2u);
+        const QString first = patches[0].headers.value(state::kIdempotencyHeader);
+        const QString second = patches[1].headers.value(state::kIdempotencyHeader);
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_EQ(first == second, !changed);
+        EXPECT_EQ(service->done, changed ? 2 : 1);
+        EXPECT_FALSE(h.page->form()->draft().dirty());
+        EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("facebook")),
+                  changed ? QStringLiteral("https://facebook.com/oakrun") : QString());
+        EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("tiktok")),
+                  QStringLiteral("https://tiktok.com/@oakrun"));
     }
 }
 

@@ -36,4 +36,33 @@ api::ApiResponse jsonAnswer(const std::string &json, int status)
     return response;
 }
 
+api::ApiResponse KeyedWrites::operator()(const api::ApiRequest &request)
+{
+    if (request.isGet())
+        return run(request);
+    QString key;
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        if (it.key().compare(QStringLiteral("Idempotency-Key"), Qt::CaseInsensitive) == 0)
+            key = it.value();
+    const QString stored = request.method + u' ' + request.path + u' ' + key;
+    if (!key.isEmpty())
+        if (const auto found = answered.find(stored); found != answered.end())
+            return found->second;
+    api::ApiResponse answer = run(request);
+    ++done;
+    if (!key.isEmpty())
+        answered[stored] = answer;
+    if (lose > 0) {
+        --lose;
+        throw api::ApiException(0, QStringLiteral("outcome_unknown"),
+                                QStringLiteral("the answer was lost"));
+    }
+    return answer;
+}
+
+FakeTransport::Handler keyedHandler(std::shared_ptr<KeyedWrites> writes)
+{
+    return [writes](const api::ApiRequest &request) { return (*writes)(request); };
+}
+
 } // namespace velto::state::testing

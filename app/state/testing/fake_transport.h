@@ -5,6 +5,8 @@
 #include "api/transport.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace velto::state::testing {
@@ -30,5 +32,22 @@ public:
 };
 
 [[nodiscard]] api::ApiResponse jsonAnswer(const std::string &json, int status = 200);
+
+// Writes as a service that honours "Idempotency-Key" does them: a write whose method, path and
+// key it has answered before is answered as then and not done again; one without a key is
+// always done. The next `lose` writes are done and their answers lost on the way back (the
+// outcome is unknown). Reads (GET) are only answered.
+struct KeyedWrites
+{
+    FakeTransport::Handler run; // does a write (or answers a read)
+    int lose = 0;
+    int done = 0; // writes done
+    std::map<QString, api::ApiResponse> answered;
+
+    api::ApiResponse operator()(const api::ApiRequest &request);
+};
+
+// A handler over shared writes, which the test keeps to look at.
+[[nodiscard]] FakeTransport::Handler keyedHandler(std::shared_ptr<KeyedWrites> writes);
 
 } // namespace velto::state::testing

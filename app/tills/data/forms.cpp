@@ -49,7 +49,7 @@ state::FormSpec openTillForm(const QString &tillId)
     return spec;
 }
 
-state::FormSpec cashMovementForm(const QString &clientRef)
+state::FormSpec cashMovementForm()
 {
     state::FormSpec spec;
     spec.fields = {
@@ -64,11 +64,10 @@ state::FormSpec cashMovementForm(const QString &clientRef)
             .required()
             .placeholder(QStringLiteral("tills.cashNotePlaceholder")),
     };
-    spec.finishBody = [clientRef](boost::json::object &body, const state::FormDraft &draft) {
+    spec.finishBody = [](boost::json::object &body, const state::FormDraft &draft) {
         if (draft.value(tillKeys::direction) == QStringLiteral("out"))
             if (auto *amount = body.if_contains("amount"); amount && amount->is_int64())
                 *amount = -amount->as_int64();
-        putText(body, "client_ref", clientRef);
     };
     return spec;
 }

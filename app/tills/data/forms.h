@@ -27,8 +27,8 @@ inline constexpr state::FormKey<QString> rows{"rows"};
 [[nodiscard]] state::FormSpec openTillForm(const QString &tillId);
 
 // "direction" ("in" or "out", not sent), "amount" (pounds above zero, sent negative for "out")
-// and a required "note", with the movement's `clientRef`.
-[[nodiscard]] state::FormSpec cashMovementForm(const QString &clientRef);
+// and a required "note"; the host adds the movement's "client_ref" (`FormHostSpec::keyMember`).
+[[nodiscard]] state::FormSpec cashMovementForm();
 
 // The close: "cash" (the counted pounds, zero allowed, sent as "closing_cash_declared"), "note"
 // (sent as "cash_note", null when blank) and "rows", the dialog's own rows of the non-cash

@@ -37,6 +37,12 @@ void type(kit::DashTextField *field, const QString &text)
     }
 }
 
+QString clientRefOf(const api::ApiRequest &request)
+{
+    const auto *ref = request.body->as_object().if_contains("client_ref");
+    return ref && ref->is_string() ? QString::fromUtf8(ref->as_string().c_str()) : QString();
+}
+
 struct DialogHarness : testing::TillsFixture
 {
     QMainWindow window;
@@ -235,14 +241,14 @@ TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
     EXPECT_TRUE(dialog->noteField()->invalid());
     EXPECT_TRUE(sent().empty());
     type(dialog->noteField(), QStringLiteral("  float  "));
-    // Read now: the dialog is gone once the second send succeeds.
-    const QString clientRef = dialog->clientRef();
     dialog->save();
     testing::settle();
     EXPECT_TRUE(announced.empty()); // nothing changed yet
     dialog->save();
     testing::settle();
     ASSERT_EQ(sent().size(), 2u);
+    const QString clientRef = clientRefOf(sent()[0]);
+    EXPECT_FALSE(clientRef.isEmpty());
     const std::string expected
         = R"({"amount":-2050,"client_ref":")" + clientRef.toStdString() + R"(","note":"float"})";
     EXPECT_EQ(bodyOf(sent()[0]), expected);
@@ -255,14 +261,24 @@ TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
     EXPECT_EQ(harness.overlay<CashMovementDialog>(), nullptr);
 }
 
-TEST_P(TillDialogsTest, CashTypedAfterAFailureIsANewSubmissionOfTheSameMovement)
+// The first save was done but its answer lost; the amount was then changed and saved again under
+// the first one's "client_ref", so a service that knows a movement by it answered the first and
+// the change was lost while "recorded" was said. A changed body is another movement now, under a
+// reference and key of its own; the warning for a new cash dialog within the minute stands.
+TEST_P(TillDialogsTest, CashChangedAfterAnUnknownOutcomeIsAnotherMovementUnderItsOwnRef)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
-    harness.write(
-        QStringLiteral("POST /tills/t1/cash-movements"),
-        R"({"amount":500,"created_at":"2026-05-12T10:00:00Z","id":"m1","kind":"pay_in",)"
-        R"("moved_by":"u","moved_by_name":"U","note":"tip","shift_id":"s","till_id":"t1"})");
-    harness.failures = 1;
+    auto service = std::make_shared<velto::state::testing::KeyedWrites>();
+    service->run = [](const api::ApiRequest &request) {
+        const auto &body = request.body->as_object();
+        return velto::state::testing::jsonAnswer(
+            R"({"amount":)" + std::to_string(body.at("amount").as_int64())
+            + R"(,"created_at":"2026-05-12T10:00:00Z","id":"m1","kind":"pay_in",)"
+              R"("moved_by":"u","moved_by_name":"U","note":"tip","shift_id":"s","till_id":"t1"})");
+    };
+    service->lose = 1;
+    harness.routes[QStringLiteral("POST /tills/t1/cash-movements")]
+        = velto::state::testing::keyedHandler(service);
     harness.open();
     showCashMovementDialog(harness.host, *harness.container, QStringLiteral("t1"));
     testing::settle();
@@ -270,20 +286,28 @@ TEST_P(TillDialogsTest, CashTypedAfterAFailureIsANewSubmissionOfTheSameMovement)
     ASSERT_NE(dialog, nullptr);
     type(dialog->amountField(), QStringLiteral("4"));
     type(dialog->noteField(), QStringLiteral("tip"));
-    const QString clientRef = dialog->clientRef();
     dialog->save();
     testing::settle();
+    ASSERT_EQ(harness.overlay<CashMovementDialog>(), dialog);
     type(dialog->amountField(), QStringLiteral("5"));
     dialog->save();
     testing::settle();
     const auto sent
         = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/cash-movements"));
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(bodyOf(sent[1]),
-              R"({"amount":500,"client_ref":")" + clientRef.toStdString() + R"(","note":"tip"})");
-    // Another body is another submission, but still the one movement the service records once.
+    EXPECT_EQ(service->done, 2); // both movements are recorded: the change was not answered away
+    EXPECT_NE(clientRefOf(sent[0]), clientRefOf(sent[1]));
+    EXPECT_EQ(bodyOf(sent[1]), R"({"amount":500,"client_ref":")"
+                                   + clientRefOf(sent[1]).toStdString() + R"(","note":"tip"})");
     EXPECT_NE(sent[0].headers.value(state::kIdempotencyHeader),
               sent[1].headers.value(state::kIdempotencyHeader));
+    EXPECT_EQ(harness.overlay<CashMovementDialog>(), nullptr);
+    showCashMovementDialog(harness.host, *harness.container, QStringLiteral("t1"));
+    testing::settle();
+    auto *next = harness.overlay<CashMovementDialog>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->findChild<QLabel *>(QStringLiteral("cash-movement-dialog-unknown-outcome")),
+              nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillDialogsTest, ::testing::Values("en", "ar"));

@@ -173,16 +173,18 @@ struct Harness
                      state::preferencesProvider.overrideWithValue(
                          std::shared_ptr<state::PreferencesGateway>(
                              std::make_shared<state::testing::MemoryPreferences>()))})
-    {
-        progress->idempotencyKey = state::mintIdempotencyKey();
-    }
+    {}
+    // The keys of the opening's writes, as the form host holds them.
+    std::shared_ptr<state::WriteKeys> keys = std::make_shared<state::WriteKeys>();
 
     // One press: the final status, or the failure's status.
     std::string press(TransferSavePlan plan)
     {
+        keys->nextPress();
         try {
-            const api::StockTransfer answer
-                = platform::testing::runTask(saveTransfer(&container, progress, std::move(plan)));
+            const api::StockTransfer answer = platform::testing::runTask(saveTransfer(
+                state::apiWithWriteKeys(container.read(state::transportProvider), keys), &container,
+                progress, std::move(plan)));
             return answer.status.value().toStdString();
         } catch (const api::ApiException &error) {
             return "failed " + std::to_string(error.status());
@@ -247,7 +249,7 @@ TEST(TransferSave, ARetryAfterAFailedStepRepeatsNoneThatSucceeded)
     }
 }
 
-TEST(TransferSave, EveryTryOfTheCreateCarriesTheOpeningsKey)
+TEST(TransferSave, ARetryOfTheSameCreateCarriesItsKey)
 {
     Harness h;
     h.service.lose["create"] = true;
@@ -262,7 +264,6 @@ TEST(TransferSave, EveryTryOfTheCreateCarriesTheOpeningsKey)
     ASSERT_EQ(requests.size(), 2u);
     const QString key = requests[0].headers.value(state::kIdempotencyHeader);
     EXPECT_FALSE(key.isEmpty());
-    EXPECT_EQ(key, h.progress->idempotencyKey);
     EXPECT_EQ(requests[1].headers.value(state::kIdempotencyHeader), key);
 }
 
@@ -284,7 +285,8 @@ TEST(TransferSave, ASentRequestIsNotUpdatedAgainAndEditAndAcceptUseTheirSteps)
     ASSERT_EQ(edit.service.steps(), std::vector<std::string>{"update"});
     const auto &body = edit.service.transport->requests[0].body->as_object();
     EXPECT_TRUE(body.at("note").is_null());
-    EXPECT_FALSE(edit.service.transport->requests[0].headers.contains(state::kIdempotencyHeader));
+    // Every write goes under the key of its request, an update too.
+    EXPECT_TRUE(edit.service.transport->requests[0].headers.contains(state::kIdempotencyHeader));
 
     Harness accept;
     TransferSavePlan acceptPlan = sendPlan(true, false);

@@ -174,7 +174,7 @@ const DeclaredForm kForms[] = {
     {"team expense advance", [] { return team::expenseAdvanceForm(QStringLiteral("2026-03-02")); }},
     {"team correct tag", [] { return team::correctTagForm(QStringLiteral("e1")); }},
     {"tills open", [] { return tills::openTillForm(QStringLiteral("t1")); }},
-    {"tills cash movement", [] { return tills::cashMovementForm(QStringLiteral("ref-1")); }},
+    {"tills cash movement", [] { return tills::cashMovementForm(); }},
 };
 
 TEST(DeclaredFormsTest, EveryDeclaredFormOpensWithAWidgetPerField)
