@@ -7,7 +7,6 @@
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
-#include "state/format/digits.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace velto::admin {
@@ -142,14 +140,9 @@ QWidget *LimitsButton::buildEditor()
         field->setObjectName(QStringLiteral("limits-") + kind);
         field->setPlaceholder(m_t(QStringLiteral("access.noLimit")));
         field->setLabel(caption);
-        if (QLineEdit *line = field->lineEdit()) {
+        // Every key stays; the reader refuses what does not read, under the field.
+        if (QLineEdit *line = field->lineEdit())
             line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            // Digits of either script and either decimal point; the reader judges the rest.
-            line->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[") + state::typedDigitClass()
-                                   + QStringLiteral(".\u066b]*")),
-                line));
-        }
         field->setOnChanged([this, kind](const QString &text) { typed(kind, text); });
         column->addWidget(field);
         QLabel *error = kit::styledLabel(m_t(QStringLiteral("access.limitInvalid")),

@@ -26,6 +26,11 @@ bool isCertificateFault(const ApiException &failure)
            && failure.code()->startsWith(QLatin1String(kApiCodeCertificatePrefix));
 }
 
+bool isAnswerTooLarge(const ApiException &failure)
+{
+    return failure.status() == 0 && failure.code() == QLatin1String(kApiCodeAnswerTooLarge);
+}
+
 bool isOutcomeUnknown(const std::exception_ptr &failure)
 {
     const ApiException *api = apiExceptionOf(failure);

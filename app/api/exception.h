@@ -72,9 +72,13 @@ inline constexpr const char *kApiCodeValidation = "validation";
 inline constexpr const char *kApiCodeOutcomeUnknown = "outcome_unknown";
 // A service certificate refused ("certificate_untrusted", "_expired", "_name"); never offline.
 inline constexpr const char *kApiCodeCertificatePrefix = "certificate_";
+// The service's answer passed the client's size cap: it answered, this version cannot read it.
+inline constexpr const char *kApiCodeAnswerTooLarge = "answer_too_large";
 
 // Whether the failure is a refused service certificate.
 [[nodiscard]] bool isCertificateFault(const ApiException &failure);
+// Whether the service's answer was too large to read: asking again brings it again as large.
+[[nodiscard]] bool isAnswerTooLarge(const ApiException &failure);
 // Whether a write with this failure may have been done by the service all the same.
 [[nodiscard]] bool isOutcomeUnknown(const std::exception_ptr &failure);
 

@@ -325,7 +325,8 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
     tablesColumn->setSpacing(10);
     tablesColumn->addWidget(
         switchIn(bookingKeys::manualTables, QStringLiteral("booking-manual-tables")));
-    // Shown while the tables are ticked by hand; its switch above says what it is.
+    // Shown while the tables are ticked by hand; its switch above says what it is. The host's
+    // wrapping check chips stand for the grid of table tiles: a form's choices are made one way.
     m_tables = new pages::FormChoices(*form(), bookingKeys::tables, t);
     m_tables->field()->setLabel(QString());
     tablesColumn->addWidget(form()->takeField(bookingKeys::tables));
@@ -434,10 +435,8 @@ void BookingDialog::setDay(const QString &day)
 
 void BookingDialog::setParty(const QString &party)
 {
-    // As typed: the field keeps only what it takes.
-    const state::FormField *field = draft().spec().field(QStringLiteral("party"));
-    if (!field->accepts || field->accepts(party))
-        draft().setValue(bookingKeys::party, party);
+    // As typed: a party that does not read is refused by the field's check.
+    draft().setValue(bookingKeys::party, party);
 }
 
 void BookingDialog::pick(const api::ApiDateTime &startsAt)

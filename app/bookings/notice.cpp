@@ -20,7 +20,9 @@ BookingNotice::BookingNotice(const QString &icon, const QString &title, QWidget 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    m_iconColor = tone == design::DashTone::Warning ? colors.warning : colors.text;
+    m_iconColor = tone == design::DashTone::Warning
+                      ? design::DashToneColors::foreground(design::DashTone::Warning, colors)
+                      : colors.text;
     auto *mark = new design::VeltoIcon(icon, 16);
     mark->setColor(m_iconColor);
     // Two pixels lower than the title.

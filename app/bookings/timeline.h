@@ -70,6 +70,8 @@ struct TimelineBlock
 };
 
 // Each block is an item for assistive technology, named as its tooltip, pressed as by the pointer.
+// Lanes and blocks are painted, so they carry no keys of their own ("timeline-row-", "timeline-
+// block-"): tests reach them through blocks() and the accessible items.
 class BookingsTimeline : public QWidget, public kit::DashPaintedItems
 {
 public:

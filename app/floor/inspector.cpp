@@ -30,6 +30,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -604,9 +605,15 @@ void FloorInspector::commitSeats(const QString &text)
         return;
     // An emptied input is no count, unlike the add-table dialog's.
     const auto seats = text.trimmed().isEmpty() ? std::nullopt : parseSeats(text);
+    const bool newly = !seats && !m_seatsError;
     m_seatsError = !seats;
     m_seats->setInvalid(m_seatsError);
     m_seatsMessage->setVisible(m_seatsError);
+    if (newly) {
+        // A live region: the refusal is read out as it appears.
+        QAccessibleEvent alert(m_seatsMessage, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
     if (!seats)
         return;
     api::UpdateFloorTableRequest request;

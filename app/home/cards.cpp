@@ -229,8 +229,8 @@ void HomeOpenTillsCard::update()
     const auto state = m_watcher.watch(homeOpenTillsProvider(m_branchId));
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
-    setSavedNote(savedNoteText(state::savedAtOf(m_watcher.watch(state::savedReadsProvider),
-                                                homeOpenTillsProvider(m_branchId)),
+    setSavedNote(savedNoteText(state::readMarkOf(m_watcher.watch(state::savedReadsProvider),
+                                                 homeOpenTillsProvider(m_branchId)),
                                t, format),
                  t(QStringLiteral("common.retry")),
                  [&container = m_container, branchId = m_branchId] {
@@ -331,8 +331,8 @@ void HomeRevenueTrendCard::update()
         = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
     const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
     setSavedNote(
-        savedNoteText(key ? state::savedAtOf(saved, homeTimeseriesProvider(*key)) : std::nullopt, t,
-                      format),
+        savedNoteText(key ? state::readMarkOf(saved, homeTimeseriesProvider(*key)) : std::nullopt,
+                      t, format),
         t(QStringLiteral("common.retry")), [&container = m_container, key] {
             if (key)
                 container.invalidate(homeTimeseriesProvider(*key));
@@ -522,7 +522,7 @@ void HomePaymentMixCard::build(const HomeData &data)
         setSkeleton(256);
         return;
     }
-    if (data.paymentsFailed()) {
+    if (data.kpiFailed()) {
         auto &container = m_container;
         const auto branchKey = HomeKeys::branchRange(data.scope());
         const auto orgKey = HomeKeys::orgRange(data.scope());
@@ -621,7 +621,8 @@ void HomeBranchPerformanceCard::build(const HomeData &data)
         setSkeleton(160);
         return;
     }
-    if (failed(data.comparison())) {
+    // Read again in vain, the earlier answer's ranking stays, marked with its time.
+    if (failed(data.comparison()) && !data.comparison().hasValue()) {
         auto &container = m_container;
         const auto orgKey = HomeKeys::orgRange(data.scope());
         setBody(errorState(failureWords(t(QStringLiteral("dashboard.branchesFailed")),

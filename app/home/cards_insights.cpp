@@ -130,7 +130,7 @@ void HomeMarginWatchCard::update()
         = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
     const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
     setSavedNote(
-        savedNoteText(key ? state::savedAtOf(saved, homeMarginWatchProvider(*key)) : std::nullopt,
+        savedNoteText(key ? state::readMarkOf(saved, homeMarginWatchProvider(*key)) : std::nullopt,
                       t, format),
         t(QStringLiteral("common.retry")), [&container = m_container, key] {
             if (key)
@@ -302,7 +302,7 @@ void HomeDeliverySection::update()
         = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
     const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
     setSavedNote(
-        savedNoteText(key ? state::savedAtOf(saved, homeDeliveryProvider(*key)) : std::nullopt, t,
+        savedNoteText(key ? state::readMarkOf(saved, homeDeliveryProvider(*key)) : std::nullopt, t,
                       format),
         t(QStringLiteral("common.retry")), [&container = m_container, key] {
             if (key)

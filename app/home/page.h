@@ -50,6 +50,7 @@ public:
     [[nodiscard]] kit::DashPageScaffold *scaffold() const { return m_scaffold; }
     [[nodiscard]] HomeRevenueTrendCard *trendCard() const { return m_trend; }
     [[nodiscard]] HomePaymentMixCard *paymentCard() const { return m_payments; }
+    [[nodiscard]] HomeBranchPerformanceCard *branchCard() const { return m_branches; }
     [[nodiscard]] HomeKpiStrip *kpiStrip() const { return m_kpis; }
     [[nodiscard]] HomeOpenTillsCard *openTillsCard() const { return m_tills; }
     [[nodiscard]] HomeKeepBuildingCard *keepBuildingCard() const { return m_nudge; }

@@ -15,8 +15,8 @@ HomeData watchHomeData(platform::widgets::ProviderWatcher &watcher, const state:
     HomeData data(scope, std::move(branch), std::move(comparison));
     const state::SavedReads saved = watcher.watch(state::savedReadsProvider);
     data.setSavedAt(
-        branchKey ? state::savedAtOf(saved, homeBranchSalesProvider(*branchKey)) : std::nullopt,
-        orgKey ? state::savedAtOf(saved, homeComparisonProvider(*orgKey)) : std::nullopt);
+        branchKey ? state::readMarkOf(saved, homeBranchSalesProvider(*branchKey)) : std::nullopt,
+        orgKey ? state::readMarkOf(saved, homeComparisonProvider(*orgKey)) : std::nullopt);
     return data;
 }
 

@@ -20,6 +20,7 @@
 #include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
+#include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/session/org_selection.h"
@@ -533,7 +534,7 @@ CountCells &CountEditor::cellsOf(CountRowWidget *row)
 
     cells->input = new kit::DashTextInput(QString(), row);
     cells->input->setTextDirection(Qt::LeftToRight);
-    cells->input->setCharacterFilter(countNumberChar, t(QStringLiteral("common.forms.digitsOnly")));
+    // Every key stays: a count that does not read ("1e3", "12,50") is refused under its line.
     cells->input->setOnChanged([this, cells](const QString &typed) { setCount(cells->id, typed); });
     // Shown with the row, so the row places it before it is first shown.
     cells->input->show();
@@ -602,8 +603,12 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
     }
     if (cells.input->text() != typed)
         cells.input->setValue(typed);
-    // A line the service refused says why under its name until it is typed again.
-    const std::optional<QString> refused = refusal(key);
+    // A line the service refused says why under its name until it is typed again; a count that
+    // does not read (kept as typed) says the grammar's reason there.
+    std::optional<QString> refused = refusal(key);
+    if (!refused && entry.kind == CountEntry::Kind::Invalid)
+        refused = t(QString::fromLatin1(state::numberRefusalKey(
+            state::NumberKind::Quantity, state::readQuantity(typed).refusal)));
     row->setText(
         0, 1,
         refused ? CountText{*refused, &design::DashType::small(), CountInk::Danger, false}

@@ -26,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -38,7 +37,6 @@ namespace {
 constexpr int kIngredientDialogWidth = 512;
 constexpr int kParInputWidth = 96;
 // A little past the field's own moment of showing a refused keystroke's reason.
-constexpr int kParFlashMs = 2600;
 
 QCoro::Task<pages::FormSaved> runIngredientSave(platform::ProviderContainer *container,
                                                 IngredientSave save,
@@ -245,14 +243,6 @@ void IngredientDialog::buildPars()
                 input->input()->setLabel(branch.name + QStringLiteral(" · ")
                                          + t(max ? QStringLiteral("inventory.catalog.parMax")
                                                  : QStringLiteral("inventory.catalog.parMin")));
-                // Bare, the field shows no reason of its own: a keystroke it refused says why
-                // under the row, told after the field has refused it, until its moment is over.
-                connect(input->input()->lineEdit(), &QLineEdit::textEdited, this, [this, input] {
-                    if (input->flashed().isEmpty())
-                        return;
-                    showParReasons();
-                    QTimer::singleShot(kParFlashMs, this, [this] { showParReasons(); });
-                });
             }
             view->setPlaceholder(key, state::kMissingText);
             row->addWidget(field, 0, Qt::AlignTop);
@@ -325,14 +315,7 @@ void IngredientDialog::showParReasons()
         QStringList lines;
         for (const bool max : {false, true}) {
             const QString key = parFieldKey(branch.id, max);
-            std::optional<QString> error = draft().error(key);
-            if (!error) {
-                const auto *field = m_pars->findChild<kit::DashFormField *>(
-                    QStringLiteral("ingredient-par-")
-                    + (max ? QStringLiteral("max-") : QStringLiteral("min-")) + branch.id);
-                if (field && !field->flashed().isEmpty())
-                    error = field->flashed();
-            }
+            const std::optional<QString> error = draft().error(key);
             if (!error)
                 continue;
             lines.append(t(max ? QStringLiteral("inventory.catalog.parMax")

@@ -4,6 +4,7 @@
 #include "inventory/data/inventory_queries.h"
 #include "inventory/replenish_dialog.h"
 #include "inventory/transfer_dialog.h"
+#include "inventory/transfer_dialogs.h"
 #include "inventory/transfer_drawer.h"
 
 #include "pages/list_export.h"
@@ -39,6 +40,9 @@
 namespace velto::inventory {
 
 namespace {
+
+QCoro::Task<> runNewTransfer(QPointer<TransfersPage> page, platform::ProviderContainer *container,
+                             TransferDialogOptions options);
 
 const QString kTab = QStringLiteral("tab");
 const QString kDirection = QStringLiteral("dir");
@@ -364,10 +368,7 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
     };
     spec.rowKey = [](const api::StockTransfer &row) { return QVariant(row.id); };
     spec.rowLabel = [](const api::StockTransfer &row) { return row.reference; };
-    spec.onRowTap = [this](const api::StockTransfer &row) {
-        if (const std::optional<TransfersKey> key = listKey())
-            (void)showTransferDrawer(this, m_container, *key, row);
-    };
+    spec.onRowTap = [this](const api::StockTransfer &row) { openTransfer(row); };
     spec.onRowIntent
         = [this](const api::StockTransfer &row) { warmTransferDrawer(m_container, row); };
     spec.emptyTitle = t(QStringLiteral("inventory.transfers.noTransfers"));
@@ -414,14 +415,25 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
         this, {QStringLiteral("transfers-export"), [this] { return exportList(); }, {}});
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.transfers.title"));
-    auto *create = new kit::DashButton(t(QStringLiteral("inventory.transfers.create")));
-    create->setObjectName(QStringLiteral("transfers-new"));
-    create->setIcon(QStringLiteral("plus"));
-    create->setAction([this] {
+    m_create = new kit::DashButton(t(QStringLiteral("inventory.transfers.create")));
+    m_create->setObjectName(QStringLiteral("transfers-new"));
+    m_create->setIcon(QStringLiteral("plus-circle"));
+    m_create->setVariant(kit::DashButtonVariant::Primary);
+    m_create->setAction([this] {
         TransferDialogOptions options;
         options.defaultSourceId = m_scope.branchId.value_or(QString());
-        (void)showTransferDialog(this, m_container, std::move(options));
+        platform::runDetached(runNewTransfer(this, &m_container, std::move(options)),
+                              "make a transfer");
     });
+    // What the dialog reads first from the branch it sends from.
+    m_create->setOnIntent([this] {
+        if (!m_scope.branchId)
+            return;
+        state::DashPrefetcher prefetcher(m_container);
+        prefetcher.warm(branchStockProvider(*m_scope.branchId));
+        prefetcher.warm(state::authzAtProvider(*m_scope.branchId));
+    });
+    m_create->hide();
     m_replenish = new kit::DashButton(t(QStringLiteral("inventory.transfers.replenish")));
     m_replenish->setObjectName(QStringLiteral("transfers-replenish"));
     m_replenish->setIcon(QStringLiteral("package"));
@@ -436,7 +448,7 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
         }
     });
     m_replenish->hide();
-    header.actions = {m_export->button(), m_replenish, create};
+    header.actions = {m_export->button(), m_replenish, m_create};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -517,6 +529,8 @@ void TransfersPage::apply()
 
 void TransfersPage::restockTargets()
 {
+    m_create->setVisible(
+        m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.transfers.create")));
     m_warehouse.reset();
     m_restockable.clear();
     if (m_scope.orgId && m_scope.branchId) {
@@ -540,6 +554,17 @@ void TransfersPage::restockTargets()
 
 namespace {
 
+// The transfer the dialog made opens in its drawer, while the page is still there.
+QCoro::Task<> runNewTransfer(QPointer<TransfersPage> page, platform::ProviderContainer *container,
+                             TransferDialogOptions options)
+{
+    kit::DashRouteAwaiter answer
+        = kit::dashRouteResult(showTransferDialog(page, *container, std::move(options)));
+    const std::optional<QVariant> made = co_await answer;
+    if (page && made && made->canConvert<api::StockTransfer>())
+        page->openTransfer(made->value<api::StockTransfer>());
+}
+
 QCoro::Task<> runReplenish(QPointer<TransfersPage> page, platform::ProviderContainer *container,
                            ReplenishLocation warehouse, std::vector<ReplenishLocation> branches)
 {
@@ -554,10 +579,16 @@ QCoro::Task<> runReplenish(QPointer<TransfersPage> page, platform::ProviderConta
     options.defaultSourceId = warehouse.id;
     options.defaultDestinationId = choice.destination;
     options.prefillLines = choice.lines;
-    (void)showTransferDialog(page, *container, std::move(options));
+    co_await runNewTransfer(page, container, std::move(options));
 }
 
 } // namespace
+
+void TransfersPage::openTransfer(const api::StockTransfer &transfer)
+{
+    if (const std::optional<TransfersKey> key = listKey())
+        (void)showTransferDrawer(this, m_container, *key, transfer);
+}
 
 void TransfersPage::replenish()
 {

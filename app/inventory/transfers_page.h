@@ -49,7 +49,11 @@ public:
     [[nodiscard]] std::optional<QString> direction() const;
     // Present on a warehouse the viewer may send from, with a branch to restock.
     [[nodiscard]] kit::DashButton *replenishButton() const { return m_replenish; }
+    // Present while the viewer may make transfers in the organisation.
+    [[nodiscard]] kit::DashButton *newTransferButton() const { return m_create; }
     void replenish();
+    // The transfer's drawer over the list the filters show.
+    void openTransfer(const api::StockTransfer &transfer);
 
 private:
     // The export's run: the whole list of the filters, read a page at a time.
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<Differences> m_differences;
     pages::ListExport *m_export = nullptr;
     kit::DashButton *m_replenish = nullptr;
+    kit::DashButton *m_create = nullptr;
     std::optional<ReplenishLocation> m_warehouse;
     std::vector<ReplenishLocation> m_restockable;
     // The direction of the list tabs, kept while the differences tab hides it.

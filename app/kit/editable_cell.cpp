@@ -218,14 +218,8 @@ void DashInlineCell::rebuild()
         input->setValue(m_edit);
         input->setLabel(m_field.label);
         input->setMono(m_field.type == DashEditableType::Money);
-        input->setOnChanged([this, input](const QString &text) {
-            // A money cell holds only what could still read as an amount.
-            if (m_field.type == DashEditableType::Money && !state::typableAmount(text, {})) {
-                input->setValue(m_edit);
-                return;
-            }
-            m_edit = text;
-        });
+        // Every key stays; a money text that does not read is refused with its reason on commit.
+        input->setOnChanged([this](const QString &text) { m_edit = text; });
         input->setOnSubmitted([this](const QString &) { commitEdit(); });
         input->setOnFocusChange([this](bool focused) {
             if (!focused && m_editing)

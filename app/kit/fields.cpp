@@ -162,7 +162,7 @@ void DashTextInput::buildEditor()
         connect(m_line, &QLineEdit::textChanged, this,
                 [this](const QString &) { m_lineNow = m_line->text(); });
         connect(m_line, &QLineEdit::textEdited, this, [this](const QString &edited) {
-            QString text = edited;
+            const QString &text = edited;
             // What the edit put in: the text between what it kept before and after; what it
             // replaced is the same span of the text before.
             const QString before = m_lineNow;
@@ -184,39 +184,6 @@ void DashTextInput::buildEditor()
                 else
                     m_line->setCursorPosition(std::min(head, int(before.size())));
             };
-            if (m_accepts) {
-                const QString inserted = edited.mid(head, edited.size() - head - tail);
-                const bool foreign = std::any_of(inserted.begin(), inserted.end(),
-                                                 [this](QChar c) { return !m_accepts(c); });
-                // A key or a paste outside the field's class is refused whole: stripped, a paste
-                // of "1e300" read 1300.
-                if (foreign) {
-                    showRefusal(true);
-                    undo();
-                    return;
-                }
-                // Characters of the old text outside the class go, the cursor keeping its place
-                // among the kept ones.
-                const int cursor = m_line->cursorPosition();
-                QString kept;
-                int keptBeforeCursor = 0;
-                for (int i = 0; i < edited.size(); ++i) {
-                    if (!m_accepts(edited.at(i)))
-                        continue;
-                    kept.append(edited.at(i));
-                    keptBeforeCursor += i < cursor ? 1 : 0;
-                }
-                if (kept != edited) {
-                    m_line->setText(kept);
-                    m_line->setCursorPosition(keptBeforeCursor);
-                    text = kept;
-                }
-            }
-            if (m_textAccepts && !m_textAccepts(text)) {
-                showRefusal(true, m_textRefusal ? m_textRefusal(text) : QString());
-                undo();
-                return;
-            }
             if (m_onChanged)
                 m_onChanged(text);
             // The owner refused it by putting the text back; one taking it in Latin digits did not.
@@ -289,8 +256,6 @@ void DashTextInput::setValue(const QString &value)
         refreshClear();
         return;
     }
-    // Another value (a reused row's) is no longer what was refused.
-    showRefusal(false);
     m_settingValue = true;
     if (m_line) {
         const int start = m_line->selectionStart();
@@ -349,64 +314,6 @@ void DashTextInput::setLabelShown(bool shown)
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_labelLine);
     }
     refreshLabel();
-}
-
-void DashTextInput::setCharacterFilter(std::function<bool(QChar)> accepts, const QString &reason)
-{
-    m_accepts = std::move(accepts);
-    m_refusal = reason;
-    if (!m_accepts)
-        showRefusal(false);
-}
-
-void DashTextInput::setTextFilter(std::function<bool(const QString &)> accepts,
-                                  std::function<QString(const QString &)> reason)
-{
-    m_textAccepts = std::move(accepts);
-    m_textRefusal = std::move(reason);
-    if (!m_textAccepts)
-        showRefusal(false);
-}
-
-void DashTextInput::showRefusal(bool refused, const QString &why)
-{
-    const QString &note = why.isEmpty() ? m_refusal : why;
-    if (!refused || note.isEmpty()) {
-        if (m_refusalLine)
-            m_refusalLine->hide();
-        return;
-    }
-    if (!m_refusalLine) {
-        // A note of its own floating under the field, never in its layout: a field in a table's
-        // fixed-height row has no room under it. Made on first use: most are never refused.
-        m_refusalLine = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-        m_refusalLine->setObjectName(QStringLiteral("text-input-refusal"));
-        m_refusalLine->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_refusalLine->setFont(design::DashType::small().font());
-        m_refusalLine->setTextFormat(Qt::PlainText);
-        m_refusalLine->setAutoFillBackground(true);
-        m_refusalLine->setContentsMargins(VeltoSpace::sm, VeltoSpace::xs, VeltoSpace::sm,
-                                          VeltoSpace::xs);
-    }
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    QPalette palette = m_refusalLine->palette();
-    palette.setColor(QPalette::Window, c.surfaceRaised);
-    palette.setColor(QPalette::WindowText, c.errorText());
-    m_refusalLine->setPalette(palette);
-    m_refusalLine->setLayoutDirection(layoutDirection());
-    m_refusalLine->setText(note);
-    m_refusalLine->adjustSize();
-    // Under the shell, at its reading edge.
-    const QPoint under = layoutDirection() == Qt::RightToLeft
-                             ? m_shell->mapToGlobal(QPoint(m_shell->width(), m_shell->height()))
-                                   - QPoint(m_refusalLine->width(), 0)
-                             : m_shell->mapToGlobal(QPoint(0, m_shell->height()));
-    m_refusalLine->move(under + QPoint(0, VeltoSpace::xs));
-    m_refusalLine->show();
-    QTimer::singleShot(kDashRefusalShownMs, this, [this, shown = ++m_refusals] {
-        if (shown == m_refusals && m_refusalLine)
-            m_refusalLine->hide();
-    });
 }
 
 void DashTextInput::setIcon(const QString &icon)
@@ -595,13 +502,6 @@ void DashTextInput::refreshClear()
     m_trailingBox->setVisible(show || m_trailing || (m_suffix && !m_suffix->text().isEmpty()));
 }
 
-void DashTextInput::hideEvent(QHideEvent *event)
-{
-    // The note is a window of its own: it would stay on screen after the field.
-    showRefusal(false);
-    QWidget::hideEvent(event);
-}
-
 void DashTextInput::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -617,8 +517,6 @@ void DashTextInput::onEditorFocus(bool focused)
         return;
     m_focused = focused;
     m_shell->setFocusedState(focused);
-    if (!focused)
-        showRefusal(false);
     if (focused && m_selectAllOnFocus) {
         if (m_line)
             QTimer::singleShot(0, m_line, [line = m_line] { line->selectAll(); });

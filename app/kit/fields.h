@@ -99,15 +99,6 @@ public:
     void setClearable(bool clearable);
     void setSelectAllOnFocus(bool selectAll);
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
-    // Only characters it accepts get in: a typed key outside them is dropped, a paste holding
-    // any is refused whole, and `reason` stands under the field for a moment (kDashRefusalShownMs)
-    // while the field keeps the keyboard. None lets everything in.
-    void setCharacterFilter(std::function<bool(QChar)> accepts, const QString &reason);
-    // What the whole text of a one-line field may become as it is typed (a number's grammar):
-    // an edit it refuses changes nothing, and `reason` of the refused text stands under the field
-    // for a moment.
-    void setTextFilter(std::function<bool(const QString &)> accepts,
-                       std::function<QString(const QString &)> reason);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;
@@ -122,13 +113,11 @@ public:
     // The suffix after the text; null until one is set.
     [[nodiscard]] QLabel *suffixLabel() const { return m_suffix; }
     // Why the filter refused the last edit; null until one is first refused.
-    [[nodiscard]] QLabel *refusalLine() const { return m_refusalLine; }
     void focusEditor(Qt::FocusReason reason = Qt::OtherFocusReason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildEditor();
@@ -138,13 +127,10 @@ private:
     void refreshLabel();
     void applyStyle();
     void onEditorFocus(bool focused);
-    // Shows `why` (the character filter's reason when empty) under the field, or hides it.
-    void showRefusal(bool refused, const QString &why = {});
 
     DashFieldShell *m_shell;
     QLabel *m_labelLine = nullptr;
     QLabel *m_suffix = nullptr;
-    QLabel *m_refusalLine = nullptr;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
     DashIcon *m_leadingIcon = nullptr;
@@ -153,11 +139,6 @@ private:
     QPointer<QWidget> m_trailing;
     QString m_value;
     std::function<void(const QString &)> m_onChanged;
-    std::function<bool(QChar)> m_accepts;
-    QString m_refusal;
-    std::function<bool(const QString &)> m_textAccepts;
-    std::function<QString(const QString &)> m_textRefusal;
-    int m_refusals = 0; // counts the notes shown, so only the latest one's moment hides it
     QString m_lineNow;
     std::function<void(const QString &)> m_onSubmitted;
     std::function<void(bool)> m_onFocusChange;

@@ -315,11 +315,23 @@ std::pair<double, std::optional<QString>> DashNumberInput::check(const QString &
             return {nan, std::nullopt};
         return {nan, dashStrings(this).needsValue()};
     }
-    const state::TypedValue<double> number = state::readNumber(text);
-    if (number.refusal == state::NumberRefusal::CommaDecimal)
-        return {nan, dashStrings(this).lookup(QStringLiteral("common.forms.commaDecimal"))};
-    if (!number.ok())
-        return {nan, dashStrings(this).notANumber(text)};
+    // Decimals past the field's are refused, never rounded away: what was typed stays as typed
+    // until it reads (the input rounded them before).
+    state::NumberRules rules = state::signedRules();
+    rules.maxDecimals = places();
+    const state::TypedValue<double> number = state::readNumber(text, rules);
+    const DashKitStrings strings = dashStrings(this);
+    switch (number.refusal) {
+    case state::NumberRefusal::None:
+        break;
+    case state::NumberRefusal::CommaDecimal:
+    case state::NumberRefusal::NotWhole:
+    case state::NumberRefusal::TooManyDecimals:
+        return {nan, strings.lookup(QString::fromLatin1(
+                         state::numberRefusalKey(state::NumberKind::Quantity, number.refusal)))};
+    default:
+        return {nan, strings.notANumber(text)};
+    }
     const double value = *number.value;
     const bool out = value < m_min || (m_max && value > *m_max);
     return {dashRoundTo(places(), value),
@@ -338,15 +350,12 @@ void DashNumberInput::emitValue(std::optional<double> value)
 
 void DashNumberInput::edited(const QString &text)
 {
-    // The field holds only what could still read as a number; any other keystroke is undone.
-    if (!state::typableNumber(text, state::signedRules())) {
-        refresh();
-        return;
-    }
+    // Every keystroke stays: a text that does not read is refused with its reason, never cut.
     m_typed = text;
-    m_error.reset();
     const auto [value, message] = check(text);
-    Q_UNUSED(message);
+    // A reason already shown follows the typing until the text reads.
+    if (m_error)
+        m_error = message;
     // An allowed empty field reports the absent value, not NaN.
     if (text.trimmed().isEmpty() && m_allowEmpty)
         emitValue(std::nullopt);

@@ -1,7 +1,8 @@
 #pragma once
 // Numeric entry: typed numbers read by the shared grammar (state/format/number_kinds.h) and
-// DashNumberInput, which keeps what is typed while it is typed, checks the range on commit, rounds
-// to its decimals and offers steppers, arrow keys and preset chips.
+// DashNumberInput, which keeps every character typed, refuses a text that does not read (a letter,
+// a decimal comma, decimals past its own) or lies outside its range with the reason under it, and
+// offers steppers, arrow keys and preset chips.
 
 #include <QString>
 #include <QWidget>

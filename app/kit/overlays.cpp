@@ -130,9 +130,9 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
         = panel ? DashOverlayTransition::SlideFromEnd : DashOverlayTransition::FadeScale;
     options.transitionMs = panel ? 320 : 220;
     options.rightToLeft = rightToLeft;
-    // A dialog keeps still under the pointer as messages appear in it (Save stays under it).
+    // A dialog keeps its place as messages come and go in it: it grows downward only.
     if (!panel)
-        options.keepStillUnderPointer = VeltoSpace::xl;
+        options.keepTopAsItGrows = VeltoSpace::xl;
     DashOverlayEntry *entry = layer->push(frame, std::move(options));
     // A surface lays itself out from its scope and window, which it now has.
     for (DashSurface *surface : frame->findChildren<DashSurface *>())

@@ -261,6 +261,14 @@ void DashImageUploader::setError(const std::optional<QString> &error)
     refresh();
 }
 
+void DashImageUploader::setBoxWidth(int width)
+{
+    if (width == m_boxWidth)
+        return;
+    m_boxWidth = width;
+    refresh();
+}
+
 void DashImageUploader::setSquare(bool square)
 {
     m_square = square;
@@ -472,7 +480,7 @@ void DashImageUploader::refresh()
 {
     const DashKitStrings strings = dashStrings(this);
     const design::VeltoColors &c = design::VeltoColors::of(this);
-    const int width = VeltoSize::uploader;
+    const int width = m_boxWidth > 0 ? m_boxWidth : VeltoSize::uploader;
     const int height = m_square ? width : int(width * 9.0 / 16.0);
     m_box->setFixedSize(width, height);
     const bool image = hasImage();

@@ -105,6 +105,8 @@ public:
     // The message under the control: an error in place of the hint, or none for the hint.
     void setError(const std::optional<QString> &error);
     void setSquare(bool square);
+    // The picture's box width (the kit's uploader size unless set).
+    void setBoxWidth(int width);
     void setUploaderEnabled(bool enabled);
     void setImageBuilder(std::function<QWidget *(const QString &address)> imageBuilder);
     void setChooseLabel(const QString &label);
@@ -144,6 +146,7 @@ private:
     DashRemoveRoutine m_onRemove;
     QString m_hint;
     bool m_square = true;
+    int m_boxWidth = 0; // 0: the kit's uploader size
     bool m_enabled = true;
     std::function<QWidget *(const QString &)> m_imageBuilder;
     QString m_chooseLabel;

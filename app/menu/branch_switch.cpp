@@ -7,6 +7,9 @@
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
 
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -44,7 +47,12 @@ BranchSwitch::BranchSwitch(platform::ProviderContainer &container, bool availabl
     const state::Translator t = container.read(state::tProvider);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(t(QStringLiteral("menu.overrides.available"))), 1);
+    auto *label = new QLabel(t(QStringLiteral("menu.overrides.available")));
+    label->setFont(design::DashType::small().font());
+    QPalette muted = label->palette();
+    muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    label->setPalette(muted);
+    row->addWidget(label, 1);
     m_toggle = new kit::DashSwitch;
     m_toggle->setLabel(t(QStringLiteral("menu.overrides.available")));
     m_toggle->setValue(available);

@@ -1,5 +1,8 @@
 #include "menu/category_reorder.h"
 
+#include "menu/data/items_data.h"
+#include "menu/image_tile.h"
+
 #include "menu/data/group_model.h"
 #include "menu/data/menu_queries.h"
 #include "menu/reorder_list.h"
@@ -55,9 +58,8 @@ public:
         named.args["name"] = name.toStdString();
         layout->addWidget(list->makeHandle(
             category.id, t(QStringLiteral("menu.categoriesDragToReorder"), named)));
-        auto *tile = new kit::DashIcon(QStringLiteral("tag"), 20);
-        tile->setFixedSize(36, 36);
-        layout->addWidget(tile);
+        layout->addWidget(new MenuImageTile(menuImageUrl(category.image, category.imageUrl),
+                                            QStringLiteral("tag"), 36));
         auto *text = new design::VeltoClippedText(name);
         text->setTextStyle(design::DashType::body());
         layout->addWidget(text, 1);

@@ -513,12 +513,7 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     m_upTo->setFixedWidth(72);
     m_upTo->setLabel(t(QStringLiteral("menu.groups.editor.upToCount")));
     m_upTo->setInputEnabled(enabled);
-    // Typed as the field declares, saying why it drops a key.
-    if (const state::FormField *declared = draft().spec().field(QStringLiteral("up_to")))
-        m_upTo->setTextFilter(pages::typingFilter(*declared),
-                              [field = *declared, t](const QString &typed) {
-                                  return pages::typingRefusalText(field, typed, t);
-                              });
+    // Every key stays; a count that does not read is refused under the pick (m_upToError).
     m_upTo->setOnChanged(
         [this](const QString &typed) { edit([&](GroupDraft &d) { d.upTo = typed; }); });
     m_upTo->setOnSubmitted([this](const QString &) { save(); });

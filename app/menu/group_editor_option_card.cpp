@@ -55,14 +55,6 @@ using group_form::syncText;
 // A line row stands on one line from this width.
 constexpr int kLineOneLine = 384;
 
-// A quantity's text after a change: the change when the quantity kind could still read it, none
-// when the change is refused.
-std::optional<QString> filtered(const QString &typed)
-{
-    const QString text = state::decimal(typed);
-    return state::typableQuantity(text) ? std::optional<QString>(text) : std::nullopt;
-}
-
 } // namespace
 
 // The option card.
@@ -98,18 +90,9 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_price->input()->setMono(true);
     m_price->input()->setTextDirection(Qt::LeftToRight);
     m_price->setFixedWidth(120);
+    // Every key stays; a price that does not read is refused under the card.
     m_price->setOnChanged([this](const QString &typed) {
-        const std::optional<QString> kept
-            = typableGroupedPrice(typed) ? std::optional<QString>(typed) : std::nullopt;
-        QString previous;
-        editOption([&](OptionDraft &option) {
-            previous = option.price;
-            if (kept)
-                option.price = *kept;
-        });
-        // A refused change keeps the last valid text on screen.
-        if (!kept)
-            m_price->setValue(previous);
+        editOption([&](OptionDraft &option) { option.price = typed; });
     });
     first->addWidget(m_price, 0, Qt::AlignTop);
     m_active = new kit::DashSwitch;
@@ -338,6 +321,7 @@ void OptionCard::placeHead()
 {
     // The names share the first line while they fit beside the price and switches; in a narrow
     // dialog they take a line of their own above them, so the card never outgrows the dialog.
+    // The turn is where they stop fitting, not a fixed 544: the Arabic names' room varies.
     const int spacing = m_first->spacing();
     const int rest = m_price->width() + m_activeBox->sizeHint().width()
                      + m_defaultBox->sizeHint().width() + m_remove->sizeHint().width()
@@ -406,20 +390,15 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         amount->setMono(true);
         amount->setTextDirection(Qt::LeftToRight);
         amount->setOnChanged([this, j, amount](const QString &typed) {
-            const std::optional<QString> kept = filtered(typed);
-            QString previous;
+            // Every key stays, Arabic digits shown as the Latin ones; a quantity that does not
+            // read is refused under the card (group_form.cpp's line check).
+            const QString kept = state::decimal(typed);
             editOption([&](OptionDraft &o) {
-                if (j >= o.lines.size())
-                    return;
-                previous = o.lines[j].quantity;
-                if (kept)
-                    o.lines[j].quantity = *kept;
+                if (j < o.lines.size())
+                    o.lines[j].quantity = kept;
             });
-            // Refused, the last valid text; Arabic digits, shown as the Latin ones kept.
-            if (!kept)
-                amount->setValue(previous);
-            else if (*kept != typed)
-                amount->setValue(*kept);
+            if (kept != typed)
+                amount->setValue(kept);
         });
         amount->setOnSubmitted([this](const QString &) { m_dialog->save(); });
         layout->addWidget(amount);

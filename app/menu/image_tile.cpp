@@ -4,10 +4,18 @@
 #include "kit/uploader.h"
 #include "platform/net_fetch/fetch.h"
 
+#include "design/theme.h"
+
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace velto::menu {
+
+namespace {
+
+constexpr double kTileRadius = 12;
+
+} // namespace
 
 MenuImageTile::MenuImageTile(const std::optional<QString> &url, const QString &icon, int size,
                              QWidget *parent)
@@ -17,7 +25,9 @@ MenuImageTile::MenuImageTile(const std::optional<QString> &url, const QString &i
     setFixedSize(size, size);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_icon = new kit::DashIcon(icon, size / 2);
+    auto *glyph = new kit::DashIcon(icon, 18);
+    glyph->setColor(design::VeltoTheme::of(this).colors().textMuted);
+    m_icon = glyph;
     m_icon->setObjectName(QStringLiteral("menu-image-tile-icon"));
     layout->addWidget(m_icon, 0, Qt::AlignCenter);
     if (url && !url->isEmpty())
@@ -53,10 +63,16 @@ void MenuImageTile::showImage(const QImage &image)
 
 void MenuImageTile::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull())
-        return;
     QPainter painter(this);
-    kit::dashPaintCoverImage(painter, *this, m_image, 8, 0);
+    if (m_image.isNull()) {
+        // The square under the glyph, in the surface fill.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::VeltoTheme::of(this).colors().surface);
+        painter.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
+        return;
+    }
+    kit::dashPaintCoverImage(painter, *this, m_image, kTileRadius, 0);
 }
 
 } // namespace velto::menu

@@ -136,7 +136,7 @@ void ItemSizesSection::build()
         const ItemSizeRow &row = m_sizes.first();
         const int key = row.key;
         auto *price = new MenuPriceField(
-            t, m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
+            m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
             [this] { submitted(); });
         price->setObjectName(QStringLiteral("item-price-") + QString::number(key));
         m_refs.insert(key, SizeRef{nullptr, price, nullptr});
@@ -159,7 +159,7 @@ void ItemSizesSection::build()
             label->input()->setOnSubmitted([this](const QString &) { submitted(); });
             line->addWidget(label, 1, Qt::AlignTop);
             auto *price = new MenuPriceField(
-                t, m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
+                m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
                 [this] { submitted(); });
             line->addWidget(price, 1, Qt::AlignTop);
             auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),

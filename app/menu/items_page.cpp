@@ -413,6 +413,7 @@ void MenuItemsPage::openCostFix(const api::MenuItemWithCosts &item)
         openEditor(item);
         return;
     }
+    // The recipe is edited in the item's studio (its recipe tab): there is no "/menu/recipes" page.
     m_navigator->go(QStringLiteral("/menu/items/") + item.id + QStringLiteral("?tab=recipe"));
 }
 

@@ -518,8 +518,11 @@ QWidget *MenuItemsPage::buildCategoriesGrid(const state::Translator &t)
             return commitCategory(c, id, changes);
         });
     };
-    categories.leading
-        = [](int) { return new MenuImageTile(std::nullopt, QStringLiteral("tag"), 44); };
+    categories.leading = [this](int i) {
+        const api::Category &category = m_categoriesShown[i];
+        return new MenuImageTile(menuImageUrl(category.image, category.imageUrl),
+                                 QStringLiteral("tag"), 44);
+    };
     if (m_rights.editCategories || m_rights.deleteCategories)
         categories.menuItems = [this](int i) {
             const state::Translator tr = m_container.read(state::tProvider);

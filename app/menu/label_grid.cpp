@@ -197,14 +197,9 @@ void LabelGridEditor::relayout()
             const QString ingredientId = row.ingredientId;
             const QString rowUnit = row.unit;
             input->setOnChanged([this, r, key, ingredientId, rowUnit, input](const QString &text) {
-                // Only what the quantity kind could still read is kept; a refused keystroke
-                // leaves the field. Arabic digits are kept, and shown, as the Latin ones.
+                // Every key stays, marked while it does not read. Arabic digits are kept, and
+                // shown, as the Latin ones.
                 const QString typed = state::decimal(text);
-                if (!state::typableQuantity(typed)) {
-                    if (r < m_rows.size())
-                        input->setValue(m_rows[r].cells.value(key));
-                    return;
-                }
                 if (typed != text)
                     input->setValue(typed);
                 input->setInvalid(unreadable(typed));

@@ -50,8 +50,8 @@ kit::DashBilingualField *menuNameField(const QString &label,
     return names;
 }
 
-MenuPriceField::MenuPriceField(const state::Translator &t, const QString &label,
-                               const QString &price, std::function<void(const QString &)> onPrice,
+MenuPriceField::MenuPriceField(const QString &label, const QString &price,
+                               std::function<void(const QString &)> onPrice,
                                std::function<void()> onSubmit, QWidget *parent)
     : kit::DashTextField(parent)
     , m_price(price)
@@ -60,20 +60,10 @@ MenuPriceField::MenuPriceField(const state::Translator &t, const QString &label,
     setLabel(label);
     input()->setTextDirection(Qt::LeftToRight);
     setValue(m_price);
-    setOnChanged([this, t](const QString &typed) {
-        // The field's own value is not moved by typing: what the rule keeps is put back on
-        // screen whenever it differs from what was typed, and a refused edit puts back the price
-        // and says why.
-        const std::optional<QString> kept = typedPrice(typed);
-        if (!kept) {
-            const char *key
-                = state::typingRefusalKey(priceTypingRefusal(typed), state::NumberKind::Money);
-            flashMessage(t(QString::fromLatin1(*key ? key : "common.forms.digitsOnly")));
-        }
-        if (!kept || *kept != typed)
-            setValue(kept.value_or(m_price));
-        if (kept && *kept != m_price) {
-            m_price = *kept;
+    setOnChanged([this](const QString &typed) {
+        // Every key stays; a price that does not read is refused where it is saved.
+        if (typed != m_price) {
+            m_price = typed;
             if (m_onPrice)
                 m_onPrice(m_price);
         }

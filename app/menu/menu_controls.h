@@ -35,13 +35,12 @@ ingredientOptions(const QList<api::OrgIngredient> &ingredients, const state::Tra
                                                      std::function<void()> onSubmit);
 
 // A price in pounds, left to right, held as typed and read by the menu's price reader
-// (menu/data/price_text.h): a keystroke or paste that cannot become a price of at most two
-// decimals is refused, the text before it stays on screen and the money grammar's reason shows
-// under the field.
+// (menu/data/price_text.h): every key stays as typed, and a text that does not read as a price of
+// at most two decimals is refused with its reason where the item is checked.
 class MenuPriceField : public kit::DashTextField
 {
 public:
-    MenuPriceField(const state::Translator &t, const QString &label, const QString &price,
+    MenuPriceField(const QString &label, const QString &price,
                    std::function<void(const QString &)> onPrice,
                    std::function<void()> onSubmit = {}, QWidget *parent = nullptr);
     // The owner's price; reported to nobody.

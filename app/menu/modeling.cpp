@@ -92,7 +92,6 @@ ModelingAlert::ModelingAlert(const QString &title, const QString &body, QWidget 
     m_body->setWordWrap(true);
     column->addWidget(m_title);
     column->addWidget(m_body);
-    setAccessibleName(title);
     setTexts(title, body);
 }
 
@@ -100,6 +99,8 @@ void ModelingAlert::setTexts(const QString &title, const QString &body)
 {
     m_title->setText(title);
     m_body->setText(body);
+    // A new apply's counts are announced under their own title, not the first one's.
+    setAccessibleName(title);
     setAccessibleDescription(body);
     QAccessibleEvent event(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);

@@ -259,11 +259,7 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     m_price->setObjectName(QStringLiteral("pricing-price-") + key);
     m_price->setTextDirection(Qt::LeftToRight);
     m_price->setOnChanged([this](const QString &text) {
-        // A keystroke that cannot become a price puts back the text before it.
-        if (!typableGroupedPrice(text)) {
-            m_price->setValue(m_typed);
-            return;
-        }
+        // Every key stays; a price that does not read is refused when it is committed.
         m_typed = text;
         setError(std::nullopt);
         if (m_onChange)

@@ -306,10 +306,9 @@ void RecipeBuilder::typeQuantity(int id, const QString &typed)
                                     [id](const RecipeDraftRow &row) { return row.id == id; });
     if (found == m_rows.end())
         return;
-    // Only what the quantity kind could still read is kept, Arabic-Indic digits as Latin ones;
-    // the field shows the text kept.
-    const QString text = state::decimal(typed);
-    QString quantity = state::typableQuantity(text) ? text : found->quantity;
+    // Every key stays, Arabic-Indic digits as Latin ones; a quantity that does not read is
+    // marked and refused at the save.
+    QString quantity = state::decimal(typed);
     if (found->quantity == quantity) {
         refreshFooter();
         return;
@@ -341,8 +340,7 @@ void RecipeBuilder::setScaling(bool on)
 
 void RecipeBuilder::setFactor(const QString &size, const QString &typed)
 {
-    if (state::typableQuantity(typed))
-        m_factors.insert(size, typed);
+    m_factors.insert(size, typed);
 }
 
 void RecipeBuilder::applyScaling()

@@ -90,7 +90,7 @@ state::FormSpec scaleForm(const state::Translator &t, const GridBlocks &blocks,
         state::numberField(scaleKeys::factor, QStringLiteral("modeling.grid.factor"))
             .startingAt(QStringLiteral("1"))
             .leftToRight()
-            .typingNumber(state::NumberKind::Quantity, scaleFactorRules())
+            .readsAs(state::NumberKind::Quantity, scaleFactorRules())
             .check([](const QVariant &value, const state::FormDraft &) {
                 return scaleFactorRefusal(value.toString());
             }),

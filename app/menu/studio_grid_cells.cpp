@@ -164,14 +164,8 @@ QWidget *StudioRecipeGrid::priceCell(int column, const Pass &pass, bool full)
         auto *input = new kit::DashTextInput;
         input->setObjectName(QStringLiteral("price-input"));
         input->setTextDirection(Qt::LeftToRight);
-        input->setOnChanged([this, key, input](const QString &text) {
-            // A keystroke that cannot become a price puts back the size's price.
-            if (!typableGroupedPrice(text)) {
-                for (const GridBlockPtr &b : visible())
-                    if (b->key == key)
-                        input->setValue(sizeOf(b).price);
-                return;
-            }
+        // Every key stays; a price that does not read is refused under it ("price-refusal").
+        input->setOnChanged([this, key](const QString &text) {
             GridBlocks next;
             for (const GridBlockPtr &b : visible())
                 next << (b->key == key ? sizeOf(b).withPrice(text) : b);
@@ -358,18 +352,10 @@ QWidget *StudioRecipeGrid::quantityCell(int r, int column, const Pass &pass)
             const QString ingredientId = row.ingredientId;
             const QString unit = row.unit;
             const QString rowKey = row.rowKey;
-            input->setOnChanged(
-                [this, key, ingredientId, unit, rowKey, input](const QString &text) {
-                    // Only what the quantity kind could still read is kept; a refused keystroke
-                    // leaves the field.
-                    if (!state::typableQuantity(text)) {
-                        const auto at = m_rowIndex.constFind(rowKey);
-                        if (at != m_rowIndex.constEnd() && *at < m_rows.size())
-                            studioSetText(input, m_rows[*at].cells.value(key));
-                        return;
-                    }
-                    set(setCell(visible(), key, ingredientId, text, unit));
-                });
+            input->setOnChanged([this, key, ingredientId, unit](const QString &text) {
+                // Every key stays; a quantity that does not read is refused at the save.
+                set(setCell(visible(), key, ingredientId, text, unit));
+            });
             input->setOnKeyEvent([this, rowKey, key](QKeyEvent *event) {
                 const auto at = m_rowIndex.constFind(rowKey);
                 return at != m_rowIndex.constEnd() && onKey(*at, key, event);

@@ -165,11 +165,7 @@ StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const sta
     w.price->setOnChanged([this, i](const QString &text) {
         if (i >= m_rows.size())
             return;
-        // What cannot become a price is put back, so the field shows what is saved.
-        if (!typableGroupedPrice(text)) {
-            m_widgets[i].price->setValue(m_rows[i].price);
-            return;
-        }
+        // Every key stays; a price that does not read is refused at the save.
         change(i, [&](OptionRow &row) { row.price = text; });
     });
     line->addWidget(studioCaptioned(priceCaption, w.price), 0, Qt::AlignBottom);
@@ -245,16 +241,8 @@ void StudioOptionsSection::buildDeduction(RowWidgets &w, int i, const state::Tra
     w.unit->setFont(design::DashType::small().font());
     w.quantity->setTrailing(w.unit);
     w.quantity->setOnChanged([this, i](const QString &text) {
-        // Only what the quantity kind could still read is kept; a refused keystroke leaves the
-        // field.
-        QString kept = text;
-        change(i, [&](OptionRow &row) {
-            if (state::typableQuantity(text))
-                row.quantity = text;
-            kept = row.quantity;
-        });
-        if (kept != text)
-            m_widgets[i].quantity->setValue(kept);
+        // Every key stays; a quantity that does not read is refused at the save.
+        change(i, [&](OptionRow &row) { row.quantity = text; });
     });
     deduction->addWidget(w.quantity);
     w.cost = new StudioHint(QString());

@@ -300,6 +300,7 @@ void MenuStudioPage::showLoading()
 {
     kit::DashPageHeaderSpec header;
     header.subtitleWidget = kit::dashSkeleton(224, 28, 8);
+    header.subtitleWidget->setObjectName(QStringLiteral("studio-title-skeleton"));
     header.onBack = [this] { goBack(); };
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);

@@ -422,6 +422,7 @@ void StudioItemSection::buildImageControl()
     m_uploader->setEnabled(m_mayEdit);
     m_uploader->setObjectName(QStringLiteral("studio-image-%1").arg(m_image.epoch));
     m_uploader->setSquare(true);
+    m_uploader->setBoxWidth(176);
     m_uploader->setHint(t(QStringLiteral("menu.imageHint")));
     m_uploader->setChooseLabel(t(QStringLiteral("uploader.choose")));
     m_uploader->setOnPick(pages::imagePicker(m_container, this));

@@ -437,6 +437,8 @@ void ComboForm::markRefusals()
 
 void ComboForm::reveal(const QString &key)
 {
+    // A refused check is the host's to tell (its field focused, one out of sight named): no
+    // separate "fix the errors" toast beside it.
     markRefusals();
     // The form view brings a field's refusal into sight; the marks of the sections beside it
     // (the windows, a slot list without a slot) are found next.

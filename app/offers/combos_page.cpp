@@ -444,6 +444,7 @@ std::vector<pages::ListField> CombosList::filterFields()
     search.key = kComboSearch;
     search.kind = pages::ListFieldKind::Search;
     search.label = t(QStringLiteral("combos.searchPlaceholder"));
+    // Full width under the phone's breakpoint, as every list's search is, rather than under 640.
     search.width = 240;
     search.objectName = QStringLiteral("combos-search");
     pages::ListField categoryField;

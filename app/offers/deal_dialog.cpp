@@ -198,10 +198,6 @@ void DealDialog::build()
             view->setFieldEnabled(field.key, false);
     }
     QVBoxLayout *column = this->column();
-    state::TranslateOptions arabic;
-    arabic.args["label"] = t(QStringLiteral("deals.fields.name")).toStdString();
-    view->textField(QStringLiteral("name-ar"))
-        ->setLabel(t(QStringLiteral("bilingualField.arabicLabel"), arabic));
     m_rule = new QLabel;
     m_rule->setObjectName(QStringLiteral("deal-rule"));
     m_rule->setWordWrap(true);

@@ -142,10 +142,8 @@ void DiscountDialog::editKind(const QString &dtype)
 
 void DiscountDialog::editValue(const QString &typed)
 {
-    // A refused edit leaves the field as it was: the field's own typing rule decides.
-    static const state::FormSpec spec = discountForm(false);
-    if (spec.field(QStringLiteral("value"))->accepts(typed))
-        draft().setValue(discountKeys::value, typed);
+    // As typed: a value that does not read is refused by the field's check.
+    draft().setValue(discountKeys::value, typed);
 }
 
 void DiscountDialog::editActive(bool on)

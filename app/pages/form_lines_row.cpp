@@ -377,21 +377,13 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         text->input()->setTextDirection(Qt::LeftToRight);
     else if (entry.look.direction)
         text->input()->setTextDirection(*entry.look.direction);
-    const std::function<bool(const QString &)> accepts = typingFilter(entry);
-    const state::FormField *declared = &entry;
     QPointer<kit::DashTextField> shown(text);
-    text->setOnChanged(
-        [this, index, entryKey, accepts, figures, declared, shown](const QString &typed) {
-            if (m_showing || !shown)
-                return;
-            if (accepts && !accepts(typed)) {
-                // Refused whole, and said why for a moment.
-                shown->flashMessage(typingRefusalText(*declared, typed, m_t));
-                show(current());
-                return;
-            }
-            edit(index, entryKey, figures ? kit::dashLatinDigits(typed) : typed);
-        });
+    // A figure keeps what was typed; its check refuses it with the grammar's reason until it reads.
+    text->setOnChanged([this, index, entryKey, figures, shown](const QString &typed) {
+        if (m_showing || !shown)
+            return;
+        edit(index, entryKey, figures ? kit::dashLatinDigits(typed) : typed);
+    });
     text->setLabel(label);
     row.texts.insert(entryKey, text);
     return framed(text);

@@ -473,7 +473,6 @@ void FormView::setOnSubmit(std::function<void()> onSubmit)
 }
 
 void FormView::typedInto(const QString &key, const QString &typed,
-                         const std::function<bool(const QString &)> &accepts,
                          const std::function<std::optional<QString>(const QString &)> &cleans,
                          bool figures)
 {
@@ -481,22 +480,16 @@ void FormView::typedInto(const QString &key, const QString &typed,
         return;
     if (cleans) {
         // The field's own rule says what it keeps; what it drops never stays on screen.
-        std::optional<QString> kept = cleans(typed);
-        if (kept && figures)
-            kept = kit::dashLatinDigits(*kept);
+        const std::optional<QString> kept = cleans(typed);
         if (kept)
             edit(key, *kept);
         if (!kept || *kept != typed)
             show(key);
         return;
     }
-    // Refused whole: the field goes back to the text its draft holds.
-    if (accepts && !accepts(typed)) {
-        show(key);
-        return;
-    }
-    // Figures show in Latin digits, as every other figure does; typed in Arabic-Indic ones, the
-    // field takes them in their Latin form.
+    // A figure keeps every character typed; its check refuses it with the grammar's reason until
+    // it reads. Figures show in Latin digits, as every other figure does; typed in Arabic-Indic
+    // ones, the field takes them in their Latin form.
     const QString latin = figures ? kit::dashLatinDigits(typed) : typed;
     edit(key, latin);
     if (latin != typed)

@@ -67,14 +67,6 @@ using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
 [[nodiscard]] FormEditor editorWithErrorBelow(QWidget *content, const QString &errorName,
                                               const QWidget *themed);
 
-// What a field takes as it is typed: its declared filter, else for a figure its kind's grammar
-// (money by its amount rules, any other figure as a plain decimal); none for free text.
-[[nodiscard]] std::function<bool(const QString &)> typingFilter(const state::FormField &field);
-// Why the field's filter dropped `typed`, in the user's words: its kind's grammar's reason (a
-// letter in a number, a second point, one decimal too many), else that it is not a number.
-[[nodiscard]] QString typingRefusalText(const state::FormField &field, const QString &typed,
-                                        const state::Translator &t);
-
 // The question leaving asks; the forms' own words ("Discard your changes?") when empty.
 struct LeaveWords
 {
@@ -264,7 +256,6 @@ private:
     void place(const QString &key, QWidget *widget, int offset);
     void edit(const QString &key, const QVariant &value);
     void typedInto(const QString &key, const QString &typed,
-                   const std::function<bool(const QString &)> &accepts,
                    const std::function<std::optional<QString>(const QString &)> &cleans,
                    bool figures);
     [[nodiscard]] QString label(const state::FormField &field) const;

@@ -51,12 +51,6 @@ std::vector<kit::DashOption> optionsOf(const state::FormField &field, const stat
     return options;
 }
 
-// Whether the cleaning refused the edit or dropped some of what was typed.
-bool cleanedAway(const std::optional<QString> &kept, const QString &typed)
-{
-    return !kept || kept->size() < typed.size();
-}
-
 } // namespace
 
 void FormView::buildText(Entry &entry, const state::FormField &field)
@@ -64,23 +58,16 @@ void FormView::buildText(Entry &entry, const state::FormField &field)
     const QString key = field.key;
     auto *text = new kit::DashTextField;
     text->setLabel(label(field));
-    if (field.checks.maxLength && field.kind == FieldKind::Text)
-        text->input()->setMaxLength(*field.checks.maxLength);
-    const std::function<bool(const QString &)> accepts = typingFilter(field);
-    if (field.kind != FieldKind::Text)
-        text->input()->setTextDirection(Qt::LeftToRight);
+    // Number kinds show in Latin digits and left to right, as every figure does.
     const bool figures = field.kind != FieldKind::Text;
-    const state::FormField *declared = &field;
-    text->setOnChanged(
-        [this, key, accepts, cleans = field.cleans, figures, declared, text](const QString &typed) {
-            // A figure's own cleaning rule refuses or drops characters as the grammar does: the
-            // user is told why, never left to find a letter gone.
-            const bool refused = cleans ? figures && cleanedAway(cleans(typed), typed)
-                                        : accepts && !accepts(typed);
-            if (!m_applying && refused)
-                text->flashMessage(typingRefusalText(*declared, typed, m_t));
-            typedInto(key, typed, accepts, cleans, figures);
-        });
+    // A figure is never cut short as typed: its length is refused by its check instead.
+    if (field.checks.maxLength && field.kind == FieldKind::Text && !field.figure())
+        text->input()->setMaxLength(*field.checks.maxLength);
+    if (figures)
+        text->input()->setTextDirection(Qt::LeftToRight);
+    // A figure keeps what was typed: a cleaning rule is a text field's only.
+    text->setOnChanged([this, key, cleans = figures ? nullptr : field.cleans,
+                        figures](const QString &typed) { typedInto(key, typed, cleans, figures); });
     text->input()->setOnSubmitted([this](const QString &) {
         if (m_onSubmit)
             m_onSubmit();

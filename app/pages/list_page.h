@@ -57,6 +57,8 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     std::vector<ListColumn<Row>> columns;
 
     const platform::Family<platform::FutureProvider<Answer>, Key> *provider = nullptr;
+    // What else a warm-up of a key starts beside the list (a summary read over the same filters).
+    std::function<void(state::DashPrefetcher &, const Key &)> warmAlso;
     // The query of the filters at a page (from 1); none while the list cannot run.
     std::function<std::optional<Key>(const ListFilters &filters, int page)> key;
     std::function<std::vector<Row>(const Answer &)> rows;
@@ -261,8 +263,12 @@ public:
 
     void warm(const ListFilters &filters, int page)
     {
-        if (const auto key = m_spec.key(filters, page))
-            state::DashPrefetcher(m_container).warm((*m_spec.provider)(*key));
+        if (const auto key = m_spec.key(filters, page)) {
+            state::DashPrefetcher prefetcher(m_container);
+            prefetcher.warm((*m_spec.provider)(*key));
+            if (m_spec.warmAlso)
+                m_spec.warmAlso(prefetcher, *key);
+        }
     }
 
     // Watches the list's query through the page's watcher and shows its state.

@@ -353,7 +353,8 @@ void InventoryReportsPage::runExport(InvPeriodTab tab, bool excel, std::function
     }
     state::ExcelConfig config;
     const state::ExcelSheet sheet = inventoryExportSheet(t, tab, m_of, answers);
-    config.filePrefix = QStringLiteral("Velto-") + sheet.title();
+    // Named as the report's, not as Inventory › Waste's log of the same name and days.
+    config.filePrefix = QStringLiteral("Velto-InventoryReport-") + sheet.title();
     config.sheets = {sheet};
     FinSheets sheets = [config] { return invExportConfig(config); };
     QPointer<QWidget> page(this);

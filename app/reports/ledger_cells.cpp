@@ -155,6 +155,19 @@ QString deltaText(const state::DashFormat &format, qint64 change)
            + state::ltr(format.fmtNumber(double(std::abs(change))));
 }
 
+// The sold count's change against the period before: none when equal, "New" when the period
+// before sold none (a growth over nothing is no figure: "↗154" was the count itself).
+std::optional<QString> soldChangeText(const state::Translator &t, const state::DashFormat &format,
+                                      const Row &row)
+{
+    if (row.prevQuantity <= 0 && row.quantitySold > 0)
+        return t(QStringLiteral("common.new"));
+    const qint64 change = row.quantitySold - row.prevQuantity;
+    if (change == 0)
+        return std::nullopt;
+    return deltaText(format, change);
+}
+
 kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
 {
     kit::DashColumn column;
@@ -239,10 +252,10 @@ kit::DashColumn soldColumn(const state::Translator &t, const state::DashFormat &
         const Row &row = rows->at(index);
         line->addStretch(1);
         line->addWidget(soldLabel(state::ltr(format.fmtNumber(double(row.quantitySold)))));
-        const qint64 change = row.quantitySold - row.prevQuantity;
-        if (change != 0) {
+        if (const std::optional<QString> text = soldChangeText(t, format, row)) {
+            const qint64 change = row.quantitySold - row.prevQuantity;
             const QColor color = change > 0 ? context.colors->success : context.colors->danger;
-            QLabel *delta = deltaLabel(deltaText(format, change));
+            QLabel *delta = deltaLabel(*text);
             delta->setObjectName(QStringLiteral("sold-delta-") + finRowId(row));
             delta->setToolTip(t(QStringLiteral("reports.profitability.vsPrev")));
             QPalette palette = delta->palette();
@@ -251,14 +264,14 @@ kit::DashColumn soldColumn(const state::Translator &t, const state::DashFormat &
             line->addWidget(delta);
         }
     };
-    column.cellWidth = [rows, format, widths = std::make_shared<QHash<QString, int>>()](
+    column.cellWidth = [rows, format, t, widths = std::make_shared<QHash<QString, int>>()](
                            int index, QWidget *parent) {
         const Row &row = rows->at(index);
         const QString sold = state::ltr(format.fmtNumber(double(row.quantitySold)));
         std::vector<int> pieces{pieceWidth(*widths, QStringLiteral("sold:") + figureShape(sold),
                                            parent, [&] { return soldLabel(sold); })};
-        if (const qint64 change = row.quantitySold - row.prevQuantity; change != 0) {
-            const QString delta = deltaText(format, change);
+        if (const std::optional<QString> change = soldChangeText(t, format, row)) {
+            const QString delta = *change;
             pieces.push_back(pieceWidth(*widths, QStringLiteral("delta:") + figureShape(delta),
                                         parent, [&] { return deltaLabel(delta); }));
         }

@@ -221,6 +221,13 @@ StatusNote::StatusNote(const std::vector<QWidget *> &notes, QWidget *parent)
     setAccessibleDescription(spoken.join(QLatin1Char(' ')));
 }
 
+void StatusNote::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
 void StatusNote::paintEvent(QPaintEvent *)
 {
     paintBox(this, design::withAlpha(colorsOf(this).surfaceMuted, 0.4));

@@ -105,6 +105,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A live region: shown (a sheet made again with a new note), it is read out.
+    void showEvent(QShowEvent *event) override;
 };
 
 [[nodiscard]] QWidget *noteText(const QString &text, QWidget *parent = nullptr);

@@ -27,6 +27,7 @@
 #include "platform/future.h"
 #include "shell/access_panels.h"
 #include "shell/loyalty_members_pane.h"
+#include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/catalog/menu_items.h"
 #include "state/data/core_providers.h"
@@ -53,21 +54,6 @@ namespace {
 constexpr int kLoyaltyRowWidth = 640;
 // The fields the programme's skeleton shows while its record is read.
 constexpr int kProgrammeSkeletonFields = 5;
-
-const char *loyaltyTabName(LoyaltyTab tab)
-{
-    switch (tab) {
-    case LoyaltyTab::Program:
-        return "program";
-    case LoyaltyTab::Rewards:
-        return "rewards";
-    case LoyaltyTab::Members:
-        return "members";
-    case LoyaltyTab::Overview:
-        return "overview";
-    }
-    return "program";
-}
 
 QCoro::Task<pages::FormSaved> saveLoyalty(std::shared_ptr<api::DashboardApi> api,
                                           boost::json::object body)
@@ -442,11 +428,10 @@ LoyaltyPage::LoyaltyPage(QWidget *parent)
     pages::pacedOn(&m_reveal, this, [this] { revealStaged(); });
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
-    const std::vector<std::pair<LoyaltyTab, QString>> tabs{
-        {LoyaltyTab::Program, QStringLiteral("program")},
-        {LoyaltyTab::Rewards, QStringLiteral("rewards")},
-        {LoyaltyTab::Members, QStringLiteral("members")},
-        {LoyaltyTab::Overview, QStringLiteral("overview")}};
+    std::vector<std::pair<LoyaltyTab, QString>> tabs;
+    for (const LoyaltyTab tab :
+         {LoyaltyTab::Program, LoyaltyTab::Rewards, LoyaltyTab::Members, LoyaltyTab::Overview})
+        tabs.emplace_back(tab, QString::fromLatin1(loyaltyTabName(tab)));
     m_memory = std::make_unique<state::DashRememberedState>(
         m_watcher.container(),
         state::DashRememberedState::Page{
@@ -528,27 +513,15 @@ void LoyaltyPage::build()
     column->setSpacing(16);
     column->addWidget(signUpCard(body));
 
-    std::vector<kit::DashOption> options{
-        kit::dashOption(QStringLiteral("program"),
-                        t(QStringLiteral("settings.loyalty.tabProgram"))),
-        kit::dashOption(QStringLiteral("rewards"),
-                        t(QStringLiteral("settings.loyalty.tabRewards"))),
-        kit::dashOption(QStringLiteral("members"),
-                        t(QStringLiteral("settings.loyalty.tabMembers")))};
-    // The figures count members: only those who may list them see the tab.
-    if (m_access.canListMembers)
-        options.push_back(kit::dashOption(QStringLiteral("overview"),
-                                          t(QStringLiteral("settings.loyalty.tabOverview"))));
-    auto *tabs = new kit::DashSegmentedControl(std::move(options), body);
+    auto *tabs = new kit::DashSegmentedControl(loyaltyTabOptions(t, m_access.canListMembers), body);
     tabs->setObjectName(QStringLiteral("loyalty-tabs"));
     tabs->setLabel(t(QStringLiteral("nav.loyalty")));
     tabs->setValue(QString::fromLatin1(loyaltyTabName(m_tab)));
+    // A tab with unsaved edits asks before it goes, as leaving the page does.
     tabs->setOnChanged([this](const QVariant &value) {
-        const QString name = value.toString();
-        setTab(name == QLatin1String("rewards")    ? LoyaltyTab::Rewards
-               : name == QLatin1String("members")  ? LoyaltyTab::Members
-               : name == QLatin1String("overview") ? LoyaltyTab::Overview
-                                                   : LoyaltyTab::Program);
+        const LoyaltyTab tab = loyaltyTabNamed(value.toString());
+        shell::switchAwayAsking(
+            m_pane, [this, tab] { setTab(tab); }, [this] { setTab(m_tab); });
     });
     tabs->setOnIntent([this](const QVariant &value) {
         state::DashPrefetcher prefetcher(m_watcher.container());

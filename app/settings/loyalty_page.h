@@ -23,6 +23,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -38,6 +39,12 @@ class DashPrefetcher;
 namespace velto::settings {
 
 enum class LoyaltyTab { Program, Rewards, Members, Overview };
+// The name a tab's control and the page's memory know it by, and back (the programme for none).
+[[nodiscard]] const char *loyaltyTabName(LoyaltyTab tab);
+[[nodiscard]] LoyaltyTab loyaltyTabNamed(const QString &name);
+// The tabs' choices; the overview only for one who may list the members its figures count.
+[[nodiscard]] std::vector<kit::DashOption> loyaltyTabOptions(const state::Translator &t,
+                                                             bool overview);
 
 // The programme form of one scope, saved with the one save bar; read only without the right to
 // change the programme.

@@ -162,8 +162,12 @@ void QrTableCodes::update()
         if (tables.value()) {
             m_tables = *tables.value();
             shape += m_tables.isEmpty() ? QStringLiteral("none") : QStringLiteral("listed");
-        } else if (tables.hasError() && !tables.isLoading()) {
-            shape += QStringLiteral("failed");
+        } else if (tables.hasError()) {
+            // Retry keeps the error state, in its retrying look, until the list reads again.
+            m_tablesError = state::requestErrorText(tables.error(), t);
+            m_tablesRetrying = tables.isLoading();
+            shape += QStringLiteral("failed") + QString::number(int(m_tablesRetrying))
+                     + m_tablesError;
         } else {
             shape += QStringLiteral("loading");
         }
@@ -219,13 +223,15 @@ void QrTableCodes::rebuild(const state::Translator &t)
         content->addWidget(tiles);
         return;
     }
-    if (m_builtShape.endsWith(QLatin1String("failed"))) {
+    if (m_builtShape.contains(QLatin1String("|failed"))) {
         auto &container = m_watcher.container();
         const QString branch = *m_branchId;
-        content->addWidget(new kit::DashErrorState(
-            t(QStringLiteral("settings.qr.tables.failedList")),
-            [&container, branch] { container.invalidate(qrTablesProvider(branch)); }, false, false,
-            shown, t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry"))));
+        auto *failed = new kit::DashErrorState(
+            m_tablesError, [&container, branch] { container.invalidate(qrTablesProvider(branch)); },
+            m_tablesRetrying, false, shown, t(QStringLiteral("common.loadFailed")),
+            t(QStringLiteral("common.retry")));
+        failed->setObjectName(QStringLiteral("qr-tables-failed"));
+        content->addWidget(failed);
         return;
     }
     if (m_builtShape.endsWith(QLatin1String("none"))) {

@@ -64,6 +64,9 @@ private:
 
     std::optional<QString> m_branchId;
     QList<api::BranchTable> m_tables;
+    // The failed list read's words, and whether it is being read again.
+    QString m_tablesError;
+    bool m_tablesRetrying = false;
     std::vector<QrTableCode> m_codes;
     bool m_making = false;
     bool m_printing = false;

@@ -157,6 +157,59 @@ bool DashLeaveGuard::event(QEvent *event)
     return QWidget::event(event);
 }
 
+QCoro::Task<bool> DashLeaveGuard::askToLeave()
+{
+    return guardAnswer(QPointer<DashLeaveGuard>(this), m_confirm);
+}
+
+namespace {
+
+// The guards with edits to lose standing in `region`, itself included.
+std::vector<QPointer<DashLeaveGuard>> dirtyGuardsIn(QWidget *region)
+{
+    std::vector<QPointer<DashLeaveGuard>> out;
+    if (!region)
+        return out;
+    QList<QWidget *> widgets = region->findChildren<QWidget *>();
+    widgets.prepend(region);
+    for (QWidget *widget : widgets)
+        if (auto *guard = dynamic_cast<DashLeaveGuard *>(widget); guard && guard->dirty())
+            out.emplace_back(guard);
+    return out;
+}
+
+QCoro::Task<> askThenSwitch(QPointer<QWidget> region, std::vector<QPointer<DashLeaveGuard>> guards,
+                            std::function<void()> go, std::function<void()> stay)
+{
+    for (const QPointer<DashLeaveGuard> &guard : guards) {
+        if (guard && !co_await guard->askToLeave()) {
+            if (region && stay)
+                stay();
+            co_return;
+        }
+    }
+    // The region gone (its page closed while asked), nothing is left to switch.
+    if (region && go)
+        go();
+}
+
+} // namespace
+
+void switchAwayAsking(QWidget *region, std::function<void()> go, std::function<void()> stay)
+{
+    std::vector<QPointer<DashLeaveGuard>> guards = dirtyGuardsIn(region);
+    if (guards.empty()) {
+        if (go)
+            go();
+        return;
+    }
+    // Asked after this turn: the control that reported the switch may be rebuilt by either
+    // answer.
+    platform::runDetached(
+        askThenSwitch(QPointer<QWidget>(region), std::move(guards), std::move(go), std::move(stay)),
+        "ask before the tab switch");
+}
+
 // ---- Prefetch ---------------------------------------------------------------------------------
 
 void prefetchRoute(platform::ProviderContainer &container, const QString &location)

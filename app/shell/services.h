@@ -81,6 +81,8 @@ public:
     ~DashLeaveGuard() override;
     void setDirty(bool dirty) { m_dirty = dirty; }
     [[nodiscard]] bool dirty() const { return m_dirty; }
+    // What leaving the page would ask of this guard: true when it is clean or the user lets go.
+    [[nodiscard]] QCoro::Task<bool> askToLeave();
     // Reads the page key again (done when shown and when moved to another parent).
     void syncRegistration();
 
@@ -96,6 +98,11 @@ private:
     std::optional<QString> m_key;
     bool m_dirty = false;
 };
+
+// A switch of a page's own tab (or any view) away from `region`: done at once when no leave
+// guard standing there has edits to lose; else the guards are asked as leaving the page asks
+// them, and the switch is done once each lets go, or `stay` is called to keep the tab.
+void switchAwayAsking(QWidget *region, std::function<void()> go, std::function<void()> stay);
 
 // ---- Prefetch ---------------------------------------------------------------------------------
 

@@ -411,6 +411,10 @@ AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> c
     spec.memoryKey = QStringLiteral("team.attendance");
     spec.columns = std::move(columns);
     spec.provider = &attendanceListProvider;
+    // A person or status about to be chosen warms the cards' summary too.
+    spec.warmAlso = [](state::DashPrefetcher &prefetcher, const AttendanceFilter &key) {
+        prefetcher.warm(attendanceSummaryProvider(key));
+    };
     spec.key = [this](const pages::ListFilters &filters, int) -> std::optional<AttendanceFilter> {
         if (m_from.isEmpty())
             return std::nullopt;

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace velto::team {
@@ -249,15 +250,26 @@ void RequestsInbox::apply()
                               + QString::number(quintptr(list.value()))
                               + QString::number(list.hasError()) + QString::number(list.isLoading())
                               + QString::number(list.isRetrying())
-                              + QString::number(quintptr(employees.value()));
+                              + QString::number(quintptr(employees.value()))
+                              + QString::number(kit::DashBreakpoints::isPhone(this));
     if (signature == m_signature)
         return;
     m_signature = signature;
     rebuild();
 }
 
+void RequestsInbox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The rows are laid out for the width they were built at: past the phone's breakpoint they
+    // are built again, their actions under the texts or beside them.
+    if (m_builtNarrow && *m_builtNarrow != kit::DashBreakpoints::isPhone(this))
+        apply();
+}
+
 void RequestsInbox::rebuild()
 {
+    m_builtNarrow = kit::DashBreakpoints::isPhone(this);
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     if (m_shown) {

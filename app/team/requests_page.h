@@ -42,6 +42,9 @@ public:
     void cancel(const api::StaffRequest &request);
     void resumed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
     void rebuild();
@@ -59,6 +62,8 @@ private:
     QHash<QString, QString> m_names;
     std::unordered_set<RequestsKey> m_listened;
     QString m_signature;
+    // Whether the rows were last built narrow; none before the first build.
+    std::optional<bool> m_builtNarrow;
     pages::ResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;
     QWidget *m_content = nullptr;

@@ -260,14 +260,12 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
     m_salaryField->setObjectName(QStringLiteral("rules-preview-salary-field"));
     m_salaryField->setInput(m_salary, [this](bool invalid) { m_salary->setInvalid(invalid); });
     m_salary->setOnChanged([this](const QString &typed) {
-        if (!state::typableAmount(typed, state::AmountRules{false, true, 2, state::kMaxPiastres})) {
-            m_salary->setValue(state::egpText(m_example.salary));
-            return;
-        }
-        // The sample salary is typed in pounds, read by the one amount reader. A text it refuses
-        // (past the largest amount, say) is told under the field: the preview had gone on
-        // pricing the last salary it read beside a figure it never read.
-        const state::TypedAmount amount = state::readAmount(typed);
+        // The sample salary is typed in pounds, read by the one amount reader; every key stays. A
+        // text it refuses (a letter, a third decimal, past the largest amount) is told under the
+        // field: the preview had gone on pricing the last salary it read beside a figure it never
+        // read.
+        const state::TypedAmount amount
+            = state::readAmount(typed, state::AmountRules{false, true, 2, state::kMaxPiastres});
         m_salaryField->setErrorText(amount.ok() || amount.blank()
                                         ? std::nullopt
                                         : std::optional<QString>(m_t(QString::fromLatin1(

@@ -128,6 +128,8 @@ QWidget *AttendanceRulesView::buildCoverTiles()
         const QString hint = t(QString::fromLatin1(title) + QStringLiteral("Hint"));
         auto *tile = new kit::DashChoiceChip(t(QString::fromLatin1(title)), false, tiles);
         tile->setObjectName(QStringLiteral("rules-cover-") + value);
+        // The hint is the chip's tooltip and part of its spoken label, not a second line under
+        // the title: the tiles stay one row of chips.
         tile->setToolTip(hint);
         tile->setSemanticLabel(t(QString::fromLatin1(title)) + QStringLiteral(". ") + hint);
         tile->setPressEnabled(!m_readOnly);
@@ -487,16 +489,21 @@ void AttendanceRulesView::refreshCards()
             text->setErrorText(shownProblem ? shownProblem
                                             : m_rules->draft().error(QString::fromLatin1(key)));
         }
-    const auto rate = [&](const char *key, const std::optional<double> &value) {
-        m_rules->form()->setDescription(
-            QString::fromLatin1(key),
-            t(QStringLiteral("sulvane.rateExample"),
-              textArgs({{"n", value && std::isfinite(*value) ? state::jsNumberString(*value)
-                                                             : QStringLiteral("—")}})));
-    };
-    rate("overtime_day_multiplier", values.sulvane.otDay);
-    rate("overtime_night_multiplier", values.sulvane.otNight);
-    rate("holiday_multiplier", values.sulvane.holidayMult);
+    const auto rate
+        = [&](const char *key, const std::optional<double> &value, const QString &after) {
+              m_rules->form()->setDescription(
+                  QString::fromLatin1(key),
+                  t(QStringLiteral("sulvane.rateExample"),
+                    textArgs({{"n", value && std::isfinite(*value) ? state::jsNumberString(*value)
+                                                                   : QStringLiteral("—")}}))
+                      + after);
+          };
+    rate("overtime_day_multiplier", values.sulvane.otDay, {});
+    // The night's rate says which hours are the night's.
+    rate("overtime_night_multiplier", values.sulvane.otNight,
+         QStringLiteral(" · ") + format.fmtWireTime(values.sulvane.nightStart)
+             + QStringLiteral(" – ") + format.fmtWireTime(values.sulvane.nightEnd));
+    rate("holiday_multiplier", values.sulvane.holidayMult, {});
     if (m_moduleProblem) {
         const auto module = problem(RulesField::Sulvane);
         m_moduleProblem->setText(module.value_or(QString()));

@@ -52,6 +52,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -255,14 +256,14 @@ void ScheduleView::apply()
     m_coverageToggle->setChecked(m_coverage);
 
     const QString today = teamTodayIsoOf(m_container);
-    QString signature = t.language() + QLatin1Char('|') + today + QLatin1Char('|') + m_week
-                        + QLatin1Char('|') + resolved.value_or(QStringLiteral("-"))
-                        + QLatin1Char('|') + QString::number(authz.loaded())
-                        + QString::number(canEdit)
-                        + QString::number(authz.can(QStringLiteral("hr.schedule.publish")))
-                        + QString::number(rosterSettings)
-                        + QString::number(authz.canEverywhere(QStringLiteral("hr.rules.edit")))
-                        + QString::number(m_coverage);
+    QString signature
+        = t.language() + QLatin1Char('|') + today + QLatin1Char('|') + m_week + QLatin1Char('|')
+          + resolved.value_or(QStringLiteral("-")) + QLatin1Char('|')
+          + QString::number(authz.loaded()) + QString::number(canEdit)
+          + QString::number(authz.can(QStringLiteral("hr.schedule.publish")))
+          + QString::number(rosterSettings)
+          + QString::number(authz.canEverywhere(QStringLiteral("hr.rules.edit")))
+          + QString::number(m_coverage) + QString::number(kit::DashBreakpoints::isPhone(this));
     bool loading = branches.isLoading();
     // While the week's own answer is awaited, its skeleton stands alone.
     bool weekAwaited = false;
@@ -339,9 +340,19 @@ void ScheduleView::apply()
     }
 }
 
+void ScheduleView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The grid and the panels are laid out for the width they were built at: past the phone's
+    // breakpoint they are built again.
+    if (m_builtPhone && *m_builtPhone != kit::DashBreakpoints::isPhone(this))
+        apply();
+}
+
 void ScheduleView::rebuild(const QString &signature)
 {
     m_signature = signature;
+    m_builtPhone = kit::DashBreakpoints::isPhone(this);
     const state::Translator t = m_container.read(state::tProvider);
     const state::Authz authz = m_container.read(state::authzProvider);
     const bool canEdit = authz.can(QStringLiteral("hr.schedule.edit"));

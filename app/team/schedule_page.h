@@ -78,6 +78,9 @@ public:
     // "holiday" or "dismissed".
     void decideHoliday(const api::HolidayView &holiday, const QString &decision);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
     void rebuild(const QString &signature);
@@ -132,6 +135,8 @@ private:
     kit::DashButton *m_publish = nullptr;
     // The week bar's hint, told when a rebuild changes its words.
     kit::DashLiveRegion m_weekHint;
+    // Whether the grid and panels were last built for a phone; none before the first build.
+    std::optional<bool> m_builtPhone;
     // The banner of a branch with no work shifts, told when a rebuild brings it.
     kit::DashLiveRegion m_noBlocksSaid;
     kit::DashButton *m_coverageToggle = nullptr;

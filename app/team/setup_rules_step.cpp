@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -196,8 +197,17 @@ QWidget *SetupRulesStep::ladder(const RulesValues &values)
     return box;
 }
 
+void SetupRulesStep::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The facts stand one under another on a phone and in two rows of two elsewhere.
+    if (m_builtPhone && *m_builtPhone != kit::DashBreakpoints::isPhone(this))
+        rebuild();
+}
+
 void SetupRulesStep::rebuild()
 {
+    m_builtPhone = kit::DashBreakpoints::isPhone(this);
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();

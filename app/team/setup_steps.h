@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -112,6 +114,9 @@ public:
     void save();
     [[nodiscard]] bool busy() const { return m_busy; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
     [[nodiscard]] QWidget *ladder(const RulesValues &values);
@@ -122,6 +127,8 @@ private:
     bool m_withGender = false;
     bool m_busy = false;
     QString m_signature;
+    // Whether the facts were last laid out for a phone; none before the first build.
+    std::optional<bool> m_builtPhone;
     QVBoxLayout *m_column;
     QPointer<kit::DashButton> m_save;
 };

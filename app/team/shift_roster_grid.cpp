@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -213,7 +214,7 @@ void ShiftRosterGrid::apply()
     const bool failed = (employees.hasError() && !employees.hasValue())
                         || (roster.hasError() && !roster.hasValue());
 
-    QString signature = t.language();
+    QString signature = t.language() + QString::number(kit::DashBreakpoints::isPhone(this));
     if (awaiting && !failed) {
         signature += QStringLiteral("|loading");
     } else if (failed) {
@@ -290,12 +291,21 @@ void ShiftRosterGrid::apply()
     rebuild(people, active, m_roster);
 }
 
+void ShiftRosterGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Laid out for the width it was built at: past the phone's breakpoint it is built again.
+    if (m_builtPhone && *m_builtPhone != kit::DashBreakpoints::isPhone(this))
+        apply();
+}
+
 void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
                               const QList<api::WorkShift> &shifts,
                               const QHash<QString, EmployeeRoster> &roster)
 {
     const state::Translator t = m_watcher.container().read(state::tProvider);
     const bool phone = kit::DashBreakpoints::isPhone(this);
+    m_builtPhone = phone;
     const int nameWidth = phone ? kNameColumnWidthPhone : kNameColumnWidth;
 
     auto *names = new QWidget;

@@ -62,6 +62,9 @@ public:
     // Gives the cell the shift, or clears it with none.
     void setCell(const QString &employeeId, std::optional<int> day, std::optional<QString> shiftId);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
     void rebuild(const QList<api::Employee> &employees, const QList<api::WorkShift> &shifts,
@@ -72,6 +75,8 @@ private:
     bool m_loading = true;
     std::optional<QString> m_busy;
     QString m_signature;
+    // Whether the grid was last built for a phone; none before the first build.
+    std::optional<bool> m_builtPhone;
     QHash<QString, EmployeeRoster> m_roster;
     platform::widgets::ProviderWatcher m_watcher;
     QWidget *m_frame = nullptr;

@@ -432,12 +432,7 @@ void CloseTillDialog::setDisagreed(const QString &method, bool disagreed)
 
 void CloseTillDialog::setRowAmount(const QString &method, const QString &text)
 {
-    if (!state::typableAmount(text, state::AmountRules{})) {
-        auto *field = findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-") + method);
-        if (auto *row = rowOf(method); row && field)
-            field->setValue(row->amountText);
-        return;
-    }
+    // Every key stays; an amount that does not read is refused under its row.
     if (auto *row = rowOf(method))
         row->amountText = text;
     rowsEdited();

@@ -1,6 +1,7 @@
 // Builds a fresh demo seed and reads every part of it (what demo mode pays the first time the
 // home page and the lists ask), and parses the same data set from its JSON text with Boost.JSON
-// as the baseline: what loading a prepared seed file instead would cost. Prints both medians.
+// as the baseline: what loading a prepared seed file instead would cost. Prints both medians and
+// holds no target: the ratio is read, and only a failed check fails the program.
 #include "common/benchmarks.h"
 
 #include "mock/seed.h"
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
     if (build > 0 && parse > 0) {
         std::printf(
             "seed build (median): %.2f ms\nbaseline, parse of the same data (median): %.2f ms\n"
-            "ratio build / parse: %.2f\n",
+            "ratio build / parse: %.2f (no target)\n",
             build, parse, build / parse);
     }
     benchmark::Shutdown();

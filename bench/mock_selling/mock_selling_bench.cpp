@@ -1,7 +1,8 @@
 // Registers the selling mocks on a fresh demo service and reads every table they seed (what
 // demo mode pays at start-up for the selling area), against the baseline of a fresh database
 // that only loads the core seed's orders and tills the selling seed builds on. Prints both
-// medians.
+// medians and holds no target: the selling share is read, and only a failed check fails the
+// program.
 #include "common/benchmarks.h"
 
 #include "mock/seed.h"
@@ -106,7 +107,7 @@ int main(int argc, char **argv)
     if (sell > 0 && core > 0) {
         std::printf("selling seed and registration (median): %.2f ms\nbaseline, core tables only "
                     "(median): %.2f ms\n"
-                    "selling share: %.2f ms\n",
+                    "selling share: %.2f ms (no target)\n",
                     sell, core, sell - core);
     }
     benchmark::Shutdown();

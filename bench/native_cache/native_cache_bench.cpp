@@ -89,6 +89,18 @@ struct Percentiles
     double p50 = 0, p99 = 0, max = 0;
 };
 
+// The targets the header states, held by each benchmark as it reports.
+velto::bench::Targets &cacheTargets()
+{
+    static velto::bench::Targets targets("native_cache");
+    return targets;
+}
+
+std::string rowOf(const benchmark::State &state, const char *bench, const char *what)
+{
+    return std::string(bench) + "/" + std::to_string(state.range(0)) + " " + what;
+}
+
 Percentiles percentiles(std::vector<double> micros)
 {
     if (micros.empty())
@@ -140,8 +152,10 @@ void Save(benchmark::State &state)
         (void)full.cache->flush();
         state.ResumeTiming();
     }
-    report(state, "", percentiles(std::move(micros)));
+    const Percentiles saves = percentiles(std::move(micros));
+    report(state, "", saves);
     report(state, "cpu_", percentiles(std::move(cpu_micros)));
+    cacheTargets().hold(saves.max <= 2000, rowOf(state, "Save", "no save above 2 ms"));
 }
 
 // The floor of a read: one prepared SELECT of the body on a read-only connection of its own, as
@@ -211,7 +225,9 @@ bool read_pair(FullCache &full, RawReader &raw, int row, bool saved_first,
     return found;
 }
 
-void report_pair(benchmark::State &state, std::vector<double> saved_us, std::vector<double> raw_us)
+// The saved and raw reads' figures, held to the ratios when `ratios`; the saved percentiles.
+Percentiles report_pair(benchmark::State &state, std::vector<double> saved_us,
+                        std::vector<double> raw_us, bool ratios)
 {
     const Percentiles saved = percentiles(std::move(saved_us));
     const Percentiles floor = percentiles(std::move(raw_us));
@@ -220,7 +236,14 @@ void report_pair(benchmark::State &state, std::vector<double> saved_us, std::vec
     if (floor.p50 > 0 && floor.p99 > 0) {
         state.counters["p50_x"] = saved.p50 / floor.p50;
         state.counters["p99_x"] = saved.p99 / floor.p99;
+        if (ratios) {
+            cacheTargets().hold(saved.p99 <= 3 * floor.p99,
+                                rowOf(state, "SavedBesideRawSelect", "saved p99 within 3x"));
+            cacheTargets().hold(saved.p50 <= 2 * floor.p50,
+                                rowOf(state, "SavedBesideRawSelect", "saved p50 within 2x"));
+        }
     }
+    return saved;
 }
 
 void SavedBesideRawSelect(benchmark::State &state)
@@ -238,7 +261,7 @@ void SavedBesideRawSelect(benchmark::State &state)
             state.SkipWithError("a stored answer was not found");
         ++i;
     }
-    report_pair(state, std::move(saved_us), std::move(raw_us));
+    (void)report_pair(state, std::move(saved_us), std::move(raw_us), true);
 }
 
 void SavedWhileWriterCommits(benchmark::State &state)
@@ -266,7 +289,9 @@ void SavedWhileWriterCommits(benchmark::State &state)
     }
     stop = true;
     writer.join();
-    report_pair(state, std::move(saved_us), std::move(raw_us));
+    const Percentiles saved = report_pair(state, std::move(saved_us), std::move(raw_us), false);
+    cacheTargets().hold(saved.p99 <= 2000,
+                        rowOf(state, "SavedWhileWriterCommits", "saved p99 at most 2 ms"));
 }
 
 BENCHMARK(Save)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
@@ -281,5 +306,6 @@ BENCHMARK(SavedWhileWriterCommits)->Arg(100 << 10)->Iterations(2000)->Unit(bench
 
 int main(int argc, char **argv)
 {
-    return velto::bench::runBenchmarks(argc, argv);
+    const int run = velto::bench::runBenchmarks(argc, argv);
+    return run != 0 ? run : cacheTargets().exitCode();
 }

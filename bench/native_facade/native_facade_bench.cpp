@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,5 +180,18 @@ BENCHMARK(reads)
 
 int main(int argc, char **argv)
 {
-    return velto::bench::runBenchmarks(argc, argv);
+    velto::bench::MedianReporter reporter;
+    const int run = velto::bench::runBenchmarks(argc, argv, &reporter);
+    if (run != 0)
+        return run;
+    const double alone = reporter.median("facade_reads/no_writer");
+    const double beside = reporter.median("facade_reads/writer_swapping_session");
+    velto::bench::Targets targets("native_facade");
+    // A filter that ran only one of the two compares nothing.
+    if (alone > 0 && beside > 0) {
+        std::printf("writer_swapping_session to no_writer: %.2fx (target: under 2x)\n",
+                    beside / alone);
+        targets.hold(beside < 2 * alone, "reads beside the writer under 2x those without");
+    }
+    return targets.exitCode();
 }

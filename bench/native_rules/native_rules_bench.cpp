@@ -2,7 +2,8 @@
 // 200-item catalogue, and a recipe cost of 50 lines. Each has a twin that only parses the same
 // JSON text with Boost.JSON, as fast as it goes (into a monotonic_resource sized to the text, with
 // the readers' depth limit), so the rule's own share of the time can be read off. A quote that
-// answers with a refusal, or a recipe whose total is not the lines' sum, stops its row.
+// answers with a refusal, or a recipe whose total is not the lines' sum, stops its row. It holds no
+// target: the twins are read beside the rules, and only a stopped row fails the program.
 #include "catalog/combo.h"
 #include "catalog/costs.h"
 

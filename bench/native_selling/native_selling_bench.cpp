@@ -36,6 +36,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReportBytes = 2 * 1024 * 1024;
 
+// The targets the header states, held by each benchmark as it reports.
+velto::bench::Targets &sellingTargets()
+{
+    static velto::bench::Targets targets("native_selling");
+    return targets;
+}
+
 double bench_median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -188,6 +195,8 @@ void TillReportFromTextNextToBareParse(benchmark::State &state)
     state.counters["bare_parse_ms"] = bench_median(bare_ms);
     state.counters["report_ms"] = bench_median(report_ms);
     state.counters["report_vs_bare"] = bench_median(report_ms) / bench_median(bare_ms);
+    sellingTargets().hold(bench_median(report_ms) <= 1.5 * bench_median(bare_ms),
+                          "till report: report_vs_bare at most 1.5");
 }
 BENCHMARK(TillReportFromTextNextToBareParse)
     ->Unit(benchmark::kMillisecond)
@@ -426,6 +435,8 @@ void CartHoldNextToBare(benchmark::State &state)
     state.counters["bare_ms"] = bench_median(bare_ms);
     state.counters["hold_ms"] = bench_median(hold_ms);
     state.counters["hold_vs_bare"] = bench_median(hold_ms) / bench_median(bare_ms);
+    sellingTargets().hold(bench_median(hold_ms) <= 2 * bench_median(bare_ms),
+                          "cart hold: hold_vs_bare at most 2");
 }
 BENCHMARK(CartHoldNextToBare)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
 
@@ -433,5 +444,6 @@ BENCHMARK(CartHoldNextToBare)->Unit(benchmark::kMillisecond)->Iterations(31)->Us
 
 int main(int argc, char **argv)
 {
-    return velto::bench::runBenchmarks(argc, argv);
+    const int run = velto::bench::runBenchmarks(argc, argv);
+    return run != 0 ? run : sellingTargets().exitCode();
 }

@@ -5,7 +5,8 @@
 // text, each row's texts in their own storage (the baseline). A run that does not finish prints
 // that it failed and exits non-zero. Then opens the order sheet for an order of 60 lines, from the
 // request to the painted sheet, next to the same order without lines. Medians of several runs; the
-// answers come from an in-memory transport.
+// answers come from an in-memory transport. It holds no target: the figures are read beside their
+// baselines, and it fails only when a run does not finish.
 
 #include "common/benchmarks.h"
 
@@ -395,5 +396,6 @@ int main(int argc, char **argv)
     std::printf("order_sheet: %d lines, request to painted sheet median %.1f ms (%d runs)\n",
                 kLines, medianOf(full), kRuns);
     std::printf("  baseline the same order without lines: median %.1f ms\n", medianOf(empty));
+    std::printf("  no target: figures to read beside their baselines\n");
     return 0;
 }

@@ -9,6 +9,8 @@
 // then draws Arabic text right to left.
 #include "launch.h"
 
+#include "common/benchmarks.h"
+
 #include "velto_dashboard/real/app_names.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,8 @@ int main(int argc, char **argv)
     plan.app = besideProgram(QStringLiteral(VELTO_APP_BINARY));
     plan.minimal = besideProgram(QStringLiteral(VELTO_MINIMAL_BINARY));
     bool painted = true;
+    Targets targets("shell_start");
+    constexpr double kTargetRatio = 1.5;
     for (const char *language : {static_cast<const char *>(nullptr), "ar"}) {
         QTemporaryDir home;
         if (language && !saveLanguage(home.path(), language))
@@ -76,7 +80,11 @@ int main(int argc, char **argv)
                                    "language chosen",
                         "sign-in form (velto_dashboard):", result, plan.runs,
                         QStringLiteral("six widgets in Qt's font:"));
-        std::printf("  target: ratio to the six widgets in Qt's font <= 1.5x\n");
+        std::printf("  target: ratio to the six widgets in Qt's font <= %.1fx\n", kTargetRatio);
+        if (result.appMs > 0 && result.otherMinimalMs > 0)
+            targets.hold(result.appMs / result.otherMinimalMs <= kTargetRatio,
+                         language ? "sign-in form, Arabic chosen, to the six widgets"
+                                  : "sign-in form, no language chosen, to the six widgets");
         std::printf("  %-30s %s\n", "language painted:",
                     qPrintable(result.appLanguages.join(QStringLiteral(", "))));
         painted = painted && result.appPainted > 0;
@@ -87,5 +95,5 @@ int main(int argc, char **argv)
             painted = false;
         }
     }
-    return painted ? 0 : 1;
+    return painted ? targets.exitCode() : 1;
 }

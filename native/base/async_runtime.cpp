@@ -8,30 +8,10 @@ std::size_t logical_processors()
     return n == 0 ? 1 : n;
 }
 
-// The context's hint of one thread: Asio then queues what a worker posts and what its reactor
-// completes on that worker, instead of waking another worker for each (with a hint above one,
-// every socket event wakes an idle worker to take the reactor over, a futex wake and a context
-// switch per event that a request/answer loop pays twice). Posts from other threads still
-// wake an idle worker, and the context stays fully locked, so N workers may run it.
-Runtime::Runtime(std::size_t threads, std::chrono::microseconds linger)
-    : context_(1)
-{
-    work_.emplace(context_.get_executor());
-    const std::size_t count = std::max<std::size_t>(threads, 1);
-    helped_ = linger > std::chrono::microseconds::zero() && count > 1;
-    threads_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (helped_ && i > 0)
-            threads_.emplace_back([this, linger] { help(linger); });
-        else
-            threads_.emplace_back([this, linger] { work(linger); });
-    }
-}
-
 namespace {
 
-// The runtime whose worker this thread is, if any.
-thread_local const Runtime *t_worker_of = nullptr;
+// The io_context this thread is a runtime's worker of, if any.
+thread_local const boost::asio::execution_context *t_worker_of = nullptr;
 
 std::int64_t steady_ns() noexcept
 {
@@ -40,8 +20,8 @@ std::int64_t steady_ns() noexcept
         .count();
 }
 
-// How long a task spawned from outside may wait to see the runner look for work before a helper
-// is called for it.
+// How long work queued from outside (a task spawned, a pool job's result, a parked task woken)
+// may wait to see the runner look for work before a helper is called for it.
 constexpr std::int64_t kLookingBusyNs = 20000;
 
 void relax() noexcept
@@ -70,6 +50,95 @@ bool look_once(boost::asio::io_context &context, std::chrono::steady_clock::time
 
 } // namespace
 
+namespace detail {
+
+class RuntimeHelpers final : public boost::asio::execution_context::service
+{
+public:
+    static boost::asio::execution_context::id id;
+
+    explicit RuntimeHelpers(boost::asio::execution_context &context)
+        : boost::asio::execution_context::service(context)
+    {}
+
+    // Lets a helper look for what was just queued, unless the runner is seen to look again.
+    void call()
+    {
+        if (runner_looks_again())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            ++calls;
+        }
+        wake.notify_one();
+    }
+
+    // A look takes a microsecond or two: one still going on long after it began is running what
+    // it found, which may take long, so work queued meanwhile is left to the runner only once it
+    // is seen to look again (it then finds the work, queued before).
+    [[nodiscard]] bool runner_looks_again() const noexcept
+    {
+        const std::int64_t since = runner_looking_since.load(std::memory_order_acquire);
+        if (since == 0)
+            return false; // parked, or running what woke it
+        while (steady_ns() - since < kLookingBusyNs) {
+            if (runner_looking_since.load(std::memory_order_acquire) != since)
+                return true;
+            relax();
+        }
+        return false;
+    }
+
+    // When the runner's current look for work began (steady clock, ns), or 0 while it is parked
+    // or running what woke it.
+    std::atomic<std::int64_t> runner_looking_since{0};
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::size_t calls = 0; // guarded by mutex
+    bool stopping = false; // guarded by mutex
+
+private:
+    void shutdown() override {}
+};
+
+boost::asio::execution_context::id RuntimeHelpers::id;
+
+void wake_for_outside_work(boost::asio::execution_context &context) noexcept
+{
+    // A worker's own work stays on it.
+    if (t_worker_of == &context)
+        return;
+    try {
+        if (boost::asio::has_service<RuntimeHelpers>(context))
+            boost::asio::use_service<RuntimeHelpers>(context).call();
+    } catch (...) {
+        // The runner still takes the work, later.
+    }
+}
+
+} // namespace detail
+
+// The context's hint of one thread: Asio then queues what a worker posts and what its reactor
+// completes on that worker, instead of waking another worker for each (with a hint above one,
+// every socket event wakes an idle worker to take the reactor over, a futex wake and a context
+// switch per event that a request/answer loop pays twice). Posts from other threads still
+// wake an idle worker, and the context stays fully locked, so N workers may run it.
+Runtime::Runtime(std::size_t threads, std::chrono::microseconds linger)
+    : context_(1)
+{
+    work_.emplace(context_.get_executor());
+    const std::size_t count = std::max<std::size_t>(threads, 1);
+    if (linger > std::chrono::microseconds::zero() && count > 1)
+        helpers_ = &boost::asio::make_service<detail::RuntimeHelpers>(context_);
+    threads_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (helpers_ && i > 0)
+            threads_.emplace_back([this, linger] { help(linger); });
+        else
+            threads_.emplace_back([this, linger] { work(linger); });
+    }
+}
+
 // A parked worker is woken through the kernel, and where idle processors halt (as a virtual
 // machine's do) that wake costs tens of microseconds, more than a call's own work. A lingering
 // worker takes what comes soon after its last work (the next call of a chain, the answer of a
@@ -83,43 +152,47 @@ bool look_once(boost::asio::io_context &context, std::chrono::steady_clock::time
 // here again.
 void Runtime::work(std::chrono::microseconds linger)
 {
-    t_worker_of = this;
+    t_worker_of = &context_;
     if (linger <= std::chrono::microseconds::zero()) {
         context_.run();
         return;
     }
+    // A lone lingering thread has no helpers and tells none.
+    std::atomic<std::int64_t> unseen{0};
+    std::atomic<std::int64_t> &looking_since = helpers_ ? helpers_->runner_looking_since : unseen;
     for (;;) {
-        runner_looking_since_.store(0, std::memory_order_release);
+        looking_since.store(0, std::memory_order_release);
         if (context_.run_one() == 0)
             break;
         auto until = std::chrono::steady_clock::now() + linger;
         while (!context_.stopped()) {
-            runner_looking_since_.store(steady_ns(), std::memory_order_release);
+            looking_since.store(steady_ns(), std::memory_order_release);
             if (!look_once(context_, until, linger))
                 break;
         }
     }
-    runner_looking_since_.store(0, std::memory_order_release);
+    looking_since.store(0, std::memory_order_release);
 }
 
 void Runtime::help(std::chrono::microseconds linger)
 {
-    t_worker_of = this;
+    t_worker_of = &context_;
+    detail::RuntimeHelpers &helpers = *helpers_;
     for (;;) {
         {
-            std::unique_lock lock(helper_mutex_);
-            helper_wake_.wait(lock, [this] { return stopping_ || helper_calls_ > 0; });
-            if (stopping_)
+            std::unique_lock lock(helpers.mutex);
+            helpers.wake.wait(lock, [&helpers] { return helpers.stopping || helpers.calls > 0; });
+            if (helpers.stopping)
                 return;
-            helper_calls_ = 0; // one look serves every call made before it
+            helpers.calls = 0; // one look serves every call made before it
         }
         // Never parks in the io_context: looks while it finds work, until the runner looks again
         // (two threads looking at once take turns at the io_context's lock, and one that waits
         // for it sleeps), then waits here again.
-        const std::int64_t seen = runner_looking_since_.load(std::memory_order_acquire);
+        const std::int64_t seen = helpers.runner_looking_since.load(std::memory_order_acquire);
         auto until = std::chrono::steady_clock::now() + linger;
         while (!context_.stopped()) {
-            const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
+            const std::int64_t since = helpers.runner_looking_since.load(std::memory_order_acquire);
             if (since != 0 && since != seen)
                 break;
             if (!look_once(context_, until, linger))
@@ -128,34 +201,11 @@ void Runtime::help(std::chrono::microseconds linger)
     }
 }
 
-// A look takes a microsecond or two: one still going on long after it began is running what it
-// found, which may take long, so a task queued meanwhile is left to the runner only once it is
-// seen to look again (it then finds the task, queued before).
-bool Runtime::runner_looks_again() const noexcept
-{
-    const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
-    if (since == 0)
-        return false; // parked, or running what woke it
-    while (steady_ns() - since < kLookingBusyNs) {
-        if (runner_looking_since_.load(std::memory_order_acquire) != since)
-            return true;
-        relax();
-    }
-    return false;
-}
-
 void Runtime::call_helper()
 {
     // A worker's own spawns stay on it.
-    if (!helped_ || t_worker_of == this)
-        return;
-    if (runner_looks_again())
-        return;
-    {
-        std::lock_guard lock(helper_mutex_);
-        ++helper_calls_;
-    }
-    helper_wake_.notify_one();
+    if (helpers_ && t_worker_of != &context_)
+        helpers_->call();
 }
 
 Runtime::~Runtime()
@@ -165,11 +215,13 @@ Runtime::~Runtime()
 
 void Runtime::shutdown()
 {
-    {
-        std::lock_guard lock(helper_mutex_);
-        stopping_ = true;
+    if (helpers_) {
+        {
+            std::lock_guard lock(helpers_->mutex);
+            helpers_->stopping = true;
+        }
+        helpers_->wake.notify_all();
     }
-    helper_wake_.notify_all();
     work_.reset();
     context_.stop();
     for (auto &thread : threads_)

@@ -7,8 +7,9 @@
 // job's result, a cancel from another thread) wakes an idle worker. Hence: never block a worker
 // waiting for something it queued, and keep blocking work in a `BlockingPool` (a socket event
 // that comes while a worker blocks may wait for it). A lingering runtime of several threads runs
-// the io_context on one of them; the others only help with tasks spawned from outside while that
-// one is not lingering (see Runtime::work).
+// the io_context on one of them; the others only help with work queued from outside (a task
+// spawned, a pool job's result, a parked task woken) while that one is not lingering (see
+// Runtime::work).
 // Both are thread-safe. Destroying either stops it and joins its threads; a task or job still
 // queued then never runs.
 #pragma once
@@ -47,6 +48,28 @@ template<class T = void> using Task = boost::asio::awaitable<T>;
 using Executor = boost::asio::any_io_executor;
 
 namespace detail {
+// The helpers of a lingering runtime of several threads, kept in its io_context so that whoever
+// queues work there from outside can call one (wake_for_outside_work).
+class RuntimeHelpers;
+
+// After work was queued on `context` from this thread: when the context is a lingering runtime's
+// and this thread is none of its workers, calls a helper for it unless the runner is seen to look
+// for work again. Cheap for a worker of the context and for any other context.
+void wake_for_outside_work(boost::asio::execution_context &context) noexcept;
+template<class Ex> [[nodiscard]] boost::asio::execution_context &context_of(const Ex &executor)
+{
+    return boost::asio::query(executor, boost::asio::execution::context);
+}
+
+// Posts `handler` to `executor` as boost::asio::post does, then wakes for it as above. The
+// context is taken first: once posted, the work may run and drop the executor's target.
+template<class Ex, class Handler> void post_from_anywhere(const Ex &executor, Handler &&handler)
+{
+    boost::asio::execution_context &context = context_of(executor);
+    boost::asio::post(executor, std::forward<Handler>(handler));
+    wake_for_outside_work(context);
+}
+
 // Awaits a task and keeps its value: block_on spawns every task as one of these, so the
 // spawning machinery is compiled once (for void) instead of once per value type.
 template<class T> Task<void> keep_result(Task<T> task, std::optional<T> &out)
@@ -72,6 +95,12 @@ public:
     [[nodiscard]] Executor executor() { return context_.get_executor(); }
     [[nodiscard]] boost::asio::io_context &context() { return context_; }
     [[nodiscard]] std::size_t thread_count() const { return threads_.size(); }
+    // Whether the calling thread is the one that runs the io_context (the runner; the first
+    // worker): the others only help.
+    [[nodiscard]] bool on_runner() const noexcept
+    {
+        return !threads_.empty() && threads_.front().get_id() == std::this_thread::get_id();
+    }
 
     // Starts a task nobody awaits. An exception escaping it is caught and dropped (it must not
     // end a worker thread); tasks report failures as values.
@@ -112,20 +141,12 @@ private:
     void help(std::chrono::microseconds linger);
     // After a task is spawned from outside: lets a helper look for it unless the runner lingers.
     void call_helper();
-    // Whether the runner is seen to begin another look for work soon (so it takes what was
-    // queued), rather than parked or running what it found.
-    [[nodiscard]] bool runner_looks_again() const noexcept;
 
     boost::asio::io_context context_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-    // With a linger and several threads: when the runner's current look for work began (steady
-    // clock, ns), or 0 while it is parked or running what woke it.
-    std::atomic<std::int64_t> runner_looking_since_{0};
-    bool helped_ = false;
-    std::mutex helper_mutex_;
-    std::condition_variable helper_wake_;
-    std::size_t helper_calls_ = 0; // guarded by helper_mutex_
-    bool stopping_ = false;        // guarded by helper_mutex_
+    // With a linger and several threads: the helpers' state, owned by context_ (so it outlives
+    // every thread that may still queue work there); null otherwise.
+    detail::RuntimeHelpers *helpers_ = nullptr;
     std::vector<std::thread> threads_;
 };
 
@@ -170,7 +191,8 @@ template<class F> Task<std::invoke_result_t<F>> BlockingPool::run(F fn)
                         error = std::current_exception();
                     }
                     auto executor = boost::asio::get_associated_executor(handler);
-                    boost::asio::post(executor, [handler = std::move(handler), error]() mutable {
+                    detail::post_from_anywhere(executor, [handler = std::move(handler),
+                                                          error = std::move(error)]() mutable {
                         std::move(handler)(error);
                     });
                 });
@@ -180,21 +202,22 @@ template<class F> Task<std::invoke_result_t<F>> BlockingPool::run(F fn)
             std::move(initiation), boost::asio::use_awaitable, std::move(fn));
     } else {
         auto initiation = [this](auto handler, F job) {
-            boost::asio::post(
-                pool_, [job = std::move(job), handler = std::move(handler)]() mutable {
-                    std::exception_ptr error;
-                    R result{};
-                    try {
-                        result = job();
-                    } catch (...) {
-                        error = std::current_exception();
-                    }
-                    auto executor = boost::asio::get_associated_executor(handler);
-                    boost::asio::post(executor, [handler = std::move(handler), error,
-                                                 result = std::move(result)]() mutable {
-                        std::move(handler)(error, std::move(result));
-                    });
-                });
+            boost::asio::post(pool_, [job = std::move(job),
+                                      handler = std::move(handler)]() mutable {
+                std::exception_ptr error;
+                R result{};
+                try {
+                    result = job();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                auto executor = boost::asio::get_associated_executor(handler);
+                detail::post_from_anywhere(executor,
+                                           [handler = std::move(handler), error = std::move(error),
+                                            result = std::move(result)]() mutable {
+                                               std::move(handler)(error, std::move(result));
+                                           });
+            });
         };
         return boost::asio::async_initiate<const boost::asio::use_awaitable_t<> &,
                                            void(std::exception_ptr, R)>(

@@ -352,6 +352,12 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                               "cannot read the answer of " + transfer.request.url
                                   + ": it is larger than "
                                   + std::to_string(transfer.max_body_bytes.value_or(0)) + " bytes");
+        // Once the status line is in, running out of memory is libcurl refusing a header line
+        // past its own cap (100 KiB) or headers past its total.
+        if (code == CURLE_OUT_OF_MEMORY && transfer.status != 0)
+            return http_error(HttpFailure::TooLarge,
+                              "cannot read the answer of " + transfer.request.url
+                                  + ": its headers are too large: " + detail);
         // An earlier send of this request went before the connection died: the service may
         // have acted on it.
         if (transfer.resend_refused)

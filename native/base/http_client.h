@@ -73,7 +73,7 @@ enum class HttpFailure : std::int64_t {
     Timeout = 5, // connect or whole-request time-out
     Idle = 6,    // no data for longer than the idle time-out
     Cancelled = 7,
-    TooLarge = 8, // the answer passed the client's size cap
+    TooLarge = 8, // the answer passed the client's size cap, or its headers libcurl's
     // The service's certificate was refused (not trusted, expired, issued for another name).
     Certificate = 9,
 };

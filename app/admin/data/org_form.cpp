@@ -80,7 +80,7 @@ state::FormField percentField(const char *key, const char *wire, const char *lab
         .wireName(QString::fromLatin1(wire))
         .leftToRight()
         .startingAt(QStringLiteral("0"))
-        .typingNumber(state::NumberKind::Percent, state::signedRules())
+        .readsAs(state::NumberKind::Percent, state::signedRules())
         .check(refuseBadPercent)
         .readWith(readFractionAsPercent(wire))
         .writeWith(writePercentAsFraction(wire));

@@ -95,7 +95,7 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
         state::numberField(bookingKeys::party, QStringLiteral("bookings.party"))
             .wireName(QStringLiteral("party_size"))
             .startingAt(QStringLiteral("2"))
-            .typingDigits(),
+            .readsAs(state::NumberKind::Whole, state::wholeRules()),
         state::textField(bookingKeys::start, QStringLiteral("bookings.time"))
             .wireName(QStringLiteral("starts_at")),
         state::textField(bookingKeys::customTime, QStringLiteral("bookings.customTime"))
@@ -131,7 +131,7 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
         state::numberField(bookingKeys::duration, QStringLiteral("bookings.duration"))
             .wireName(QStringLiteral("duration_minutes"))
             .emptyAs(state::EmptyAs::Null)
-            .typingDigits(),
+            .readsAs(state::NumberKind::Whole, state::wholeRules()),
         state::textField(bookingKeys::notes, QStringLiteral("bookings.notes"))
             .untrimmed()
             .emptyAs(editing ? state::EmptyAs::Value : state::EmptyAs::Null),

@@ -63,27 +63,6 @@ FigureRead readFigure(const QString &text, bool optional)
     return std::optional<qint64>(*read.value);
 }
 
-bool typableFigure(const QString &typed)
-{
-    if (!state::typableWhole(typed, figureRules()))
-        return false;
-    const FigureRead read = readFigure(typed, true);
-    const auto *refused = std::get_if<FigureRefused>(&read);
-    return !refused || refused->reason != state::NumberRefusal::TooLarge;
-}
-
-const char *figureTypingReason(const QString &typed)
-{
-    state::NumberRules whole = figureRules();
-    whole.maxDecimals = 0;
-    const state::NumberRefusal why = state::typingRefusal(typed, whole);
-    if (why != state::NumberRefusal::None)
-        return state::typingRefusalKey(why, state::NumberKind::Whole);
-    return typableFigure(typed)
-               ? ""
-               : state::numberRefusalKey(state::NumberKind::Whole, state::NumberRefusal::TooLarge);
-}
-
 api::BookingSettings settingsToSend(api::BookingSettings settings)
 {
     settings.explicitNulls.clear();

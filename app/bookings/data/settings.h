@@ -26,11 +26,6 @@ struct FigureRefused
 // where the rule is needed, a sign, a point, a decimal comma, more than eighteen digits).
 using FigureRead = std::variant<std::optional<qint64>, FigureRefused>;
 [[nodiscard]] FigureRead readFigure(const QString &text, bool optional);
-// What a figure's field may hold as it is typed: what the whole-number kind takes, never past
-// its eighteen digits.
-[[nodiscard]] bool typableFigure(const QString &typed);
-// Why that filter drops `typed`, as the whole-number kind says it ("too large" past the digits).
-[[nodiscard]] const char *figureTypingReason(const QString &typed);
 
 // The first weekday (0 Sunday) whose opening or closing time the service cannot read as a clock
 // time "H:MM" or "HH:MM" before 24:00, the refusal a save meets; none when every day reads.

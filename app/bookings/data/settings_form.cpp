@@ -100,7 +100,6 @@ state::FormField figureField(const Figure &figure)
     const bool optional = figure.optional;
     state::FormField field
         = state::numberField(key, QLatin1String(figure.labelKey))
-              .typing(typableFigure, figureTypingReason)
               // A figure that does not read is refused under it, never sent as the old value.
               .check([optional](const QVariant &value,
                                 const state::FormDraft &) -> std::optional<QString> {

@@ -16,7 +16,8 @@ TEST(BookingNotice, TheWarningToneColoursTheBorderAndTheIcon)
                           design::DashTone::Warning);
     EXPECT_EQ(neutral.borderColor(), colors.border);
     EXPECT_EQ(warning.borderColor(), design::withAlpha(colors.warning, 0.5));
-    EXPECT_EQ(warning.iconColor(), colors.warning);
+    EXPECT_EQ(warning.iconColor(),
+              design::DashToneColors::foreground(design::DashTone::Warning, colors));
     EXPECT_EQ(neutral.iconColor(), colors.text);
 }
 

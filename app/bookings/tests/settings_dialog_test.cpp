@@ -147,11 +147,9 @@ TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedNeede
     type(field("reminder_lead_minutes"), QString());
     type(field("lead_time_minutes"), QString());
     type(field("hold_minutes"), QString());
-    // Typed digit by digit, the keystroke that passes 64 bits is refused: the figure stays at
-    // the eighteen nines before it.
+    // A figure past 64 bits stays as typed and is refused, never cut to the nines before it.
     type(field("horizon_days"), QStringLiteral("99999999999999999999"));
     settle();
-    EXPECT_EQ(harness.dialog->working()->horizonDays, 999'999'999'999'999'999);
     harness.dialog->save();
     settle();
     EXPECT_TRUE(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).empty());
@@ -161,6 +159,8 @@ TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedNeede
                   t(QStringLiteral("common.requiredField")))
             << key;
     EXPECT_FALSE(harness.dialog->draft().error(QStringLiteral("reminder_lead_minutes")));
+    EXPECT_TRUE(harness.dialog->draft().error(QStringLiteral("horizon_days")).has_value());
+    type(field("horizon_days"), QStringLiteral("999999999999999999"));
     // A 0 typed is the user's own.
     type(field("lead_time_minutes"), QStringLiteral("0"));
     type(field("hold_minutes"), QStringLiteral("15"));

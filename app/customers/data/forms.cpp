@@ -109,7 +109,7 @@ state::FormSpec adjustForm(const AdjustContext &context)
             .notSent(),
         state::numberField(customerKeys::amount, QStringLiteral("loyalty.adjustAmount"))
             .notSent()
-            .typingNumber(state::NumberKind::Whole, adjustRules())
+            .readsAs(state::NumberKind::Whole, adjustRules())
             .check([balance](const QVariant &value,
                              const state::FormDraft &draft) -> std::optional<QString> {
                 const auto amount = state::readWhole(value.toString(), adjustRules());

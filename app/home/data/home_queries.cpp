@@ -267,14 +267,14 @@ HomeKpis HomeData::kpis() const
     return kpis;
 }
 
-void HomeData::setSavedAt(std::optional<state::SaveTime> branch,
-                          std::optional<state::SaveTime> comparison)
+void HomeData::setSavedAt(std::optional<state::ReadMark> branch,
+                          std::optional<state::ReadMark> comparison)
 {
     m_branchSavedAt = branch;
     m_comparisonSavedAt = comparison;
 }
 
-std::optional<state::SaveTime> HomeData::kpiSavedAt() const
+std::optional<state::ReadMark> HomeData::kpiSavedAt() const
 {
     return m_scope.branchId ? m_branchSavedAt : m_comparisonSavedAt;
 }
@@ -302,11 +302,6 @@ std::vector<PaymentSlice> HomeData::payments() const
             maps.push_back(&row.revenueByMethod);
     }
     return paymentSlices(sumMethodMaps(maps));
-}
-
-bool HomeData::paymentsFailed() const
-{
-    return m_scope.branchId ? failed(m_branch) : failed(m_comparison);
 }
 
 QString HomeData::branchLabel(const state::Translator &t) const

@@ -166,18 +166,18 @@ public:
     }
     [[nodiscard]] HomeKpis kpis() const;
     [[nodiscard]] bool kpiLoading() const;
-    // The strip's answer failed and has no earlier value to show.
+    // The answer of the strip and the payment mix failed and has no earlier value to show (one
+    // read again in vain shows the earlier answer, marked).
     [[nodiscard]] bool kpiFailed() const;
     [[nodiscard]] std::vector<PaymentSlice> payments() const;
-    [[nodiscard]] bool paymentsFailed() const;
     [[nodiscard]] QString branchLabel(const state::Translator &t) const;
 
-    // When the reads' answers were saved, for figures drawn from a saved answer.
-    void setSavedAt(std::optional<state::SaveTime> branch,
-                    std::optional<state::SaveTime> comparison);
-    // The save time of what the strip and the payment mix show, and of the branch ranking.
-    [[nodiscard]] std::optional<state::SaveTime> kpiSavedAt() const;
-    [[nodiscard]] std::optional<state::SaveTime> branchesSavedAt() const
+    // The reads' marks, for figures drawn from an answer older than their last read.
+    void setSavedAt(std::optional<state::ReadMark> branch,
+                    std::optional<state::ReadMark> comparison);
+    // The mark of what the strip and the payment mix show, and of the branch ranking.
+    [[nodiscard]] std::optional<state::ReadMark> kpiSavedAt() const;
+    [[nodiscard]] std::optional<state::ReadMark> branchesSavedAt() const
     {
         return m_comparisonSavedAt;
     }
@@ -186,8 +186,8 @@ private:
     state::Scope m_scope;
     platform::AsyncValue<api::BranchSalesReport> m_branch;
     platform::AsyncValue<api::OrgComparisonReport> m_comparison;
-    std::optional<state::SaveTime> m_branchSavedAt;
-    std::optional<state::SaveTime> m_comparisonSavedAt;
+    std::optional<state::ReadMark> m_branchSavedAt;
+    std::optional<state::ReadMark> m_comparisonSavedAt;
 };
 
 // Warms the branch report (a branch selected), then the series and the comparison.

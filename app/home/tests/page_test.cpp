@@ -17,6 +17,7 @@
 #include "kit/icon.h"
 #include "kit/more_row.h"
 #include "kit/page.h"
+#include "kit/saved_note.h"
 #include "kit/stats.h"
 #include "platform/testing/run_task.h"
 #include "platform/widgets/turn_clock.h"
@@ -641,6 +642,58 @@ TEST(HomePageTest, AFailedComparisonOffersARetryThatAsksAgain)
     const auto *strip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->cards()[0]->spec().value, 100.0);
+}
+
+// The comparison read failed when read again: the strip kept its figures unmarked while the
+// payment mix and the branches, fed by the same read, said it could not load. All three now keep
+// the earlier answer's figures and say they are from it, with its time and Retry, in both
+// languages; the next answer takes the mark away.
+TEST(HomePageTest, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PageHarness harness(language);
+        harness.open(1280, language);
+        const auto strip
+            = [&] { return harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>(); };
+        const auto note
+            = [&] { return harness.page->kpiStrip()->findChild<kit::DashSavedNote *>(); };
+        ASSERT_TRUE(strip());
+        EXPECT_EQ(note(), nullptr);
+
+        harness.fail(QStringLiteral("/reports/orgs/o1/comparison"), 500);
+        harness.container->read(state::realtimeBusProvider)
+            ->invalidate({QStringLiteral("/reports")});
+        harness.settleHeld();
+        EXPECT_TRUE(shownErrors(harness.page->paymentCard()).isEmpty());
+        EXPECT_TRUE(shownErrors(harness.page->branchCard()).isEmpty());
+        ASSERT_TRUE(strip());
+        EXPECT_EQ(strip()->cards()[0]->spec().value, 120000.0);
+        EXPECT_EQ(harness.page->findChildren<QWidget *>(QStringLiteral("home-branch-bar")).size(),
+                  2);
+        for (QWidget *card : {static_cast<QWidget *>(harness.page->paymentCard()),
+                              static_cast<QWidget *>(harness.page->branchCard())})
+            EXPECT_NE(card->findChild<kit::DashSavedNote *>(), nullptr);
+        ASSERT_NE(note(), nullptr);
+        const state::Translator t = harness.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        const QString before = words.left(words.indexOf(QStringLiteral("{{")));
+        EXPECT_FALSE(before.trimmed().isEmpty());
+        EXPECT_TRUE(pages::testing::withoutMarks(note()->text()).startsWith(before))
+            << note()->text().toStdString();
+        EXPECT_NE(note()->text(), words); // the time is filled in
+        ASSERT_NE(note()->retryButton(), nullptr);
+
+        // Retry asks again; answered, the figures are the service's own once more.
+        const int asked = harness.count(QStringLiteral("/reports/orgs/o1/comparison"));
+        harness.answer(QStringLiteral("/reports/orgs/o1/comparison"),
+                       comparison({comparisonRow("b1", "Zamalek", 150000, 50)}));
+        note()->retryButton()->activate();
+        harness.settleHeld();
+        EXPECT_GT(harness.count(QStringLiteral("/reports/orgs/o1/comparison")), asked);
+        EXPECT_EQ(note(), nullptr);
+        EXPECT_EQ(strip()->cards()[0]->spec().value, 150000.0);
+    }
 }
 
 TEST(HomePageTest, BranchScopeShowsItsOpenTills)

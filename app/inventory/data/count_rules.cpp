@@ -68,14 +68,6 @@ QList<api::ItemCountInput> buildCountPayload(const QStringList &ids,
     return out;
 }
 
-bool countNumberChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    // The comma gets in to be refused as a decimal comma: dropped, "12,50" read 1250.
-    return state::isTypedDigit(c) || u == u'.' || u == 0x066B || u == u',' || u == u'-'
-           || u == 0x2212;
-}
-
 bool isOpenStocktake(const QString &status)
 {
     return status == u"in_progress" || status == u"draft";

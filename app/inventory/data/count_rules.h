@@ -36,10 +36,6 @@ struct CountEntry
                                                            const QHash<QString, QString> &reasons,
                                                            const QSet<QString> &saved);
 
-// What a count field lets in: Latin, Arabic-Indic and extended digits, either decimal separator,
-// the comma (read, then refused as a decimal comma), the hyphen-minus and the minus sign.
-[[nodiscard]] bool countNumberChar(QChar c);
-
 // "draft" and "in_progress".
 [[nodiscard]] bool isOpenStocktake(const QString &status);
 // No count of the statuses was ever finalized (none gives no).

@@ -55,7 +55,7 @@ state::FormField quantityField(const QString &key, const QString &labelKey)
             return refusalOf(state::NumberKind::Quantity,
                              state::readQuantity(value.toString()).refusal);
         })
-        .typingNumber(state::NumberKind::Quantity, state::quantityRules());
+        .readsAs(state::NumberKind::Quantity, state::quantityRules());
 }
 
 state::FormField costField()
@@ -75,7 +75,7 @@ state::FormField costField()
             return refusalOf(state::NumberKind::FineCost,
                              state::readFineCost(value.toString()).refusal);
         })
-        .typingNumber(state::NumberKind::FineCost, state::NumberRules{});
+        .readsAs(state::NumberKind::FineCost, state::NumberRules{});
 }
 
 } // namespace

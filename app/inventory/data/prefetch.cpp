@@ -49,11 +49,14 @@ void prefetchToday(state::DashPrefetcher &prefetcher, const state::Scope &scope)
     const TodayScopeKey key{*scope.orgId, scope.branchId};
     prefetcher.warm(todayValuationProvider(key));
     prefetcher.warm(todayLowStockProvider(key));
-    if (!scope.branchId)
-        return;
-    prefetcher.warm(branchStockProvider(*scope.branchId));
-    prefetcher.warm(stocktakesProvider(*scope.branchId));
-    prefetcher.warm(todayWasteProvider(*scope.branchId));
+    if (scope.branchId) {
+        prefetcher.warm(branchStockProvider(*scope.branchId));
+        // The page's open counts strip reads them too.
+        prefetcher.warm(stocktakesProvider(*scope.branchId));
+        prefetcher.warm(todayWasteProvider(*scope.branchId));
+    }
+    prefetcher.warm(inventorySuppliersProvider(*scope.orgId));
+    prefetcher.warm(state::inventoryCatalogProvider(*scope.orgId));
 }
 
 void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &scope)

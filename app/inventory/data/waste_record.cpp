@@ -32,7 +32,7 @@ const state::FormSpec &wasteForm()
                 .wireName(QStringLiteral("org_ingredient_id")),
             state::textField(wasteKeys::quantity, QStringLiteral("inventory.waste.quantity"))
                 .maxLength(32)
-                .typingNumber(state::NumberKind::Quantity, state::quantityRules())
+                .readsAs(state::NumberKind::Quantity, state::quantityRules())
                 .leftToRight(),
             state::selectField(wasteKeys::reason, QStringLiteral("inventory.waste.reason"),
                                std::move(reasons))

@@ -98,6 +98,22 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
                  true,
                  {"/inventory/branches/b1/transfers"}},
              Row{"transfers without one", prefetchTransfers, true, false, {}},
+             Row{"today with a branch",
+                 prefetchToday,
+                 true,
+                 true,
+                 {"/reports/branches/b1/inventory-valuation", "/reports/branches/b1/low-stock",
+                  "/inventory/branches/b1/stock", "/stocktakes/branches/b1",
+                  "/inventory/branches/b1/waste", "/purchasing/orgs/o1/suppliers",
+                  "/inventory/orgs/o1/catalog"}},
+             // The organisation's figures, its suppliers and catalogue; no branch's stock.
+             Row{"today without one",
+                 prefetchToday,
+                 true,
+                 false,
+                 {"/reports/orgs/o1/inventory-valuation", "/reports/orgs/o1/low-stock",
+                  "/purchasing/orgs/o1/suppliers", "/inventory/orgs/o1/catalog"}},
+             Row{"today without an organisation", prefetchToday, false, false, {}},
          }) {
         SCOPED_TRACE(row.name);
         pages::testing::AreaFixture fixture(
@@ -107,7 +123,8 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
               "/stocktakes/branches/b1", "/inventory/orgs/o1/categories",
               "/purchasing/branches/b1/orders", "/purchasing/orgs/o1/suppliers",
               "/purchasing/branches/00000000-0000-0000-0000-000000000000/orders",
-              "/inventory/branches/b1/waste", "/reports/branches/b1/waste-report"})
+              "/inventory/branches/b1/waste", "/reports/branches/b1/waste-report",
+              "/reports/branches/b1/low-stock", "/reports/orgs/o1/low-stock"})
             fixture.answer(QStringLiteral("GET ") + QString::fromLatin1(path), "[]");
         fixture.answer(QStringLiteral("GET /inventory/orgs/o1/settings"),
                        R"({"stocktake_variance_threshold_pct":5})");

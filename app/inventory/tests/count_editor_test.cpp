@@ -221,7 +221,7 @@ TEST(CountEditor, TheOpenCountOfABranchIsItsEditorInBothDirections)
     }
 }
 
-TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
+TEST(CountEditor, ACountFieldKeepsEveryKeyAndOneKeystrokeRebindsOneRow)
 {
     Harness h(mock::SeedIds::newCairo());
     QLineEdit *field = h.input(0);
@@ -229,15 +229,13 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     const QString id = h.row(0).orgIngredientId;
     const auto widgets = h.window.findChildren<QWidget *>().size();
     field->clear();
+    // "1e3" stays as typed and is refused under its line, never kept as the 13 its digits make.
     QTest::keyClicks(field, QStringLiteral("1e3 "));
-    EXPECT_EQ(field->text(), QStringLiteral("13"));
-    // The refused keys say why under the field, still after the key typed next, so the 13 the
-    // field holds instead of 1e3 is never shown without it: the one widget the keystrokes add.
-    auto *input = h.editor()->table()->rowWidget(0)->findChildren<kit::DashTextInput *>().value(0);
-    ASSERT_TRUE(input && input->refusalLine());
-    EXPECT_FALSE(input->refusalLine()->isHidden());
-    EXPECT_EQ(input->refusalLine()->text(),
-              h.container->read(state::tProvider)(QStringLiteral("common.forms.digitsOnly")));
+    EXPECT_EQ(field->text(), QStringLiteral("1e3 "));
+    Harness::wait(CountEditor::kPauseMs + 200);
+    EXPECT_TRUE(h.editor()->isUnsaved(id));
+    auto *row = h.editor()->table()->rowWidget(0);
+    EXPECT_EQ(row->text(0, 1), QStringLiteral("Enter a number"));
     field->setText(QStringLiteral("12"));
     // A comma stays, to be refused as a decimal comma rather than dropped to make 1250.
     QTest::keyClicks(field, QStringLiteral(","));
@@ -247,7 +245,7 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     // Arabic-Indic digits and the Arabic decimal separator get in and read.
     type(field, QStringLiteral("٫٥"));
     EXPECT_EQ(h.editor()->counts().value(id), QStringLiteral("12٫٥"));
-    EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets + 1);
+    EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets);
     // The line is far off its books: it is flagged and asks for a reason at once.
     auto *reason = h.editor()->table()->rowWidget(0)->findChild<kit::DashSelect *>(
         QStringLiteral("count-reason-") + id);
@@ -258,8 +256,7 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     Harness::wait(CountEditor::kPauseMs + 200);
     EXPECT_FALSE(h.editor()->isUnsaved(id));
     EXPECT_EQ(boost::json::parse(h.servedCount(id)).to_number<double>(), 12.5);
-    // Its moment past, the reason goes.
-    QTRY_VERIFY_WITH_TIMEOUT(input->refusalLine()->isHidden(), kit::kDashRefusalShownMs + 1000);
+    EXPECT_NE(row->text(0, 1), QStringLiteral("Enter a number"));
 }
 
 // The rows filtered while "All" stayed selected: the picked segment is the one shown.

@@ -230,8 +230,9 @@ TEST(IngredientDialog, ARefusedParSaysWhyUnderItsBranchNamedByItsColumn)
     }
 }
 
-// The branch inputs are bare: a keystroke the grammar refused ("e" of "1e3") went with no word.
-TEST(IngredientDialog, ARefusedKeystrokeInAParSaysWhyUnderItsBranch)
+// The branch inputs are bare: a par the grammar refuses ("1e3", kept as 13 once) stays as typed
+// and its reason stands under the row once saved.
+TEST(IngredientDialog, ARefusedParSaysWhyUnderItsBranch)
 {
     for (const bool max : {false, true}) {
         SCOPED_TRACE(max);
@@ -246,11 +247,13 @@ TEST(IngredientDialog, ARefusedKeystrokeInAParSaysWhyUnderItsBranch)
         QLineEdit *edit = field->input()->lineEdit();
         QTest::keyClicks(edit, QStringLiteral("1e3"));
         settle();
-        EXPECT_EQ(edit->text(), QStringLiteral("13"));
-        ASSERT_FALSE(field->flashed().isEmpty());
+        EXPECT_EQ(edit->text(), QStringLiteral("1e3"));
+        dialog->submit();
+        settle();
+        EXPECT_TRUE(h.bodies("POST", QStringLiteral("/inventory/orgs/o1/catalog")).empty());
         EXPECT_TRUE(reason->isVisibleTo(dialog));
         EXPECT_EQ(reason->text(), (max ? QStringLiteral("Max par") : QStringLiteral("Min par"))
-                                      + QStringLiteral(": ") + field->flashed());
+                                      + QStringLiteral(": Enter a number"));
         // A minus stays, refused with its reason under the row.
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("-5"));

@@ -263,15 +263,15 @@ TEST(ReceiveDialog, AFigureTheGrammarRefusesSaysWhyUnderItsField)
         bool total; // typed into the invoice total, else the quantity
         const char *shown;
         const char *standing; // the reason under the field while it holds the text
-        const char *flashed;  // the reason of a keystroke refused
     };
+    // Every key stays: "1e3" was kept as 13, "1.2.3" as 1.23.
     const Row rows[] = {
-        {"a decimal comma stays", "12,50", false, "12,50", "Use a point for decimals", ""},
-        {"a minus stays", "-5", false, "-5", "Cannot be below zero", ""},
-        {"a letter is refused", "1e3", false, "13", "", "Only digits go here"},
-        {"a second point is refused", "1.2.3", false, "1.23", "", "Only digits go here"},
-        {"a total below zero", "-10", true, "-10", "Cannot be below zero", ""},
-        {"a letter in a total", "4x", true, "4", "", "Only digits go here"},
+        {"a decimal comma stays", "12,50", false, "12,50", "Use a point for decimals"},
+        {"a minus stays", "-5", false, "-5", "Cannot be below zero"},
+        {"a letter stays", "1e3", false, "1e3", "Enter a number"},
+        {"a second point stays", "1.2.3", false, "1.2.3", "Enter a number"},
+        {"a total below zero", "-10", true, "-10", "Cannot be below zero"},
+        {"a letter in a total", "4x", true, "4x", "Enter an amount in pounds, like 12.50"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,14 +288,14 @@ TEST(ReceiveDialog, AFigureTheGrammarRefusesSaysWhyUnderItsField)
         const kit::DashFormField *field = frameOf(input);
         ASSERT_TRUE(field);
         EXPECT_EQ(field->message().value_or(QString()), QString::fromUtf8(row.standing));
-        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
-        EXPECT_EQ(dialog->receiveButton()->isEnabled(), !*row.standing);
+        EXPECT_FALSE(dialog->receiveButton()->isEnabled());
     }
 }
 
-// Letters typed among a line's figures never reach the draft: the line keeps showing the figure
-// alone, and Receive sends that figure, not one the grammar refuses.
-TEST(ReceiveDialog, LettersTypedIntoALineAreDroppedAndWhatIsSentIsWhatIsShown)
+// Letters typed among a line's figures stay where they were typed and Receive is refused while
+// they do (they were dropped, and the figure left was sent); the figure alone again, Receive sends
+// what is shown.
+TEST(ReceiveDialog, LettersTypedIntoALineStayAndWhatIsSentIsWhatIsShown)
 {
     Harness h;
     ReceiveDialog *dialog = h.openReceive();
@@ -306,8 +306,10 @@ TEST(ReceiveDialog, LettersTypedIntoALineAreDroppedAndWhatIsSentIsWhatIsShown)
     QTest::keyClick(quantity->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(quantity->lineEdit(), QStringLiteral("a4b"));
     settle();
-    EXPECT_EQ(quantity->text(), QStringLiteral("4"));
-    EXPECT_EQ(frameOf(quantity)->flashed(), QStringLiteral("Only digits go here"));
+    EXPECT_EQ(quantity->text(), QStringLiteral("a4b"));
+    EXPECT_FALSE(dialog->receiveButton()->isEnabled());
+    typeInto(quantity, QStringLiteral("4"));
+    settle();
     ASSERT_TRUE(dialog->receiveButton()->isEnabled());
     dialog->submit();
     settle();
@@ -701,6 +703,7 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
 }
 
 // The line's own inputs dropped a letter or a minus with no word: "1e3" read 13, "-5" read 5.
+// Every key stays, and Order is refused with the grammar's reason under the field.
 TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
 {
     struct Row
@@ -708,19 +711,15 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
         const char *name;
         const char *typed;
         bool total;
-        const char *shown;
-        const char *flashed; // under the field, for a moment
-        const char *why;     // under the field once Order is pressed
-        double sent;         // the quantity or the line's piastres sent, without a reason
+        const char *why; // under the field once Order is pressed
     };
     const Row rows[] = {
-        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", "", 13},
-        {"a letter in the total", "4x", true, "4", "Only digits go here", "", 400},
-        // Money is kept to the piastre: a third decimal is refused as typed, never rounded.
-        {"a third decimal in the total", "210.00210", true, "210.00", "Use at most two decimals",
-         "", 21000},
-        {"a minus in the quantity", "-5", false, "-5", "", "Cannot be below zero", 0},
-        {"a minus in the total", "-20", true, "-20", "", "Cannot be below zero", 0},
+        {"a letter in the quantity", "1e3", false, "Enter a number"},
+        {"a letter in the total", "4x", true, "Enter an amount in pounds, like 12.50"},
+        // Money is kept to the piastre: a third decimal is refused, never rounded.
+        {"a third decimal in the total", "210.00210", true, "Use at most two decimals"},
+        {"a minus in the quantity", "-5", false, "Cannot be below zero"},
+        {"a minus in the total", "-20", true, "Cannot be below zero"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -735,22 +734,10 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
         kit::DashTextField *field = lineText(dialog, 0, key);
         typeInto(field->input(), QString::fromLatin1(row.typed));
         settle();
-        EXPECT_EQ(field->input()->text(), QString::fromLatin1(row.shown));
-        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
+        EXPECT_EQ(field->input()->text(), QString::fromLatin1(row.typed));
         dialog->submit();
         settle();
-        const auto posts = h.posts("/purchasing/branches/b1/orders");
-        if (!*row.why) {
-            // What the field showed is what went.
-            ASSERT_EQ(posts.size(), 1u);
-            const json::object sent = json::parse(bodyOf(posts[0])).at("lines").at(0).as_object();
-            if (row.total)
-                EXPECT_EQ(sent.at("line_cost").as_int64(), std::int64_t(row.sent));
-            else
-                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), row.sent);
-            continue;
-        }
-        EXPECT_TRUE(posts.empty());
+        EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
         EXPECT_EQ(lineError(dialog, 0, key), QString::fromUtf8(row.why));
     }
 }

@@ -336,8 +336,8 @@ TEST(TransferDialog, CancelAsksOnlyOnceSomethingWasChanged)
     }
 }
 
-// A line's quantity is read as it is typed: a minus or a decimal comma stays with its reason under
-// the field and blocks every save, and a letter is refused with its reason, never dropped unsaid.
+// A line's quantity is read as it is typed: a minus, a decimal comma or a letter stays with its
+// reason under the field and blocks every save, never dropped ("1e3" was kept as 13).
 TEST(TransferDialog, ALineQuantityTheGrammarRefusesSaysWhyUnderItsField)
 {
     struct Row
@@ -345,12 +345,11 @@ TEST(TransferDialog, ALineQuantityTheGrammarRefusesSaysWhyUnderItsField)
         const char *typed;
         const char *shown;
         const char *standing;
-        const char *flashed;
     };
     const Row rows[] = {
-        {"-5", "-5", "Cannot be below zero", ""},
-        {"12,50", "12,50", "Use a point for decimals", ""},
-        {"1e3", "13", "", "Only digits go here"},
+        {"-5", "-5", "Cannot be below zero"},
+        {"12,50", "12,50", "Use a point for decimals"},
+        {"1e3", "1e3", "Enter a number"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
@@ -371,10 +370,7 @@ TEST(TransferDialog, ALineQuantityTheGrammarRefusesSaysWhyUnderItsField)
             field = qobject_cast<const kit::DashFormField *>(at);
         ASSERT_TRUE(field);
         EXPECT_EQ(field->message().value_or(QString()), QString::fromUtf8(row.standing));
-        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
-        if (*row.standing) {
-            EXPECT_FALSE(dialog->saveButton()->isActive());
-        }
+        EXPECT_FALSE(dialog->saveButton()->isActive());
     }
 }
 

@@ -44,9 +44,11 @@ struct Harness : pages::testing::AreaFixture
     TransfersPage *page = nullptr;
     std::vector<QString> asked; // each list read's status and direction
 
-    explicit Harness(const QString &language = QStringLiteral("en"))
+    explicit Harness(const QString &language = QStringLiteral("en"),
+                     std::optional<QList<QString>> rights = std::nullopt)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
     {
+        capabilities = std::move(rights);
         routes[QStringLiteral("GET /inventory/branches/b1/transfers")]
             = [this](const api::ApiRequest &request) {
                   const QString status = request.query.values(u"status").join(u',');
@@ -185,6 +187,31 @@ TEST(TransfersPage, TheTabAndDirectionAreRememberedAcrossOpenings)
     EXPECT_EQ(h.page->tab(), QStringLiteral("requested"));
     EXPECT_EQ(h.page->direction(), QStringLiteral("outgoing"));
     EXPECT_EQ(h.asked.back(), QStringLiteral("requested/outgoing"));
+}
+
+// New transfer is offered only to who may make one, as the page's primary action; resting on it
+// reads the branch's stock and rights the dialog opens with.
+TEST(TransfersPage, NewTransferIsOfferedToWhoMayMakeOne)
+{
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may ? "may create" : "may only read");
+        QList<QString> rights{QStringLiteral("inventory.transfers.read")};
+        if (may)
+            rights.append(QStringLiteral("inventory.transfers.create"));
+        Harness h(QStringLiteral("en"), rights);
+        kit::DashButton *create = h.page->newTransferButton();
+        ASSERT_TRUE(create);
+        EXPECT_EQ(create->isVisibleTo(h.page), may);
+        if (!may)
+            continue;
+        EXPECT_EQ(create->variant(), kit::DashButtonVariant::Primary);
+        EXPECT_EQ(create->iconName(), QStringLiteral("plus-circle"));
+        create->fireIntent();
+        settle();
+        EXPECT_EQ(
+            h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/branches/b1/stock")).size(),
+            1u);
+    }
 }
 
 } // namespace transfers_page_tests

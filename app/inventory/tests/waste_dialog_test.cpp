@@ -146,14 +146,17 @@ TEST(RecordWasteDialog, ATypedQuantityIsHeldToWhatIsOnHandAndSentAsANumber)
          QStringLiteral("10.5"), std::nullopt, true},
         {"Arabic-Indic with the Arabic point", QStringLiteral("milk"), QStringLiteral("٢٫٥"),
          QStringLiteral("٢٫٥"), 2.5, false},
-        // A minus is refused at the keystroke, which says why: nothing negative is sent.
         // The minus stays where it was typed and is refused under the field, never turned into
         // another quantity.
         {"a minus typed", QStringLiteral("milk"), QStringLiteral("-3"), QStringLiteral("-3"),
          std::nullopt, false},
         {"a decimal comma", QStringLiteral("milk"), QStringLiteral("2,5"), QStringLiteral("2,5"),
          std::nullopt, false},
-        {"a letter", QStringLiteral("milk"), QStringLiteral("2x"), QStringLiteral("2"), 2.0, false},
+        // A letter stays and is refused, never dropped to record the 2 before it.
+        {"a letter", QStringLiteral("milk"), QStringLiteral("2x"), QStringLiteral("2x"),
+         std::nullopt, false},
+        {"an exponent", QStringLiteral("milk"), QStringLiteral("1e3"), QStringLiteral("1e3"),
+         std::nullopt, false},
         {"zero", QStringLiteral("milk"), QStringLiteral("0"), QStringLiteral("0"), std::nullopt,
          false},
         {"nothing typed", QStringLiteral("milk"), QString(), QString(), std::nullopt, false},

@@ -68,6 +68,8 @@ const std::vector<DashKitText> &dashKitBuiltInTexts()
         {"inputs.required", "Needs a value", "هذا الحقل مطلوب"},
         {"inputs.notANumber", "\"{{text}}\" isn't a number", "\"{{text}}\" ليس رقمًا"},
         {"common.forms.commaDecimal", "Use a point for decimals", "استخدم النقطة للكسور العشرية"},
+        {"common.forms.wholeNumber", "Enter a whole number", "أدخل عددًا صحيحًا"},
+        {"common.forms.fewerDecimals", "Too many digits after the point", "أرقام كثيرة بعد النقطة"},
         {"common.forms.notAnAmount", "Enter an amount in pounds, like 12.50",
          "أدخل مبلغًا بالجنيه، مثل 12.50"},
         {"common.forms.tooManyDecimals", "Use at most two decimals",

@@ -4,7 +4,6 @@
 #include "design/tokens/motion.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
@@ -76,18 +75,17 @@ void DashOverlayEntry::relayout()
     }
     // Content that replaced a loading state is placed afresh: nobody was at the skeletons'
     // controls, and keeping their top stood the loaded dialog low in the window.
-    const bool loading = m_options.keepStillUnderPointer && showsSkeleton(*m_surface);
-    if (m_options.keepStillUnderPointer && m_placed && !m_placedLoading && m_placedHost == size()
+    const bool loading = m_options.keepTopAsItGrows && showsSkeleton(*m_surface);
+    if (m_options.keepTopAsItGrows && m_placed && !m_placedLoading && m_placedHost == size()
         && m_placed->width() == place.width()) {
-        // The edge nearer the pointer stays: pressing Save as messages appear above it keeps
-        // the bottom, typing in a top field keeps the top. Without the pointer on it the top
-        // stays, so a control it was just pressed with is still where it was.
-        const int edge = *m_options.keepStillUnderPointer;
+        // The top stays and the dialog grows or shrinks at its bottom only, wherever the pointer
+        // is: a refusal line coming or going leaves every field above it where it was, so the
+        // next click or key lands where it was aimed. (Keeping the bottom while the pointer was
+        // on Save moved the fields up under the user's typing.) Past the window's edge it moves
+        // up only as far as it must.
+        const int edge = *m_options.keepTopAsItGrows;
         const int lowest = std::max(edge, height() - edge - place.height());
-        const int pointerY = mapFromGlobal(QCursor::pos()).y();
-        const bool keepBottom = m_surface->underMouse() && pointerY > m_placed->center().y();
-        const int top = keepBottom ? m_placed->bottom() + 1 - place.height() : m_placed->top();
-        place.moveTop(std::clamp(top, edge, lowest));
+        place.moveTop(std::clamp(m_placed->top(), edge, lowest));
     }
     m_placed = place;
     m_placedHost = size();

@@ -37,11 +37,11 @@ struct DashOverlayOptions
     DashOverlayTransition transition = DashOverlayTransition::None;
     int transitionMs = 0;
     bool rightToLeft = false;
-    // Set (to the host's margin) for a surface that should not move under the pointer: while the
-    // pointer is over it, a change of its own size (a message under a field) keeps the edge
-    // nearer the pointer where it was, within that margin. A host resize, or content replacing
-    // a loading state, places it afresh.
-    std::optional<int> keepStillUnderPointer;
+    // Set (to the host's margin) for a surface that keeps its place: a change of its own size (a
+    // message under a field) keeps its top where it was, within that margin, so it grows and
+    // shrinks downward only. A host resize, or content replacing a loading state, places it
+    // afresh.
+    std::optional<int> keepTopAsItGrows;
     // A press outside the surface closes the entry and still reaches what it falls on, as with
     // the entry closed: a list under a field that keeps the focus, whose first press on a
     // dialog's Save must also press Save.

@@ -253,9 +253,12 @@ TEST(FormFields, MoneyFieldReportsMinorUnits)
     EXPECT_EQ(reported.back(), 1050);
     typeInto(field->input()->input()->lineEdit(), "");
     EXPECT_EQ(reported.back(), std::nullopt);
-    // Letters never land; a decimal comma stays and is refused with what to type instead.
+    // Every key stays: letters and a decimal comma are refused with their reasons, never read.
     typeInto(field->input()->input()->lineEdit(), "ten");
-    EXPECT_EQ(field->input()->shownText(), "");
+    EXPECT_EQ(field->input()->shownText(), "ten");
+    EXPECT_EQ(reported.back(), std::nullopt);
+    field->input()->settle();
+    EXPECT_EQ(field->input()->error(), QStringLiteral("\"ten\" isn't a number"));
     typeInto(field->input()->input()->lineEdit(), "12,50");
     EXPECT_EQ(field->input()->shownText(), "12,50");
     EXPECT_EQ(reported.back(), std::nullopt);

@@ -420,143 +420,25 @@ TEST(TextInput, KeyHandlerSeesKeysFirst)
     EXPECT_EQ(changes, 1);
 }
 
-// A filtered field drops a typed key it does not take and keeps the cursor among the characters
-// it kept; a paste holding any such character is refused whole, so "1e300" never reads 1300.
-TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
-{
-    const auto numberChar = [](QChar c) {
-        return (c.isDigit() && c.digitValue() >= 0) || c == u'.' || c == QChar(0x066B);
-    };
-    {
-        DashTextInput input;
-        input.setCharacterFilter(numberChar, QStringLiteral("Digits only"));
-        QStringList reported;
-        input.setOnChanged([&](const QString &text) { reported << text; });
-        // A refused key after a refused key: the second restores the text as it is, not as the
-        // first refused edit announced it.
-        QTest::keyClicks(input.lineEdit(), "1a2 ,");
-        EXPECT_EQ(input.text(), "12");
-        EXPECT_EQ(reported.last(), "12");
-    }
-    struct Case
-    {
-        const char *name;
-        QString pasted;
-        QString shown;
-    };
-    const std::vector<Case> cases{
-        {"exponent", "1e300", "7"},
-        {"letters after digits", "12abc", "7"},
-        {"Arabic-Indic digits and decimal mark", QString::fromUtf8("١٢٫٥"),
-         QString::fromUtf8("١٢٫٥7")},
-        {"plain decimal", "12.5", "12.57"},
-        {"one character", "x", "7"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        DashTextInput input;
-        input.setCharacterFilter(numberChar, QStringLiteral("Digits only"));
-        QStringList reported;
-        input.setOnChanged([&](const QString &text) { reported << text; });
-        QTest::keyClicks(input.lineEdit(), "7");
-        input.lineEdit()->setCursorPosition(0);
-        QApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(input.lineEdit(), Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(input.text(), c.shown);
-        EXPECT_EQ(reported.last(), input.text() == "7" ? QString("7") : c.shown);
-    }
-    // Pasted over a selection, a refused paste leaves the selected text in place.
-    DashTextInput input;
-    input.setCharacterFilter(numberChar, QStringLiteral("Digits only"));
-    QTest::keyClicks(input.lineEdit(), "45");
-    input.lineEdit()->selectAll();
-    QApplication::clipboard()->setText("1e3");
-    QTest::keyClick(input.lineEdit(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(input.text(), "45");
-}
-
-// A refused key or paste says why under the field for a moment: a key typed straight after it
-// ("1e3" typed) leaves the reason standing, so the 13 the field holds is never shown without it;
-// the moment past, or the keyboard gone, the note goes. A filtered field nothing was refused to
-// shows none.
-TEST(TextInput, CharacterFilterSaysWhyItRefusedForAMoment)
-{
-    const auto digit = [](QChar c) { return c.isDigit() && c.digitValue() >= 0; };
-    QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    auto *input = new DashTextInput;
-    auto *other = new DashTextInput;
-    column->addWidget(input);
-    column->addWidget(other);
-    input->setCharacterFilter(digit, QStringLiteral("Only digits go here"));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto noteShown = [input] {
-        return input->refusalLine() && input->refusalLine()->isVisible()
-                   ? input->refusalLine()->text()
-                   : QString();
-    };
-    input->focusEditor();
-    QTest::keyClicks(input->lineEdit(), "12");
-    EXPECT_EQ(noteShown(), QString());
-    QTest::keyClicks(input->lineEdit(), "e3");
-    EXPECT_EQ(input->text(), "123");
-    EXPECT_EQ(noteShown(), "Only digits go here");
-    QTest::qWait(kDashRefusalShownMs + 200);
-    EXPECT_EQ(noteShown(), QString());
-    QApplication::clipboard()->setText("1e3");
-    QTest::keyClick(input->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(input->text(), "123");
-    EXPECT_EQ(noteShown(), "Only digits go here");
-    // A note of an earlier refusal does not cut a later one's moment short.
-    QTest::qWait(kDashRefusalShownMs / 2);
-    QTest::keyClicks(input->lineEdit(), "x");
-    QTest::qWait(kDashRefusalShownMs / 2 + 200);
-    EXPECT_EQ(noteShown(), "Only digits go here");
-    other->focusEditor();
-    QTRY_COMPARE(noteShown(), QString());
-}
-
-// With "2" selected, a refused key changes nothing: the selection stays, and the next accepted key
-// replaces it as it would have. Dropping the selection with the refused key made "x٤" give 24
-// (or an empty field) instead of 4. The same holds whether the field filters the key itself, its
-// owner puts the old text back, or a number input refuses what cannot read as a number.
+// With "2" selected, a key its owner refuses (putting the old text back) changes nothing: the
+// selection stays, and the next accepted key replaces it as it would have. Dropping the selection
+// with the refused key made "x٤" give 24 (or an empty field) instead of 4.
 TEST(TextInput, ARefusedKeyOverASelectionKeepsItSelected)
 {
     const auto digit = [](QChar c) { return c.isDigit() && c.digitValue() >= 0; };
-    enum class Refuser { Filter, Owner, NumberInput };
-    struct Case
     {
-        const char *name;
-        Refuser refuser;
-    };
-    for (const Case &c : {Case{"character filter", Refuser::Filter},
-                          Case{"owner puts the text back", Refuser::Owner},
-                          Case{"number input", Refuser::NumberInput}}) {
-        SCOPED_TRACE(c.name);
         QWidget window;
         auto *column = new QVBoxLayout(&window);
-        DashTextInput *input = nullptr;
-        if (c.refuser == Refuser::NumberInput) {
-            auto *number = new DashNumberInput;
-            number->setValue(2);
-            column->addWidget(number);
-            input = number->input();
-        } else {
-            input = new DashTextInput;
-            column->addWidget(input);
-            input->setValue(QStringLiteral("2"));
-            if (c.refuser == Refuser::Filter)
-                input->setCharacterFilter(digit, QStringLiteral("Digits only"));
-            else
-                input->setOnChanged(
-                    [input, digit, last = QStringLiteral("2")](const QString &text) mutable {
-                        if (std::all_of(text.begin(), text.end(), digit))
-                            last = text;
-                        else
-                            input->setValue(last);
-                    });
-        }
+        auto *input = new DashTextInput;
+        column->addWidget(input);
+        input->setValue(QStringLiteral("2"));
+        input->setOnChanged(
+            [input, digit, last = QStringLiteral("2")](const QString &text) mutable {
+                if (std::all_of(text.begin(), text.end(), digit))
+                    last = text;
+                else
+                    input->setValue(last);
+            });
         window.show();
         QLineEdit *line = input->lineEdit();
         line->setFocus();

@@ -20,7 +20,7 @@ const QString kPdi = QStringLiteral("\u2069");
 TEST(KitStrings, BuiltInTablesHoldEveryKeyInBothLanguages)
 {
     const auto &texts = dashKitBuiltInTexts();
-    EXPECT_EQ(texts.size(), 114u);
+    EXPECT_EQ(texts.size(), 116u);
     const DashKitStrings english = DashKitStrings::forLanguage("en");
     const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
     for (const DashKitText &text : texts) {

@@ -369,9 +369,13 @@ TEST(NumberInput, PlacesEmptyAndTypedTextSurvivesOwnerEcho)
     input->setValue(owner);
     EXPECT_EQ(input->places(), 0);
     EXPECT_FALSE(input->wantsDecimalKey());
+    // Decimals past the field's are refused as typed, never rounded into another number.
     type(input->input()->lineEdit(), "12.7");
     input->settle();
-    EXPECT_EQ(owner, 13);
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_TRUE(std::isnan(*owner));
+    EXPECT_EQ(input->shownText(), "12.7");
+    EXPECT_EQ(input->error(), QString("Enter a whole number"));
     input->setStep(0.5);
     EXPECT_EQ(input->places(), 1);
     EXPECT_TRUE(input->wantsDecimalKey());

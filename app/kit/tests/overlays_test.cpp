@@ -308,9 +308,11 @@ TEST(Overlays, ASlidingPanelLeavesThePageAwayFromItsPathUnpainted)
     EXPECT_EQ(page.paints, 0);
 }
 
-// A message appearing in a dialog under the pointer re-centred it, so Save moved under the
-// pointer: the edge nearer the pointer stays. A new window size centres it again.
-TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)
+// A refusal line appearing or going in a dialog re-centred it, or with the pointer on Save kept its
+// bottom, so the field above the line moved and the next click landed beside it: wherever the
+// pointer is, the top stays and the dialog grows and shrinks downward only. A new window size
+// centres it again.
+TEST(Overlays, ADialogKeepsItsTopAsItsLinesComeAndGo)
 {
     velto::design::DashMotion::setReduced(true);
     const std::shared_ptr<void> motionBack(
@@ -319,10 +321,12 @@ TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)
         SCOPED_TRACE(atSave ? "pointer on Save" : "pointer on the field");
         OverlayWindow w;
         QLabel *message = nullptr;
+        QLineEdit *field = nullptr;
         showDashDialog(&w.window, [&](DashOverlayRoute *) {
             auto *box = new QWidget;
             auto *column = new QVBoxLayout(box);
-            column->addWidget(new QLineEdit);
+            field = new QLineEdit;
+            column->addWidget(field);
             message = new QLabel(QStringLiteral("This field is required"));
             message->setFixedHeight(80);
             message->hide();
@@ -339,6 +343,7 @@ TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)
                 QApplication::processEvents();
         };
         const QRect before = surface->geometry();
+        const QPoint fieldAt = field->mapTo(&w.window, QPoint(0, 0));
         ASSERT_LE(std::abs(before.center().y() - w.window.height() / 2), 1);
         const QPoint at(surface->width() / 2, atSave ? surface->height() - 8 : 8);
         QTest::mouseMove(surface, at);
@@ -347,10 +352,11 @@ TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)
         ASSERT_TRUE(surface->underMouse());
         grow(true);
         EXPECT_GT(surface->height(), before.height());
-        if (atSave)
-            EXPECT_EQ(surface->geometry().bottom(), before.bottom());
-        else
-            EXPECT_EQ(surface->geometry().top(), before.top());
+        EXPECT_EQ(surface->geometry().top(), before.top());
+        EXPECT_EQ(field->mapTo(&w.window, QPoint(0, 0)), fieldAt);
+        grow(false);
+        EXPECT_EQ(surface->geometry(), before);
+        EXPECT_EQ(field->mapTo(&w.window, QPoint(0, 0)), fieldAt);
         w.window.resize(w.window.width(), w.window.height() + 100);
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();

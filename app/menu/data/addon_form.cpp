@@ -19,7 +19,6 @@ state::FormSpec addonForm(bool editing)
             .wireName(QStringLiteral("default_price"))
             .required()
             .amountRules(priceRules())
-            .typingAs(typedPrice)
             .startingAt(QStringLiteral("0"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (readPrice(value.toString()).tooLarge())

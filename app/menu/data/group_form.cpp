@@ -334,7 +334,7 @@ state::FormSpec groupForm()
         // dropped to make -7 a 7.
         state::textField(kUpTo, QStringLiteral("menu.groups.editor.upToCount"))
             .startingAt(defaults.value(kUpTo))
-            .typingNumber(state::NumberKind::Whole, state::wholeRules())
+            .readsAs(state::NumberKind::Whole, state::wholeRules())
             .check([](const QVariant &value,
                       const state::FormDraft &draft) -> std::optional<QString> {
                 if (draft.text(kEffect) == u"swaps" || draft.text(kPick) != u"upTo")

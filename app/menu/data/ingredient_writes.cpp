@@ -43,7 +43,7 @@ state::FormSpec newIngredientForm(std::vector<state::FieldOption> units)
             .wireName(QStringLiteral("cost_per_unit"))
             .emptyAs(state::EmptyAs::Null)
             .placeholderAsIs(state::kMissingText)
-            .typingNumber(state::NumberKind::FineCost, state::NumberRules{})
+            .readsAs(state::NumberKind::FineCost, state::NumberRules{})
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 const state::TypedValue<double> cost = state::readFineCost(value.toString());
                 if (cost.ok() || cost.blank())

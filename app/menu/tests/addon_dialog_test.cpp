@@ -151,28 +151,37 @@ TEST(AddonDialog, AHugePriceIsRefusedOnItsFieldAndNothingIsSent)
     EXPECT_EQ(body.at("price").to_number<qint64>(), 1250);
 }
 
-// The field kept "7.555" on screen while the dialog held and saved 7.55: what cannot be a price
-// is refused as it is typed, so the text shown is the price sent.
+// The field kept "7.555" on screen while the dialog held and saved 7.55: every key stays, a price
+// that does not read is refused with its reason and nothing is sent, so the price sent is the text
+// shown.
 TEST(AddonDialog, ThePriceShownIsThePriceSaved)
 {
     AddonHarness h;
     AddonDialog *dialog = h.openDialog(std::nullopt);
     ASSERT_NE(dialog, nullptr);
     AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Vanilla shot"));
-    QLineEdit *line = dialog->priceField()->input()->lineEdit();
-    line->clear();
-    QTest::keyClicks(line, QStringLiteral("7.555"));
-    EXPECT_EQ(line->text(), QStringLiteral("7.55"));
-    // Pasted whole, a text with letters leaves the field as it was.
-    line->selectAll();
-    line->insert(QStringLiteral("12,555abc-"));
-    EXPECT_EQ(line->text(), QStringLiteral("7.55"));
     const auto groups = h.service.groups(false);
     const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
         return g.legacyAddonType.has_value();
     });
     ASSERT_NE(group, groups.end());
     dialog->chooseGroup(group->id);
+    QLineEdit *line = dialog->priceField()->input()->lineEdit();
+    for (const auto &[typed, reason] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("7.555"), QStringLiteral("Use at most two decimals")},
+             {QStringLiteral("12,555abc-"),
+              QStringLiteral("Enter an amount in pounds, like 12.50")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        line->selectAll();
+        line->insert(typed);
+        EXPECT_EQ(line->text(), typed);
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.service.writeBodies().isEmpty());
+        EXPECT_EQ(dialog->priceField()->message(), reason);
+    }
+    line->selectAll();
+    line->insert(QStringLiteral("7.55"));
     dialog->save();
     settle();
     ASSERT_EQ(h.service.writeBodies().size(), 1);

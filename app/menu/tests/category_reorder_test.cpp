@@ -1,4 +1,5 @@
 #include "menu/category_reorder.h"
+#include "menu/image_tile.h"
 #include "menu/reorder_list.h"
 #include "menu/tests/menu_fixture.h"
 
@@ -91,6 +92,23 @@ TEST(CategoryReorder, AFailedSavePutsBackThePagesOrder)
     h.list->move(0, -1);
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/categories/order")).size(), 1u);
+}
+
+// Each row shows the category's own picture in the menu's image tile, 36 square, "tag" until
+// a picture comes; a plain tag icon stood there whatever the category's image.
+TEST(CategoryReorder, EachRowShowsTheCategorysImageTile)
+{
+    ReorderHarness h;
+    h.list->setCategories(categories({"Hot", "Cold"}), false);
+    settle();
+    for (const char *id : {"c1", "c2"}) {
+        auto *row = h.list->findChild<QWidget *>(QStringLiteral("category-row-") + id);
+        ASSERT_TRUE(row) << id;
+        auto *tile = dynamic_cast<MenuImageTile *>(
+            row->findChild<QWidget *>(QStringLiteral("menu-image-tile")));
+        ASSERT_TRUE(tile) << id;
+        EXPECT_EQ(tile->size(), QSize(36, 36));
+    }
 }
 
 TEST(CategoryReorder, NothingWhileLoadingAndTheEmptyStateWithoutCategories)

@@ -166,7 +166,7 @@ TEST(GroupEditor, AFreshAnswerReseedsAnUntouchedFormButNeverAnEditedOne)
     EXPECT_EQ(h.dialog->groupDraft()->name, QStringLiteral("Sugar"));
 }
 
-TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
+TEST(GroupEditor, ThePriceKeepsWhatWasTyped)
 {
     EditorHarness h;
     h.openEditor(std::nullopt);
@@ -183,8 +183,9 @@ TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
         const char *typed;
         const char *kept;
     };
-    for (const Case c : {Case{"0", "1,250", "1,250"}, Case{"1.23", "1.234", "1.23"},
-                         Case{"0", "1.2.3", "1.23"}, Case{"0", "4a2", "42"}}) {
+    // Every key stays, to be refused under the card when it does not read as a price.
+    for (const Case c : {Case{"0", "1,250", "1,250"}, Case{"1.23", "1.234", "1.234"},
+                         Case{"0", "1.2.3", "1.2.3"}, Case{"0", "4a2", "4a2"}}) {
         SCOPED_TRACE(c.typed);
         card->price()->input()->lineEdit()->setText(QString::fromLatin1(c.before));
         h.dialog->edit([&](GroupDraft &d) { d.options[0].price = QString::fromLatin1(c.before); });
@@ -204,8 +205,8 @@ TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
     }
 }
 
-// An option's deducted amount keeps what the quantity kind reads, Arabic-Indic digits and "٫" as
-// the Latin ones it shows; a unit typed after the number is refused.
+// An option's deducted amount keeps what was typed, Arabic-Indic digits and "٫" as the Latin ones
+// it shows; a unit typed after the number stays, to be refused.
 TEST(GroupEditor, AnAmountKeepsArabicDigitsAsLatinOnes)
 {
     EditorHarness h;
@@ -224,7 +225,7 @@ TEST(GroupEditor, AnAmountKeepsArabicDigitsAsLatinOnes)
     for (const auto &[typed, kept] :
          std::vector<std::pair<QString, QString>>{{QStringLiteral("١٢٫٥"), "12.5"},
                                                   {QStringLiteral("۱۲"), "12"},
-                                                  {QStringLiteral("12 kg"), "12"},
+                                                  {QStringLiteral("12 kg"), "12 kg"},
                                                   {QStringLiteral("2"), "2"}}) {
         SCOPED_TRACE(typed.toStdString());
         QLineEdit *line = card->lineAmount(0)->lineEdit();
@@ -514,9 +515,8 @@ TEST(GroupEditor, AStoppingCountOrCategoryTakesTheKeyboard)
     EXPECT_TRUE(h.transport->writes.isEmpty());
 }
 
-// The count is typed by the whole-number grammar: a point is dropped with its reason under the
-// field, a minus stays and the save refuses it as below zero, where the minus was stripped and
-// -7 saved as 7.
+// The count is read by the whole-number grammar: every key stays, and the save refuses a point as
+// not whole and a minus as below zero, where the minus was stripped and -7 saved as 7.
 TEST(GroupEditor, TheUpToCountIsTypedAndReadByTheWholeNumberGrammar)
 {
     EditorHarness h;
@@ -529,11 +529,12 @@ TEST(GroupEditor, TheUpToCountIsTypedAndReadByTheWholeNumberGrammar)
     ASSERT_TRUE(count);
     count->focusEditor();
     count->lineEdit()->clear();
-    QTest::keyClicks(count->lineEdit(), "2.");
-    EXPECT_EQ(count->text(), QStringLiteral("2"));
-    ASSERT_TRUE(count->refusalLine());
-    EXPECT_TRUE(count->refusalLine()->isVisible());
-    EXPECT_EQ(count->refusalLine()->text(), QStringLiteral("Enter a whole number"));
+    QTest::keyClicks(count->lineEdit(), "2.5");
+    EXPECT_EQ(count->text(), QStringLiteral("2.5"));
+    h.dialog->save();
+    settle();
+    EXPECT_EQ(h.dialog->draft().error(QStringLiteral("up_to")),
+              QStringLiteral("Enter a whole number"));
     count->lineEdit()->clear();
     QTest::keyClicks(count->lineEdit(), "-7");
     EXPECT_EQ(count->text(), QStringLiteral("-7"));
@@ -639,10 +640,9 @@ TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)
     press(1, Qt::Key_Down);
     EXPECT_EQ(submits, 1);
 
-    // A cell keeps what the quantity kind could still read: a decimal comma stays, marked, to
-    // be mended; a letter is refused as typed.
+    // A cell keeps what was typed: a decimal comma or a letter stays, marked, to be mended.
     for (const auto &[typed, kept] : std::vector<std::pair<QString, QString>>{
-             {"1,5", "1,5"}, {"1.5a", "1.5"}, {"1,250", "1,250"}}) {
+             {"1,5", "1,5"}, {"1.5a", "1.5a"}, {"1,250", "1,250"}}) {
         QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
         cell->selectAll();
         QTest::keyClicks(cell, typed);

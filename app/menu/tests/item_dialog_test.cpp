@@ -173,10 +173,11 @@ TEST(MenuItemDialog, APriceFieldShowsOnlyWhatTheItemHolds)
         QString shown;
     };
     const Case cases[] = {
+        // Every key stays, to be refused when the item is checked.
         {"letters pasted", QStringLiteral("12.5"), QStringLiteral("12,555abc-"), true,
-         QStringLiteral("12.5")},
-        {"letters typed", QString(), QStringLiteral("1a2b"), false, QStringLiteral("12")},
-        {"a third decimal", QString(), QStringLiteral("7.555"), false, QStringLiteral("7.55")},
+         QStringLiteral("12,555abc-")},
+        {"letters typed", QString(), QStringLiteral("1a2b"), false, QStringLiteral("1a2b")},
+        {"a third decimal", QString(), QStringLiteral("7.555"), false, QStringLiteral("7.555")},
         // A minus stays, to be refused as below zero: dropped, "-5" became 5.
         {"a sign", QString(), QStringLiteral("-5"), false, QStringLiteral("-5")},
         {"Arabic digits", QString(), QStringLiteral("١٢٫٥"), true, QStringLiteral("١٢٫٥")},
@@ -196,8 +197,8 @@ TEST(MenuItemDialog, APriceFieldShowsOnlyWhatTheItemHolds)
 }
 
 // "12,50" saved EGP 12.50 here and EGP 1,250.00 in a card's cell: a comma groups thousands in
-// every money field, so a decimal comma is refused rather than guessed, and "12,555abc-" typed a
-// key at a time holds 12,555 pounds, as the deal dialog reads it.
+// every money field, so a decimal comma is refused rather than guessed, and "12,555abc-" is refused
+// whole, never the 12,555 pounds before its letters.
 TEST(MenuItemDialog, ACommaTypedInAPriceGroupsThousandsAsInEveryMoneyField)
 {
     ItemDialogHarness h;
@@ -216,7 +217,13 @@ TEST(MenuItemDialog, ACommaTypedInAPriceGroupsThousandsAsInEveryMoneyField)
     line->selectAll();
     line->del();
     QTest::keyClicks(line, QStringLiteral("12,555abc-"));
-    EXPECT_EQ(line->text(), QStringLiteral("12,555"));
+    EXPECT_EQ(line->text(), QStringLiteral("12,555abc-"));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writeBodies().isEmpty());
+    line->selectAll();
+    line->del();
+    QTest::keyClicks(line, QStringLiteral("12,555"));
     EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12,555"));
     dialog->save();
     settle();

@@ -346,6 +346,12 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
         EXPECT_EQ(drawn.pixelColor(drawn.rect().center()) == QColor(Qt::red), c.picture);
         // Rounded: the corner stays clear of the picture.
         EXPECT_NE(drawn.pixelColor(0, 0), QColor(Qt::red));
+        // Corners of 12: (2, 2) lies wholly outside the rounding, as the corner itself does.
+        EXPECT_EQ(drawn.pixelColor(2, 2), drawn.pixelColor(0, 0));
+        if (!c.picture) {
+            EXPECT_EQ(drawn.pixelColor(22, 1).rgb(),
+                      design::VeltoTheme::of(&tile).colors().surface.rgb());
+        }
     }
 }
 

@@ -312,9 +312,9 @@ TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)
     EXPECT_EQ(target->resolve(kPickup).price, api::Piastres(4000));
 }
 
-// A cell took any of 0-9, "." and "-" in any order, and letters typed around them: now a key that
-// cannot become a price is refused as it is typed.
-TEST(PricingPage, ACellTakesOnlyWhatCanBecomeAPrice)
+// A cell keeps every key typed (it dropped letters, so "ab-5c" read -5 and "7.555" 7.55); the
+// price read is the price saved.
+TEST(PricingPage, ACellKeepsWhatWasTypedAndSavesWhatReads)
 {
     PricingHarness h;
     h.page->toggle(h.latte);
@@ -323,7 +323,7 @@ TEST(PricingPage, ACellTakesOnlyWhatCanBecomeAPrice)
     {
         const char *typed;
         const char *shown;
-    } cases[] = {{"ab-5c", "-5"}, {"7.555", "7.55"}, {"1.2.3", "1.23"}, {"1,250", "1,250"}};
+    } cases[] = {{"ab-5c", "ab-5c"}, {"7.555", "7.555"}, {"1.2.3", "1.2.3"}, {"1,250", "1,250"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         h.type(kInStore, h.regular, QString::fromLatin1(c.typed));

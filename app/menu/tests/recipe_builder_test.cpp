@@ -147,11 +147,11 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     EXPECT_EQ(h.builder->unsavedNote()->text(), QString());
     EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 6.84"));
 
-    // A letter is refused as typed; a decimal comma stays, with its reason under the field, and
-    // makes the estimate incomplete.
+    // A letter or a decimal comma stays, with its reason under the field, and makes the estimate
+    // incomplete.
     h.type(beans, QStringLiteral("x"));
-    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("18"));
-    EXPECT_EQ(h.builder->quantityErrorText(beans), QString());
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("x"));
+    EXPECT_EQ(h.builder->quantityErrorText(beans), QStringLiteral("Enter a number"));
     h.type(beans, QStringLiteral("12,5"));
     EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("12,5"));
     EXPECT_EQ(h.builder->quantityErrorText(beans), QStringLiteral("Use a point for decimals"));
@@ -543,11 +543,12 @@ TEST(RecipeBuilder, LiveReportsOncePerContentAndReseedsOnlyForNewLines)
     const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
     h.type(beans, QStringLiteral("20"));
     const qsizetype afterTyping = h.reported.size();
-    // A letter that the number filter drops changes nothing and reports nothing.
+    // A letter stays, as any key does: reported once, as the content it makes.
     QTest::keyClicks(h.builder->quantityInput(beans)->lineEdit(), QStringLiteral("a"));
     settle(4);
-    EXPECT_EQ(h.reported.size(), afterTyping);
-    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("20"));
+    EXPECT_EQ(h.reported.size(), afterTyping + 1);
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("20a"));
+    h.type(beans, QStringLiteral("20"));
 
     // The same lines in another order keep the user's edits; a changed quantity re-seeds.
     RecipeBuilderSpec shuffled = h.spec(true);

@@ -304,9 +304,9 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     StudioScaleDialog *dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->from(), QStringLiteral("s"));
-    // A letter is refused as it is typed: the field keeps what it had.
+    // A letter stays as it is typed, to be refused.
     StudioHarness::type(dialog->factorField()->input(), QStringLiteral("abc"));
-    EXPECT_EQ(dialog->factorField()->input()->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->factorField()->input()->text(), QStringLiteral("abc"));
     // A refused factor keeps the dialog open with the reason under the field.
     const std::pair<const char *, const char *> refused[] = {
         {"0", "modeling.grid.factorInvalid"},

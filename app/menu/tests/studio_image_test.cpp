@@ -40,6 +40,21 @@ QWidget *imageTestStaged(StudioHarness &h)
     return imageTestControl(h)->findChild<QWidget *>(QStringLiteral("studio-staged-image"));
 }
 
+// On a wide window the picture stands 176 wide at the section's start, the fields 24 beyond it.
+TEST(StudioImage, ThePictureIs176WideAtTheStart)
+{
+    StudioHarness h;
+    h.page->window()->resize(1280, 800);
+    testing::settleGrids();
+    kit::DashImageUploader *control = imageTestControl(h);
+    ASSERT_NE(control, nullptr);
+    QWidget *section = h.page->itemSection();
+    QWidget *name = h.page->itemSection()->nameField();
+    const QRect box(control->mapTo(section, QPoint()), control->size());
+    EXPECT_EQ(box.width(), 176);
+    EXPECT_EQ(name->mapTo(section, QPoint()).x() - box.right() - 1, 24);
+}
+
 TEST(StudioImage, APickIsPreviewedUntilSavedAndUndecodableBytesShowTheGlyph)
 {
     struct Case

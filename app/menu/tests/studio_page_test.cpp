@@ -114,11 +114,12 @@ TEST(MenuStudioPage, APriceEditMarksTheSizesAndEstimatesThatColumnOnly)
     EXPECT_EQ(h.page->grid()->priceInput(regularKey), price);
     EXPECT_EQ(h.page->grid()->cellsMade(), made);
     EXPECT_TRUE(price->focused());
-    // Arabic digits and decimal point read as a price; letters are refused as they are typed.
+    // Arabic digits and decimal point read as a price; letters stay and read as none.
     StudioHarness::type(price, QStringLiteral("١٢٫٥"));
     EXPECT_EQ(readPrice(h.block(QStringLiteral("Regular"))->price).amount(), api::Piastres(1250));
     StudioHarness::type(price, QStringLiteral("ab-5c"));
-    EXPECT_EQ(price->text(), QStringLiteral("١٢٫٥"));
+    EXPECT_EQ(price->text(), QStringLiteral("ab-5c"));
+    EXPECT_FALSE(readPrice(h.block(QStringLiteral("Regular"))->price).ok());
 }
 
 TEST(MenuStudioPage, ArrowsAndEnterMoveWithinAColumnInBothDirections)

@@ -342,7 +342,7 @@ struct WalkEnd
 WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double present, double daily,
                  const InvStockSpec *spec, const json::value &cost,
                  const std::vector<SeedEvent> &prepared, std::vector<BookedMovement> &movements,
-                 CountFigures &figures)
+                 CountFigures &figures, std::vector<WalkDelivery> &delivered)
 {
     const QString unit = textAt(*entry.row, "unit");
     std::vector<InvEvent> events = salesOf(branch, entry, daily);
@@ -430,6 +430,16 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
         json::object row
             = movementRow(branch, entry, at, delivery, "purchase_in", "goods_receipt", cost);
         row["note"] = "Supplier delivery";
+        // Every delivery is a received purchase order: its receipt is the movement's source.
+        row["source_id"] = jsonString(walkReceiptId(branch.key, entry.key, at));
+        json::object ingredient = *entry.row;
+        // One with no supplier of its own came from the wholesaler.
+        if (const json::value *supplier = ingredient.if_contains("supplier_id");
+            !supplier || !supplier->is_string()) {
+            ingredient["supplier_id"] = jsonString(InvIds::supplier(u"harbor"));
+            ingredient["supplier_name"] = jsonString(text(supplierSpec("harbor")->name));
+        }
+        delivered.push_back({branch.key, entry.key, std::move(ingredient), delivery, at, cost});
         book(std::move(row), at);
         balance -= delivery;
     }
@@ -450,6 +460,7 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedE
     static const std::vector<SeedEvent> kNoEvents;
     MockTable &stock = db.table(QStringLiteral("branch_stock"));
     std::vector<BookedMovement> movements;
+    std::vector<WalkDelivery> delivered;
     for (const InvBranch &branch : stockedBranches()) {
         const QString branchKey = text(branch.key);
         for (const CatalogEntry &entry : catalog) {
@@ -476,9 +487,10 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedE
             row["par_max"] = par(spec ? spec->parMax : std::nullopt);
             row["cost_per_unit"] = cost;
             const auto pairEvents = prepared.find(branchKey + u'|' + entry.key);
-            const WalkEnd end = walkPair(
-                branch, entry, onHand, daily, spec, cost,
-                pairEvents == prepared.end() ? kNoEvents : pairEvents->second, movements, figures);
+            const WalkEnd end
+                = walkPair(branch, entry, onHand, daily, spec, cost,
+                           pairEvents == prepared.end() ? kNoEvents : pairEvents->second, movements,
+                           figures, delivered);
             const auto stamp = [](const std::optional<qint64> &at) {
                 return at ? json::value(jsonString(isoMillis(*at))) : json::value(nullptr);
             };
@@ -497,6 +509,7 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedE
         rows.push_back(std::move(movement.row));
     movements = {};
     db.table(QStringLiteral("stock_movements")).insertPacked(rows);
+    addWalkOrders(db, delivered);
 }
 
 const InvBranch &branchOf(std::string_view key)

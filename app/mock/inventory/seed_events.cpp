@@ -448,6 +448,95 @@ void addSeedTransfers(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &event
     }
 }
 
+QString walkReceiptId(std::string_view branch, const QString &ingredient, qint64 at)
+{
+    return idOf(
+        {u"goods-receipt:walk:", mockText(branch), u":", ingredient, u":", QString::number(at)});
+}
+
+void addWalkOrders(MockDb &db, const std::vector<WalkDelivery> &deliveries)
+{
+    std::vector<json::object> orders, lines, receipts;
+    orders.reserve(deliveries.size());
+    lines.reserve(deliveries.size());
+    receipts.reserve(deliveries.size());
+    for (const WalkDelivery &delivery : deliveries) {
+        const QString key = mockText(delivery.branch) + u':' + delivery.ingredient + u':'
+                            + QString::number(delivery.at);
+        const QString orderId = idOf({u"purchase-order:walk:", key});
+        const QString lineId = idOf({u"purchase-order:walk:", key, u":line:0"});
+        const QString manager = SeedIds::user(mockText(managerOf(delivery.branch)));
+        const json::object &ingredient = delivery.ingredientRow;
+        const auto field = [&ingredient](std::string_view name) {
+            const json::value *value = ingredient.if_contains(name);
+            return value ? *value : json::value(nullptr);
+        };
+        // Ordered the day before, received in full.
+        const json::value ordered = jsonString(isoMillis(delivery.at - 24 * 3600 * 1000LL));
+        const json::value received = jsonString(isoMillis(delivery.at));
+        const double exact = delivery.cost.is_number() ? delivery.cost.to_number<double>() : 0;
+        const std::int64_t lineCost = std::int64_t(std::llround(delivery.quantity * exact));
+        json::object order;
+        order["id"] = jsonString(orderId);
+        order["org_id"] = jsonString(SeedIds::oakrunOrg());
+        order["branch_id"] = jsonString(seedBranchId(delivery.branch));
+        order["branch_name"] = jsonString(seedBranchName(delivery.branch));
+        order["supplier_id"] = field("supplier_id");
+        order["supplier_name"] = field("supplier_name");
+        order["status"] = "received";
+        order["reference"] = nullptr;
+        order["note"] = nullptr;
+        order["expected_at"] = received;
+        order["received_at"] = received;
+        order["received_by"] = jsonString(manager);
+        order["created_by"] = jsonString(manager);
+        order["created_at"] = ordered;
+        order["updated_at"] = received;
+        orders.push_back(std::move(order));
+        json::object line;
+        line["id"] = jsonString(lineId);
+        line["purchase_order_id"] = jsonString(orderId);
+        line["org_ingredient_id"] = field("id");
+        line["ingredient_name"] = field("name");
+        line["unit"] = field("unit");
+        line["purchase_unit"] = field("unit");
+        line["units_per_purchase_unit"] = 1.0;
+        line["quantity_ordered"] = delivery.quantity;
+        line["quantity_received"] = delivery.quantity;
+        line["unit_cost"] = std::int64_t(std::floor(exact + 0.5));
+        line["unit_cost_exact"] = exact;
+        line["line_cost"] = lineCost;
+        lines.push_back(line);
+        json::object receiptLine;
+        receiptLine["id"] = jsonString(idOf({u"goods-receipt:walk:", key, u":line:0"}));
+        receiptLine["purchase_order_line_id"] = jsonString(lineId);
+        receiptLine["org_ingredient_id"] = field("id");
+        receiptLine["ingredient_name"] = field("name");
+        receiptLine["quantity"] = delivery.quantity;
+        receiptLine["line_cost"] = lineCost;
+        receiptLine["unit_cost"] = std::int64_t(std::floor(exact + 0.5));
+        receiptLine["unit_cost_exact"] = exact;
+        json::object receipt;
+        receipt["id"]
+            = jsonString(walkReceiptId(delivery.branch, delivery.ingredient, delivery.at));
+        receipt["branch_id"] = jsonString(seedBranchId(delivery.branch));
+        receipt["purchase_order_id"] = jsonString(orderId);
+        receipt["supplier_id"] = field("supplier_id");
+        receipt["supplier_name"] = field("supplier_name");
+        receipt["reference"] = nullptr;
+        receipt["note"] = nullptr;
+        receipt["is_return"] = false;
+        receipt["received_at"] = received;
+        receipt["received_by"] = jsonString(manager);
+        receipt["received_by_name"] = jsonString(seedPersonName(managerOf(delivery.branch)));
+        receipt["lines"] = json::array{std::move(receiptLine)};
+        receipts.push_back(std::move(receipt));
+    }
+    db.table(QStringLiteral("purchase_orders")).insertAll(orders);
+    db.table(QStringLiteral("purchase_order_lines")).insertAll(lines);
+    db.table(QStringLiteral("goods_receipts")).insertAll(receipts);
+}
+
 void addSeedPurchasing(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &events)
 {
     MockTable &orders = db.table(QStringLiteral("purchase_orders"));

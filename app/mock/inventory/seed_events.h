@@ -48,6 +48,21 @@ struct SeedBuilderSeam
     std::function<boost::json::value(std::string_view branch, std::string_view ingredient)> cost;
 };
 
+// A delivery the stock walk books to explain a rise in the stock: a purchase order of the
+// ingredient's supplier received in full at that instant, whose receipt the movement names.
+struct WalkDelivery
+{
+    std::string_view branch;
+    QString ingredient; // the menu's key
+    boost::json::object ingredientRow;
+    double quantity = 0;
+    qint64 at = 0;
+    boost::json::value cost; // piastres a unit, or null
+};
+[[nodiscard]] QString walkReceiptId(std::string_view branch, const QString &ingredient, qint64 at);
+// Each delivery's order, its one line and its receipt.
+void addWalkOrders(MockDb &db, const std::vector<WalkDelivery> &deliveries);
+
 void addSeedWaste(const SeedBuilderSeam &seam, SeedEvents &events);
 // The five received transfers in their flat form; the transfer answers give them their full shape.
 void addSeedTransfers(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &events);

@@ -199,12 +199,13 @@ state::FormSpec dealForm()
     state::FormSpec spec;
     spec.fields = {
         state::textField(dealKeys::name, QStringLiteral("deals.fields.name"))
+            .placeholder(QStringLiteral("deals.namePlaceholder"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("deals.errors.required");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("name-ar"), QStringLiteral("deals.fields.name"))
+        state::textField(QStringLiteral("name-ar"), QStringLiteral("deals.fields.nameAr"))
             .wireName(QStringLiteral("name_translations"))
             .rightToLeft()
             .readWith([](const Record &record) -> QVariant {

@@ -172,15 +172,7 @@ state::FormSpec discountForm(bool editing)
                            ? QStringLiteral("discounts.fixedHint")
                            : QStringLiteral("discounts.percentHint");
             })
-            .typing(
-                [](const QString &typed) {
-                    return state::typableNumber(typed, discountValueRules());
-                },
-                [](const QString &typed) {
-                    return state::typingRefusalKey(
-                        state::typingRefusal(typed, discountValueRules()),
-                        state::NumberKind::Percent);
-                })
+            .readsAs(state::NumberKind::Percent, discountValueRules())
             .readWith([](const Record &record) -> QVariant {
                 return discountValueText(api::Discount::fromJson(record));
             })

@@ -76,11 +76,6 @@ state::TypedValue<std::int64_t> readPickCount(const QString &text)
     return count;
 }
 
-bool typablePickCount(const QString &typed)
-{
-    return state::typableNumber(typed, kPickCount);
-}
-
 bool isWhole(double value)
 {
     return std::isfinite(value) && value == std::trunc(value);

@@ -32,9 +32,6 @@ namespace velto::offers {
 // size or sign, which the field's own words tell with its limits.
 [[nodiscard]] std::optional<QString> grammarRefusal(state::NumberKind kind,
                                                     state::NumberRefusal refusal);
-// Whether a pick count field may hold the text while it is typed (the same grammar).
-[[nodiscard]] bool typablePickCount(const QString &typed);
-
 // Finite and equal to its integer part: typed 2, 2.0 and blank are whole; 2.5 and letters not.
 [[nodiscard]] bool isWhole(double value);
 

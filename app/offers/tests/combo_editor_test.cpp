@@ -969,11 +969,11 @@ TEST(ComboSlotLinesTest, TheNoteSaysTheRangeOrWhyItIsNone)
             << editor->comboForm()->slotLines()->markLabel(0)->text().toStdString();
     }
 
-    // Typed, a letter never shows and the comma stays to be named.
+    // Typed, a letter stays as typed and is named, never dropped to leave "2,5".
     typeInto(editor->comboForm()->slotLines()->field(0, slotKeys::min), QStringLiteral("2x,5"));
-    EXPECT_EQ(editor->comboForm()->slotsDraft().slots_[0].min, QStringLiteral("2,5"));
+    EXPECT_EQ(editor->comboForm()->slotsDraft().slots_[0].min, QStringLiteral("2x,5"));
     EXPECT_TRUE(editor->comboForm()->slotLines()->markLabel(0)->text().startsWith(
-        QStringLiteral("Use a point for decimals")));
+        QStringLiteral("Enter a number")));
 }
 
 // A loaded choice shows a line per other size of its item, filled in without an edit; a new

@@ -1,5 +1,6 @@
 // The discounts page against a recording service: counters, search and pages, the dialog opened
 // by the address's "edit" parameter, what a save sends, the status switch and the strings.
+#include "offers/data/discount_model.h"
 #include "offers/data/discount_queries.h"
 #include "offers/discount_dialog.h"
 #include "offers/discounts_page.h"
@@ -309,39 +310,20 @@ TEST(DiscountsPageTest, TheValueFieldTakesArabicDigitsAndRefusesLetters)
     h.open();
     DiscountDialog *dialog = h.page->dialog();
     ASSERT_TRUE(dialog);
-    // Typed as the one grammar of numbers reads them: the Arabic decimal mark is a point, a
-    // letter or a second point is refused as typed and the field keeps what it had.
+    // Every key stays: the Arabic decimal mark is a point, and a letter or a second point is
+    // refused under the field, never dropped.
     const struct
     {
         const char16_t *typed;
-        const char16_t *held;
+        bool reads;
     } rows[] = {
-        {u"١٢٫", u"١٢٫"},     {u"١٢.5", u"١٢.5"}, {u"12.5a", u"١٢.5"},
-        {u"12.5.1", u"١٢.5"}, {u"7", u"7"},
+        {u"١٢٫", true}, {u"١٢.5", true}, {u"12.5a", false}, {u"12.5.1", false}, {u"7", true},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.typed).toStdString());
         dialog->editValue(QString::fromUtf16(row.typed));
-        EXPECT_EQ(dialog->valueField()->value(), QString::fromUtf16(row.held))
-            << QString::fromUtf16(row.typed).toStdString();
-    }
-    // Typed into the field, a refused key is named by the grammar's own reason.
-    const state::Translator t = h.container->read(state::tProvider);
-    const struct
-    {
-        const char *typed;
-        const char *reason;
-    } refusals[] = {
-        {"e", "common.forms.digitsOnly"},
-        {"e", "common.forms.digitsOnly"},
-    };
-    for (const auto &refusal : refusals) {
-        SCOPED_TRACE(refusal.typed);
-        dialog->editValue(QStringLiteral("7"));
-        QLineEdit *line = dialog->valueField()->input()->lineEdit();
-        line->setCursorPosition(int(line->text().size()));
-        QTest::keyClicks(line, QString::fromLatin1(refusal.typed));
-        EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("7"));
-        EXPECT_EQ(dialog->valueField()->flashed(), t(QString::fromLatin1(refusal.reason)));
+        EXPECT_EQ(dialog->valueField()->value(), QString::fromUtf16(row.typed));
+        EXPECT_EQ(dialog->draft().checkMessage(discountKeys::value).has_value(), !row.reads);
     }
 }
 

@@ -288,7 +288,7 @@ TEST(FormLinesInner, AddRemoveAndMoveFollowOneRuleAndReachTheDraftThroughTheLine
 }
 
 // Typing in an extra two lines down reaches the draft, and the body sends what the lines show;
-// letters are refused by the money grammar as they are typed, in the inner line as outside.
+// letters stay as typed, in the inner line as outside, and the body sends no extra from them.
 TEST(FormLinesInner, TypingTwoLinesDownIsWhatTheBodySends)
 {
     Harness h;
@@ -314,7 +314,8 @@ TEST(FormLinesInner, TypingTwoLinesDownIsWhatTheBodySends)
                   .toMap()
                   .value(keys::extra.name())
                   .toString(),
-              QString());
+              QStringLiteral("ab"));
+    EXPECT_FALSE(h.draft.valid());
 }
 
 // Once a save is tried, each refusal stands under its own field at its own depth: the second

@@ -296,7 +296,7 @@ TEST(FormLines, LinesComeGoAndMoveWithTheirOwnValues)
 }
 
 // A figure the grammar refuses stays and is refused under its own field once a save is tried; a
-// list with no line is refused under the lines; a letter is dropped with its reason said.
+// list with no line is refused under the lines; a letter stays and is refused the same way.
 TEST(FormLines, EachRefusalStandsUnderItsOwnField)
 {
     Harness h;
@@ -310,17 +310,17 @@ TEST(FormLines, EachRefusalStandsUnderItsOwnField)
     type(h.text(0, lineKeys::qty), QStringLiteral("-2"));
     EXPECT_EQ(h.text(0, lineKeys::qty)->input()->text(), QStringLiteral("-2"));
     type(h.text(0, lineKeys::total), QStringLiteral("4x"));
-    EXPECT_EQ(h.text(0, lineKeys::total)->input()->text(), QStringLiteral("4"));
-    EXPECT_FALSE(h.text(0, lineKeys::total)->flashed().isEmpty());
+    EXPECT_EQ(h.text(0, lineKeys::total)->input()->text(), QStringLiteral("4x"));
     EXPECT_FALSE(h.view->submit());
     settle();
     EXPECT_TRUE(h.lines->field(0, lineKeys::qty)->message().has_value());
-    EXPECT_FALSE(h.lines->field(0, lineKeys::total)->message().has_value());
+    EXPECT_TRUE(h.lines->field(0, lineKeys::total)->message().has_value());
     EXPECT_FALSE(h.lines->field(0, lineKeys::item)->message().has_value());
     // The line says what is wrong: the list's own reason does not stand beside it.
     EXPECT_FALSE(h.lines->errorLabel()->isVisibleTo(&h.window));
     EXPECT_EQ(h.window.focusWidget(), h.text(0, lineKeys::qty)->input()->lineEdit());
     type(h.text(0, lineKeys::qty), QStringLiteral("2"));
+    type(h.text(0, lineKeys::total), QStringLiteral("4"));
     EXPECT_TRUE(h.view->submit());
 }
 

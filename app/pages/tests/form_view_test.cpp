@@ -100,6 +100,8 @@ struct Harness
     }
 };
 
+// Every key stays in a money field: a text that does not read is refused, never read in part nor
+// cut to what the field would take ("12.555" saved as 12.55, a letter dropped).
 TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
 {
     struct Row
@@ -111,11 +113,10 @@ TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
     };
     const Row rows[] = {
         {"plain", u"12.5", u"12.5", 1250},
-        // Refused whole: the field keeps the amount it held, which is the amount read.
-        {"letters and a trailing sign", u"12,555abc-", u"12.5", 1250},
+        {"letters and a trailing sign", u"12,555abc-", u"12,555abc-", std::nullopt},
         // Read as digits and shown as every other figure is, in Latin digits.
         {"Arabic-Indic digits and separator", u"١٢٫٥", u"12.5", 1250},
-        {"a third decimal", u"12.555", u"12.55", 1255},
+        {"a third decimal", u"12.555", u"12.555", std::nullopt},
         {"grouped", u"1,250.5", u"1,250.5", 125050},
     };
     for (const Row &row : rows) {
@@ -124,19 +125,15 @@ TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
         h.draft.load(record());
         kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
         ASSERT_TRUE(price);
-        if (std::u16string_view(row.typed) == u"12,555abc-") {
-            type(price, QStringLiteral("12.5"));
-            price->input()->lineEdit()->insert(QString::fromUtf16(row.typed));
-        } else {
-            type(price, QString::fromUtf16(row.typed));
-        }
+        type(price, QString::fromUtf16(row.typed));
         settle();
         EXPECT_EQ(price->input()->lineEdit()->text(), QString::fromUtf16(row.shown));
         EXPECT_EQ(h.draft.text(QStringLiteral("price")), QString::fromUtf16(row.shown));
         EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), row.piastres);
-        const json::object body = h.draft.body();
-        ASSERT_TRUE(body.contains("price"));
-        EXPECT_EQ(body.at("price").as_int64(), *row.piastres);
+        EXPECT_EQ(h.draft.checkMessage(QStringLiteral("price")).has_value(), !row.piastres);
+        if (row.piastres) {
+            EXPECT_EQ(h.draft.body().at("price").as_int64(), *row.piastres);
+        }
     }
 }
 
@@ -165,47 +162,30 @@ TEST(FormView, ASavedAmountShowsGroupedAndReadsBackTheSame)
     }
 }
 
-// A field with its own cleaning rule shows what the rule keeps: a comma typed as the point
-// becomes one, a dropped letter never shows but says why, and a refused edit puts back the text
-// held, saying why.
+// A text field with its own cleaning rule shows what the rule keeps (capitals), and an edit the
+// rule refuses puts back the text held.
 TEST(FormView, AFieldThatCleansItsTypingShowsOnlyWhatItKeeps)
 {
     state::FormSpec spec;
-    spec.fields = {state::moneyField(QStringLiteral("price"), QStringLiteral("common.price"))
+    spec.fields = {state::textField(QStringLiteral("code"), QStringLiteral("common.name"))
                        .typingAs([](const QString &typed) -> std::optional<QString> {
-                           QString kept;
-                           for (const QChar c : typed)
-                               if (c.isDigit() || c == u'.' || c == u',')
-                                   kept += c == u',' ? u'.' : c;
-                           if (kept.count(u'.') > 1)
+                           if (typed.contains(u' '))
                                return std::nullopt;
-                           return kept;
+                           return typed.toUpper();
                        })};
     Harness h(std::move(spec));
     h.draft.loadNew();
-    kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
-    ASSERT_TRUE(price);
-    QLineEdit *line = price->input()->lineEdit();
-    // The comma read as the point is no refusal; the letter the rule drops says why.
-    QTest::keyClicks(line, QStringLiteral("12,5"));
+    kit::DashTextField *code = h.view->textField(QStringLiteral("code"));
+    ASSERT_TRUE(code);
+    QLineEdit *line = code->input()->lineEdit();
+    QTest::keyClicks(line, QStringLiteral("ab-1"));
     settle();
-    EXPECT_TRUE(price->flashed().isEmpty());
-    QTest::keyClicks(line, QStringLiteral("x"));
+    EXPECT_EQ(line->text(), QStringLiteral("AB-1"));
+    EXPECT_EQ(h.draft.text(QStringLiteral("code")), QStringLiteral("AB-1"));
+    QTest::keyClicks(line, QStringLiteral(" "));
     settle();
-    EXPECT_EQ(line->text(), QStringLiteral("12.5"));
-    EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), 1250);
-    const state::Translator t = english();
-    EXPECT_EQ(price->flashed(), t(QStringLiteral("common.forms.digitsOnly")));
-    QTest::keyClicks(line, QStringLiteral("."));
-    settle();
-    EXPECT_EQ(line->text(), QStringLiteral("12.5"));
-    EXPECT_FALSE(price->flashed().isEmpty());
-    // Digits of either script, cleaned, show in Latin as every figure does.
-    line->selectAll();
-    line->insert(QStringLiteral("٣,٥"));
-    settle();
-    EXPECT_EQ(line->text(), QStringLiteral("3.5"));
-    EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), 350);
+    EXPECT_EQ(line->text(), QStringLiteral("AB-1"));
+    EXPECT_EQ(h.draft.text(QStringLiteral("code")), QStringLiteral("AB-1"));
 }
 
 TEST(FormView, PatchBodyCarriesOnlyTheChangedMembersAndANewRecordAll)
@@ -906,22 +886,23 @@ TEST(FormViewSubForms, AListSwitchedOffIsNeitherCheckedNorSent)
               json::parse(R"([{"label":"T1","seats":4}])"));
 }
 
-// A keystroke or paste the field drops says why under the field for a moment, in the grammar's
-// words; a paste that would not read is refused whole, never shortened into another number.
-TEST(FormView, ADroppedKeystrokeOrPasteSaysWhyAndAPasteIsRefusedWhole)
+// A keystroke or paste that does not make an amount stays where it was typed, and the submit is
+// refused with the grammar's reason under the field: never shortened into another number (a
+// dropped "e3" saved 12, a dropped third decimal 12.55).
+TEST(FormView, AKeystrokeOrPasteThatDoesNotReadStaysAndIsRefusedWithItsReason)
 {
     struct Row
     {
         const char *name;
-        int at; // where it goes in "12"
-        QString typed;
+        QString typed; // put after "12"
         const char *reason;
     };
     const Row rows[] = {
-        {"a minus after the digits", 2, QStringLiteral("-"), "common.forms.digitsOnly"},
-        {"a letter", 2, QStringLiteral("a"), "common.forms.digitsOnly"},
-        {"a paste in scientific notation", 2, QStringLiteral("1e3"), "common.forms.digitsOnly"},
-        {"a third decimal", 2, QStringLiteral(".555"), "common.forms.tooManyDecimals"},
+        {"a minus after the digits", QStringLiteral("-"), "common.forms.notAnAmount"},
+        {"a letter", QStringLiteral("a"), "common.forms.notAnAmount"},
+        {"a paste in scientific notation", QStringLiteral("1e3"), "common.forms.notAnAmount"},
+        {"a third decimal", QStringLiteral(".555"), "common.forms.tooManyDecimals"},
+        {"a decimal comma", QStringLiteral(",50"), "common.forms.commaDecimal"},
     };
     const state::Translator t = english();
     for (const Row &row : rows) {
@@ -936,16 +917,15 @@ TEST(FormView, ADroppedKeystrokeOrPasteSaysWhyAndAPasteIsRefusedWhole)
         kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
         type(price, QStringLiteral("12"));
         QLineEdit *line = price->input()->lineEdit();
-        line->setCursorPosition(row.at);
+        line->setCursorPosition(2);
         line->insert(row.typed);
         settle();
-        EXPECT_EQ(line->text(), QStringLiteral("12"));
-        EXPECT_EQ(h.draft.text(QStringLiteral("price")), QStringLiteral("12"));
-        EXPECT_EQ(price->flashed(), t(QString::fromLatin1(row.reason)));
-        // A moment later (a coarse timer may run a twentieth late) the line goes back to what it
-        // said.
-        QTest::qWait(3000);
-        EXPECT_TRUE(price->flashed().isEmpty());
+        EXPECT_EQ(line->text(), QStringLiteral("12") + row.typed);
+        EXPECT_EQ(h.draft.text(QStringLiteral("price")), QStringLiteral("12") + row.typed);
+        EXPECT_FALSE(h.draft.usablePiastres(QStringLiteral("price")));
+        EXPECT_FALSE(h.view->submit());
+        settle();
+        EXPECT_EQ(price->message(), t(QString::fromLatin1(row.reason)));
     }
 }
 

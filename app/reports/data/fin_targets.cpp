@@ -29,7 +29,7 @@ state::FormField percentField(const char *key, const char *labelKey)
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(labelKey))
         .untrimmed()
         .check(refuseBadPercent)
-        .typingNumber(state::NumberKind::Percent, finPctRules());
+        .readsAs(state::NumberKind::Percent, finPctRules());
 }
 
 std::optional<double> writeOf(const QString &text, const QString &stored)

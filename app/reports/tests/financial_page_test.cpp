@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace velto::reports {
 namespace {
 
@@ -231,6 +233,32 @@ TEST(FinancialPage, TheMarginsShareNamesTheSalesItIsTakenOn)
             texts << label->text();
         EXPECT_TRUE(texts.join(u'|').contains(QString::fromUtf8(c.base)))
             << texts.join(u'|').toStdString();
+    }
+}
+
+// An item the period before did not sell read "↗154" beside its 154 sold: a growth over nothing is
+// no figure. It says it is new; a real change keeps its arrow, and no change shows nothing.
+TEST(FinancialPage, ASoldCountOverNothingBeforeIsNewNotAGrowth)
+{
+    FinancialHarness h;
+    h.answer(QStringLiteral("GET /insights/branches/b1/menu-margin"), kLedger);
+    h.open();
+    settle();
+    ProfitabilityView *view = h.profitability();
+    ASSERT_NE(view, nullptr);
+    const state::Translator t = h.container->read(state::tProvider);
+    std::map<QString, QString> changes;
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        if (label->objectName().startsWith(QStringLiteral("sold-delta-")))
+            changes[label->objectName().mid(11)] = label->text();
+    ASSERT_EQ(changes.size(), 2u);
+    for (const auto &[row, text] : changes) {
+        SCOPED_TRACE(row.toStdString());
+        if (row.startsWith(QStringLiteral("m3")))
+            EXPECT_EQ(text, t(QStringLiteral("common.new")));
+        else
+            EXPECT_TRUE(row.startsWith(QStringLiteral("m1")) && text.contains(QStringLiteral("10")))
+                << text.toStdString();
     }
 }
 

@@ -384,8 +384,8 @@ TEST(InventoryReportsPage, TheExportWritesEveryRowOnScreenAndIsOffForAnEmptyAnsw
     h.page->report()->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
-    EXPECT_TRUE(
-        h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Consumption-")));
+    EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(
+        QStringLiteral("Velto-InventoryReport-Consumption-")));
     const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
@@ -403,7 +403,9 @@ TEST(InventoryReportsPage, AnotherTabExportsItsOwnAnswerWithItsReasonsInWords)
     h.page->report()->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
-    EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Waste-")));
+    // Inventory › Waste's log proposed the same "Velto-Waste-…" name for its own file.
+    EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(
+        QStringLiteral("Velto-InventoryReport-Waste-")));
     const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // Both rows of one ingredient and reason, with the reason in words.

@@ -248,7 +248,15 @@ state::FormSpec stationForm()
             .notSent(),
         state::switchField(kitchenKeys::is_default,
                            QStringLiteral("settings.kitchen.defaultStation"))
-            .hint(QStringLiteral("settings.kitchen.defaultStationHint")),
+            .hint(QStringLiteral("settings.kitchen.defaultStationHint"))
+            // The default switched off would leave the branch with none: another station is
+            // made the default instead, which passes the role on.
+            .check(
+                [](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
+                    if (!value.toBool() && draft.dirty(kitchenKeys::is_default))
+                        return QStringLiteral("settings.kitchen.defaultStationNeeded");
+                    return std::nullopt;
+                }),
         state::switchField(kitchenKeys::is_active, QStringLiteral("common.active"))
             .startingAt(true),
     };

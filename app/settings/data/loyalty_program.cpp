@@ -74,7 +74,8 @@ state::FormField countField(const char *key, const char *label)
         .readWith(storedCountRead(key))
         .writeWith(countWrite(key))
         .leftToRight()
-        .typingNumber(state::NumberKind::Whole, state::wholeRules());
+        // Whole, up to the largest count the programme stores (its own check's limit).
+        .readsAs(state::NumberKind::Whole, state::NumberRules{false, true, 0, 2147483647.0});
 }
 
 // "<label> (<unit>)": the count is of the programme's unit, named for the number typed.

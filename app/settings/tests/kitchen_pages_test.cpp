@@ -378,6 +378,41 @@ TEST(KitchenPagesTest, TheStationDialogSendsThePrinterWholeOrNotAtAll)
     }
 }
 
+// Edit station › "Default station" off › Save said "Station saved" and left the branch with no
+// default: it is refused under the switch and nothing is sent; a station that is not the default
+// saves with the switch off.
+TEST(KitchenPagesTest, TheDefaultStationIsNotSwitchedOffLeavingNone)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        KitchenHarness h;
+        h.navigator->current
+            = platform::Location::parse(QStringLiteral("/settings/kitchen-stations?edit=s1"));
+        h.answer(QStringLiteral("PATCH /kitchen/stations/s1"), kSavedStation);
+        (void)h.open<KitchenStationsPage>(language);
+        StationDialog *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (!dialog)
+                dialog = top->findChild<StationDialog *>(QStringLiteral("station-dialog"));
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->draft().value(QStringLiteral("is_default")).toBool());
+        dialog->draft().setValue(QStringLiteral("is_default"), false);
+        dialog->save();
+        settle();
+        EXPECT_TRUE(
+            h.sent(QStringLiteral("PATCH"), QStringLiteral("/kitchen/stations/s1")).empty());
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("is_default")),
+                  t(QStringLiteral("settings.kitchen.defaultStationNeeded")));
+        // Switched on again, it saves.
+        dialog->draft().setValue(QStringLiteral("is_default"), true);
+        dialog->save();
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/kitchen/stations/s1")).size(),
+                  1u);
+    }
+}
+
 TEST(KitchenPagesTest, AnEmptyStationNameIsRefusedAtItsField)
 {
     KitchenHarness h;

@@ -1004,6 +1004,58 @@ TEST(LoyaltyPageTest, DiscardingBeforeALanguageSwitchDropsTheTypedName)
     EXPECT_FALSE(h.programme()->leaveGuard()->dirty());
 }
 
+// Switching to the Rewards tab with the programme edited dropped the edits without a word: the
+// switch asks as leaving the page does; Stay keeps the tab and the typing, Discard goes on.
+TEST(LoyaltyPageTest, ATabSwitchWithUnsavedEditsAsksFirst)
+{
+    LoyaltyHarness h;
+    h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/settings/loyalty"));
+    h.open();
+    ASSERT_TRUE(h.programme());
+    h.programme()->leaveGuard()->syncRegistration();
+    h.programme()->draft().setValue(QStringLiteral("program_name"), QStringLiteral("Oakrun Club"));
+    settle();
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto button = [&](const QString &label) -> kit::DashButton * {
+        for (auto *each : h.window.findChildren<kit::DashButton *>())
+            if (each->isVisible() && each->label() == label)
+                return each;
+        return nullptr;
+    };
+    // The second segment: Programme, Rewards, Members, Overview.
+    const auto rewardsTab = [&] { return h.page->tabs()->segments().at(1); };
+    ASSERT_TRUE(rewardsTab());
+    rewardsTab()->activate();
+    settle();
+    // Asked, the programme still stands with its typing.
+    EXPECT_EQ(h.page->tab(), LoyaltyTab::Program);
+    kit::DashButton *stay = button(t(QStringLiteral("common.forms.keepEditing")));
+    ASSERT_TRUE(stay);
+    stay->activate();
+    settle();
+    EXPECT_EQ(h.page->tab(), LoyaltyTab::Program);
+    EXPECT_EQ(h.page->tabs()->value(), QVariant(QStringLiteral("program")));
+    ASSERT_TRUE(h.programme());
+    EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+              QStringLiteral("Oakrun Club"));
+    rewardsTab()->activate();
+    settle();
+    kit::DashButton *discard = button(t(QStringLiteral("common.forms.leave")));
+    ASSERT_TRUE(discard);
+    discard->activate();
+    settle();
+    EXPECT_EQ(h.page->tab(), LoyaltyTab::Rewards);
+    EXPECT_TRUE(dynamic_cast<LoyaltyRewardsPane *>(h.page->pane()));
+    // Untouched, a switch asks nothing.
+    h.page->setTab(LoyaltyTab::Program);
+    settle();
+    (void)QTest::qWaitFor([&h] { return !h.programmeAwaited(); }, 2000);
+    settle();
+    rewardsTab()->activate();
+    settle();
+    EXPECT_EQ(h.page->tab(), LoyaltyTab::Rewards);
+}
+
 // A programme the service will not give shows why, framed with a retry, never an empty form;
 // the retry asks again and the form comes once the record does.
 TEST(LoyaltyPageTest, AProgrammeThatCannotBeReadSaysWhyAndAsksAgain)

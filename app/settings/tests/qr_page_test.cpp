@@ -15,6 +15,7 @@
 #include "kit/toast.h"
 #include "mock/settings/qr_png.h"
 #include "pages/form_view.h"
+#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
@@ -483,6 +484,37 @@ TEST(QrPageTest, AFailingTableShowsNoneOfTheNewCodes)
     h.page->tables()->makeAll();
     settle();
     EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/tables/t1/qr")).size(), 2u);
+}
+
+// A tables list that failed says why in the error state, and its retry brings the tables.
+TEST(QrPageTest, AFailedTablesListSaysWhyAndItsRetryBringsTheTables)
+{
+    QrHarness h;
+    int failures = 1;
+    const pages::testing::Route tables = h.routes[QStringLiteral("GET /branches/b1/tables")];
+    h.routes[QStringLiteral("GET /branches/b1/tables")]
+        = [&failures, tables](const api::ApiRequest &request) -> api::ApiResponse {
+        if (failures-- > 0)
+            throw api::ApiException(403, std::nullopt,
+                                    QStringLiteral("Not assigned to this branch"));
+        return tables(request);
+    };
+    h.open();
+    auto *failed = h.page->findChild<kit::DashErrorState *>(QStringLiteral("qr-tables-failed"));
+    ASSERT_TRUE(failed);
+    QStringList words;
+    for (const QLabel *label : failed->findChildren<QLabel *>())
+        words << label->text();
+    // The words the app has for that refusal, not a fixed text of the card's own.
+    const QString why = state::requestErrorText(
+        std::make_exception_ptr(api::ApiException(403, std::nullopt, QStringLiteral("No"))),
+        h.container->read(state::tProvider));
+    EXPECT_TRUE(words.contains(why)) << words.join(u'|').toStdString();
+    ASSERT_TRUE(failed->retryButton());
+    failed->retryButton()->activate();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&h] { return h.page->findChild<QWidget *>(QStringLiteral("qr-tables-make")); }, 2000));
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-failed")));
 }
 
 } // namespace qr_page_tests

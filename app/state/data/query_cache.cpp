@@ -276,6 +276,9 @@ std::optional<std::chrono::milliseconds> webRetry(int retries, const std::except
         const int status = api->status();
         if (status == 401 || status == 403 || status == 404 || status == 422)
             return std::nullopt;
+        // It would come again as large: the user asks again if they will.
+        if (api::isAnswerTooLarge(*api))
+            return std::nullopt;
         if (status == 429) {
             if (retries > 2)
                 return std::nullopt;

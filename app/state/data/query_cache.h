@@ -140,8 +140,9 @@ private:
     std::unordered_map<const platform::ElementBase *, Answers> m_answers;
 };
 
-// The app's default retry rule: no retry for 401, 403, 404 and 422; 429 after 2, 4 and 8 s, or
-// at the time its Retry-After named when that is later; anything else once after 1 s.
+// The app's default retry rule: no retry for 401, 403, 404, 422 and an answer too large to read;
+// 429 after 2, 4 and 8 s, or at the time its Retry-After named when that is later; anything else
+// once after 1 s.
 [[nodiscard]] std::optional<std::chrono::milliseconds> webRetry(int retries,
                                                                 const std::exception_ptr &failure);
 // A 429 whose Retry-After named the time to ask again shows as the failure until then: what the

@@ -3,6 +3,7 @@
 #include "state/exports/gather.h"
 
 #include "api/exception.h"
+#include "api/held_write.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <boost/json/object.hpp>
 
 #include <algorithm>
+#include <mutex>
 
 namespace velto::state {
 
@@ -52,6 +54,18 @@ QString localClockText(std::chrono::system_clock::time_point at, const Translato
         .arg(marker);
 }
 
+// Says `text` in the log under `what` the first time `seen` comes, for at most 256 of them.
+void logOnce(const char *what, const QString &seen, const QByteArray &text)
+{
+    static QSet<QString> logged;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (logged.contains(seen) || logged.size() >= 256)
+        return;
+    logged.insert(seen);
+    qWarning("velto: %s: %s", what, text.constData());
+}
+
 } // namespace
 
 std::optional<QString> clientFailureText(const api::ApiException &failure, const Translator &t)
@@ -59,12 +73,23 @@ std::optional<QString> clientFailureText(const api::ApiException &failure, const
     if (failure.code() == QLatin1String(api::kApiCodeDecode)) {
         // What did not read is for the log, once; the user reads that this version cannot
         // read it.
-        static QSet<QString> logged;
-        if (!logged.contains(failure.message()) && logged.size() < 256) {
-            logged.insert(failure.message());
-            qWarning("velto: an answer did not read: %s", failure.what());
-        }
+        logOnce("an answer did not read", failure.message(), failure.what());
         return t(QStringLiteral("errors.unreadable"));
+    }
+    if (api::isAnswerTooLarge(failure)) {
+        // The core's reason (which cap, how large) is for the log, once.
+        const auto *reason = failure.details() ? failure.details()->if_contains("reason") : nullptr;
+        const QString why
+            = reason && reason->is_string() ? QString::fromUtf8(
+                  reason->get_string().data(), static_cast<qsizetype>(reason->get_string().size()))
+                                            : failure.message();
+        logOnce("an answer was too large to read", why, why.toUtf8());
+        return t(QStringLiteral("errors.answerTooLarge"));
+    }
+    if (api::heldWriteOf(failure) && failure.retryAt()) {
+        TranslateOptions options;
+        options.args["time"] = localClockText(*failure.retryAt(), t).toStdString();
+        return t(QStringLiteral("errors.busyWrite"), options);
     }
     if (failure.status() == 429 && failure.retryAt()) {
         TranslateOptions options;

@@ -18,9 +18,9 @@ namespace velto::state {
 
 [[nodiscard]] QString requestErrorText(const std::exception_ptr &error, const Translator &t);
 
-// The app's own words for a failure the service did not word: an answer that does not read
-// (its detail goes to the log), a service that asked to wait (with the time the app asks
-// again). None for any other failure.
+// The app's own words for a failure the service did not word: an answer that does not read or
+// is too large to (its detail goes to the log), a service that asked to wait (with the time the
+// app asks a read again, or from which it takes a held write). None for any other failure.
 [[nodiscard]] std::optional<QString> clientFailureText(const api::ApiException &failure,
                                                        const Translator &t);
 

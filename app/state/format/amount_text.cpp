@@ -53,14 +53,4 @@ const char *amountRefusalKey(AmountRefusal refusal)
     return numberRefusalKey(NumberKind::Money, refusal);
 }
 
-bool typableAmount(const QString &typed, const AmountRules &rules)
-{
-    return typableNumber(typed, moneyGrammar(rules));
-}
-
-AmountRefusal amountTypingRefusal(const QString &typed, const AmountRules &rules)
-{
-    return typingRefusal(typed, moneyGrammar(rules));
-}
-
 } // namespace velto::state

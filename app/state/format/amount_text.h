@@ -46,12 +46,6 @@ struct TypedAmount
 // The text key telling why a text is not an amount ("common.forms.tooManyDecimals", ...).
 [[nodiscard]] const char *amountRefusalKey(AmountRefusal refusal);
 
-// Whether a money field of those rules may hold the text while it is typed: the money kind's
-// filter (a sign only where negatives are read, at most `maxDecimals` decimals).
-[[nodiscard]] bool typableAmount(const QString &typed, const AmountRules &rules);
-// Why that filter drops what would make `typed` (number_kinds.h's typingRefusal).
-[[nodiscard]] AmountRefusal amountTypingRefusal(const QString &typed, const AmountRules &rules);
-
 // The same text read as a fine cost (number_kinds.h's readFineCost): piastres kept to
 // `piastreDecimals` decimals (a cost per gram below half a piastre stays above 0); none unless it
 // is a non-negative amount.

@@ -20,14 +20,6 @@ int digitValue(QChar c)
     return -1;
 }
 
-QString typedDigitClass()
-{
-    QString out;
-    for (const char16_t zero : {char16_t(u'0'), kArabicIndicZero, kEasternArabicIndicZero})
-        out += QChar(zero) + QLatin1Char('-') + QChar(char16_t(zero + 9));
-    return out;
-}
-
 bool allTypedDigits(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), isTypedDigit);

@@ -15,9 +15,6 @@ namespace velto::state {
 {
     return digitValue(c) >= 0;
 }
-// The three sets as the inside of a regular expression's character class, for a validator that
-// lets exactly the digits digitValue reads through: "[" + typedDigitClass() + ".]*".
-[[nodiscard]] QString typedDigitClass();
 // True when every character is a digit (an empty text too).
 [[nodiscard]] bool allTypedDigits(const QString &text);
 // The text with Arabic-Indic and Eastern Arabic-Indic digits as ASCII; the rest as it is.

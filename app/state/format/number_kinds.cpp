@@ -52,10 +52,8 @@ int digitRun(const QString &text, qsizetype i)
     return run;
 }
 
-// One scan for whole texts and for texts being typed: `typing` keeps what could still read
-// (a lone sign or point, a comma whose group is not finished) and answers NotANumber for a
-// keystroke no later one can mend.
-std::optional<PlainNumber> scan(const QString &text, const NumberRules &rules, bool typing,
+// The one scan of a whole text.
+std::optional<PlainNumber> scan(const QString &text, const NumberRules &rules,
                                 NumberRefusal &refusal)
 {
     const QString trimmed = text.trimmed();
@@ -78,8 +76,6 @@ std::optional<PlainNumber> scan(const QString &text, const NumberRules &rules, b
         case Mark::Digit:
             (point ? out.fraction : out.whole) += QLatin1Char(digit);
             started = true;
-            if (typing && rules.maxDecimals && out.fraction.size() > *rules.maxDecimals)
-                return refuse(NumberRefusal::TooManyDecimals);
             break;
         case Mark::Minus:
         case Mark::Plus:
@@ -98,18 +94,12 @@ std::optional<PlainNumber> scan(const QString &text, const NumberRules &rules, b
             break;
         case Mark::Comma:
             // Grouping only: after a digit of the whole part, before exactly three digits.
-            if (point || out.whole.isEmpty())
-                return refuse(NumberRefusal::CommaDecimal);
-            if (!typing && digitRun(trimmed, i) != 3)
+            if (point || out.whole.isEmpty() || digitRun(trimmed, i) != 3)
                 return refuse(NumberRefusal::CommaDecimal);
             break;
         case Mark::Other:
             return refuse(NumberRefusal::NotANumber);
         }
-    }
-    if (typing) {
-        refusal = NumberRefusal::None;
-        return out;
     }
     if (out.whole.isEmpty() && out.fraction.isEmpty())
         return refuse(NumberRefusal::NotANumber);
@@ -162,7 +152,7 @@ template<typename T> TypedValue<T> accepted(T value)
 TypedValue<double> readDecimal(const QString &text, const NumberRules &rules)
 {
     NumberRefusal refusal = NumberRefusal::None;
-    const auto plain = scan(text, rules, false, refusal);
+    const auto plain = scan(text, rules, refusal);
     if (!plain)
         return refused<double>(refusal);
     const auto value = doubleOf(*plain);
@@ -195,54 +185,7 @@ std::string PlainNumber::ascii() const
 std::optional<PlainNumber> scanNumber(const QString &text, const NumberRules &rules,
                                       NumberRefusal &refusal)
 {
-    return scan(text, rules, false, refusal);
-}
-
-bool typableNumber(const QString &typed, const NumberRules &rules)
-{
-    return typingRefusal(typed, rules) == NumberRefusal::None;
-}
-
-NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules)
-{
-    NumberRefusal refusal = NumberRefusal::None;
-    scan(typed, rules, true, refusal);
-    return refusal == NumberRefusal::Blank ? NumberRefusal::None : refusal;
-}
-
-NumberRefusal digitsTypingRefusal(const QString &typed)
-{
-    for (const QChar c : typed) {
-        if (isTypedDigit(c))
-            continue;
-        if (c == u'-' || c == u'+' || c == QChar(0x2212))
-            return NumberRefusal::Negative;
-        if (c == u'.' || c == QChar(0x066B))
-            return NumberRefusal::NotWhole;
-        return NumberRefusal::NotANumber;
-    }
-    return NumberRefusal::None;
-}
-
-const char *typingRefusalKey(NumberRefusal refusal, NumberKind kind)
-{
-    switch (refusal) {
-    case NumberRefusal::None:
-    case NumberRefusal::Blank:
-        return "";
-    case NumberRefusal::Negative:
-        return "common.forms.cantBeNegative";
-    case NumberRefusal::CommaDecimal:
-    case NumberRefusal::TooManyDecimals:
-    case NumberRefusal::NotWhole:
-        // The reason the whole text would be refused with.
-        return numberRefusalKey(kind, refusal);
-    case NumberRefusal::NotANumber:
-    case NumberRefusal::Zero:
-    case NumberRefusal::TooLarge:
-        break;
-    }
-    return "common.forms.digitsOnly";
+    return scan(text, rules, refusal);
 }
 
 const char *numberRefusalKey(NumberKind kind, NumberRefusal refusal)
@@ -287,7 +230,7 @@ TypedValue<double> readNumber(const QString &text, const NumberRules &rules)
 TypedValue<double> readFineCost(const QString &text, const FineCostRules &rules)
 {
     NumberRefusal refusal = NumberRefusal::None;
-    const auto plain = scan(text, NumberRules{}, false, refusal);
+    const auto plain = scan(text, NumberRules{}, refusal);
     if (!plain)
         return refused<double>(refusal);
     // Hundredths (or finer) of a piastre from the decimal text, halves away from zero: a binary
@@ -306,11 +249,6 @@ TypedValue<double> readFineCost(const QString &text, const FineCostRules &rules)
     return accepted(piastres);
 }
 
-bool typableFineCost(const QString &typed)
-{
-    return typableNumber(typed, NumberRules{});
-}
-
 NumberRules percentRules()
 {
     return NumberRules{false, true, 2, 100};
@@ -319,11 +257,6 @@ NumberRules percentRules()
 TypedValue<double> readPercent(const QString &text, const NumberRules &rules)
 {
     return readDecimal(text, rules);
-}
-
-bool typablePercent(const QString &typed, const NumberRules &rules)
-{
-    return typableNumber(typed, rules);
 }
 
 NumberRules wholeRules()
@@ -336,7 +269,7 @@ TypedValue<std::int64_t> readWhole(const QString &text, const NumberRules &rules
     NumberRules whole = rules;
     whole.maxDecimals = 0;
     NumberRefusal refusal = NumberRefusal::None;
-    const auto plain = scan(text, whole, false, refusal);
+    const auto plain = scan(text, whole, refusal);
     if (!plain)
         return refused<std::int64_t>(refusal);
     const QString digits = significantWhole(*plain);
@@ -348,13 +281,6 @@ TypedValue<std::int64_t> readWhole(const QString &text, const NumberRules &rules
     return accepted(plain->negative ? -magnitude : magnitude);
 }
 
-bool typableWhole(const QString &typed, const NumberRules &rules)
-{
-    NumberRules whole = rules;
-    whole.maxDecimals = 0;
-    return typableNumber(typed, whole);
-}
-
 NumberRules quantityRules()
 {
     return NumberRules{false, true, std::nullopt, 1e9};
@@ -363,11 +289,6 @@ NumberRules quantityRules()
 TypedValue<double> readQuantity(const QString &text, const NumberRules &rules)
 {
     return readDecimal(text, rules);
-}
-
-bool typableQuantity(const QString &typed, const NumberRules &rules)
-{
-    return typableNumber(typed, rules);
 }
 
 NumberRules minutesRules()
@@ -385,9 +306,13 @@ TypedValue<int> readMinutes(const QString &text, const NumberRules &rules)
     return accepted(int(*whole.value));
 }
 
-bool typableMinutes(const QString &typed, const NumberRules &rules)
+TypedValue<double> readAsKind(NumberKind kind, const QString &text, const NumberRules &rules)
 {
-    return typableWhole(typed, rules);
+    if (kind == NumberKind::Whole || kind == NumberKind::Minutes) {
+        const TypedValue<std::int64_t> whole = readWhole(text, rules);
+        return whole.ok() ? accepted(double(*whole.value)) : refused<double>(whole.refusal);
+    }
+    return readDecimal(text, rules);
 }
 
 } // namespace velto::state

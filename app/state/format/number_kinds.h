@@ -3,8 +3,8 @@
 // every kind Latin, Arabic-Indic and Eastern Arabic-Indic digits are digits, "." and "٫" the
 // decimal mark, "," and "٬" group thousands and only that: a comma not followed by exactly three
 // digits is refused as a decimal comma, never guessed. Each kind reads a whole text to its value or
-// a refusal with its reason, and its keystroke filter is the same scan over a text still being
-// typed, so a field only ever shows what it reads.
+// a refusal with its reason. A field never drops nor alters what is typed into it: the text stays
+// as typed and is refused with its reason until it reads as the field's kind.
 #pragma once
 
 #include <QString>
@@ -68,24 +68,6 @@ struct PlainNumber
 // kinds' own, as each measures its value.
 [[nodiscard]] std::optional<PlainNumber> scanNumber(const QString &text, const NumberRules &rules,
                                                     NumberRefusal &refusal);
-// Whether a field of those rules may hold the text while it is typed: the same scan over a
-// prefix, so only what could still read is kept; a misplaced comma or a sign where none is read
-// stays (its reason shows under the field) while a letter, a second point or a decimal too many
-// is refused as typed.
-[[nodiscard]] bool typableNumber(const QString &typed, const NumberRules &rules);
-// Why the filter above drops a keystroke or a paste that would make `typed`: None when it takes
-// it, NotANumber for a letter or a second point or sign, TooManyDecimals, NotWhole or
-// CommaDecimal. The field says it for a moment under itself. (A field whose own character filter
-// drops a minus says Negative's "Can't be negative".)
-[[nodiscard]] NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules);
-// Why a field taking digits only (a count, minutes, a party) drops what would make `typed`: a
-// sign is Negative, a point NotWhole, anything else not a digit NotANumber; None for digits.
-[[nodiscard]] NumberRefusal digitsTypingRefusal(const QString &typed);
-// The text key of that reason in a field of that kind ("common.forms.digitsOnly" for a letter in
-// a number); empty for None.
-[[nodiscard]] const char *typingRefusalKey(NumberRefusal refusal,
-                                           NumberKind kind = NumberKind::Quantity);
-
 // A plain decimal of any sign and decimals (a figure whose range the field checks itself); the
 // kinds below are it with their own rules.
 [[nodiscard]] NumberRules signedRules();
@@ -100,32 +82,31 @@ struct FineCostRules
     double limitPiastres = 900719925474099.0;
 };
 [[nodiscard]] TypedValue<double> readFineCost(const QString &text, const FineCostRules &rules = {});
-[[nodiscard]] bool typableFineCost(const QString &typed);
 
 // A percent: 0 to 100 with at most two decimals unless the field says otherwise.
 [[nodiscard]] NumberRules percentRules();
 [[nodiscard]] TypedValue<double> readPercent(const QString &text,
                                              const NumberRules &rules = percentRules());
-[[nodiscard]] bool typablePercent(const QString &typed, const NumberRules &rules = percentRules());
 
 // A whole number (a count, seats, a limit): no point; never below zero unless the field allows.
 [[nodiscard]] NumberRules wholeRules();
 [[nodiscard]] TypedValue<std::int64_t> readWhole(const QString &text,
                                                  const NumberRules &rules = wholeRules());
-[[nodiscard]] bool typableWhole(const QString &typed, const NumberRules &rules = wholeRules());
 
 // A quantity (grams, pieces, a par): any decimals, never below zero. Blank is refused
 // too: a quantity field emptied is a refusal under it, never a line dropped.
 [[nodiscard]] NumberRules quantityRules();
 [[nodiscard]] TypedValue<double> readQuantity(const QString &text,
                                               const NumberRules &rules = quantityRules());
-[[nodiscard]] bool typableQuantity(const QString &typed,
-                                   const NumberRules &rules = quantityRules());
 
 // Minutes: whole, never below zero, at most a year of them.
 [[nodiscard]] NumberRules minutesRules();
 [[nodiscard]] TypedValue<int> readMinutes(const QString &text,
                                           const NumberRules &rules = minutesRules());
-[[nodiscard]] bool typableMinutes(const QString &typed, const NumberRules &rules = minutesRules());
+
+// A text read by one kind's grammar and rules, as the figure typed (money and fine costs in
+// pounds): the whole kinds take no point; the refusal is the kind's own.
+[[nodiscard]] TypedValue<double> readAsKind(NumberKind kind, const QString &text,
+                                            const NumberRules &rules);
 
 } // namespace velto::state

@@ -61,10 +61,10 @@ QString timeText(const QString &text)
     return text.size() > 5 && text.at(2) == u':' ? text.left(5) : text;
 }
 
-// A number or percent field's figure, read by the shared grammar; its range is the field's check.
-std::optional<double> typedNumber(const QString &typed)
+// A number or percent field's figure, read by its grammar; its range is the field's check.
+std::optional<double> typedNumber(const FormField &field, const QString &typed)
 {
-    return readNumber(typed).value;
+    return field.readFigure(typed).value;
 }
 
 json::value numberValue(double value)
@@ -142,7 +142,7 @@ void writeDefault(const FormField &field, json::object &body, const QVariant &va
         return;
     case FieldKind::Number:
     case FieldKind::Percent:
-        if (const auto number = typedNumber(value.toString()))
+        if (const auto number = typedNumber(field, value.toString()))
             put(body, field.wireKey(), numberValue(*number));
         return;
     case FieldKind::Bilingual: {
@@ -198,8 +198,8 @@ bool sameValue(const FormField &field, const QVariant &a, const QVariant &b)
     }
     case FieldKind::Number:
     case FieldKind::Percent: {
-        const auto left = typedNumber(a.toString());
-        const auto right = typedNumber(b.toString());
+        const auto left = typedNumber(field, a.toString());
+        const auto right = typedNumber(field, b.toString());
         if (left && right)
             return *left == *right;
         break;
@@ -287,13 +287,14 @@ std::optional<CheckText> kindCheck(const FormField &field, const QVariant &value
     }
     case FieldKind::Number:
     case FieldKind::Percent: {
-        const TypedValue<double> number = readNumber(value.toString());
+        const TypedValue<double> number = field.readFigure(value.toString());
         if (!number.ok())
-            return CheckText{QLatin1String(numberRefusalKey(field.kind == FieldKind::Percent
-                                                                ? NumberKind::Percent
-                                                                : NumberKind::Quantity,
-                                                            number.refusal)),
-                             {}};
+            return CheckText{
+                QLatin1String(numberRefusalKey(
+                    field.grammar.value_or(field.kind == FieldKind::Percent ? NumberKind::Percent
+                                                                            : NumberKind::Quantity),
+                    number.refusal)),
+                {}};
         return rangeCheck(checks, *number.value);
     }
     case FieldKind::Bilingual:
@@ -421,7 +422,8 @@ std::optional<qint64> FormDraft::piastres(const QString &key) const
 
 std::optional<double> FormDraft::number(const QString &key) const
 {
-    return typedNumber(text(key));
+    const FormField *field = m_spec.field(key);
+    return field ? typedNumber(*field, text(key)) : std::nullopt;
 }
 
 std::optional<qint64> FormDraft::usablePiastres(const QString &key) const

@@ -233,33 +233,20 @@ FormField &FormField::onPanel()
     return *this;
 }
 
-FormField &FormField::typing(std::function<bool(const QString &typed)> accepted,
-                             std::function<const char *(const QString &typed)> reason)
-{
-    accepts = std::move(accepted);
-    typingReason = std::move(reason);
-    return *this;
-}
-
-FormField &FormField::typingNumber(NumberKind kind, NumberRules rules)
+FormField &FormField::readsAs(NumberKind kind, NumberRules rules)
 {
     if (kind == NumberKind::Whole || kind == NumberKind::Minutes)
         rules.maxDecimals = 0;
-    accepts = [rules](const QString &typed) { return typableNumber(typed, rules); };
-    typingReason = [kind, rules](const QString &typed) {
-        return typingRefusalKey(typingRefusal(typed, rules), kind);
-    };
+    grammar = kind;
+    grammarRules = rules;
     return *this;
 }
 
-FormField &FormField::typingDigits()
+TypedValue<double> FormField::readFigure(const QString &typed) const
 {
-    accepts
-        = [](const QString &typed) { return digitsTypingRefusal(typed) == NumberRefusal::None; };
-    typingReason = [](const QString &typed) {
-        return typingRefusalKey(digitsTypingRefusal(typed), NumberKind::Whole);
-    };
-    return *this;
+    if (!grammar)
+        return readNumber(typed, grammarRules);
+    return readAsKind(*grammar, typed, grammarRules);
 }
 
 FormField &FormField::typingAs(std::function<std::optional<QString>(const QString &typed)> clean)

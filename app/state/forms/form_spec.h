@@ -146,14 +146,14 @@ struct FormField
     QString hintKey;       // a line under the field (beside a switch) saying what it does
     bool carded = false;   // stands apart from the fields in a card of its own
     bool panelled = false; // stands on a tinted, rounded panel of its own
-    // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
-    // was. Number, money and percent fields take digits, separators and a sign by default.
-    std::function<bool(const QString &typed)> accepts;
-    // With `accepts`: the text key of why it refuses `typed`, from the grammar it types by; none
-    // words every refusal as not a number.
-    std::function<const char *(const QString &typed)> typingReason;
-    // What the field holds after an edit when it cleans the typing itself (a comma read as the
-    // decimal point); none refuses the edit. Asked instead of `accepts`.
+    // The grammar a figure's text is read by (a whole number takes no point, a quantity no sign);
+    // none: a plain decimal of any sign. What is typed stays as typed: a number or percent field
+    // is refused with the grammar's reason until it reads, a text field read as a figure by its
+    // own check.
+    std::optional<NumberKind> grammar;
+    NumberRules grammarRules = signedRules();
+    // What a text field holds after an edit when it cleans the typing itself (capitals); none
+    // refuses the edit. Never a figure's: a figure keeps what was typed.
     std::function<std::optional<QString>(const QString &typed)> cleans;
 
     // Declaring, chained: textField("name", "x.name").required().maxLength(120)
@@ -180,13 +180,8 @@ struct FormField
     FormField &hint(QString key);
     FormField &inCard();
     FormField &onPanel();
-    FormField &typing(std::function<bool(const QString &typed)> accepted,
-                      std::function<const char *(const QString &typed)> reason = {});
-    // Typed by the number grammar of that kind and rules: what it takes as typed and the
-    // grammar's reason for what it drops (whole kinds take no point).
-    FormField &typingNumber(NumberKind kind, NumberRules rules);
-    // Takes digits only (in any digit set), saying why it drops a sign, a point or a letter.
-    FormField &typingDigits();
+    // Read by the number grammar of that kind and rules (whole kinds take no point).
+    FormField &readsAs(NumberKind kind, NumberRules rules);
     FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
 
     // How the view shows the field, declared with it rather than patched on the built widget.
@@ -212,6 +207,14 @@ struct FormField
     // The value standing for nothing in this kind.
     [[nodiscard]] QVariant emptyValue() const;
     [[nodiscard]] bool isEmpty(const QVariant &value) const;
+    // A figure's text as the number it reads as by the field's grammar, or why it is none.
+    [[nodiscard]] TypedValue<double> readFigure(const QString &typed) const;
+    // Whether the field holds a figure: a number kind, or text read by a number grammar.
+    [[nodiscard]] bool figure() const
+    {
+        return kind == FieldKind::Number || kind == FieldKind::Money || kind == FieldKind::Percent
+               || grammar.has_value();
+    }
 };
 
 [[nodiscard]] FormField textField(QString key, QString labelKey);

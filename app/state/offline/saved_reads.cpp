@@ -12,19 +12,19 @@ namespace velto::state {
 
 const platform::NotifierProvider<SavedReadsNotifier> savedReadsProvider{"savedReadsProvider"};
 
-std::optional<SaveTime> SavedReads::of(const platform::ProviderKey &key) const
+std::optional<ReadMark> SavedReads::of(const platform::ProviderKey &key) const
 {
     const auto found = byRead.find(key);
     if (found == byRead.end())
         return std::nullopt;
-    return found->second.savedAt;
+    return ReadMark{found->second.savedAt, found->second.held};
 }
 
 std::optional<SaveTime> SavedReads::oldestShown() const
 {
     std::optional<SaveTime> out;
     for (const auto &[key, entry] : byRead)
-        if (entry.shown && (!out || entry.savedAt < *out))
+        if (entry.shown && !entry.held && (!out || entry.savedAt < *out))
             out = entry.savedAt;
     return out;
 }
@@ -33,7 +33,7 @@ std::optional<SaveTime> SavedReads::oldest() const
 {
     std::optional<SaveTime> out;
     for (const auto &[key, entry] : byRead)
-        if (!out || entry.savedAt < *out)
+        if (!entry.held && (!out || entry.savedAt < *out))
             out = entry.savedAt;
     return out;
 }
@@ -75,8 +75,41 @@ void SavedReadsNotifier::show(const void *element, bool shown)
     setState(std::move(next));
 }
 
+void SavedReadsNotifier::answeredAt(const void *element, std::uint64_t generation, SaveTime at)
+{
+    const auto found = m_answered.find(element);
+    if (found == m_answered.end()) {
+        m_answered.emplace(element, std::pair{Answered{generation, at}, std::nullopt});
+        return;
+    }
+    // A later answer of the same computation: its value is of its first answer's time.
+    if (found->second.first.generation == generation)
+        return;
+    found->second = {Answered{generation, at}, found->second.first};
+}
+
+void SavedReadsNotifier::failed(const platform::ProviderKey &read, const void *element,
+                                std::uint64_t generation, bool shown)
+{
+    const SavedReads &current = state();
+    if (current.byRead.contains(read))
+        return;
+    const auto found = m_answered.find(element);
+    if (found == m_answered.end())
+        return;
+    const auto &[newest, before] = found->second;
+    const std::optional<Answered> shownFrom
+        = newest.generation != generation ? std::optional(newest) : before;
+    if (!shownFrom)
+        return;
+    SavedReads next = current;
+    next.byRead[read] = SavedReads::Entry{shownFrom->at, element, shown, true};
+    setState(std::move(next));
+}
+
 void SavedReadsNotifier::forget(const void *element)
 {
+    m_answered.erase(element);
     const SavedReads &current = state();
     if (std::none_of(current.byRead.begin(), current.byRead.end(),
                      [element](const auto &entry) { return entry.second.element == element; }))
@@ -108,11 +141,25 @@ void SavedReadNotes::answered(const api::ApiResponse &response)
     // A computation that has ended leaves the mark to the one after it.
     if (!m_mounted || m_alive.expired())
         return;
-    if (const auto at = savedAtHeaderTime(response); at && (!m_oldest || *at < *m_oldest))
-        m_oldest = at;
+    const std::optional<SaveTime> savedAt = savedAtHeaderTime(response);
+    if (savedAt && (!m_oldest || *savedAt < *m_oldest))
+        m_oldest = savedAt;
+    const auto read = m_read.lock();
+    auto &marks = m_container->notifier(savedReadsProvider);
+    // A saved answer is of its save's time; the service's of now.
+    marks.answeredAt(m_element, m_generation,
+                     savedAt.value_or(std::chrono::time_point_cast<std::chrono::milliseconds>(
+                         m_container->read(platform::clockProvider)->now())));
+    marks.note(m_key, m_element, m_oldest, read && read->hasListeners());
+}
+
+void SavedReadNotes::failed()
+{
+    if (!m_mounted || m_alive.expired())
+        return;
     const auto read = m_read.lock();
     m_container->notifier(savedReadsProvider)
-        .note(m_key, m_element, m_oldest, read && read->hasListeners());
+        .failed(m_key, m_element, m_generation, read && read->hasListeners());
 }
 
 void SavedReadNotes::Marks::forget(const void *element) const
@@ -137,6 +184,7 @@ std::shared_ptr<SavedReadNotes> SavedReadNotes::of(const platform::Ref &ref)
     seen->m_alive = ref.container().lifetime();
     seen->m_key = element->definition().key();
     seen->m_element = element.get();
+    seen->m_generation = element->generation();
     seen->m_read = element;
     return seen;
 }

@@ -1,7 +1,8 @@
-// The reads whose value on screen is a saved answer because their own request failed. A card
-// drawn from one says so with the time it was saved, whatever the offline banner shows; the
-// banner claims saved data only while some read holds it. A read's mark follows its latest
-// computation and goes with the read.
+// The reads whose value on screen is older than their last read: a saved answer because their
+// own request failed, or an answer held from an earlier read once the read after it failed. A
+// card drawn from one says so with the answer's time and Retry, whatever the offline banner
+// shows; the banner claims saved data only while some read holds a saved answer. A read's mark
+// follows its latest computation and goes with the read.
 #pragma once
 
 #include "state/offline/state.h"
@@ -9,6 +10,7 @@
 #include "api/transport.h"
 #include "platform/provider.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -26,11 +28,13 @@ struct SavedReads
         SaveTime savedAt;
         const void *element = nullptr; // the read's state, only ever compared
         bool shown = true;             // something on screen listens to the read
+        bool held = false;             // an earlier read's answer, not a saved one
         bool operator==(const Entry &) const = default;
     };
     std::unordered_map<platform::ProviderKey, Entry, platform::ProviderKeyHash> byRead;
 
-    [[nodiscard]] std::optional<SaveTime> of(const platform::ProviderKey &key) const;
+    [[nodiscard]] std::optional<ReadMark> of(const platform::ProviderKey &key) const;
+    // Of saved answers only: what the offline banner claims.
     [[nodiscard]] std::optional<SaveTime> oldest() const;
     // The oldest save among the reads something on screen shows (a read kept for later is not).
     [[nodiscard]] std::optional<SaveTime> oldestShown() const;
@@ -49,13 +53,31 @@ public:
     void show(const void *element, bool shown);
     // The read (its state) has gone: its mark goes with it.
     void forget(const void *element);
+
+    // A computation of the read (its `generation`th) was answered now: the time its value is of.
+    void answeredAt(const void *element, std::uint64_t generation, SaveTime at);
+    // A read of that computation failed: the value still shown is an earlier computation's
+    // answer, marked with its time, unless the read is marked already (a saved answer). None
+    // when no earlier computation was answered (nothing is shown from it).
+    void failed(const platform::ProviderKey &read, const void *element, std::uint64_t generation,
+                bool shown);
+
+private:
+    // Each read's last two answered computations, newest first: a failed read's value is the
+    // one before it. Not part of the state: nothing on screen follows it.
+    struct Answered
+    {
+        std::uint64_t generation = 0;
+        SaveTime at;
+    };
+    std::unordered_map<const void *, std::pair<Answered, std::optional<Answered>>> m_answered;
 };
 
 extern const platform::NotifierProvider<SavedReadsNotifier> savedReadsProvider;
 
-// When the provider's value was saved, when it comes from a saved answer.
+// The mark of the provider's value, when it is older than its last read.
 template<typename P>
-[[nodiscard]] std::optional<SaveTime> savedAtOf(const SavedReads &reads, const P &provider)
+[[nodiscard]] std::optional<ReadMark> readMarkOf(const SavedReads &reads, const P &provider)
 {
     return reads.of(provider.definition().key());
 }
@@ -72,6 +94,8 @@ public:
 
     // A read of the computation has this answer.
     void answered(const api::ApiResponse &response);
+    // A read of the computation failed.
+    void failed();
     // Told by the computation's hooks (serviceRead's): something on screen shows the read, or
     // nothing does (it is kept for later: the banner claims only what a page shows).
     void shown(bool shown) const;
@@ -95,6 +119,7 @@ private:
     std::weak_ptr<bool> m_alive;
     platform::ProviderKey m_key;
     const void *m_element = nullptr;
+    std::uint64_t m_generation = 0;
     std::optional<SaveTime> m_oldest;
     bool m_mounted = true;
 };

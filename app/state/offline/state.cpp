@@ -103,9 +103,10 @@ bool isOfflineError(const std::exception_ptr &failure)
     const auto *error = api::apiExceptionOf(failure);
     if (!error)
         return false;
-    // A certificate the app will not trust was met on the way: the network is there.
+    // A certificate the app will not trust was met on the way, or the service's answer came too
+    // large: the network is there.
     if (error->status() == 0)
-        return !api::isCertificateFault(*error);
+        return !api::isCertificateFault(*error) && !api::isAnswerTooLarge(*error);
     if (error->status() != 403)
         return false;
     const auto &details = error->details();

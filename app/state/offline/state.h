@@ -14,6 +14,15 @@ namespace velto::state {
 
 using SaveTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
+// What a card says of a read whose value is older than its last read: when that answer came, and
+// whether it was a saved answer (from the offline store) or one held since an earlier read.
+struct ReadMark
+{
+    SaveTime at;
+    bool held = false;
+    bool operator==(const ReadMark &) const = default;
+};
+
 struct OfflineState
 {
     std::optional<SaveTime> savedAt;
@@ -59,8 +68,8 @@ extern const platform::NotifierProvider<OfflineNotifier> offlineProvider;
 // The offline epoch alone, for the queries that refetch when it rises.
 extern const platform::Provider<int> offlineEpochProvider;
 
-// No answer arrived (status 0), or a 403 without the service's error body (a captive portal or
-// a blocking proxy).
+// No answer arrived (status 0; a refused certificate and an answer too large to read are no
+// sign of it), or a 403 without the service's error body (a captive portal or a blocking proxy).
 [[nodiscard]] bool isOfflineError(const std::exception_ptr &failure);
 
 } // namespace velto::state

@@ -1,7 +1,9 @@
-// The reads the service asked to wait for. A GET refused with a Retry-After is not sent again
-// before the time it named: asked for meanwhile (a retry, a page coming back, a press of Retry)
-// it fails at once as the refusal did. Every such failure names the wait left and the time the
-// app asks again, for the retry rule and the page's words.
+// The requests the service asked to wait for. A request refused with a Retry-After is not sent
+// again before the time it named: asked for meanwhile (a retry, a page coming back, a press of
+// Retry, a second press of Save) it fails at once as the refusal did. Every such failure names
+// the wait left and the time: for a read, when the app asks again (the retry rule and the page's
+// words); for a write (by method, path and query), when the service takes it, which the user's
+// press waits for (an api::HeldWriteException).
 #pragma once
 
 #include "api/transport.h"
@@ -33,7 +35,7 @@ private:
 
     api::ApiTransportPtr m_inner;
     Now m_now;
-    QHash<QString, Held> m_held; // by the read's path and query
+    QHash<QString, Held> m_held; // by the request's method, path and query
 };
 
 } // namespace velto::state

@@ -71,9 +71,12 @@ public:
         } catch (...) {
             failure = std::current_exception();
         }
-        // A failed read leaves the saved-answer mark as it was.
+        // A failed read leaves a saved-answer mark as it was, and marks an answer held since an
+        // earlier read.
         if (saved && response)
             saved->answered(*response);
+        else if (saved)
+            saved->failed();
         const auto cache = noting ? weakCache.lock() : nullptr;
         const auto query = noting ? weakQuery.lock() : nullptr;
         if (cache && query) {

@@ -42,6 +42,13 @@ const FieldLabel kNumberFields[] = {
     {"orders_per_staff", "sulvane.ordersPerStaff"},
 };
 
+// The lines under the numbers whose figures need a word of what they are.
+const FieldLabel kNumberHints[] = {
+    {"advance_cap_percent", "sulvane.advanceCapHint"},
+    {"period_start_day", "sulvane.periodStartDayHint"},
+    {"orders_per_staff", "sulvane.ordersPerStaffHint"},
+};
+
 const FieldLabel kTextFields[] = {
     {"cover_pay_mode", "sulvane.coverPay"},
     {"night_start", "sulvane.nightStart"},
@@ -95,12 +102,14 @@ template<typename T> std::string_view recordMember(const state::FormKey<T> &key)
 // Whole minutes, days and counts take digits only.
 state::FormField wholeNumberField(const char *key, const char *label)
 {
-    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label)).typingDigits();
+    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .readsAs(state::NumberKind::Whole, state::wholeRules());
 }
 
 state::FormField wholeNumberField(const state::FormKey<QString> &key, const char *label)
 {
-    return state::numberField(key, QString::fromLatin1(label)).typingDigits();
+    return state::numberField(key, QString::fromLatin1(label))
+        .readsAs(state::NumberKind::Whole, state::wholeRules());
 }
 
 std::optional<double> typedNumberOf(const state::FormDraft &draft, const char *key)
@@ -161,11 +170,15 @@ const state::FormSpec &rulesForm()
         state::FormSpec form;
         form.fields.push_back(state::subFormsField(
             rulesKeys::tiers, QStringLiteral("staff.lateLadder"), rulesTierForm()));
-        for (const FieldLabel &number : kNumberFields)
+        for (const FieldLabel &number : kNumberFields) {
             form.fields.push_back(isWholeNumberKey(number.key)
                                       ? wholeNumberField(number.key, number.label)
                                       : state::numberField(QString::fromLatin1(number.key),
                                                            QString::fromLatin1(number.label)));
+            for (const FieldLabel &hint : kNumberHints)
+                if (std::string_view(hint.key) == number.key)
+                    form.fields.back().hint(QString::fromLatin1(hint.label));
+        }
         form.fields.push_back(state::switchField(QStringLiteral("excused_time_paid_default"),
                                                  QStringLiteral("staff.excusedPaid"))
                                   .hint(QStringLiteral("staff.excusedPaidHint")));

@@ -60,7 +60,7 @@ state::FormField figureField(const char *key, const char *wire, const char *labe
             else
                 body[wire] = *number.value;
         })
-        .typingNumber(state::NumberKind::Quantity, rules)
+        .readsAs(state::NumberKind::Quantity, rules)
         .check([rules, mayBeEmpty, minutes](const QVariant &value,
                                             const state::FormDraft &) -> std::optional<QString> {
             const state::TypedValue<double> number = state::readNumber(value.toString(), rules);

@@ -21,9 +21,12 @@
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
+#include "kit/filters.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/press.h"
 #include "kit/foundation/rules_port.h"
+#include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/testing/fake_transport.h"
@@ -147,6 +150,30 @@ TEST(AttendancePage, TheLastSevenDaysOfTheBranchUnderTheirTotals)
     settle();
     const auto later = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance/summary"));
     EXPECT_EQ(queryValue(later.back(), QStringLiteral("from")), QStringLiteral("2026-05-01"));
+}
+
+// Resting on a status about to be chosen warms the cards' summary over the same filters as well
+// as the list, so the press shows both at once.
+TEST(AttendancePage, AStatusOptionWarmsTheListAndTheTotalsItWouldShow)
+{
+    AttendanceHarness h;
+    h.open();
+    auto *status = h.window.findChild<kit::DashFilterSelect *>(QStringLiteral("attendance-status"));
+    ASSERT_NE(status, nullptr);
+    status->select()->trigger()->activate();
+    settle();
+    ASSERT_NE(status->select()->openList(), nullptr);
+    for (kit::DashPressable *row :
+         status->select()->openList()->findChildren<kit::DashPressable *>())
+        row->fireIntent();
+    settle();
+    for (const char *path : {"/staff/attendance", "/staff/attendance/summary"}) {
+        SCOPED_TRACE(path);
+        QStringList statuses;
+        for (const api::ApiRequest &read : h.sent(QStringLiteral("GET"), QString::fromLatin1(path)))
+            statuses << queryValue(read, QStringLiteral("status"));
+        EXPECT_TRUE(statuses.contains(QStringLiteral("late"))) << statuses.join(u',').toStdString();
+    }
 }
 
 // The pay periods the field asks for and the weeks it is told, as the native rules answer.

@@ -244,6 +244,29 @@ TEST(RequestsInbox, WhatEachRowOffers)
     }
 }
 
+// A row's actions stand beside its texts on a wide window and under them on a narrow one, and a
+// window resized past the phone's breakpoint lays the rows out again: built once, they kept the
+// width they were opened at.
+TEST(RequestsInbox, ARowsActionsFollowTheWindowPastThePhoneBreakpoint)
+{
+    RequestsHarness h;
+    h.list = "[" + requestJson("a", "late_arrival", "pending") + "]";
+    h.open();
+    const auto actionsUnderTexts = [&] {
+        QWidget *row = h.window.findChild<QWidget *>(QStringLiteral("requests-row-a"));
+        QWidget *approve = h.in(QStringLiteral("a"), "requests-approve");
+        EXPECT_NE(approve, nullptr);
+        return approve && approve->mapTo(row, QPoint(0, 0)).y() >= row->height() / 2;
+    };
+    EXPECT_FALSE(actionsUnderTexts());
+    for (const int width : {700, 1280}) {
+        SCOPED_TRACE(width);
+        h.window.resize(width, 900);
+        settle();
+        EXPECT_EQ(actionsUnderTexts(), width < 760);
+    }
+}
+
 TEST(RequestsInbox, EachRowsApprovalRunsOnItsOwn)
 {
     RequestsHarness h;

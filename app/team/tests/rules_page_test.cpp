@@ -171,6 +171,36 @@ struct RulesHarness : pages::testing::AreaFixture
 
 } // namespace
 
+// The numbers whose figures need a word say what they are under them, and the night's rate says
+// which hours are the night's.
+TEST(RulesPage, TheModuleNumbersSayWhatTheyAreAndTheNightRateItsHours)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true));
+    ASSERT_NE(h.view->rulesForm(), nullptr);
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto says = [&](const char *key, const QString &text) {
+        QWidget *field = h.view->rulesForm()->form()->fieldWidget(QString::fromLatin1(key));
+        EXPECT_NE(field, nullptr) << key;
+        if (!field)
+            return false;
+        for (const QLabel *label : field->findChildren<QLabel *>())
+            if (label->text().contains(text))
+                return true;
+        return false;
+    };
+    for (const auto &[key, hint] : {std::pair{"advance_cap_percent", "sulvane.advanceCapHint"},
+                                    std::pair{"period_start_day", "sulvane.periodStartDayHint"},
+                                    std::pair{"orders_per_staff", "sulvane.ordersPerStaffHint"}}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(says(key, t(QString::fromLatin1(hint))));
+    }
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    EXPECT_TRUE(says("overtime_night_multiplier",
+                     QStringLiteral(" · ") + format.fmtWireTime(QStringLiteral("22:00"))
+                         + QStringLiteral(" – ") + format.fmtWireTime(QStringLiteral("06:00"))));
+    EXPECT_FALSE(says("overtime_day_multiplier", QStringLiteral(" · ")));
+}
+
 TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {

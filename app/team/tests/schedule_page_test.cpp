@@ -607,6 +607,26 @@ TEST(SchedulePage, NamesStayPinnedAtTheStartEdgeWhileTheDaysScroll)
     }
 }
 
+// The grid is laid out for a phone or not by the width it is built at: a window resized past the
+// phone's breakpoint builds it again, where it kept the names column it was opened with.
+TEST(SchedulePage, AWindowResizedPastThePhoneBreakpointLaysTheGridOutAgain)
+{
+    ScheduleHarness h(kScheduler);
+    h.window.resize(1280, 800);
+    h.open();
+    ASSERT_NE(h.view()->grid(), nullptr);
+    const int wideNames = h.view()->grid()->pinned()->width();
+    h.window.resize(700, 800);
+    settleRounds(4);
+    ASSERT_NE(h.view()->grid(), nullptr);
+    const int phoneNames = h.view()->grid()->pinned()->width();
+    EXPECT_LT(phoneNames, wideNames);
+    h.window.resize(1280, 800);
+    settleRounds(4);
+    ASSERT_NE(h.view()->grid(), nullptr);
+    EXPECT_EQ(h.view()->grid()->pinned()->width(), wideNames);
+}
+
 // The pattern note keeps the heights it worked out for its text: a new font or text is measured
 // again, not read from what the old one took.
 TEST(SchedulePage, ThePatternNoteMeasuresItsTextAgainWhenItsFontOrTextChanges)

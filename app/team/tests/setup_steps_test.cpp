@@ -407,6 +407,29 @@ TEST(SetupRulesStep, ShowsNoTiersAndTheFactsOfSavedSettings)
               QStringLiteral("The pay period starts on day 26"));
 }
 
+// The facts stand in two rows of two, and one under another on a phone: a window resized past
+// the breakpoint lays them out again, where they kept the layout the step was opened with.
+TEST(SetupRulesStep, TheFactsFollowTheWindowPastThePhoneBreakpoint)
+{
+    StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}),
+                   stepsList({stepsEmployee(1)}),
+                   stepsList({stepsShift("s1", "09:00:00", "17:00:00")}), stepsSettings(true));
+    const auto besideEachOther = [&] {
+        const QLabel *absence = h.find<QLabel>(QStringLiteral("setup-fact-0"));
+        const QLabel *overtime = h.find<QLabel>(QStringLiteral("setup-fact-1"));
+        EXPECT_TRUE(absence && overtime);
+        return absence && overtime
+               && absence->mapTo(&h.window, QPoint()).y()
+                      == overtime->mapTo(&h.window, QPoint()).y();
+    };
+    for (const int width : {1280, 700, 1280}) {
+        SCOPED_TRACE(width);
+        h.window.resize(width, 900);
+        settle();
+        EXPECT_EQ(besideEachOther(), width >= 760);
+    }
+}
+
 TEST(SetupBranchPinStep, AStoredPointWithoutRadiusOpensFirstAndSavesWithTwoHundred)
 {
     StepsHarness h(

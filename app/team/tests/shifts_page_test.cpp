@@ -332,6 +332,28 @@ TEST(ShiftRosterGrid, HeadingsShowWholeOnAPhone)
     }
 }
 
+// The roster is laid out for a phone or not by the width it is built at: a window resized past
+// the phone's breakpoint builds it again, where it kept the names column it was opened with.
+TEST(ShiftRosterGrid, AWindowResizedPastThePhoneBreakpointLaysTheGridOutAgain)
+{
+    ShiftsHarness h(kManager);
+    h.window.resize(1280, 800);
+    h.open();
+    const auto names = [&] {
+        kit::DashPinnedScroller *table = h.page->roster()->table();
+        return table ? table->pinned()->width() : -1;
+    };
+    const int wide = names();
+    ASSERT_GT(wide, 0);
+    h.window.resize(700, 800);
+    settle();
+    EXPECT_LT(names(), wide);
+    EXPECT_GT(names(), 0);
+    h.window.resize(1280, 800);
+    settle();
+    EXPECT_EQ(names(), wide);
+}
+
 TEST(WorkShiftsPage, RowTextsSayHoursNextDayBadgesAndDays)
 {
     ShiftsHarness h(kManager);

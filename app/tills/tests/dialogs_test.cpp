@@ -141,13 +141,15 @@ TEST_P(TillDialogsTest, OpenTillReadsTheCashAsTheMoneyKindAndRefusesUnderTheFiel
     struct Row
     {
         const char *typed;
-        const char *shown; // what the keystroke filter keeps
+        const char *shown; // what the field holds: every key typed
         std::optional<std::int64_t> piastres;
         const char *refusal; // the reason under the field once saved
     };
     for (const Row &row : {
-             // Letters and a trailing sign never land: "12,555" is grouped pounds.
-             Row{"12,555abc-", "12,555", 1255500, nullptr},
+             // Letters and a trailing sign stay and are refused, never read as the grouped
+             // pounds before them.
+             Row{"12,555abc-", "12,555abc-", std::nullopt, "common.forms.notAnAmount"},
+             Row{"12,555", "12,555", 1255500, nullptr},
              // A decimal comma stays on screen, refused with its reason.
              Row{"12,50", "12,50", std::nullopt, "common.forms.commaDecimal"},
              // A number the service could not hold is refused in the field.
@@ -373,8 +375,8 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
               nullptr); // no warning in the answer
 }
 
-// The closing cash and a row's amount take only what the money kind reads, typed key by key; once
-// the close was pressed, a decimal comma says why it is refused.
+// The closing cash and a row's amount keep every key typed; once the close was pressed, what the
+// money kind does not read says why it is refused.
 TEST_P(CloseTillTest, TheCountedCashTakesWhatTheMoneyKindReads)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
@@ -397,11 +399,12 @@ TEST_P(CloseTillTest, TheCountedCashTakesWhatTheMoneyKindReads)
         const char *shown; // the form shows the digits it reads in their Latin form
         std::optional<QString> message;
     };
-    for (const Row &row : {Row{"12,555abc-", "12,555", std::nullopt},
-                           Row{"12,50", "12,50", t(QStringLiteral("common.forms.commaDecimal"))},
-                           Row{"99999999999999999999", "99999999999999999999",
-                               t(QStringLiteral("tills.amountTooLarge"))},
-                           Row{"\u0661\u0662.5", "12.5", std::nullopt}}) {
+    for (const Row &row :
+         {Row{"12,555abc-", "12,555abc-", t(QStringLiteral("common.forms.notAnAmount"))},
+          Row{"12,50", "12,50", t(QStringLiteral("common.forms.commaDecimal"))},
+          Row{"99999999999999999999", "99999999999999999999",
+              t(QStringLiteral("tills.amountTooLarge"))},
+          Row{"\u0661\u0662.5", "12.5", std::nullopt}}) {
         SCOPED_TRACE(row.typed);
         type(cash, QString::fromUtf8(row.typed));
         EXPECT_EQ(cash->value(), QString::fromUtf8(row.shown));
@@ -412,8 +415,8 @@ TEST_P(CloseTillTest, TheCountedCashTakesWhatTheMoneyKindReads)
     auto *amount = dialog->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-card"));
     ASSERT_NE(amount, nullptr);
     type(amount, QStringLiteral("5x1"));
-    EXPECT_EQ(amount->input()->lineEdit()->text(), QStringLiteral("51"));
-    EXPECT_EQ(dialog->rows()[0].amountText, QStringLiteral("51"));
+    EXPECT_EQ(amount->input()->lineEdit()->text(), QStringLiteral("5x1"));
+    EXPECT_EQ(dialog->rows()[0].amountText, QStringLiteral("5x1"));
 }
 
 TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)

@@ -197,13 +197,23 @@ InstanceClaim claimInstance(const QString &supportDir, std::function<void()> rai
     const QString folder = prepareSupportFolder(supportDir);
     const QByteArray path
         = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kInstanceLockFileName)));
+    // Taken as first when it could not be opened or locked, a second window ran on the store
+    // behind the first: whatever stops the lock stops the start.
+    const auto cannotLock = [](int error) {
+        InstanceClaim claim{false, {}};
+        claim.cannotLock = QString::fromLocal8Bit(std::strerror(error));
+        return claim;
+    };
+    // Never through a link (ELOOP), never a folder (EISDIR).
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return {};
+        return cannotLock(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        return {!held, {}};
+        if (error == EWOULDBLOCK)
+            return {false, {}};
+        return cannotLock(error);
     }
     // Held, never closed, for the process's life: the kernel lets it go when the process ends,
     // however it ends.
@@ -282,7 +292,25 @@ QString alreadyOpenCloseLabel(bool arabic)
     return arabic ? QStringLiteral("إغلاق") : QStringLiteral("Close");
 }
 
+QString cannotLockText(const QString &cause, bool arabic)
+{
+    if (arabic)
+        return QStringLiteral("لا يستطيع Velto التأكد من أنه لا توجد نافذة أخرى تفتح هذا المجلد، "
+                              "فلم يفتحه (%1). أغلق أي نافذة أخرى لـ Velto وتأكد من أن المجلد قابل "
+                              "للكتابة، ثم افتح Velto من جديد.")
+            .arg(cause);
+    return QStringLiteral("Velto cannot make sure no other window has this folder open, so it did "
+                          "not open it (%1). Close any other Velto window and make sure the folder "
+                          "can be written, then start Velto again.")
+        .arg(cause);
+}
+
 AlreadyOpenWindow::AlreadyOpenWindow(bool arabic, std::function<void()> onClose, QWidget *parent)
+    : AlreadyOpenWindow(alreadyOpenText(arabic), arabic, std::move(onClose), parent)
+{}
+
+AlreadyOpenWindow::AlreadyOpenWindow(const QString &text, bool arabic,
+                                     std::function<void()> onClose, QWidget *parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Velto"));
@@ -294,7 +322,7 @@ AlreadyOpenWindow::AlreadyOpenWindow(bool arabic, std::function<void()> onClose,
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(32, 32, 32, 32);
     column->addStretch();
-    auto *message = new QLabel(alreadyOpenText(arabic), body);
+    auto *message = new QLabel(text, body);
     message->setObjectName(QStringLiteral("already-open-message"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
@@ -313,6 +341,17 @@ bool handOverToFirstInstance(const QString &supportDir, const QStringList &langu
                              const std::function<void(QMainWindow *)> &show)
 {
     InstanceClaim claim = claimInstance(supportDir, raiseShownWindows);
+    if (!claim.cannotLock.isEmpty()) {
+        std::fprintf(stderr,
+                     "velto_dashboard: cannot make sure no other window has this folder open "
+                     "(%s); not opened\n",
+                     qPrintable(claim.cannotLock));
+        const bool arabic
+            = firstScreenLanguage(supportFolderPath(supportDir), languages) == QLatin1String("ar");
+        show(new AlreadyOpenWindow(cannotLockText(claim.cannotLock, arabic), arabic,
+                                   [] { QCoreApplication::exit(1); }));
+        return true;
+    }
     if (claim.first) {
         // Listening for the process's life, as the lock is held.
         if (claim.listener)

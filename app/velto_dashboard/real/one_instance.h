@@ -3,7 +3,9 @@
 // beside it; a second start finds the lock held, asks the first over that socket to bring its
 // window forward and quits or, when nothing answers, says so and quits: before it opens the store
 // either way. Two windows on one folder each kept the key of the store they read at open, so what
-// one sealed the other's key file no longer opened.
+// one sealed the other's key file no longer opened. A start that cannot take the lock at all (no
+// permission, a link or a folder in the lock file's place, a full disk) cannot make sure it is
+// the only one: it says so and quits, the store unopened.
 #pragma once
 
 #include <QMainWindow>
@@ -28,10 +30,11 @@ struct InstanceClaim
     // Stops answering knocks; the lock stays held.
     void stopListening();
 
-    // False when another process holds the folder's lock. A lock that cannot be taken for any
-    // other reason (a folder that cannot be written) counts as first: boot then says what is
-    // wrong with the folder.
+    // False when another process holds the folder's lock, or when the lock could not be taken.
     bool first = true;
+    // Why the lock could not be taken (the system's word: "Permission denied"); empty when it
+    // was taken or another process holds it.
+    QString cannotLock;
     // The first start's answer to a second one's knock, while it lives; none when it could not
     // listen.
     std::unique_ptr<InstanceListener> listener;
@@ -55,17 +58,22 @@ void raiseShownWindows();
 // What a second start says when the first does not answer.
 [[nodiscard]] QString alreadyOpenText(bool arabic);
 [[nodiscard]] QString alreadyOpenCloseLabel(bool arabic);
+// What a start says when it cannot take the folder's lock, with the system's word for why.
+[[nodiscard]] QString cannotLockText(const QString &cause, bool arabic);
 
-// The window that says it, with a button that quits.
+// The window that says it (or `message`), with a button that quits.
 class AlreadyOpenWindow : public QMainWindow
 {
 public:
     AlreadyOpenWindow(bool arabic, std::function<void()> onClose, QWidget *parent = nullptr);
+    AlreadyOpenWindow(const QString &message, bool arabic, std::function<void()> onClose,
+                      QWidget *parent = nullptr);
 };
 
 // The start-up's step before any window or the store: false for the first start of the folder
 // (which goes on to boot); true for a second, which knocks on the first and quits once it
-// answers, else hands `show` the window that says so. Runs within the event loop from here on.
+// answers, else hands `show` the window that says so; true too for a start that cannot take the
+// lock, which hands `show` the window that says that. Runs within the event loop from here on.
 [[nodiscard]] bool handOverToFirstInstance(const QString &supportDir, const QStringList &languages,
                                            const std::function<void(QMainWindow *)> &show);
 

@@ -106,6 +106,83 @@ TEST(Runtime, OutsideWorkRunsWhileAWorkerIsBlocked)
     }
 }
 
+// What comes from another thread for a parked task (a pool job's result, a cancel) reaches a free
+// worker while the runner is busy with other work: it waited for the runner's work to end
+// (300 ms), the helper being called only for tasks spawned from outside. The waiting task queues,
+// right behind its wait, work that keeps its worker busy until the task has gone on (bounded, so
+// a fault fails instead of hanging); a round where the helper took the task leaves the runner
+// free and is tried again.
+TEST(Runtime, ResultsAndCancelsFromOutsideReachAFreeWorkerWhileTheRunnerIsBusy)
+{
+    enum class From { pool, cancel };
+    struct Case
+    {
+        const char *name;
+        From from;
+        std::chrono::microseconds linger;
+    };
+    const auto lingering = std::chrono::duration_cast<std::chrono::microseconds>(5s);
+    const Case cases[] = {
+        {"a pool job's result, the runner lingering", From::pool, lingering},
+        {"a cancel, the runner lingering", From::cancel, lingering},
+        {"a pool job's result, the runner parked", From::pool, 50us},
+        {"a cancel, the runner parked", From::cancel, 50us},
+    };
+    // Waits (bounded) until `done` holds.
+    const auto wait_until = [](auto done, std::chrono::milliseconds most) {
+        const auto give_up = std::chrono::steady_clock::now() + most;
+        while (!done() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(50us);
+        return done();
+    };
+    enum Where { unknown, on_runner, on_helper };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool runner_was_busy = false;
+        for (int round = 0; round < 50 && !runner_was_busy; ++round) {
+            // Made before the threads that use them, so that those are joined first.
+            std::atomic<bool> go{false};
+            std::atomic<bool> went_on{false};
+            std::atomic<Where> busy{unknown};
+            std::atomic<Where> resumed{unknown};
+            Runtime runtime(2, c.linger);
+            BlockingPool pool(1);
+            CancelSource source;
+            if (c.linger == lingering) {
+                EXPECT_EQ(runtime.block_on(answer_after_yield(1)), 1);
+            }
+            auto wait_from_outside = [&]() -> Task<void> {
+                // Queued on this worker, behind this task's wait: keeps the runner busy until the
+                // task has gone on.
+                boost::asio::post(co_await boost::asio::this_coro::executor, [&] {
+                    busy = runtime.on_runner() ? on_runner : on_helper;
+                    if (busy == on_runner)
+                        wait_until([&] { return went_on.load(); }, 5000ms);
+                });
+                if (c.from == From::pool) {
+                    co_await pool.run([&] { wait_until([&] { return go.load(); }, 5000ms); });
+                } else {
+                    co_await source.token().cancelled();
+                }
+                resumed = runtime.on_runner() ? on_runner : on_helper;
+                went_on = true;
+            };
+            runtime.spawn(wait_from_outside());
+            ASSERT_TRUE(wait_until([&] { return busy != unknown; }, 5000ms));
+            runner_was_busy = busy == on_runner;
+            if (c.from == From::pool)
+                go = true;
+            else
+                source.cancel();
+            ASSERT_TRUE(wait_until([&] { return went_on.load(); }, 2000ms));
+            if (runner_was_busy) {
+                EXPECT_EQ(resumed, on_helper);
+            }
+        }
+        EXPECT_TRUE(runner_was_busy) << "the runner never took the waiting task";
+    }
+}
+
 // A lingering worker still takes work from outside and from its own tasks, and neither that work
 // nor stopping the runtime waits for the linger to run out, with or without a helper beside it.
 TEST(Runtime, ALingeringWorkerTakesNewWorkAndStopsAtOnce)

@@ -513,6 +513,8 @@ Prepared decode_new(WireReader &r)
         }
         // Background requests of the core start their tasks on the bridge's call runtime.
         (*core)->attach_runtime(&Executor::get().runtime().context());
+        // Their long store work (a pulled page's transaction) goes to the job pool.
+        (*core)->attach_jobs(&Executor::get().jobs());
         // The sync round drains the outbox of this core's file.
         core::BackgroundSteps steps;
         steps.outbox_drain = core::outbox_drain_step(config.db_path);

@@ -200,4 +200,9 @@ base::Runtime &Executor::runtime()
     return pools_->tasks;
 }
 
+base::BlockingPool &Executor::jobs()
+{
+    return pools_->jobs;
+}
+
 } // namespace velto::bridge

@@ -43,6 +43,7 @@ public:
     void spawn_task(base::Task<void> task);
     void queue_job(std::function<void()> job);
     [[nodiscard]] base::Runtime &runtime();
+    [[nodiscard]] base::BlockingPool &jobs();
 
     // How long the process's task workers look for more work before they park.
     static constexpr std::chrono::microseconds kTaskWorkerLinger{50};

@@ -347,12 +347,14 @@ bool core_error_is_retryable(const CoreError &error)
 {
     switch (error.kind()) {
     case CoreError::Kind::offline:
-    case CoreError::Kind::transient:
         return true;
     case CoreError::Kind::server:
         return error.status() == 407 || error.status() == 408 || error.status() == 511;
     case CoreError::Kind::internal:
         return error.message().rfind("decode:", 0) == 0;
+    case CoreError::Kind::transient:
+        // The same answer would come again, as large: asking again only downloads it again.
+        return !error.message().starts_with(kAnswerTooLarge);
     case CoreError::Kind::auth:
     case CoreError::Kind::forbidden:
     case CoreError::Kind::invalid:

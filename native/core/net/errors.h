@@ -60,7 +60,8 @@ std::optional<std::string> error_body_code(const std::vector<uint8_t> &body);
 std::optional<std::string> error_body_message(const std::vector<uint8_t> &body);
 // The standard reason phrase of a status, or "error".
 std::string reason_or_error(uint16_t status);
-// Offline and Transient; Server 407, 408, 511; Internal "decode:…".
+// Offline and Transient but an answer too large (it would come again as large); Server 407, 408,
+// 511; Internal "decode:…".
 bool core_error_is_retryable(const CoreError &error);
 
 } // namespace velto::core

@@ -130,7 +130,8 @@ constexpr std::array<std::array<std::string_view, 2>, 12> kFallbackTexts{{
     {"Server error — please try again later.", "خطأ في الخادم — حاول مرة أخرى لاحقاً."},
     {"Too many requests just now. Try again in a moment.",
      "طلبات كثيرة في الوقت الحالي. حاول مرة أخرى بعد لحظات."},
-    {"The service's answer was too large to read.", "رد الخادم أكبر من أن يُقرأ."},
+    {"The service's answer was too large for this version to read.",
+     "رد الخدمة أكبر مما يقرؤه هذا الإصدار."},
     {"An unexpected error occurred.", "حدث خطأ غير متوقع."},
     {"No answer came after this was sent: it may have been recorded. Check before trying again.",
      "لم يصل رد بعد الإرسال: ربما سُجّل. تحقّق قبل المحاولة مرة أخرى."},
@@ -188,6 +189,14 @@ std::string raw_certificate_detail(const CertificateRefusal &refusal)
     vars["host"] = refusal.host;
     boost::json::object detail;
     detail["vars"] = std::move(vars);
+    return boost::json::serialize(detail);
+}
+
+// The core's own reason for a failure it names by its code, for the app's log.
+std::string raw_reason_detail(std::string_view reason)
+{
+    boost::json::object detail;
+    detail["reason"] = reason;
     return boost::json::serialize(detail);
 }
 
@@ -412,8 +421,10 @@ ApiFailure api_failure_from_error(const std::string &locale, const CoreError &er
             f.message = fallback_failure_text(locale, FailureText::certificate);
             f.detail = raw_certificate_detail(*refusal);
         } else if (error.message().starts_with(kAnswerTooLarge)) {
+            // Not the connection's fault; the app words it and logs the core's reason.
+            f.code = kCodeAnswerTooLarge;
             f.message = fallback_failure_text(locale, FailureText::answer_too_large);
-            f.detail = std::string(error.message());
+            f.detail = raw_reason_detail(error.message());
         } else {
             f.message = fallback_failure_text(locale, FailureText::network);
         }

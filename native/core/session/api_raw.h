@@ -52,9 +52,11 @@ struct ApiFailure
 };
 
 // The client's own codes of a failure that is not the service's refusal: the request went out
-// and no answer came (the service may have done it), and a service certificate refused for
-// being untrusted, expired or another name's.
+// and no answer came (the service may have done it), an answer too large to read, and a service
+// certificate refused for being untrusted, expired or another name's.
 inline constexpr const char *kCodeOutcomeUnknown = "outcome_unknown";
+// An answer past the client's size cap: the service answered, this version does not read it.
+inline constexpr const char *kCodeAnswerTooLarge = "answer_too_large";
 inline constexpr const char *kCodeCertificatePrefix = "certificate_";
 
 // One attempt: a 2xx answer, another status with the body as text, or no usable answer.

@@ -211,6 +211,10 @@ public:
     // --- Background requests (session/core_background.cpp); none blocks ---
     // The runtime background tasks start on; requests made on any other thread start nothing.
     void attach_runtime(boost::asio::io_context *runtime);
+    // The pool the core's tasks hand their long store work to (the bridge's job pool), so that
+    // it never holds the runtime's runner; none (the work then runs in the task) in tests.
+    void attach_jobs(base::BlockingPool *jobs);
+    [[nodiscard]] base::BlockingPool *jobs() const;
     void set_sync_timer(std::shared_ptr<SyncTimer> timer);
     void set_background_steps(BackgroundSteps steps);
     // One round 250 ms after the first request; requests meanwhile are absorbed.

@@ -48,6 +48,18 @@ void Core::attach_runtime(boost::asio::io_context *runtime)
     facade_.runtime = runtime;
 }
 
+void Core::attach_jobs(base::BlockingPool *jobs)
+{
+    std::lock_guard g(facade_.runtime_mutex);
+    facade_.jobs = jobs;
+}
+
+base::BlockingPool *Core::jobs() const
+{
+    std::lock_guard g(facade_.runtime_mutex);
+    return facade_.jobs;
+}
+
 void Core::set_sync_timer(std::shared_ptr<SyncTimer> timer)
 {
     std::lock_guard g(facade_.runtime_mutex);

@@ -88,6 +88,7 @@ struct CoreFacadeState
 
     mutable std::mutex runtime_mutex;
     boost::asio::io_context *runtime = nullptr; // guarded by runtime_mutex
+    base::BlockingPool *jobs = nullptr;         // guarded by runtime_mutex
     std::shared_ptr<SyncTimer> timer
         = std::make_shared<SteadySyncTimer>(); // guarded by runtime_mutex
     std::shared_ptr<const BackgroundSteps> steps

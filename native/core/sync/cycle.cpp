@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <utility>
 
 namespace velto::core {
@@ -50,6 +51,21 @@ template<> struct Record<core::cycle_detail::StoredSnapshot>
 } // namespace velto::base::json
 
 namespace velto::core {
+
+namespace {
+
+// Runs a store transaction of the pull (a page's apply, a snapshot given up) on the core's job
+// pool, so that it never holds the runtime's runner; in the task when none is attached.
+template<class R> base::Task<R> cycle_off_runner(Core &core, std::function<R()> work)
+{
+    if (base::BlockingPool *jobs = core.jobs()) {
+        auto running = jobs->run(std::move(work));
+        co_return co_await std::move(running);
+    }
+    co_return work();
+}
+
+} // namespace
 
 namespace cycle_detail {
 
@@ -204,9 +220,12 @@ base::Task<CoreResult<void>> cycle_checksum_phase(std::shared_ptr<Core> core, Sy
     auto answer = pull_response_from_json(*body);
     if (!answer)
         co_return tl::unexpected(answer.error());
-    const auto pending = pending_sync_entities(core->store());
-    auto applied = sync_apply_page(core->store(), state.branch_id, *answer, pending,
-                                   PageApplyOptions{false, nullptr});
+    auto applying = cycle_off_runner<CoreResult<PageApplied>>(*core, [&] {
+        return sync_apply_page(core->store(), state.branch_id, *answer,
+                               pending_sync_entities(core->store()),
+                               PageApplyOptions{false, nullptr});
+    });
+    auto applied = co_await std::move(applying);
     if (!applied)
         co_return tl::unexpected(applied.error());
     state.count += applied->count;
@@ -530,12 +549,14 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
             co_return tl::unexpected(*refused);
         loop.set_phase("applying");
         core->update_sync_phase("applying");
-        const auto pending = pending_sync_entities(store);
         if (answer.full && answer.snapshot_cursor && !state.accumulator)
             state.accumulator.emplace();
-        auto applied = sync_apply_page(
-            store, state.branch_id, *decoded, pending,
-            PageApplyOptions{true, state.accumulator ? &*state.accumulator : nullptr});
+        auto applying = cycle_off_runner<CoreResult<PageApplied>>(*core, [&] {
+            return sync_apply_page(
+                store, state.branch_id, *decoded, pending_sync_entities(store),
+                PageApplyOptions{true, state.accumulator ? &*state.accumulator : nullptr});
+        });
+        auto applied = co_await std::move(applying);
         if (!applied)
             co_return tl::unexpected(applied.error());
         state.count += applied->count;
@@ -556,7 +577,9 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
         if (answer.full) {
             state.cursor = answer.snapshot_cursor;
             state.cursors_seen.push_back(*answer.snapshot_cursor);
-            if (cycle_snapshot_capped(*core, loop.limits(), state))
+            auto capping = cycle_off_runner<bool>(
+                *core, [&] { return cycle_snapshot_capped(*core, loop.limits(), state); });
+            if (co_await std::move(capping))
                 co_return state.count;
         } else {
             state.since = answer.next;

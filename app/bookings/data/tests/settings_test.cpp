@@ -39,20 +39,19 @@ TEST(BookingSettingsForm, FiguresReadAsWholeNumbers)
         bool optional;
         std::optional<NumberRefusal> refused;
         std::optional<qint64> value;
-        bool typable;
     } rows[] = {
-        {"", true, std::nullopt, std::nullopt, true},          // an optional rule switched off
-        {"", false, NumberRefusal::Blank, std::nullopt, true}, // a needed rule: never 0
-        {"  ", false, NumberRefusal::Blank, std::nullopt, true},
-        {"45", false, std::nullopt, 45, true},
-        {"\u0664\u0665", false, std::nullopt, 45, true}, // Arabic-Indic digits
-        {"1,440", false, std::nullopt, 1440, true},
-        {"999999999999999999", false, std::nullopt, 999'999'999'999'999'999, true},
-        {"9999999999999999999", false, NumberRefusal::TooLarge, std::nullopt, false},
-        {"12,5", false, NumberRefusal::CommaDecimal, std::nullopt, true},
-        {"4a", false, NumberRefusal::NotANumber, std::nullopt, false},
-        {"1.5", false, NumberRefusal::NotWhole, std::nullopt, false},
-        {"-1", true, NumberRefusal::Negative, std::nullopt, true},
+        {"", true, std::nullopt, std::nullopt},          // an optional rule switched off
+        {"", false, NumberRefusal::Blank, std::nullopt}, // a needed rule: never 0
+        {"  ", false, NumberRefusal::Blank, std::nullopt},
+        {"45", false, std::nullopt, 45},
+        {"\u0664\u0665", false, std::nullopt, 45}, // Arabic-Indic digits
+        {"1,440", false, std::nullopt, 1440},
+        {"999999999999999999", false, std::nullopt, 999'999'999'999'999'999},
+        {"9999999999999999999", false, NumberRefusal::TooLarge, std::nullopt},
+        {"12,5", false, NumberRefusal::CommaDecimal, std::nullopt},
+        {"4a", false, NumberRefusal::NotANumber, std::nullopt},
+        {"1.5", false, NumberRefusal::NotWhole, std::nullopt},
+        {"-1", true, NumberRefusal::Negative, std::nullopt},
     };
     for (const auto &row : rows) {
         const QString text = QString::fromUtf8(row.text);
@@ -65,7 +64,6 @@ TEST(BookingSettingsForm, FiguresReadAsWholeNumbers)
             ASSERT_FALSE(std::holds_alternative<FigureRefused>(read));
             EXPECT_EQ(std::get<std::optional<qint64>>(read), row.value);
         }
-        EXPECT_EQ(typableFigure(text), row.typable);
     }
 }
 

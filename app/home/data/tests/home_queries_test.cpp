@@ -96,10 +96,10 @@ TEST(HomeDataTest, AFailureIsFailedOnlyWhenNotRetrying)
     auto failedValue = AsyncValue<api::OrgComparisonReport>::error(
         std::make_exception_ptr(std::runtime_error("x")));
     const HomeData failedData(orgScope(), {}, failedValue);
-    EXPECT_TRUE(failedData.paymentsFailed());
+    EXPECT_TRUE(failedData.kpiFailed());
     EXPECT_FALSE(failedData.kpiLoading());
     const HomeData retrying(orgScope(), {}, failedValue.asLoading().withRetrying(true));
-    EXPECT_FALSE(retrying.paymentsFailed());
+    EXPECT_FALSE(retrying.kpiFailed());
     EXPECT_TRUE(retrying.kpiLoading());
 }
 

@@ -42,19 +42,6 @@ TEST(CountRules, AnEntryMapsArabicDigitsAndRefusesWhatMayNotBeSent)
     }
 }
 
-// The cell dropped a typed comma, so "12,50" keyed in stood as 1250 and was sent so.
-TEST(CountRules, ACommaTypedIntoTheCellIsRefusedNotDropped)
-{
-    for (const char *typed : {"12,50", "٣,٥"}) {
-        SCOPED_TRACE(typed);
-        QString kept;
-        for (const QChar c : QString::fromUtf8(typed))
-            if (countNumberChar(c))
-                kept.append(c);
-        EXPECT_EQ(readCountEntry(kept), (CountEntry{CountEntry::Kind::Invalid, 0}));
-    }
-}
-
 TEST(CountRules, ThePayloadSendsCountsClearsSavedLinesAndLeavesInvalidOnesOut)
 {
     const QStringList ids{"a", "b", "c", "d", "e"};

@@ -107,7 +107,13 @@ TEST(InventorySeedSteps, PurchaseOrdersAndReceiptsWithTheirStockIn)
     const testing::InventoryDemoService s;
     MockDb &db = s.db();
     MockTable &orders = db.table(QStringLiteral("purchase_orders"));
-    EXPECT_EQ(orders.length(), 9u);
+    // The nine seeded, and one for each delivery the stock walk adds.
+    std::size_t walked = 0;
+    db.table(QStringLiteral("stock_movements")).each([&](const json::object &row) {
+        walked += textAt(row, "note") == u"Supplier delivery" ? 1 : 0;
+    });
+    EXPECT_GT(walked, 0u);
+    EXPECT_EQ(orders.length(), 9u + walked);
     const MockRow partial = orders.find(idOf({u"purchase-order:po-1041"}));
     ASSERT_TRUE(partial);
     EXPECT_EQ(textAt(*partial, "status"), u"partially_received");
@@ -123,7 +129,8 @@ TEST(InventorySeedSteps, PurchaseOrdersAndReceiptsWithTheirStockIn)
     std::vector<double> received;
     const QString returned = idOf({u"goods-receipt:r-1039-b"});
     db.table(QStringLiteral("stock_movements")).each([&](const json::object &row) {
-        if (textAt(row, "movement_type") == u"purchase_in" && !textAt(row, "source_id").isEmpty())
+        if (textAt(row, "movement_type") == u"purchase_in"
+            && textAt(row, "note") != u"Supplier delivery")
             received.push_back(row.at("quantity").to_number<double>());
         if (textAt(row, "source_id") == returned) {
             EXPECT_EQ(textAt(row, "note"), u"Crushed sleeve returned to the driver");

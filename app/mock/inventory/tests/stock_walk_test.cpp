@@ -93,12 +93,25 @@ TEST(InventoryStockWalk, CountsBookTheirVarianceAndDeliveriesExplainRises)
         const QString type = textAt(*row, "movement_type");
         if (type == u"purchase_in") {
             EXPECT_EQ(textAt(*row, "source_type"), u"goods_receipt");
-            // A delivery the walk adds names no receipt; a seeded receipt names its own.
-            if (!textAt(*row, "source_id").isEmpty())
+            // Every delivery is a received order's receipt: Zamalek's almond milk came in with
+            // no order behind it, and its supplier's spend left it out.
+            const MockRow receipt
+                = db.table(QStringLiteral("goods_receipts")).find(textAt(*row, "source_id"));
+            ASSERT_TRUE(receipt) << textAt(*row, "id").toStdString();
+            const MockRow order = db.table(QStringLiteral("purchase_orders"))
+                                      .find(textAt(*receipt, "purchase_order_id"));
+            ASSERT_TRUE(order);
+            EXPECT_EQ(textAt(*order, "branch_id"), textAt(*row, "branch_id"));
+            if (textAt(*row, "note") != u"Supplier delivery")
                 continue;
             ++deliveries;
             EXPECT_GT((*row)["quantity"].to_number<double>(), 0);
-            EXPECT_EQ(textAt(*row, "note"), u"Supplier delivery");
+            EXPECT_EQ(textAt(*order, "status"), u"received");
+            EXPECT_EQ(textAt(*receipt, "received_at"), textAt(*row, "created_at"));
+            const json::array &lines = (*receipt)["lines"].as_array();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].at("quantity"), (*row)["quantity"]);
+            EXPECT_EQ(lines[0].at("org_ingredient_id"), (*row)["org_ingredient_id"]);
         } else if (type == u"waste" || type.startsWith(u"transfer_")) {
             continue;
         } else if (type == u"stock_count") {

@@ -372,20 +372,6 @@ TEST(ComboValidationTest, PickCountsReadAsWholeNumbers)
         EXPECT_FALSE(range.maxError) << text.toStdString();
         EXPECT_EQ(slot.toWire(0).min, row.sent) << text.toStdString();
     }
-
-    // The keystroke filter is the same grammar: an unfinished group, a sign or a point stays to be
-    // named, a letter or an exponent never shows.
-    const struct
-    {
-        const char16_t *typed;
-        bool kept;
-    } keys[] = {
-        {u"1,", true}, {u"1,00", true}, {u"٣", true},   {u"-", true},
-        {u"1.", true}, {u"x", false},   {u"1e", false}, {u"0x", false},
-    };
-    for (const auto &key : keys)
-        EXPECT_EQ(typablePickCount(QString::fromUtf16(key.typed)), key.kept)
-            << QString::fromUtf16(key.typed).toStdString();
 }
 
 TEST(ComboValidationTest, ChoicesSurchargesAndTheDefaultItem)

@@ -58,6 +58,10 @@ TEST(WebRetryTest, RuleTable)
     EXPECT_EQ(webRetry(0, apiFailure(500)), seconds(1));
     EXPECT_EQ(webRetry(1, apiFailure(500)), std::nullopt);
     EXPECT_EQ(webRetry(0, apiFailure(0)), seconds(1));
+    // Asked again, it would be downloaded again as large.
+    EXPECT_EQ(webRetry(0, std::make_exception_ptr(velto::api::ApiException(
+                              0, QStringLiteral("answer_too_large"), QStringLiteral("large")))),
+              std::nullopt);
     EXPECT_EQ(webRetry(0, std::make_exception_ptr(std::runtime_error("x"))), seconds(1));
     EXPECT_EQ(webRetry(1, std::make_exception_ptr(std::runtime_error("x"))), std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "state/exports/gather.h"
 
 #include "api/exception.h"
+#include "api/held_write.h"
 
 #include <QDateTime>
 
@@ -32,7 +33,9 @@ state::Translator texts()
         {"errors.server", "Server trouble"},
         {"errors.codes.TILL_OPEN", "{{name}} is still open"},
         {"errors.unreadable", "Cannot read this"},
+        {"errors.answerTooLarge", "Too large for this version"},
         {"errors.busy", "Busy; asking again at {{time}}"},
+        {"errors.busyWrite", "Busy; it takes this from {{time}}"},
         {"errors.codes.outcome_unknown", "It may have been recorded"},
         {"errors.codes.certificate_expired", "The certificate of {{host}} expired"},
     };
@@ -84,6 +87,11 @@ TEST(RequestErrorText, OneTextPerFailure)
          failed(200, "decode", "Unexpected server data at Till.branch_id: expected a string"),
          "Cannot read this"},
         {"a lost answer", failed(0, "outcome_unknown", "no answer"), "It may have been recorded"},
+        // The service answered: never said as no connection, whatever the core's own words.
+        {"an answer too large to read",
+         failed(0, "answer_too_large", "The service's answer was too large",
+                json::object{{"reason", "answer too large: larger than 67108864 bytes"}}),
+         "Too large for this version"},
         {"a certificate names its host",
          failed(0, "certificate_expired", "x",
                 json::object{{"vars", json::object{{"host", "pos.x"}}}}),
@@ -115,6 +123,16 @@ TEST(RequestErrorText, ABusyServiceSaysWhenTheAppAsksAgain)
     // Without a named time, the plain words.
     EXPECT_EQ(state::requestErrorText(failed(429, std::nullopt, "busy"), texts()),
               QStringLiteral("Slow down"));
+    // A held write is the user's to send again: the words say from when the service takes it,
+    // whatever status asked to wait.
+    for (const int status : {429, 503}) {
+        const auto held = std::make_exception_ptr(
+            api::HeldWriteException(api::ApiException(status, std::nullopt, "busy")
+                                        .withRetry(std::chrono::seconds(30), when)));
+        EXPECT_EQ(state::requestErrorText(held, texts()),
+                  QStringLiteral("Busy; it takes this from 02:05:30 PM"))
+            << status;
+    }
 }
 
 TEST(RequestErrorText, AnExportPastTheRowLimitSaysHowLarge)

@@ -86,19 +86,6 @@ TEST(AmountText, ReadsTypedPoundsOrSaysWhyNot)
     }
 }
 
-TEST(AmountText, FiltersTypingByTheSameRules)
-{
-    // Decimals past the field's are refused as typed; a sign or a decimal comma stays, to be
-    // refused with its reason.
-    EXPECT_TRUE(typableAmount(QStringLiteral("12.5"), kTwoDecimals));
-    EXPECT_FALSE(typableAmount(QStringLiteral("12.555"), kTwoDecimals));
-    EXPECT_TRUE(typableAmount(QStringLiteral("12.555"), kAny));
-    EXPECT_TRUE(typableAmount(QStringLiteral("-"), kAny));
-    EXPECT_TRUE(typableAmount(QStringLiteral("12,5"), kAny));
-    EXPECT_FALSE(typableAmount(QStringLiteral("12.5,"), kAny));
-    EXPECT_FALSE(typableAmount(QStringLiteral("12a"), kAny));
-}
-
 TEST(AmountText, FinePiastresKeepFractionsOfAPiastre)
 {
     struct Row

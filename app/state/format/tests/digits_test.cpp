@@ -1,7 +1,5 @@
 #include "state/format/digits.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,14 +18,9 @@ TEST(DigitsTest, ReadsTheThreeSetsAndNothingBesideThem)
         {0x066B, -1}, {0x06EF, -1}, {0x06FA, -1}, {0x0966, -1}, // Devanagari zero: a digit to
                                                                 // Unicode, not a set the app reads
     };
-    const QRegularExpression classOfDigits(QStringLiteral("^[") + typedDigitClass()
-                                           + QStringLiteral("]$"));
-    ASSERT_TRUE(classOfDigits.isValid());
     for (const auto &row : rows) {
         SCOPED_TRACE(int(row.c));
         EXPECT_EQ(digitValue(QChar(row.c)), row.value);
-        // A validator's class lets through exactly what the reader reads.
-        EXPECT_EQ(classOfDigits.match(QString(QChar(row.c))).hasMatch(), row.value >= 0);
     }
     EXPECT_TRUE(allTypedDigits(QString()));
     EXPECT_TRUE(allTypedDigits(QStringLiteral(u"1٢۳")));

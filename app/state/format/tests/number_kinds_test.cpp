@@ -1,5 +1,4 @@
-// The typed-number grammar: one text read by every kind, and each kind's filter against its
-// reader.
+// The typed-number grammar: one text read by every kind.
 #include "state/format/amount_text.h"
 #include "state/format/number_kinds.h"
 
@@ -49,25 +48,6 @@ Read readAs(NumberKind kind, const QString &text)
     return {};
 }
 
-bool typableAs(NumberKind kind, const QString &text)
-{
-    switch (kind) {
-    case NumberKind::Money:
-        return typableAmount(text, AmountRules{});
-    case NumberKind::FineCost:
-        return typableFineCost(text);
-    case NumberKind::Percent:
-        return typablePercent(text);
-    case NumberKind::Whole:
-        return typableWhole(text);
-    case NumberKind::Quantity:
-        return typableQuantity(text);
-    case NumberKind::Minutes:
-        return typableMinutes(text);
-    }
-    return false;
-}
-
 constexpr NumberKind kKinds[] = {NumberKind::Money, NumberKind::FineCost, NumberKind::Percent,
                                  NumberKind::Whole, NumberKind::Quantity, NumberKind::Minutes};
 
@@ -94,6 +74,16 @@ TEST(NumberKinds, EveryKindReadsTheSameTypingTheSameWay)
           R::CommaDecimal}},
         {QStringLiteral("-5"),
          {R::Negative, R::Negative, R::Negative, R::Negative, R::Negative, R::Negative}},
+        {QStringLiteral("-30"),
+         {R::Negative, R::Negative, R::Negative, R::Negative, R::Negative, R::Negative}},
+        {QString::fromUtf8("-٥"),
+         {R::Negative, R::Negative, R::Negative, R::Negative, R::Negative, R::Negative}},
+        {QStringLiteral("2.5"), {250.0, 250.0, 2.5, R::NotWhole, 2.5, R::NotWhole}},
+        // Pasted with white space: around the figure it is read past, inside it refused.
+        {QStringLiteral("  12 \t"), {1200.0, 1200.0, 12.0, 12.0, 12.0, 12.0}},
+        {QStringLiteral("1 250"),
+         {R::NotANumber, R::NotANumber, R::NotANumber, R::NotANumber, R::NotANumber,
+          R::NotANumber}},
         {QStringLiteral("1e3"),
          {R::NotANumber, R::NotANumber, R::NotANumber, R::NotANumber, R::NotANumber,
           R::NotANumber}},
@@ -109,6 +99,17 @@ TEST(NumberKinds, EveryKindReadsTheSameTypingTheSameWay)
     };
     for (const Row &row : rows) {
         for (int k = 0; k < 6; ++k) {
+            // Any kind read by its name answers what its own reader does (money and fine costs
+            // in pounds).
+            if (kKinds[k] != NumberKind::Money && kKinds[k] != NumberKind::FineCost) {
+                const NumberRules rules = kKinds[k] == NumberKind::Percent   ? percentRules()
+                                          : kKinds[k] == NumberKind::Whole   ? wholeRules()
+                                          : kKinds[k] == NumberKind::Minutes ? minutesRules()
+                                                                             : quantityRules();
+                const TypedValue<double> named = readAsKind(kKinds[k], row.text, rules);
+                EXPECT_EQ(named.refusal, readAs(kKinds[k], row.text).refusal);
+                EXPECT_EQ(named.value, readAs(kKinds[k], row.text).value);
+            }
             SCOPED_TRACE((row.text.left(20) + QStringLiteral(" as kind ") + QString::number(k))
                              .toStdString());
             const Read read = readAs(kKinds[k], row.text);
@@ -159,98 +160,6 @@ TEST(NumberKinds, FineCostsRoundTheDecimalTextNotItsBinaryProduct)
         EXPECT_DOUBLE_EQ(*cost.value, row.piastres);
         EXPECT_FALSE(std::signbit(*cost.value));
     }
-}
-
-TEST(NumberKinds, AFieldHoldsOnlyWhatItsKindCouldStillRead)
-{
-    struct Row
-    {
-        QString text;
-        // Money, fine cost, percent, whole, quantity, minutes.
-        bool typable[6];
-    };
-    const Row rows[] = {
-        // Partial texts on the way to a number; a minus stays, refused with its reason once read.
-        {QStringLiteral("-"), {true, true, true, true, true, true}},
-        {QStringLiteral("12."), {true, true, true, false, true, false}},
-        {QStringLiteral("1,25"), {true, true, true, true, true, true}},
-        {QStringLiteral("٣٫"), {true, true, true, false, true, false}},
-        // One decimal too many for the kind.
-        {QStringLiteral("1.234"), {true, true, false, false, true, false}},
-        {QStringLiteral("1.2345"), {true, true, false, false, true, false}},
-        // Never a number, whatever follows.
-        {QStringLiteral("12,555abc-"), {false, false, false, false, false, false}},
-        {QStringLiteral("1e"), {false, false, false, false, false, false}},
-        {QStringLiteral("1.2."), {false, false, false, false, false, false}},
-        {QStringLiteral("1.2,"), {false, false, false, false, false, false}},
-        {QStringLiteral("5-"), {false, false, false, false, false, false}},
-    };
-    for (const Row &row : rows) {
-        for (int k = 0; k < 6; ++k) {
-            SCOPED_TRACE(
-                (row.text + QStringLiteral(" as kind ") + QString::number(k)).toStdString());
-            EXPECT_EQ(typableAs(kKinds[k], row.text), row.typable[k]);
-        }
-    }
-    // A whole text the filter refuses never reads as a value of the kind.
-    for (const Row &row : rows) {
-        for (int k = 0; k < 6; ++k) {
-            if (!row.typable[k]) {
-                EXPECT_FALSE(readAs(kKinds[k], row.text).value) << row.text.toStdString();
-            }
-        }
-    }
-}
-
-// What a field says when its filter drops a keystroke or a paste: the reason the same scan gives,
-// in words of the field's own (a paste is the whole text it would make, refused whole).
-TEST(NumberKinds, ADroppedKeystrokeOrPasteHasItsReason)
-{
-    struct Row
-    {
-        const char *name;
-        QString typed;
-        NumberRules rules;
-        NumberRefusal refusal;
-        const char *key;
-    };
-    const NumberRules money{false, true, 2, 1e13};
-    const Row rows[] = {
-        // A minus stays where none is read, refused with its reason once read.
-        {"a minus where none is read", QStringLiteral("-5"), money, R::None, ""},
-        {"a minus after a digit", QStringLiteral("5-"), money, R::NotANumber,
-         "common.forms.digitsOnly"},
-        {"a letter in a number", QStringLiteral("12a"), money, R::NotANumber,
-         "common.forms.digitsOnly"},
-        // Pasted whole: never shortened into another number.
-        {"a paste in scientific notation", QStringLiteral("1e3"), signedRules(), R::NotANumber,
-         "common.forms.digitsOnly"},
-        {"a second point", QStringLiteral("1.2.3"), money, R::NotANumber,
-         "common.forms.digitsOnly"},
-        {"a decimal too many", QStringLiteral("1.234"), money, R::TooManyDecimals,
-         "common.forms.fewerDecimals"},
-        {"a point in a whole number", QStringLiteral("3."), wholeRules(), R::NotWhole,
-         "common.forms.wholeNumber"},
-        {"a comma before any digit", QStringLiteral(",5"), money, R::CommaDecimal,
-         "common.forms.commaDecimal"},
-        // Still on the way to a number: the comma stays, refused with its reason once read.
-        {"a comma being typed", QStringLiteral("12,5"), money, R::None, ""},
-        {"Arabic-Indic digits", QString::fromUtf8("١٢٫٥"), money, R::None, ""},
-        {"nothing yet", QString(), money, R::None, ""},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(typingRefusal(row.typed, row.rules), row.refusal);
-        EXPECT_STREQ(typingRefusalKey(typingRefusal(row.typed, row.rules)), row.key);
-        EXPECT_EQ(typableNumber(row.typed, row.rules), row.refusal == R::None);
-    }
-    // The money kind gives the same reasons through its own rules, and a dropped minus its own.
-    AmountRules twoDecimals;
-    twoDecimals.maxDecimals = 2;
-    EXPECT_EQ(amountTypingRefusal(QStringLiteral("1.234"), twoDecimals), R::TooManyDecimals);
-    EXPECT_STREQ(typingRefusalKey(R::Negative), "common.forms.cantBeNegative");
-    EXPECT_STREQ(typingRefusalKey(R::TooManyDecimals, NumberKind::Money),
-                 "common.forms.tooManyDecimals");
 }
 
 } // namespace

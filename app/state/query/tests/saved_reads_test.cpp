@@ -59,9 +59,9 @@ TEST(SavedReadsTest, AReadKnowsItsValueIsASavedAnswerUntilAnsweredAgainOrGone)
                                   [](const auto *, const auto &) {});
     (void)fake::runTask(platform::readFuture(container, namedProvider(QStringLiteral("/tills"))));
     const SavedReads reads = container.read(savedReadsProvider);
-    EXPECT_EQ(savedAtOf(reads, namedProvider(QStringLiteral("/reports/trend"))),
-              std::optional(SaveTime(std::chrono::milliseconds(5'000))));
-    EXPECT_EQ(savedAtOf(reads, namedProvider(QStringLiteral("/tills"))), std::nullopt);
+    EXPECT_EQ(readMarkOf(reads, namedProvider(QStringLiteral("/reports/trend"))),
+              std::optional(ReadMark{SaveTime(std::chrono::milliseconds(5'000))}));
+    EXPECT_EQ(readMarkOf(reads, namedProvider(QStringLiteral("/tills"))), std::nullopt);
     EXPECT_EQ(reads.oldest(), std::optional(SaveTime(std::chrono::milliseconds(5'000))));
 
     // Answered by the service again: the mark goes.
@@ -97,8 +97,8 @@ TEST(SavedReadsTest, AFailedRefetchKeepsTheMarkOfTheSavedAnswerStillShown)
     const auto trend = namedProvider(QStringLiteral("/reports/trend"));
     auto shown = container.listen(trend, [](const auto *, const auto &) {});
     (void)fake::runTask(platform::readFuture(container, trend));
-    ASSERT_EQ(savedAtOf(container.read(savedReadsProvider), trend),
-              std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+    ASSERT_EQ(readMarkOf(container.read(savedReadsProvider), trend),
+              std::optional(ReadMark{SaveTime(std::chrono::milliseconds(5'000))}));
 
     // The refetch fails: the page still shows the saved answer, and says so.
     fails = true;
@@ -106,10 +106,61 @@ TEST(SavedReadsTest, AFailedRefetchKeepsTheMarkOfTheSavedAnswerStillShown)
     EXPECT_ANY_THROW((void)fake::runTask(platform::readFuture(container, trend)));
     for (int round = 0; round < 5; ++round)
         fake::settleOnce();
-    EXPECT_EQ(savedAtOf(container.read(savedReadsProvider), trend),
-              std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+    EXPECT_EQ(readMarkOf(container.read(savedReadsProvider), trend),
+              std::optional(ReadMark{SaveTime(std::chrono::milliseconds(5'000))}));
     EXPECT_EQ(container.read(savedReadsProvider).oldestShown(),
               std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+}
+
+// Answered by the service and then read again in vain, the value on screen is the earlier
+// answer: it is marked as held, with that answer's time (not the failure's), without the banner
+// claiming saved data; a first read that fails has nothing shown to mark, and the next answer
+// takes the mark away.
+TEST(SavedReadsTest, AnAnswerHeldPastAFailedReadIsMarkedWithItsTime)
+{
+    bool fails = true;
+    auto network = std::make_shared<fake::FakeTransport>([&](const ApiRequest &) {
+        if (fails)
+            throw velto::api::ApiException(500, std::nullopt, QStringLiteral("broken"));
+        return fake::jsonAnswer("{}");
+    });
+    auto clock = std::make_shared<platform::FakeClock>(
+        platform::Clock::TimePoint(std::chrono::milliseconds(60'000)));
+    platform::ProviderContainer container({transportProvider.overrideWithValue(network),
+                                           platform::clockProvider.overrideWithValue(clock)});
+    const auto trend = namedProvider(QStringLiteral("/reports/trend"));
+    auto shown = container.listen(trend, [](const auto *, const auto &) {});
+    const auto read = [&] {
+        try {
+            (void)fake::runTask(platform::readFuture(container, trend));
+        } catch (const velto::api::ApiException &) {
+        }
+        for (int round = 0; round < 5; ++round)
+            fake::settleOnce();
+    };
+    read();
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
+
+    fails = false;
+    container.invalidate(trend);
+    read();
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
+
+    fails = true;
+    clock->advance(std::chrono::minutes(5));
+    for (int again = 0; again < 2; ++again) {
+        container.invalidate(trend);
+        read();
+        EXPECT_EQ(readMarkOf(container.read(savedReadsProvider), trend),
+                  std::optional(ReadMark{SaveTime(std::chrono::milliseconds(60'000)), true}));
+    }
+    EXPECT_EQ(container.read(savedReadsProvider).oldestShown(), std::nullopt);
+    EXPECT_EQ(container.read(savedReadsProvider).oldest(), std::nullopt);
+
+    fails = false;
+    container.invalidate(trend);
+    read();
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
 }
 
 TEST(SavedReadsTest, AReadThatGoesTakesItsMarkWithIt)

@@ -15,6 +15,7 @@
 #include "state/testing/stale_log.h"
 
 #include "api/exception.h"
+#include "api/held_write.h"
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,58 @@ TEST(RetryAfterTest, NoRequestOfTheReadGoesBeforeTheNamedTime)
     clock->advance(22s);
     (void)fake::runTask(transport.send(series));
     EXPECT_EQ(inner->requests.size(), 4u);
+}
+
+// A write refused with a Retry-After (a 429 or a 503) was sent again at the second press. Now a
+// second press before the named time sends nothing and says from when the service takes it; at
+// that time it goes. Another write, and a read of the same path, are not held by it.
+TEST(RetryAfterTest, ASecondPressOfAWriteBeforeTheNamedTimeSendsNothing)
+{
+    for (const int status : {429, 503}) {
+        SCOPED_TRACE(status);
+        auto clock = std::make_shared<platform::FakeClock>();
+        bool refuse = true;
+        auto inner = std::make_shared<fake::FakeTransport>([&](const ApiRequest &request) {
+            if (refuse && request.method == QLatin1String("POST"))
+                throw ApiException(status, std::nullopt, QStringLiteral("busy")).withRetry(30s);
+            return fake::jsonAnswer("{}");
+        });
+        RetryAfterTransport transport(inner, [clock] { return clock->now(); });
+        ApiRequest movement{"POST", "/tills/t1/cash-movements"};
+        movement.body = boost::json::object{{"amount", 500}};
+        // What the press failed with, whole: the hold is a kind of its own.
+        const auto press = [&]() -> std::exception_ptr {
+            try {
+                (void)fake::runTask(transport.send(movement));
+            } catch (...) {
+                return std::current_exception();
+            }
+            ADD_FAILURE() << "the press went through";
+            return {};
+        };
+        const auto start = clock->now();
+        const std::exception_ptr firstFailure = press();
+        ASSERT_TRUE(velto::api::apiExceptionOf(firstFailure));
+        const ApiException &first = *velto::api::apiExceptionOf(firstFailure);
+        EXPECT_EQ(first.status(), status);
+        EXPECT_EQ(first.retryAt(), std::optional(start + 30s));
+        EXPECT_NE(velto::api::heldWriteOf(first), nullptr);
+        clock->advance(10s);
+        refuse = false;
+        const std::exception_ptr againFailure = press();
+        ASSERT_TRUE(velto::api::apiExceptionOf(againFailure));
+        const ApiException &again = *velto::api::apiExceptionOf(againFailure);
+        EXPECT_EQ(inner->requests.size(), 1u);
+        EXPECT_NE(velto::api::heldWriteOf(again), nullptr);
+        EXPECT_EQ(again.retryAfter(), std::optional<std::chrono::seconds>(20s));
+        EXPECT_EQ(again.retryAt(), first.retryAt());
+        (void)fake::runTask(transport.send(ApiRequest{"GET", "/tills/t1/cash-movements"}));
+        (void)fake::runTask(transport.send(ApiRequest{"POST", "/tills/t2/cash-movements"}));
+        EXPECT_EQ(inner->requests.size(), 3u);
+        clock->advance(20s);
+        (void)fake::runTask(transport.send(movement));
+        EXPECT_EQ(inner->requests.size(), 4u);
+    }
 }
 
 TEST(RetryAfterTest, TheRetryRuleWaitsForTheNamedTimeAndTheFailureShowsMeanwhile)

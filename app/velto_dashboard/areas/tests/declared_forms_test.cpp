@@ -16,6 +16,8 @@
 #include "inventory/data/ingredient_forms.h"
 #include "inventory/data/settings_data.h"
 #include "inventory/data/waste_record.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "menu/data/addon_form.h"
 #include "menu/data/category_form.h"
 #include "menu/data/group_form.h"
@@ -45,10 +47,19 @@
 #include "team/data/shift_form.h"
 #include "tills/data/forms.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -192,55 +203,109 @@ TEST(DeclaredFormsTest, EveryDeclaredFormOpensWithAWidgetPerField)
     }
 }
 
-// A keystroke a number field drops is said in the grammar's words for what it was: a letter or a
-// second point is not a digit, a point in a whole number is not whole, a decimal too many is one
-// too many and a dropped minus cannot be below zero; never one "Enter a number" for all.
-TEST(DeclaredFormsTest, ADroppedKeystrokeSaysWhyInTheNumberGrammarsWords)
+// Types a text into a line as a keyboard does, a character at a time (QTest types only ASCII), or
+// pastes it whole, over what the line held.
+void typeInto(QLineEdit *line, const QString &text, bool paste)
+{
+    line->setFocus();
+    line->selectAll();
+    if (paste) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        return;
+    }
+    for (const QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(line, &key);
+    }
+}
+
+// A number field never drops nor alters a typed character (a dropped point made 2.5 visits 25, a
+// dropped letter made 1e3 minutes 13, a dropped minus made -30 a 30): what was typed stands, and
+// until it reads as the field's kind it is refused with its reason and nothing reads from it.
+// Typed into every figure field of every declared form.
+TEST(DeclaredFormsTest, ANumberFieldKeepsWhatWasTypedAndRefusesWhatDoesNotRead)
 {
     const auto strings = pages::testing::bundledAreaStrings();
     const state::Translator t(strings, QStringLiteral("en"));
-    const auto words = [&](std::initializer_list<const char *> keys) {
-        QStringList out;
-        for (const char *key : keys)
-            out << t(QString::fromLatin1(key));
-        return out;
-    };
     const struct
     {
-        const char *typed;
-        QStringList reasons;
+        const char *name;
+        QString typed;
+        bool paste;
+        QString stands;              // what the field then shows (figures in Latin digits)
+        std::optional<double> reads; // none: no number kind reads it
+        bool point;                  // refused where the kind takes whole numbers only
+        bool sign;                   // refused where the kind reads no sign
     } probes[] = {
-        {"1e", words({"common.forms.digitsOnly"})},
-        {"1.2.", words({"common.forms.digitsOnly", "common.forms.wholeNumber"})},
-        {"1.5", words({"common.forms.wholeNumber"})},
-        {"1.123456789", words({"common.forms.tooManyDecimals", "common.forms.fewerDecimals",
-                               "common.forms.wholeNumber"})},
-        {"-1", words({"common.forms.cantBeNegative"})},
-        // A field of digits only drops any comma; a number field keeps it to refuse it.
-        {"12,50", words({"common.forms.commaDecimal", "common.forms.digitsOnly"})},
+        {"a point", QStringLiteral("2.5"), false, QStringLiteral("2.5"), 2.5, true, false},
+        {"an exponent", QStringLiteral("1e3"), false, QStringLiteral("1e3"), std::nullopt, false,
+         false},
+        {"a minus", QStringLiteral("-30"), false, QStringLiteral("-30"), -30, false, true},
+        {"a minus before an Arabic-Indic digit", QString::fromUtf8("-٥"), false,
+         QStringLiteral("-5"), -5, false, true},
+        {"a decimal comma", QStringLiteral("12,50"), false, QStringLiteral("12,50"), std::nullopt,
+         false, false},
+        {"Arabic-Indic digits", QString::fromUtf8("٣٠"), false, QStringLiteral("30"), 30, false,
+         false},
+        {"pasted with spaces", QStringLiteral(" 12 "), true, QStringLiteral(" 12 "), 12, false,
+         false},
+        {"pasted with a space inside", QStringLiteral("1 250"), true, QStringLiteral("1 250"),
+         std::nullopt, false, false},
     };
-    const std::function<void(const state::FormSpec &)> probe = [&](const state::FormSpec &spec) {
-        for (const state::FormField &field : spec.fields) {
-            SCOPED_TRACE(field.key.toStdString());
-            if (field.subForm)
-                probe(*field.subForm);
-            const auto filter = pages::typingFilter(field);
-            if (!filter)
-                continue;
-            for (const auto &row : probes) {
-                const QString typed = QString::fromLatin1(row.typed);
-                if (filter(typed))
-                    continue;
-                SCOPED_TRACE(row.typed);
-                EXPECT_TRUE(row.reasons.contains(pages::typingRefusalText(field, typed, t)))
-                    << pages::typingRefusalText(field, typed, t).toStdString();
-            }
-        }
-    };
+    std::set<std::string> kinds; // the kinds typed into
     for (const DeclaredForm &form : kForms) {
         SCOPED_TRACE(form.name);
-        probe(form.make());
+        state::FormDraft draft(form.make(), t);
+        pages::FormView view(draft, t, QStringLiteral("f"));
+        view.resize(720, 900);
+        static_cast<QWidget &>(view).show();
+        for (const state::FormField &field : draft.spec().fields) {
+            kit::DashTextField *shown = view.textField(field.key);
+            if (!field.figure() || !shown || !shown->input()->lineEdit())
+                continue;
+            SCOPED_TRACE(field.key.toStdString());
+            const bool money = field.kind == state::FieldKind::Money;
+            const bool whole = field.grammar == state::NumberKind::Whole
+                               || field.grammar == state::NumberKind::Minutes;
+            const bool unsigned_ = money ? !field.amount.allowNegative
+                                         : field.grammar && !field.grammarRules.allowNegative;
+            // A number field's own check refuses it; a text read as a figure, its dialog.
+            const bool checked = field.kind != state::FieldKind::Text;
+            kinds.insert(money                                           ? "money"
+                         : !field.grammar                                ? "plain"
+                         : *field.grammar == state::NumberKind::Whole    ? "whole"
+                         : *field.grammar == state::NumberKind::Quantity ? "quantity"
+                         : *field.grammar == state::NumberKind::Percent  ? "percent"
+                         : *field.grammar == state::NumberKind::FineCost ? "fine cost"
+                                                                         : "other");
+            for (const auto &probe : probes) {
+                SCOPED_TRACE(probe.name);
+                typeInto(shown->input()->lineEdit(), probe.typed, probe.paste);
+                // A text read as a figure keeps even its digits as typed.
+                const QString stands = checked ? probe.stands : probe.typed;
+                EXPECT_EQ(shown->input()->lineEdit()->text(), stands);
+                EXPECT_EQ(draft.text(field.key), stands);
+                const bool reads = probe.reads && !(probe.point && whole)
+                                   && !(probe.sign && unsigned_)
+                                   && !(money && probe.point && field.amount.maxDecimals == 0);
+                if (money)
+                    EXPECT_EQ(draft.piastres(field.key),
+                              reads ? std::optional<qint64>(std::llround(*probe.reads * 100))
+                                    : std::nullopt);
+                else
+                    EXPECT_EQ(draft.number(field.key), reads ? probe.reads : std::nullopt);
+                if (!reads && checked && (!field.counts || field.counts(draft))) {
+                    EXPECT_TRUE(draft.checkMessage(field.key).has_value());
+                    EXPECT_FALSE(draft.valid());
+                    EXPECT_FALSE(money ? draft.usablePiastres(field.key).has_value()
+                                       : draft.usableNumber(field.key).has_value());
+                }
+            }
+        }
     }
+    for (const char *kind : {"money", "plain", "whole", "quantity", "percent", "fine cost"})
+        EXPECT_TRUE(kinds.contains(kind)) << kind;
 }
 
 } // namespace

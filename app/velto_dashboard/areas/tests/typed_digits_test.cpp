@@ -33,7 +33,6 @@ TEST(TypedDigitsTest, EveryReaderTakesEachDigitSetAlike)
     const DigitSet sets[] = {{"ASCII", u'0'}, {"Arabic-Indic", 0x0660}, {"Persian", 0x06F0}};
     const state::FormField *wholeRule = team::rulesForm().field(QStringLiteral("period_start_day"));
     ASSERT_NE(wholeRule, nullptr);
-    ASSERT_TRUE(wholeRule->accepts);
     for (const DigitSet &set : sets) {
         SCOPED_TRACE(set.name);
         EXPECT_EQ(kit::DashTime::parse(inSet(set, "09:30")), QStringLiteral("09:30"));
@@ -41,11 +40,11 @@ TEST(TypedDigitsTest, EveryReaderTakesEachDigitSetAlike)
         const inventory::CountEntry count = inventory::readCountEntry(inSet(set, "12.5"));
         EXPECT_EQ(count.kind, inventory::CountEntry::Kind::Count);
         EXPECT_DOUBLE_EQ(count.count, 12.5);
-        EXPECT_TRUE(wholeRule->accepts(inSet(set, "25")));
+        EXPECT_EQ(wholeRule->readFigure(inSet(set, "25")).value, 25);
         EXPECT_EQ(team::typedNumber(inSet(set, "1.5")), 1.5);
     }
     // A letter is no digit in any set.
-    EXPECT_FALSE(wholeRule->accepts(QStringLiteral("2a")));
+    EXPECT_FALSE(wholeRule->readFigure(QStringLiteral("2a")).ok());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include <cstring>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -95,6 +96,59 @@ TEST(OneInstance, AFirstStartListensOverASocketACrashLeft)
     ASSERT_TRUE(first.first && first.listener);
     EXPECT_EQ(knock(folder), true);
     EXPECT_EQ(raised, 1);
+}
+
+// A lock file that could not be opened or locked counted as a first start: a second window then
+// ran on the store behind the first. Each way the lock fails is said, and nothing goes on to the
+// store.
+TEST(OneInstance, ALockThatCannotBeTakenIsSaidAndTheStartGoesNoFurther)
+{
+    const struct
+    {
+        const char *name;
+        void (*put)(const QString &lock, const QString &elsewhere);
+    } ways[] = {
+        {"a folder in the lock's place",
+         [](const QString &lock, const QString &) { ASSERT_TRUE(QDir().mkpath(lock)); }},
+        {"a link in the lock's place",
+         [](const QString &lock, const QString &elsewhere) {
+             QFile target(elsewhere);
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             target.close();
+             ASSERT_TRUE(QFile::link(elsewhere, lock));
+         }},
+        {"a link to nothing in the lock's place",
+         [](const QString &lock, const QString &elsewhere) {
+             ASSERT_TRUE(QFile::link(elsewhere, lock));
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString folder = home.filePath(QStringLiteral("support"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        way.put(QDir(folder).filePath(QStringLiteral("velto_dashboard.lock")),
+                home.filePath(QStringLiteral("elsewhere.lock")));
+        const InstanceClaim claim = claimInstance(folder, nullptr);
+        EXPECT_FALSE(claim.first);
+        EXPECT_FALSE(claim.listener);
+        EXPECT_FALSE(claim.cannotLock.isEmpty());
+
+        QMainWindow *shown = nullptr;
+        EXPECT_TRUE(handOverToFirstInstance(folder, {QStringLiteral("en-US")},
+                                            [&shown](QMainWindow *window) { shown = window; }));
+        ASSERT_TRUE(shown);
+        const std::unique_ptr<QMainWindow> window(shown);
+        const auto *message = window->findChild<QLabel *>(QStringLiteral("already-open-message"));
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), cannotLockText(claim.cannotLock, false));
+        EXPECT_TRUE(message->text().contains(
+            QStringLiteral("cannot make sure no other window has this folder open")));
+        // No first start was knocked on nor listened for.
+        EXPECT_FALSE(QFile::exists(instanceSocketPath(folder)));
+    }
+    EXPECT_TRUE(cannotLockText(QStringLiteral("Permission denied"), true).isRightToLeft());
 }
 
 TEST(OneInstance, TheSecondStartSaysSoInTheUsersLanguage)

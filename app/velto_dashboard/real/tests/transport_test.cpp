@@ -209,6 +209,21 @@ TEST(ApiExceptionOf, CarriesTheServicesWaitAndALostAnswersCode)
     EXPECT_TRUE(velto::state::isOfflineError(std::make_exception_ptr(lost)));
 }
 
+// An answer past the core's cap was said as no connection: the service answered, so it is no
+// offline failure, and the core's reason reaches the failure for the log.
+TEST(ApiExceptionOf, AnAnswerTooLargeIsNoLostConnection)
+{
+    const auto large = apiExceptionOf(
+        failure(0, velto::bridge_client::ApiFailureKind::transient,
+                QStringLiteral("answer_too_large"),
+                R"({"reason":"answer too large: it is larger than 67108864 bytes"})"),
+        {});
+    EXPECT_TRUE(velto::api::isAnswerTooLarge(large));
+    ASSERT_TRUE(large.details());
+    EXPECT_TRUE(large.details()->contains("reason"));
+    EXPECT_FALSE(velto::state::isOfflineError(std::make_exception_ptr(large)));
+}
+
 TEST(RealtimeRequest, FixedTopicsAndOptionalLastEventId)
 {
     auto r = realtimeRequest("b1", std::nullopt);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -550,6 +552,53 @@ TEST(ApiRawOutcome, AServiceThatHangsUpGetsAWriteOnceAndAReadAtMostTwice)
             }
         }
     }
+}
+
+// An answer past the client's cap (its body, or a header line past libcurl's) is no lost
+// connection: it fails under its own code, in the user's language, with the core's reason for
+// the log, and is fetched once; nothing in the core asks for it again.
+TEST(ApiRawOutcome, AnAnswerTooLargeIsSaidSoAndNotAskedAgain)
+{
+    LoopbackServer server;
+    std::atomic<int> asked{0};
+    auto &s = server.server();
+    s.Get("/employees", [&asked](const httplib::Request &, httplib::Response &res) {
+        ++asked;
+        res.set_content("[" + std::string(2000, ' ') + "]", "application/json");
+    });
+    s.Get("/tills", [&asked](const httplib::Request &, httplib::Response &res) {
+        ++asked;
+        res.set_header("X-Padding", std::string(1 << 20, 'a'));
+        res.set_content("[]", "application/json");
+    });
+    auto store = ledger::open_store("");
+    ASSERT_TRUE(store);
+    NetOptions net;
+    net.limits.max_answer_bytes = 1000;
+    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"}, net);
+    for (const char *locale : {"en", "ar"}) {
+        core.set_locale(locale);
+        for (const char *path : {"/employees", "/tills"}) {
+            SCOPED_TRACE(std::string(locale) + " " + path);
+            const int before = asked.load();
+            auto answer = run(api_raw_request(core, RawRequest{"GET", path, {}, {}, {}}));
+            ASSERT_FALSE(answer);
+            EXPECT_EQ(asked.load() - before, 1);
+            EXPECT_EQ(answer.error().kind, ApiFailureKind::transient);
+            EXPECT_EQ(answer.error().status, 0);
+            EXPECT_EQ(answer.error().code, std::optional<std::string>(kCodeAnswerTooLarge));
+            EXPECT_EQ(answer.error().message,
+                      fallback_failure_text(locale, FailureText::answer_too_large));
+            ASSERT_TRUE(answer.error().detail);
+            const auto detail = boost::json::parse(*answer.error().detail);
+            ASSERT_TRUE(detail.is_object() && detail.as_object().contains("reason"));
+            EXPECT_TRUE(detail.at("reason").as_string().starts_with(kAnswerTooLarge))
+                << *answer.error().detail;
+        }
+    }
+    EXPECT_FALSE(core_error_is_retryable(
+        CoreError::transient(std::string(kAnswerTooLarge) + ": larger than 1000 bytes")));
+    EXPECT_TRUE(core_error_is_retryable(CoreError::transient("Service Unavailable")));
 }
 
 TEST(ApiRawOutcome, RetryAfterReadsSecondsOrADateHeldToAnHour)

@@ -179,6 +179,32 @@ TEST_F(SyncCycle, AMultiPageSnapshotKeepsATypeSpanningPagesAndPrunesOnlyAtTheEnd
     EXPECT_EQ(bodies().back().find("snapshot_cursor"), std::string::npos);
 }
 
+// A pulled page's transaction ran inside the cycle's task, holding the runtime's runner for as
+// long as it took: with a job pool attached it runs there (the page's topics are told on the
+// thread that committed it).
+TEST_F(SyncCycle, APagesTransactionRunsOnTheCoresJobPool)
+{
+    velto::base::BlockingPool jobs(1);
+    const auto pool_thread = run(jobs.run([] { return std::this_thread::get_id(); }));
+    core_->attach_jobs(&jobs);
+    std::mutex told_lock;
+    std::vector<std::thread::id> told_on; // guarded by told_lock
+    auto listening = core_->store().changes().listen([&](const std::vector<std::string> &topics) {
+        if (std::find(topics.begin(), topics.end(), "catalog") == topics.end())
+            return;
+        std::lock_guard g(told_lock);
+        told_on.push_back(std::this_thread::get_id());
+    });
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 3), 1, 50));
+    answer(cycle_snapshot_page(R"(["menu_item"])", cycle_menu_rows(3, 5), std::nullopt, 50));
+    auto pulled = pull();
+    core_->attach_jobs(nullptr);
+    ASSERT_TRUE(pulled) << pulled.error().display();
+    EXPECT_EQ(menu_count(), 5);
+    std::lock_guard g(told_lock);
+    EXPECT_EQ(told_on, (std::vector<std::thread::id>{pool_thread, pool_thread}));
+}
+
 TEST_F(SyncCycle, ALedgerRowOnlyOnTheFirstPageSurvivesThePruneOfTheLast)
 {
     const auto till = [](const std::string &id) {
