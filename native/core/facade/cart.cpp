@@ -5,6 +5,7 @@
 #include "core/store/store.h"
 
 #include "base/checked.h"
+#include "base/text_utf8.h"
 #include "base/uuid.h"
 
 #include <boost/json.hpp>
@@ -152,6 +153,23 @@ CoreResult<std::optional<CartOwner>> cart_load_owner(Store &store, const CartSco
     if (owner && *owner && (*owner)->user_id.empty())
         return std::optional<CartOwner>{};
     return owner;
+}
+
+CoreResult<std::optional<std::string>> cart_load_note(Store &store, const CartScope &scope)
+{
+    auto stored = store.kv_get(cart_scope_key("cart:note", scope));
+    if (!stored)
+        return tl::unexpected(stored.error());
+    if (!*stored || base::trim_white_space(**stored).empty())
+        return std::optional<std::string>{};
+    return std::move(*stored);
+}
+
+CoreResult<void> cart_save_note(Store &store, const CartScope &scope,
+                                const std::optional<std::string> &note)
+{
+    return put_text(store, "cart:note", scope,
+                    note ? std::string(base::trim_white_space(*note)) : std::string());
 }
 
 CoreResult<std::vector<std::string>> cart_load_context_tables(Store &store)

@@ -139,6 +139,13 @@ parse_stored_lines(std::string_view text);
 [[nodiscard]] CoreResult<std::optional<CartOwner>> cart_load_owner(Store &store,
                                                                    const CartScope &scope);
 [[nodiscard]] CoreResult<std::vector<std::string>> cart_load_context_tables(Store &store);
+// The scope's note as stored; none when absent, empty or only white space.
+[[nodiscard]] CoreResult<std::optional<std::string>> cart_load_note(Store &store,
+                                                                    const CartScope &scope);
+// Stores the note trimmed of Unicode white space, the empty text for none or a blank one; the
+// table is not recorded in "cart:context_tables" for a note alone.
+[[nodiscard]] CoreResult<void> cart_save_note(Store &store, const CartScope &scope,
+                                              const std::optional<std::string> &note);
 // These record a table in "cart:context_tables" first; a failure there writes nothing else.
 // Lines the readers would refuse (an amount that does not fit) are Invalid, nothing written.
 [[nodiscard]] CoreResult<void> cart_save_lines(Store &store, const CartScope &scope,

@@ -79,17 +79,25 @@ void parity_note_skip(Core &core, const std::string &till_id, int64_t seq, const
 } // namespace
 
 base::Task<CoreResult<FetchedTillReport>> fetch_till_report(NetClient &net, ApiConfig config,
-                                                            std::string till_id)
+                                                            std::string till_id,
+                                                            std::optional<ApprovalView> approval)
 {
     const auto id = base::Uuid::parse(till_id);
     if (!id)
         co_return tl::unexpected(CoreError::invalid("till_id", "not a UUID"));
-    auto asking = api_get_json_text(net, std::move(config),
-                                    "/tills/" + api_path_segment(id->hyphenated()) + "/report", {},
-                                    "models::TillReportResponse");
+    std::vector<TextPair> headers;
+    if (approval) {
+        auto value = approval_header_value(*approval);
+        if (!value)
+            co_return tl::unexpected(value.error());
+        headers.emplace_back("X-Velto-Approval", std::move(*value));
+    }
+    auto asking = api_call_text(net, std::move(config),
+                                "/tills/" + api_path_segment(id->hyphenated()) + "/report", {},
+                                "models::TillReportResponse", std::move(headers));
     auto answer = co_await std::move(asking);
     if (!answer)
-        co_return tl::unexpected(answer.error());
+        co_return tl::unexpected(core_error_from_call_error(std::move(answer.error())));
     auto report = till_report_from_text(*answer);
     if (!report)
         co_return tl::unexpected(CoreError::internal("decode: " + report.error().message()));

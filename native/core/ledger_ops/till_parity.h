@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/ledger/approval.h"
 #include "core/ledger/parity.h"
 #include "core/ledger/till_report.h"
 #include "core/ledger_ops/till_answers.h"
@@ -35,10 +36,12 @@ struct FetchedTillReport
     TillReportResponse report;
 };
 
-// GET /tills/<till>/report (the id as one encoded path segment). Error statuses map through the
-// core's error mapping; a body that is not a report is Internal "decode: …".
+// GET /tills/<till>/report (the id as one encoded path segment), with the manager's approval in
+// "X-Velto-Approval" when one is given (Invalid when it cannot go in a header). Error statuses
+// map through the core's error mapping; a body that is not a report is Internal "decode: …".
 [[nodiscard]] base::Task<CoreResult<FetchedTillReport>>
-fetch_till_report(NetClient &net, ApiConfig config, std::string till_id);
+fetch_till_report(NetClient &net, ApiConfig config, std::string till_id,
+                  std::optional<ApprovalView> approval = std::nullopt);
 
 // The comparable facts of the service's report, its reconciliation rows labelled by `label` as
 // the ledger's are; cannot fail.

@@ -76,10 +76,12 @@ std::string api_path_segment(std::string_view text)
 
 base::Task<CallResult<std::string>> api_call_text(NetClient &net, ApiConfig config,
                                                   std::string path, std::vector<TextPair> query,
-                                                  std::string model)
+                                                  std::string model, std::vector<TextPair> headers)
 {
     RawRequest request{"GET", std::move(path), std::move(query), {}, {}};
     request.headers.emplace_back("User-Agent", config.user_agent);
+    for (auto &header : headers)
+        request.headers.push_back(std::move(header));
     if (config.bearer_token)
         request.headers.emplace_back("Authorization", "Bearer " + *config.bearer_token);
     auto url = net.url_of(request.path, request.query);

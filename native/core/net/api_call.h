@@ -60,10 +60,10 @@ template<class T> using CallResult = tl::expected<T, ApiCallError>;
 // GETs base path + path with the query. A status 400 to 599 is the refusal with its entity; any
 // other status with a JSON content type answers the body's text; a text/plain or other content
 // type is Json "Received `<type>` content type response that cannot be converted to `<model>`".
-[[nodiscard]] base::Task<CallResult<std::string>> api_call_text(NetClient &net, ApiConfig config,
-                                                                std::string path,
-                                                                std::vector<TextPair> query,
-                                                                std::string model);
+// `headers` go between the user agent and the bearer token.
+[[nodiscard]] base::Task<CallResult<std::string>>
+api_call_text(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
+              std::string model, std::vector<TextPair> headers = {});
 
 // The same, the text read as one T by the record layer (only white space after it).
 template<class T>

@@ -152,19 +152,20 @@ json::value attendance_answer_value(const std::vector<uint8_t> &body)
 std::string attendance_time_proof(const std::optional<ServerTimeNote> &note, int64_t server_now_ms,
                                   int64_t boot_ms, int64_t wall_ms)
 {
+    // Written in this order: server time, boot clock, wall clock, the signed header.
     json::object proof;
     if (note)
         if (auto token = sulvane::sulvane_parse_anchor(note->header_text)) {
-            proof["boot_ms"] = note->monotonic_ms;
             proof["server_ms"] = token->value;
-            proof["sig"] = note->header_text;
+            proof["boot_ms"] = note->monotonic_ms;
             proof["wall_ms"] = note->wall_ms;
+            proof["sig"] = note->header_text;
             return json::serialize(proof);
         }
-    proof["boot_ms"] = boot_ms;
     proof["server_ms"] = server_now_ms;
-    proof["sig"] = nullptr;
+    proof["boot_ms"] = boot_ms;
     proof["wall_ms"] = wall_ms;
+    proof["sig"] = nullptr;
     return json::serialize(proof);
 }
 

@@ -5,6 +5,7 @@
 #include "core/ledger/local_till.h"
 #include "core/ledger/retention.h"
 #include "core/ledger/rows.h"
+#include "core/ledger/till_record.h"
 #include "core/ledger_ops/pay_out_notices.h"
 #include "core/ledger_ops/till_answers.h"
 #include "core/outbox/attendance.h"
@@ -224,8 +225,10 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
         }
     };
     if (op == "open_till" || op == "open_shift") {
-        replayed.outcome
-            = id && !id->empty() ? ReplayOutcome::of(C::done, *id) : ReplayOutcome::of(C::done);
+        // The till's id only from an answer that reads as a till record.
+        const auto till = till_record_from_value(json::value(*object));
+        replayed.outcome = till && !till->id.empty() ? ReplayOutcome::of(C::done, till->id)
+                                                     : ReplayOutcome::of(C::done);
     } else if (op == "close_till" || op == "close_shift") {
         // Kept as the service sent it, so a member this build does not read is not lost, under
         // the queued command's till; an answer that is not a close-till answer is nothing to

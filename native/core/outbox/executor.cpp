@@ -417,7 +417,7 @@ json::value exec_create_order(ExecState &s, CheckoutCommand command)
     auto &request = written.get_object();
     const std::string lan = s.lan_id();
     std::string device_id = lan;
-    std::string device_code;
+    json::value device_code = nullptr; // no stamp: the order was numbered by no device
     if (const auto &stamp = command.device) {
         // The body carries the number as a 32-bit integer: one past it is refused, never wrapped.
         if (!std::in_range<int32_t>(stamp->order_number))
@@ -432,8 +432,6 @@ json::value exec_create_order(ExecState &s, CheckoutCommand command)
     } else {
         request["device_id"] = lan;
     }
-    if (device_code.empty())
-        device_code = checkout_device_code(s.context.store);
     if (command.started_by)
         request["started_by"] = *command.started_by;
     auto body = exec_body("create_order", s.teller);

@@ -68,8 +68,10 @@ CoreResult<OutboxExport> integrity_outbox_json(SQLite::Database &db)
         const std::string status = st.getColumn(6).getString();
         if (status != "pending" && status != "inflight" && status != "dead")
             return;
+        // Members in the byte order of their keys, whatever the columns' order.
+        static const int kKeyOrder[] = {7, 9, 5, 1, 3, 8, 2, 4, 0, 6, 10};
         json::object row;
-        for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
+        for (const int i : kKeyOrder)
             row[kColumns[i]] = integrity_column(st, i);
         rows.push_back(std::move(row));
     };

@@ -10,6 +10,7 @@
 #include "core/sync/apply.h"
 #include "core/sync/checksums.h"
 #include "core/sync/pull_request.h"
+#include "core/sync/streams.h"
 
 #include "base/checked.h"
 #include "base/json_record.h"
@@ -84,39 +85,6 @@ CoreResult<std::optional<int64_t>> cycle_kv_integer(Store &store, const std::str
         return std::optional<int64_t>{};
     // An optional sign and decimal digits within 64 bits; anything else is none.
     return base::parse_int64(**stored);
-}
-
-void cycle_record_stream_outcome(Store &store, const std::string &branch_id,
-                                 const CoreResult<uint32_t> &result)
-{
-    const int64_t now = ledger_now_ms();
-    try {
-        auto l = store.lock();
-        auto &st = l.cached(
-            "INSERT INTO sync_streams(stream, scope_key, state, last_attempt_at, last_ok_at, "
-            "last_err, last_err_kind) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)\n"
-            "ON CONFLICT(stream) DO UPDATE SET state=excluded.state, "
-            "last_attempt_at=excluded.last_attempt_at, "
-            "last_ok_at=COALESCE(excluded.last_ok_at, sync_streams.last_ok_at), "
-            "last_err=excluded.last_err, last_err_kind=excluded.last_err_kind");
-        st.bind(1, "branch:" + branch_id);
-        st.bind(2, branch_id);
-        st.bind(3, result ? "live" : "error");
-        st.bind(4, now);
-        if (result) {
-            st.bind(5, now);
-            st.bind(6);
-            st.bind(7);
-        } else {
-            st.bind(5);
-            st.bind(6, result.error().display());
-            st.bind(7, sync_error_is_offline(result.error()) ? "offline" : "http_error");
-        }
-        st.exec();
-    } catch (const std::exception &e) {
-        // The outcome is bookkeeping; the cycle's result stands without it.
-        (void)e;
-    }
 }
 
 // The farthest feed cursor the cycle believes. The service says no head of its feed in its
@@ -488,7 +456,9 @@ base::Task<CoreResult<uint32_t>> SyncLoop::pull(std::shared_ptr<Core> core, bool
     }
     guard->unlock();
     if (const auto branch = core->session_branch_id(); !branch.empty())
-        cycle_record_stream_outcome(core->store(), branch, *result);
+        sync_stream_mark_branch(core->store(), branch,
+                                *result ? std::nullopt : std::optional(result->error()),
+                                ledger_now_ms());
     if (*result) {
         std::shared_ptr<RealtimeStreams> realtime;
         boost::asio::io_context *runtime = nullptr;

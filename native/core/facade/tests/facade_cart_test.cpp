@@ -183,6 +183,27 @@ TEST_F(CartTest, TablesAreRememberedOnceAndEmptyIdIsTheMainCart)
     EXPECT_EQ(*cart_load_lines(*store, std::string("A")), one);
 }
 
+TEST_F(CartTest, TheNoteIsStoredTrimmedAndABlankOneReadsAsNone)
+{
+    const CartScope table = std::string("N");
+    EXPECT_EQ(cart_load_note(*store, table).value(), std::nullopt);
+    ASSERT_TRUE(cart_save_note(*store, table, std::string("  no onions \t")));
+    EXPECT_EQ(kv("cart:note@table:N"), "no onions");
+    EXPECT_EQ(cart_load_note(*store, table).value(), std::optional<std::string>("no onions"));
+    // A note alone does not list the table.
+    EXPECT_EQ(kv("cart:context_tables"), "<absent>");
+    ASSERT_TRUE(cart_save_note(*store, table, std::string(" \xe3\x80\x80 ")));
+    EXPECT_EQ(kv("cart:note@table:N"), "");
+    EXPECT_EQ(cart_load_note(*store, table).value(), std::nullopt);
+    // A stored note is read as it is, a blank one as none.
+    ASSERT_TRUE(store->kv_put("cart:note", " spaced "));
+    EXPECT_EQ(cart_load_note(*store, std::nullopt).value(), std::optional<std::string>(" spaced "));
+    ASSERT_TRUE(store->kv_put("cart:note", "   "));
+    EXPECT_EQ(cart_load_note(*store, std::nullopt).value(), std::nullopt);
+    ASSERT_TRUE(cart_save_note(*store, std::nullopt, std::nullopt));
+    EXPECT_EQ(kv("cart:note"), "");
+}
+
 TEST_F(CartTest, ClearResetsEveryRecordOfTheScope)
 {
     ASSERT_TRUE(store->kv_put("cart:context_tables", "[]"));

@@ -138,6 +138,13 @@ TEST(StoreIntegrity, ADamagedIndexSavesTheLiveOutboxBesideTheFile)
     EXPECT_EQ(rows[0].at("id"), "a");
     EXPECT_EQ(rows[0].at("idempotency_key"), "key-a");
     EXPECT_EQ(rows[1].at("status"), "dead");
+    // Each row's members in the byte order of their keys, nulls written.
+    std::vector<std::string> keys;
+    for (const auto &member : rows[0].as_object())
+        keys.emplace_back(member.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"attempts", "depends_on_seq", "event_at", "id",
+                                              "idempotency_key", "last_error", "op_type", "payload",
+                                              "seq", "status", "till_id"}));
     // The side file is named so the outbox's sweep removes it once the queue is empty.
     EXPECT_EQ(std::filesystem::path(report.export_path).parent_path(), folder.path());
 }

@@ -8,6 +8,7 @@
 #include "core/ledger/rows.h"
 #include "core/ledger/store_open.h"
 #include "core/ledger_ops/service_till.h"
+#include "core/ledger_ops/till_parity.h"
 #include "core/ledger_ops/till_refresh.h"
 
 #include "base/testing/loopback_server.h"
@@ -254,6 +255,43 @@ TEST(TillRecordFromTill, TimesKeepTheirOffsetAndOptionalsReadAsNone)
         EXPECT_EQ(record.verification, std::optional<std::string>("server"));
         EXPECT_EQ(record.status, "closed");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TillReportFetch, AnApprovalGoesInItsHeaderAndOneThatCannotIsRefusedBeforeSending)
+{
+    LoopbackServer server;
+    std::mutex lock;
+    std::vector<std::string> approvals; // guarded by lock
+    server.server().Get(R"(/tills/.*)", [&](const httplib::Request &req, httplib::Response &res) {
+        std::lock_guard g(lock);
+        approvals.push_back(req.has_header("X-Velto-Approval")
+                                ? req.get_header_value("X-Velto-Approval")
+                                : "<none>");
+        res.status = 404;
+        res.set_content(R"({"error":"no such till"})", "application/json");
+    });
+    NetClient net{server.url(""), "1.2.3"};
+    const std::string till = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+    ApprovalView approval{"ap1", "till.report", "m1", "Mona", std::nullopt, 500, std::nullopt};
+    auto refused = run(fetch_till_report(net, net.api_config(), till, approval));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), CoreError::Kind::server);
+    EXPECT_EQ(refused.error().status(), 404);
+    ASSERT_FALSE(run(fetch_till_report(net, net.api_config(), till)));
+    approval.id = "\xff";
+    auto unsendable = run(fetch_till_report(net, net.api_config(), till, approval));
+    ASSERT_FALSE(unsendable);
+    EXPECT_EQ(unsendable.error().kind(), CoreError::Kind::invalid);
+    std::lock_guard g(lock);
+    EXPECT_EQ(approvals,
+              (std::vector<std::string>{
+                  R"({"amount_minor":null,"approver_id":"m1","capability":"till.report",)"
+                  R"("id":"ap1","percent_bps":null,"value_minor":500})",
+                  "<none>"}));
 }
 
 } // namespace

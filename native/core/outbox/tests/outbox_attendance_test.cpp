@@ -110,7 +110,8 @@ TEST(AttendanceTimeProof, OnlyAValidTokenReplacesTheDevicesOwnClocks)
                                         + R"(","wall_ms":6})"));
     const json::value own
         = json::parse(R"({"boot_ms":200,"server_ms":100,"sig":null,"wall_ms":300})");
-    EXPECT_EQ(json::parse(attendance_time_proof(std::nullopt, 100, 200, 300)), own);
+    EXPECT_EQ(attendance_time_proof(std::nullopt, 100, 200, 300),
+              R"({"server_ms":100,"boot_ms":200,"wall_ms":300,"sig":null})");
     EXPECT_EQ(json::parse(attendance_time_proof(
                   ServerTimeNote{"v2.1." + std::string(64, 'a'), 5, 6}, 100, 200, 300)),
               own);

@@ -223,6 +223,29 @@ TEST_F(DrainFixture, SendsDueRowsInQueueOrderAndAcknowledgesThem)
     EXPECT_EQ(host.scheduled_.load(), 1);
 }
 
+// An opening's answer names its till only when it reads as a till record.
+TEST_F(DrainFixture, AnOpeningTakesItsTillsIdOnlyFromAnAnswerThatIsATill)
+{
+    const std::pair<const char *, const char *> kRows[] = {
+        {R"({"id":"srv-till","opening_cash":100,"status":"open"})", "srv-till"},
+        {R"({"id":"srv-till","opening_cash":"100"})", "<none>"},
+        {R"({"status":"open"})", "<none>"},
+    };
+    for (const auto &[answer, server_id] : kRows) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(store_outbox_clear(*store));
+        queue(op_of("open", "open_till", R"({"branch_id":"b","request":{"opening_cash":0}})"));
+        server.answer([answer = std::string(answer)](const json::object &, httplib::Response &a) {
+            answer_status(a, 200, answer);
+        });
+        pass();
+        EXPECT_EQ(status_of("open"), "acked");
+        EXPECT_EQ(
+            sql_text(*store, "SELECT coalesce(server_id, '<none>') FROM outbox WHERE id='open'"),
+            server_id);
+    }
+}
+
 // How each answer of the service ends a row, and whether the pass goes on to the next row.
 TEST_F(DrainFixture, EachAnswerEndsTheRowItsWay)
 {

@@ -428,6 +428,9 @@ TEST_F(ExecutorFixture, DeviceIdentityIsFilledWhereTheCommandLacksIt)
     EXPECT_EQ(plain.at("request").at("device_id"), "67e55044-10b1-426f-9247-bb680e5fe0c8");
     EXPECT_EQ(plain.at("request").at("started_by"), "s1");
     EXPECT_FALSE(plain.at("request").get_object().contains("order_number"));
+    // No device numbered it, so the item names no device code (the minted one is an opening's).
+    EXPECT_TRUE(plain.at("device_code").is_null());
+    EXPECT_EQ(plain.at("device_id"), "67e55044-10b1-426f-9247-bb680e5fe0c8");
 }
 
 TEST_F(ExecutorFixture, ClosingNeverPrecedesTheTillsKnownOpening)
