@@ -38,10 +38,12 @@ namespace velto::inventory {
 
 namespace {
 
-QCoro::Task<pages::FormSaved> sendStart(platform::ProviderContainer *container, QString branchId,
+QCoro::Task<pages::FormSaved> sendStart(platform::ProviderContainer *container,
+                                        std::shared_ptr<api::DashboardApi> api, QString branchId,
                                         api::CreateStocktakeRequest request)
 {
-    const api::StocktakeFull made = co_await startCount(*container, branchId, std::move(request));
+    const api::StocktakeFull made
+        = co_await startCount(*container, std::move(api), branchId, std::move(request));
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions counted;
     counted.count = double(made.items.size());
@@ -98,9 +100,9 @@ private:
     [[nodiscard]] std::optional<pages::FormSave> saving() override
     {
         return [container = &m_container, branchId = m_branchId,
-                request = countStartRequest(draft())](std::shared_ptr<api::DashboardApi>,
+                request = countStartRequest(draft())](std::shared_ptr<api::DashboardApi> api,
                                                       boost::json::object) {
-            return sendStart(container, branchId, request);
+            return sendStart(container, std::move(api), branchId, request);
         };
     }
 

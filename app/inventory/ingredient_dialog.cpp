@@ -39,11 +39,12 @@ constexpr int kParInputWidth = 96;
 // A little past the field's own moment of showing a refused keystroke's reason.
 
 QCoro::Task<pages::FormSaved> runIngredientSave(platform::ProviderContainer *container,
+                                                std::shared_ptr<api::DashboardApi> api,
                                                 IngredientSave save,
                                                 std::shared_ptr<IngredientSaveMemory> memory)
 {
     const api::OrgIngredient saved
-        = co_await saveIngredient(container, std::move(save), std::move(memory));
+        = co_await saveIngredient(container, std::move(api), std::move(save), std::move(memory));
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = saved.name.toStdString();
@@ -392,8 +393,8 @@ IngredientSave IngredientDialog::saveOf() const
 std::optional<pages::FormSave> IngredientDialog::saving()
 {
     return [container = &m_container, save = saveOf(),
-            memory = m_memory](std::shared_ptr<api::DashboardApi>, boost::json::object) {
-        return runIngredientSave(container, save, memory);
+            memory = m_memory](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return runIngredientSave(container, std::move(api), save, memory);
     };
 }
 

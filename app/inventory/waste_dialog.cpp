@@ -69,10 +69,12 @@ private:
     design::DashTone m_tone;
 };
 
-QCoro::Task<pages::FormSaved> sendWaste(platform::ProviderContainer *container, QString branchId,
+QCoro::Task<pages::FormSaved> sendWaste(platform::ProviderContainer *container,
+                                        std::shared_ptr<api::DashboardApi> api, QString branchId,
                                         api::CreateWasteRequest request)
 {
-    const api::StockMovement saved = co_await recordWaste(*container, branchId, std::move(request));
+    const api::StockMovement saved
+        = co_await recordWaste(*container, std::move(api), branchId, std::move(request));
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions named;
     named.args["name"] = saved.ingredientName.toStdString();
@@ -169,8 +171,8 @@ private:
         if (!request)
             return std::nullopt;
         return [container = &m_container, branchId = m_branchId,
-                request = *request](std::shared_ptr<api::DashboardApi>, boost::json::object) {
-            return sendWaste(container, branchId, request);
+                request = *request](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendWaste(container, std::move(api), branchId, request);
         };
     }
 

@@ -29,9 +29,11 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<pages::FormSaved> runAddonSave(platform::ProviderContainer *container, AddonDraft draft)
+QCoro::Task<pages::FormSaved> runAddonSave(platform::ProviderContainer *container,
+                                           std::shared_ptr<api::DashboardApi> api, AddonDraft draft)
 {
-    const api::GroupOptionOut saved = co_await saveAddon(*container, std::move(draft));
+    const api::GroupOptionOut saved
+        = co_await saveAddon(*container, std::move(api), std::move(draft));
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"]
@@ -70,8 +72,8 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     const state::Translator t = container.read(state::tProvider);
     // The body is the draft's as the add-on writes read it, the stored add-on's names included.
     m_spec.save = [self = QPointer<AddonDialog>(this), container = &container](
-                      std::shared_ptr<api::DashboardApi>, boost::json::object) {
-        return runAddonSave(container, self->addonDraft());
+                      std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return runAddonSave(container, std::move(api), self->addonDraft());
     };
     if (m_addon)
         load(addonRecord(*m_addon, {}));

@@ -114,11 +114,13 @@ private:
 };
 
 QCoro::Task<pages::FormSaved> sendGroup(platform::ProviderContainer *container,
+                                        std::shared_ptr<api::DashboardApi> api,
                                         GroupSaveInput input,
                                         std::shared_ptr<GroupSaveProgress> progress,
                                         std::function<void(const api::GroupOut &)> onSaved)
 {
-    const api::GroupOut saved = co_await saveGroupDraft(*container, std::move(input), progress);
+    const api::GroupOut saved
+        = co_await saveGroupDraft(*container, std::move(api), std::move(input), progress);
     // The caller hears of the saved group even when the dialog has closed meanwhile.
     if (onSaved)
         onSaved(saved);
@@ -699,8 +701,8 @@ std::optional<pages::FormSave> GroupEditorDialog::saving()
     input.ingredients = m_ingredients;
     input.activeGroups = m_activeGroups;
     return [container = &m_container, input = std::move(input), progress = m_progress,
-            onSaved = m_args.onSaved](std::shared_ptr<api::DashboardApi>, boost::json::object) {
-        return sendGroup(container, input, progress, onSaved);
+            onSaved = m_args.onSaved](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return sendGroup(container, std::move(api), input, progress, onSaved);
     };
 }
 

@@ -135,11 +135,12 @@ QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
 
 // Each call of a save is made again only when what it sends changed (the progress): a
 // second call goes as a write of its own, never under the first one's key.
-QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container, NewMenuItem item,
+QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container,
+                                          std::shared_ptr<api::DashboardApi> api, NewMenuItem item,
                                           std::shared_ptr<ItemSaveProgress> progress)
 {
     const QString name = item.name;
-    co_await saveNewMenuItem(*container, std::move(item), std::move(progress));
+    co_await saveNewMenuItem(*container, std::move(api), std::move(item), std::move(progress));
     state::TranslateOptions named;
     named.args["name"] = name.toStdString();
     co_return pages::FormSaved{
@@ -204,8 +205,8 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
         return itemSaveFailure(t, failure, *progress);
     };
     m_spec.save = [self = QPointer<MenuItemDialog>(this), container = &container](
-                      std::shared_ptr<api::DashboardApi>, boost::json::object) {
-        return runItemSave(container, self->itemToSave(), self->m_progress);
+                      std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return runItemSave(container, std::move(api), self->itemToSave(), self->m_progress);
     };
     QVBoxLayout *column = this->column();
 

@@ -32,9 +32,9 @@ QString newSuffix(const handoff::SecureRandomFill &random)
     }
 }
 
-// Issued through the integrations' own client: a taken username is tried once more under a new
-// suffix, a second request the host's one idempotency key must not fold into the first.
+// A taken username is tried once more under a new suffix: another body, under a key of its own.
 QCoro::Task<pages::FormSaved> issueFromBody(platform::ProviderContainer *container,
+                                            std::shared_ptr<api::DashboardApi> api,
                                             boost::json::object body, QString passphrase,
                                             std::function<void(IssuedCredential)> issued)
 {
@@ -44,8 +44,8 @@ QCoro::Task<pages::FormSaved> issueFromBody(platform::ProviderContainer *contain
     // Named, not a temporary of the awaited call: GCC 12 destroys such a temporary twice.
     std::function<QString()> retry
         = [random, name] { return handoff::buildUsername(name, newSuffix(random)); };
-    api::CredentialWithSecret credential
-        = co_await issueCredential(*container, std::move(request), std::move(retry));
+    api::CredentialWithSecret credential = co_await issueCredential(
+        *container, std::move(api), std::move(request), std::move(retry));
     co_return pages::FormSaved{
         std::nullopt, {}, [issued, credential = std::move(credential), passphrase]() mutable {
             issued(IssuedCredential{std::move(credential), std::move(passphrase)});
@@ -165,8 +165,8 @@ bool CredentialDialog::prepare()
 std::optional<pages::FormSave> CredentialDialog::saving()
 {
     return pages::FormSave([container = &m_container, passphrase = m_passphrase, issued = m_issued](
-                               std::shared_ptr<api::DashboardApi>, boost::json::object body) {
-        return issueFromBody(container, std::move(body), passphrase, issued);
+                               std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return issueFromBody(container, std::move(api), std::move(body), passphrase, issued);
     });
 }
 

@@ -85,11 +85,11 @@ api::CreateStocktakeRequest countStartRequest(const state::FormDraft &draft)
     return request;
 }
 
-QCoro::Task<api::StocktakeFull> startCount(platform::ProviderContainer &container, QString branchId,
+QCoro::Task<api::StocktakeFull> startCount(platform::ProviderContainer &container,
+                                           std::shared_ptr<api::DashboardApi> api, QString branchId,
                                            api::CreateStocktakeRequest request)
 {
     const state::StaleMarker marks(container, stale::stock());
-    const auto api = container.read(state::apiProvider);
     api::StocktakeFull started
         = co_await api->stocktakes().createStocktake(std::move(request), branchId);
     marks();

@@ -2,6 +2,8 @@
 // category or chosen ingredients), the request it makes and its write.
 #pragma once
 
+#include <memory>
+
 #include "api/client/stocktakes.h"
 #include "state/forms/form_draft.h"
 #include "state/forms/form_key.h"
@@ -10,6 +12,10 @@
 #include "platform/provider_container.h"
 
 #include <QCoroTask>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::inventory {
 
@@ -27,8 +33,10 @@ inline constexpr state::FormKey<QString> ingredient{"org_ingredient_id"};
 [[nodiscard]] const state::FormSpec &countStartForm();
 // The choice of the scope in force only; the three members always go, null when not chosen.
 [[nodiscard]] api::CreateStocktakeRequest countStartRequest(const state::FormDraft &draft);
-// Starts the count at the branch; every stock read refetches once the service took it.
+// Starts the count at the branch through `api` (the form host's, whose writes carry their keys);
+// every stock read refetches once the service took it.
 [[nodiscard]] QCoro::Task<api::StocktakeFull> startCount(platform::ProviderContainer &container,
+                                                         std::shared_ptr<api::DashboardApi> api,
                                                          QString branchId,
                                                          api::CreateStocktakeRequest request);
 

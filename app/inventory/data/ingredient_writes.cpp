@@ -93,11 +93,11 @@ QCoro::Task<api::OrgIngredient> saveSteps(std::shared_ptr<const api::DashboardAp
 } // namespace
 
 QCoro::Task<api::OrgIngredient> saveIngredient(platform::ProviderContainer *container,
+                                               std::shared_ptr<api::DashboardApi> api,
                                                IngredientSave save,
                                                std::shared_ptr<IngredientSaveMemory> memory)
 {
     const state::StaleMarker marks(*container, stale::ingredient());
-    const auto api = container->read(state::apiProvider);
     std::exception_ptr failure;
     std::optional<api::OrgIngredient> saved;
     try {

@@ -55,9 +55,10 @@ struct IngredientSave
 
 // A unit change goes on its own: the cost then follows in a second request of only the cost, and
 // only when it differs from the stored one.
+// Sent through `api` (the form host's, whose writes carry their keys).
 [[nodiscard]] QCoro::Task<api::OrgIngredient>
-saveIngredient(platform::ProviderContainer *container, IngredientSave save,
-               std::shared_ptr<IngredientSaveMemory> memory);
+saveIngredient(platform::ProviderContainer *container, std::shared_ptr<api::DashboardApi> api,
+               IngredientSave save, std::shared_ptr<IngredientSaveMemory> memory);
 
 // The par form's body ("par_min", "par_max", each a number or null), sent through `api` (the
 // form host's, which carries its submission's key); the caller marks the stock stale.

@@ -90,10 +90,10 @@ bool wasteNeedsFirstCount(const QList<api::BranchStockRow> &rows)
 }
 
 QCoro::Task<api::StockMovement> recordWaste(platform::ProviderContainer &container,
+                                            std::shared_ptr<api::DashboardApi> api,
                                             QString branchId, api::CreateWasteRequest request)
 {
     const state::StaleMarker marks(container, stale::stock());
-    const auto api = container.read(state::apiProvider);
     api::StockMovement recorded
         = co_await api->inventory().createWaste(std::move(request), branchId);
     marks();

@@ -2,6 +2,8 @@
 // quantity allows against the branch's stock, the request it makes and its write.
 #pragma once
 
+#include <memory>
+
 #include "api/client/inventory_stock.h"
 #include "state/forms/form_draft.h"
 #include "state/forms/form_key.h"
@@ -13,6 +15,10 @@
 #include <QStringList>
 
 #include <optional>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::inventory {
 
@@ -42,8 +48,10 @@ wasteRequest(const state::FormDraft &draft, const api::BranchStockRow *chosen);
 // No stock row of the branch has ever moved (an empty list included): a count comes first.
 [[nodiscard]] bool wasteNeedsFirstCount(const QList<api::BranchStockRow> &rows);
 
-// Writes the waste; every stock read refetches once the service took it.
+// Writes the waste through `api` (the form host's, whose writes carry their keys); every stock
+// read refetches once the service took it.
 [[nodiscard]] QCoro::Task<api::StockMovement> recordWaste(platform::ProviderContainer &container,
+                                                          std::shared_ptr<api::DashboardApi> api,
                                                           QString branchId,
                                                           api::CreateWasteRequest request);
 

@@ -11,7 +11,8 @@
 
 namespace velto::menu {
 
-QCoro::Task<api::GroupOptionOut> saveAddon(platform::ProviderContainer &container, AddonDraft draft)
+QCoro::Task<api::GroupOptionOut> saveAddon(platform::ProviderContainer &container,
+                                           std::shared_ptr<api::DashboardApi> api, AddonDraft draft)
 {
     std::optional<api::JsonObject> translations;
     if (!draft.nameAr.isEmpty())
@@ -24,7 +25,6 @@ QCoro::Task<api::GroupOptionOut> saveAddon(platform::ProviderContainer &containe
     if (!typed.ok() && !typed.blank())
         throw std::range_error("Cannot save the add-on: its price is not a price");
     const api::Piastres price = typed.amount().value_or(api::Piastres());
-    const auto api = container.read(state::apiProvider);
     api::GroupOptionOut saved;
     if (draft.stored) {
         api::PatchOptionRequest request;

@@ -11,7 +11,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::menu {
 
@@ -25,9 +30,10 @@ struct AddonDraft
     bool active = true;
 };
 
-// Answers the add-on as the service saved it. Throws std::range_error, sending nothing, when the
-// price is too large.
+// Answers the add-on as the service saved it, written through `api` (the form host's, whose writes
+// carry their keys). Throws std::range_error, sending nothing, when the price is too large.
 [[nodiscard]] QCoro::Task<api::GroupOptionOut> saveAddon(platform::ProviderContainer &container,
+                                                         std::shared_ptr<api::DashboardApi> api,
                                                          AddonDraft draft);
 
 } // namespace velto::menu

@@ -136,10 +136,10 @@ api::PatchGroupRequest groupPatch(const GroupDraft &draft, const Selection &sele
 } // namespace
 
 QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container,
+                                          std::shared_ptr<api::DashboardApi> api,
                                           GroupSaveInput input,
                                           std::shared_ptr<GroupSaveProgress> progress)
 {
-    const auto api = container.read(state::apiProvider);
     const state::StaleMarker catalogStale(container, stale::catalog());
     const GroupDraft &draft = input.draft;
     QMap<QString, QString> units;

@@ -21,6 +21,10 @@
 #include <memory>
 #include <optional>
 
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
+
 namespace velto::menu {
 
 struct GroupSaveInput
@@ -44,10 +48,11 @@ struct GroupSaveProgress
 // Minor units of a typed price: floor(value × 100 + 0.5); an empty text is 0.
 [[nodiscard]] api::Piastres priceMinorUnits(const QString &typed);
 
-// Sends the requests one at a time; the first failure is rethrown. Answers the group as the
-// organisation's active list has it after the save, else as the last group request answered.
+// Sends the requests one at a time through `api` (the form host's, whose writes carry their keys);
+// the first failure is rethrown. Answers the group as the organisation's active list has it after
+// the save, else as the last group request answered.
 [[nodiscard]] QCoro::Task<api::GroupOut>
-saveGroupDraft(platform::ProviderContainer &container, GroupSaveInput input,
-               std::shared_ptr<GroupSaveProgress> progress);
+saveGroupDraft(platform::ProviderContainer &container, std::shared_ptr<api::DashboardApi> api,
+               GroupSaveInput input, std::shared_ptr<GroupSaveProgress> progress);
 
 } // namespace velto::menu

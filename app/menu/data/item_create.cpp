@@ -356,10 +356,10 @@ ItemSaveError::ItemSaveError(ItemSaveStep step, QString sizeLabel, std::exceptio
     , m_cause(std::move(cause))
 {}
 
-QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMenuItem item,
+QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container,
+                                  std::shared_ptr<api::DashboardApi> api, NewMenuItem item,
                                   std::shared_ptr<ItemSaveProgress> progress)
 {
-    const auto api = container.read(state::apiProvider);
     const state::StaleMarker catalogStale(container, stale::catalog());
     const state::StaleMarker recipesStale(container, stale::recipes());
     const QList<api::Piastres> prices = rowPrices(item.sizes);

@@ -34,6 +34,10 @@
 #include <stdexcept>
 #include <utility>
 
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
+
 namespace velto::menu {
 
 namespace newItemKeys {
@@ -205,9 +209,11 @@ struct StoredItemSeed
 // The recipe of each saved size as `progress` holds it sent.
 void markRecipesSent(ItemSaveProgress &progress, const QList<CleanRow> &recipe);
 
-// Writes the item and ends with the catalogue's and recipes' refresh. Throws ItemSaveError for a
-// refused call, after refreshing the catalogue when the item exists by then.
+// Writes the item through `api` (the form host's, whose writes carry their keys) and ends with
+// the catalogue's and recipes' refresh. Throws ItemSaveError for a refused call, after refreshing
+// the catalogue when the item exists by then.
 [[nodiscard]] QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container,
+                                                std::shared_ptr<api::DashboardApi> api,
                                                 NewMenuItem item,
                                                 std::shared_ptr<ItemSaveProgress> progress);
 

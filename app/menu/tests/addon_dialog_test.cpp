@@ -12,6 +12,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/select.h"
+#include "platform/testing/run_task.h"
 #include "state/format/menu_text.h"
 #include "state/ports/catalog.h"
 
@@ -35,6 +36,10 @@ struct AddonHarness : testing::MenuFixture
     AddonHarness()
     {
         scope.orgId = service.org;
+        // The form hosts' writes go through the recorded transport to the same demo service.
+        transport->handler = [logged = service.api->transport()](const api::ApiRequest &request) {
+            return platform::testing::runTask(logged->send(request));
+        };
         open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(service.api),
                                     state::catalogPortProvider.overrideWithValue(
                                         std::shared_ptr<state::CatalogPort>(service.rules))});

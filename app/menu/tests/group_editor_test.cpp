@@ -92,6 +92,11 @@ struct EditorHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The form host's writes go through the counting transport too.
+        testing::MenuFixture::transport->handler
+            = [counting = transport](const api::ApiRequest &request) {
+                  return platform::testing::runTask(counting->send(request));
+              };
         open(language, {state::apiProvider.overrideWithValue(
                            std::make_shared<api::DashboardApi>(transport))});
         show(host);

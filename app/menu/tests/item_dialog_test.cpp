@@ -16,6 +16,8 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "mock/seed_ids.h"
+#include "platform/testing/run_task.h"
+#include "state/data/header_transport.h"
 #include "state/format/dash_format.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
@@ -42,6 +44,10 @@ struct ItemDialogHarness : testing::MenuFixture
                                std::optional<double> taxRate = std::nullopt)
     {
         scope.orgId = service.org;
+        // The form hosts' writes go through the recorded transport to the same demo service.
+        transport->handler = [logged = service.api->transport()](const api::ApiRequest &request) {
+            return platform::testing::runTask(logged->send(request));
+        };
         std::vector<platform::Override> extra{
             state::apiProvider.overrideWithValue(service.api),
             state::catalogPortProvider.overrideWithValue(
@@ -434,6 +440,38 @@ TEST(MenuItemDialog, ARefusalAtTheSizesThenSaveLeavesOneItem)
     EXPECT_EQ(h.topSurface(), nullptr);
     EXPECT_EQ(h.service.writes().count(QStringLiteral("POST /menu-items")), 1);
     EXPECT_EQ(h.itemsNamed(QStringLiteral("Resumed latte")), 1);
+}
+
+// A new item sent no idempotency key, so Save again after an answer that never came made a second
+// item. The create carries its key, the same on the retry of the same item, and the service
+// keeps one; the retry's later calls go on from the item the first one made.
+TEST(MenuItemDialog, SavedAgainAfterALostAnswerTheItemIsMadeOnce)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog(h.firstCategory());
+    ASSERT_NE(dialog, nullptr);
+    ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Hibiscus cooler"));
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
+                                QStringLiteral("45"));
+    h.service.lose = [](const api::ApiRequest &request) {
+        return request.method == QStringLiteral("POST")
+               && request.path == QStringLiteral("/menu-items");
+    };
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.topSurface()->findChild<MenuItemDialog *>(), dialog);
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.topSurface(), nullptr);
+    EXPECT_EQ(h.itemsNamed(QStringLiteral("Hibiscus cooler")), 1);
+    QStringList keys;
+    for (const api::ApiRequest &request : h.service.requests)
+        if (request.method == QStringLiteral("POST")
+            && request.path == QStringLiteral("/menu-items"))
+            keys << request.headers.value(state::kIdempotencyHeader);
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_FALSE(keys[0].isEmpty());
+    EXPECT_EQ(keys[0], keys[1]);
 }
 
 TEST(MenuItemDialog, PickedAddOnsShowInListOrderAndTheirGroupToggles)

@@ -16,6 +16,7 @@
 #include "kit/select.h"
 #include "kit/uploader.h"
 #include "mock/seed_ids.h"
+#include "platform/testing/run_task.h"
 #include "state/format/menu_text.h"
 #include "state/ports/catalog.h"
 
@@ -46,6 +47,10 @@ struct ItemEditHarness : testing::MenuFixture
     ItemEditHarness()
     {
         scope.orgId = service.org;
+        // The form hosts' writes go through the recorded transport to the same demo service.
+        transport->handler = [logged = service.api->transport()](const api::ApiRequest &request) {
+            return platform::testing::runTask(logged->send(request));
+        };
         open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(service.api),
                                     state::catalogPortProvider.overrideWithValue(
                                         std::shared_ptr<state::CatalogPort>(service.rules))});

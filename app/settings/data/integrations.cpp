@@ -37,11 +37,11 @@ bool lastUsedSearchable(const QList<api::CredentialSummary> &rows)
 }
 
 QCoro::Task<api::CredentialWithSecret> issueCredential(platform::ProviderContainer &container,
+                                                       std::shared_ptr<api::DashboardApi> api,
                                                        api::CreateCredentialRequest request,
                                                        std::function<QString()> retryUsername)
 {
     const state::StaleMarker marked(container, stale::credentials());
-    const auto api = container.read(state::apiProvider);
     std::optional<api::CredentialWithSecret> issued;
     bool retry = false;
     try {

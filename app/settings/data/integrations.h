@@ -14,6 +14,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
+
 namespace velto::platform {
 class ProviderContainer;
 } // namespace velto::platform
@@ -38,11 +44,12 @@ namespace stale {
 // Whether the last-used column may be searched: the first credential has been used.
 [[nodiscard]] bool lastUsedSearchable(const QList<api::CredentialSummary> &rows);
 
-// Issues the credential; a taken username (409) is tried once more under `retryUsername`, which
-// answers the new username to send.
+// Issues the credential through `api` (the form host's: each request under the key of its own);
+// a taken username (409) is tried once more under `retryUsername`, which answers the new username
+// to send.
 [[nodiscard]] QCoro::Task<api::CredentialWithSecret>
-issueCredential(platform::ProviderContainer &container, api::CreateCredentialRequest request,
-                std::function<QString()> retryUsername);
+issueCredential(platform::ProviderContainer &container, std::shared_ptr<api::DashboardApi> api,
+                api::CreateCredentialRequest request, std::function<QString()> retryUsername);
 [[nodiscard]] QCoro::Task<api::CredentialWithSecret>
 rotateCredential(platform::ProviderContainer &container, QString id);
 [[nodiscard]] QCoro::Task<> revokeCredential(platform::ProviderContainer &container, QString id);

@@ -63,8 +63,8 @@ TEST(GroupSave, ANewGroupIsCreatedThenEachOptionWithItsPlaceAndOnlyTheRecipesItH
                                {{ingredient.id, QStringLiteral("10"), ingredient.unit, {}}}),
                      newOption("b", "Caramel", "5.5")};
     auto progress = std::make_shared<GroupSaveProgress>();
-    const api::GroupOut saved
-        = s.run(saveGroupDraft(s.container, newGroupInput(s, draft), progress));
+    const api::GroupOut saved = s.run(saveGroupDraft(
+        s.container, s.container.read(state::apiProvider), newGroupInput(s, draft), progress));
     const QString id = saved.id;
     const QString a = progress->createdOptions.value("a");
     const QString b = progress->createdOptions.value("b");
@@ -93,11 +93,12 @@ TEST(GroupSave, ASaveTriedAgainAfterAFailedOptionLeavesOneGroupWithEachOptionOnc
                && ++optionCreates == 2;
     };
     auto progress = std::make_shared<GroupSaveProgress>();
-    EXPECT_THROW(s.run(saveGroupDraft(s.container, newGroupInput(s, draft), progress)),
+    EXPECT_THROW(s.run(saveGroupDraft(s.container, s.container.read(state::apiProvider),
+                                      newGroupInput(s, draft), progress)),
                  api::ApiException);
     // Save again, as the dialog does, with what the first try wrote.
-    const api::GroupOut saved
-        = s.run(saveGroupDraft(s.container, newGroupInput(s, draft), progress));
+    const api::GroupOut saved = s.run(saveGroupDraft(
+        s.container, s.container.read(state::apiProvider), newGroupInput(s, draft), progress));
     EXPECT_EQ(int(s.groups().size()), before + 1);
     const std::optional<api::GroupOut> stored = s.group(saved.id);
     ASSERT_TRUE(stored);
@@ -125,14 +126,14 @@ TEST(GroupSave, AnUneditedGroupSendsOnlyItsPatchAndARemovedOptionIsDeletedBefore
     input.seededFrom = group;
     input.ingredients = s.ingredients();
     auto progress = std::make_shared<GroupSaveProgress>();
-    (void)s.run(saveGroupDraft(s.container, input, progress));
+    (void)s.run(saveGroupDraft(s.container, s.container.read(state::apiProvider), input, progress));
     EXPECT_EQ(s.writes(), QStringList{"PATCH /modifier-groups/" + id});
 
     // Dropping the first option deletes it, then moves every later one up by one.
     s.log.clear();
     s.bodies.clear();
     input.draft.options.removeFirst();
-    (void)s.run(saveGroupDraft(s.container, input, progress));
+    (void)s.run(saveGroupDraft(s.container, s.container.read(state::apiProvider), input, progress));
     const QStringList writes = s.writes();
     ASSERT_GE(writes.size(), 2);
     EXPECT_EQ(writes[0], "PATCH /modifier-groups/" + id);

@@ -2,6 +2,7 @@
 // add-ons become, and the save against the demo service, which goes on after a refused call
 // without making the item twice.
 #include "menu/data/item_create.h"
+#include "state/data/core_providers.h"
 
 #include "menu/data/tests/logged_service.h"
 
@@ -277,7 +278,8 @@ TEST(ItemCreateTest, SaveWritesTheItemInTurn)
 {
     ItemCreateHarness h;
     auto progress = std::make_shared<ItemSaveProgress>();
-    h.service.run(saveNewMenuItem(h.service.container, h.latte(), progress));
+    h.service.run(saveNewMenuItem(h.service.container, h.service.container.read(state::apiProvider),
+                                  h.latte(), progress));
     const QStringList writes = h.service.writes();
     ASSERT_EQ(writes.size(), 5);
     EXPECT_EQ(writes[0], QStringLiteral("POST /menu-items"));
@@ -321,7 +323,8 @@ TEST(ItemCreateTest, ASaveRefusedAtTheSizesGoesOnWithTheSameItem)
         return request.path.endsWith(QStringLiteral("/sizes"));
     };
     try {
-        h.service.run(saveNewMenuItem(h.service.container, item, progress));
+        h.service.run(saveNewMenuItem(
+            h.service.container, h.service.container.read(state::apiProvider), item, progress));
         FAIL() << "the refused sizes call did not fail the save";
     } catch (const ItemSaveError &error) {
         EXPECT_EQ(error.step(), ItemSaveStep::Sizes);
@@ -333,7 +336,8 @@ TEST(ItemCreateTest, ASaveRefusedAtTheSizesGoesOnWithTheSameItem)
     h.service.bodies.clear();
     // A name typed after the refusal goes out as a change of the item made.
     item.name = QStringLiteral("Test latte 2");
-    h.service.run(saveNewMenuItem(h.service.container, item, progress));
+    h.service.run(saveNewMenuItem(h.service.container, h.service.container.read(state::apiProvider),
+                                  item, progress));
     const QStringList writes = h.service.writes();
     ASSERT_EQ(writes.size(), 4);
     EXPECT_EQ(writes[0], QStringLiteral("PATCH /menu-items/") + *progress->itemId);
@@ -345,7 +349,8 @@ TEST(ItemCreateTest, ASaveRefusedAtTheSizesGoesOnWithTheSameItem)
 
     // Nothing changed since: a third save sends nothing.
     h.service.log.clear();
-    h.service.run(saveNewMenuItem(h.service.container, item, progress));
+    h.service.run(saveNewMenuItem(h.service.container, h.service.container.read(state::apiProvider),
+                                  item, progress));
     EXPECT_TRUE(h.service.writes().isEmpty());
 }
 
@@ -361,10 +366,13 @@ TEST(ItemCreateTest, ASaveRefusedAtARecipeSendsOnlyTheRecipesLeft)
     h.service.refuse = [&recipes](const api::ApiRequest &request) {
         return request.path.endsWith(QStringLiteral("/recipe")) && ++recipes == 2;
     };
-    EXPECT_THROW(h.service.run(saveNewMenuItem(h.service.container, item, progress)),
+    EXPECT_THROW(h.service.run(saveNewMenuItem(h.service.container,
+                                               h.service.container.read(state::apiProvider), item,
+                                               progress)),
                  ItemSaveError);
     h.service.log.clear();
-    h.service.run(saveNewMenuItem(h.service.container, item, progress));
+    h.service.run(saveNewMenuItem(h.service.container, h.service.container.read(state::apiProvider),
+                                  item, progress));
     EXPECT_EQ(
         h.service.writes(),
         (QStringList{QStringLiteral("PUT /menu-item-sizes/%1/recipe").arg(progress->sizes[1].id),
@@ -383,7 +391,8 @@ TEST(ItemCreateTest, PickedAddOnsGoToTheirGroupsEvenWhenNoneMatches)
     item.addonIds = {item.addonCatalog.first().id};
     // Without groups the call still goes, with no group, so the item offers none.
     auto progress = std::make_shared<ItemSaveProgress>();
-    h.service.run(saveNewMenuItem(h.service.container, item, progress));
+    h.service.run(saveNewMenuItem(h.service.container, h.service.container.read(state::apiProvider),
+                                  item, progress));
     EXPECT_EQ(h.service.writes().last(),
               QStringLiteral("PUT /menu-items/%1/modifier-groups").arg(*progress->itemId));
     EXPECT_EQ(boost::json::parse(h.service.writeBodies().last().toStdString()),
@@ -394,7 +403,8 @@ TEST(ItemCreateTest, PickedAddOnsGoToTheirGroupsEvenWhenNoneMatches)
     item.name = QStringLiteral("Test latte with milk");
     item.groups = h.service.groups(false);
     progress = std::make_shared<ItemSaveProgress>();
-    h.service.run(saveNewMenuItem(h.service.container, item, progress));
+    h.service.run(saveNewMenuItem(h.service.container, h.service.container.read(state::apiProvider),
+                                  item, progress));
     const boost::json::object body
         = boost::json::parse(h.service.writeBodies().last().toStdString()).as_object();
     ASSERT_EQ(body.at("groups").as_array().size(), 1);

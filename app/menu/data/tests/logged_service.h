@@ -35,6 +35,7 @@ struct SaveService
         QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
         {
             owner->log << request.method + QLatin1Char(' ') + request.path;
+            owner->requests.push_back(request);
             owner->bodies << (request.body
                                   ? QString::fromStdString(boost::json::serialize(*request.body))
                                   : QString());
@@ -45,7 +46,15 @@ struct SaveService
             // A held answer comes once the test lets it go, as over a slow network.
             while (owner->hold && owner->hold(request))
                 co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-            co_return co_await owner->server->send(std::move(request));
+            const bool lost = owner->lose && owner->lose(request);
+            api::ApiResponse answer = co_await owner->server->send(std::move(request));
+            // Done by the service, its answer lost on the way back.
+            if (lost) {
+                owner->lose = {};
+                throw api::ApiException(0, QStringLiteral("outcome_unknown"),
+                                        QStringLiteral("the answer was lost"));
+            }
+            co_return answer;
         }
         api::ApiStream stream(api::ApiRequest request) override
         {
@@ -116,9 +125,11 @@ struct SaveService
     std::shared_ptr<api::DashboardApi> api;
     platform::ProviderContainer container;
     QStringList log;
+    std::vector<api::ApiRequest> requests; // as sent, headers and all
     QStringList bodies;
     std::function<bool(const api::ApiRequest &)> refuse;
     std::function<bool(const api::ApiRequest &)> hold;
+    std::function<bool(const api::ApiRequest &)> lose;
 };
 
 } // namespace velto::menu::testing
