@@ -113,7 +113,7 @@ public:
         void resume(boost::system::error_code error) override
         {
             auto executor = boost::asio::get_associated_executor(handler);
-            boost::asio::execution_context &context = context_of(executor);
+            const auto helpers = helpers_for_outside_work(context_of(executor));
             auto resumption = [h = std::move(handler), error]() mutable { std::move(h)(error); };
             if (ResumeInline::active()) {
                 const ResumeInline::Lifted lifted;
@@ -124,7 +124,7 @@ public:
                 boost::asio::post(executor, std::move(resumption));
             // Woken from another thread (a cancel, a value sent): a free worker takes it while
             // the runner is busy.
-            wake_for_outside_work(context);
+            call_helper(helpers);
         }
         H handler;
     };

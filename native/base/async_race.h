@@ -124,13 +124,13 @@ template<class T> Task<Raced<T>> race_against(Task<T> task, Task<void> other, Er
         if (slot.is_connected()) {
             // Cancelling the race stops both contenders; it still ends when both have.
             slot.assign([race](boost::asio::cancellation_type) {
-                boost::asio::execution_context &context = context_of(race->strand);
+                const auto helpers = helpers_for_outside_work(context_of(race->strand));
                 boost::asio::dispatch(race->strand, [race] {
                     race->outer_cancelled = true;
                     race->stop(0);
                     race->stop(1);
                 });
-                wake_for_outside_work(context);
+                call_helper(helpers);
             });
         }
         using H = decltype(handler);

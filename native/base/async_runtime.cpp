@@ -52,15 +52,9 @@ bool look_once(boost::asio::io_context &context, std::chrono::steady_clock::time
 
 namespace detail {
 
-class RuntimeHelpers final : public boost::asio::execution_context::service
+class RuntimeHelpers
 {
 public:
-    static boost::asio::execution_context::id id;
-
-    explicit RuntimeHelpers(boost::asio::execution_context &context)
-        : boost::asio::execution_context::service(context)
-    {}
-
     // Lets a helper look for what was just queued, unless the runner is seen to look again.
     void call()
     {
@@ -96,24 +90,55 @@ public:
     std::condition_variable wake;
     std::size_t calls = 0; // guarded by mutex
     bool stopping = false; // guarded by mutex
+};
+
+namespace {
+
+// Where callers from outside find a runtime's helpers: a service of its io_context.
+class RuntimeHelpersService final : public boost::asio::execution_context::service
+{
+public:
+    static boost::asio::execution_context::id id;
+
+    // use_service's form; never made so, as has_service is asked first.
+    explicit RuntimeHelpersService(boost::asio::execution_context &context)
+        : boost::asio::execution_context::service(context)
+    {}
+    RuntimeHelpersService(boost::asio::execution_context &context,
+                          std::shared_ptr<RuntimeHelpers> held)
+        : boost::asio::execution_context::service(context)
+        , helpers(std::move(held))
+    {}
+
+    const std::shared_ptr<RuntimeHelpers> helpers;
 
 private:
     void shutdown() override {}
 };
 
-boost::asio::execution_context::id RuntimeHelpers::id;
+boost::asio::execution_context::id RuntimeHelpersService::id;
 
-void wake_for_outside_work(boost::asio::execution_context &context) noexcept
+} // namespace
+
+std::shared_ptr<RuntimeHelpers>
+helpers_for_outside_work(boost::asio::execution_context &context) noexcept
 {
     // A worker's own work stays on it.
     if (t_worker_of == &context)
-        return;
+        return nullptr;
     try {
-        if (boost::asio::has_service<RuntimeHelpers>(context))
-            boost::asio::use_service<RuntimeHelpers>(context).call();
+        if (boost::asio::has_service<RuntimeHelpersService>(context))
+            return boost::asio::use_service<RuntimeHelpersService>(context).helpers;
     } catch (...) {
         // The runner still takes the work, later.
     }
+    return nullptr;
+}
+
+void call_helper(const std::shared_ptr<RuntimeHelpers> &helpers) noexcept
+{
+    if (helpers)
+        helpers->call();
 }
 
 } // namespace detail
@@ -128,8 +153,10 @@ Runtime::Runtime(std::size_t threads, std::chrono::microseconds linger)
 {
     work_.emplace(context_.get_executor());
     const std::size_t count = std::max<std::size_t>(threads, 1);
-    if (linger > std::chrono::microseconds::zero() && count > 1)
-        helpers_ = &boost::asio::make_service<detail::RuntimeHelpers>(context_);
+    if (linger > std::chrono::microseconds::zero() && count > 1) {
+        helpers_ = std::make_shared<detail::RuntimeHelpers>();
+        boost::asio::make_service<detail::RuntimeHelpersService>(context_, helpers_);
+    }
     threads_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (helpers_ && i > 0)

@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -48,26 +49,29 @@ template<class T = void> using Task = boost::asio::awaitable<T>;
 using Executor = boost::asio::any_io_executor;
 
 namespace detail {
-// The helpers of a lingering runtime of several threads, kept in its io_context so that whoever
-// queues work there from outside can call one (wake_for_outside_work).
+// The helpers of a lingering runtime of several threads, found through its io_context by
+// whoever queues work there from outside, and kept alive by that caller until it has called one.
 class RuntimeHelpers;
 
-// After work was queued on `context` from this thread: when the context is a lingering runtime's
-// and this thread is none of its workers, calls a helper for it unless the runner is seen to look
-// for work again. Cheap for a worker of the context and for any other context.
-void wake_for_outside_work(boost::asio::execution_context &context) noexcept;
+// Before work is queued on `context` from this thread: the helpers to call once it is; none for a
+// worker of the context and for a context that is no lingering runtime's. Taken first: once
+// queued, the work may run and its context (a caller's own io_context) go.
+[[nodiscard]] std::shared_ptr<RuntimeHelpers>
+helpers_for_outside_work(boost::asio::execution_context &context) noexcept;
+// Calls a helper unless the runner is seen to look for work again; nothing without helpers.
+void call_helper(const std::shared_ptr<RuntimeHelpers> &helpers) noexcept;
+
 template<class Ex> [[nodiscard]] boost::asio::execution_context &context_of(const Ex &executor)
 {
     return boost::asio::query(executor, boost::asio::execution::context);
 }
 
-// Posts `handler` to `executor` as boost::asio::post does, then wakes for it as above. The
-// context is taken first: once posted, the work may run and drop the executor's target.
+// Posts `handler` to `executor` as boost::asio::post does, then calls a helper for it as above.
 template<class Ex, class Handler> void post_from_anywhere(const Ex &executor, Handler &&handler)
 {
-    boost::asio::execution_context &context = context_of(executor);
+    const auto helpers = helpers_for_outside_work(context_of(executor));
     boost::asio::post(executor, std::forward<Handler>(handler));
-    wake_for_outside_work(context);
+    call_helper(helpers);
 }
 
 // Awaits a task and keeps its value: block_on spawns every task as one of these, so the
@@ -144,9 +148,9 @@ private:
 
     boost::asio::io_context context_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-    // With a linger and several threads: the helpers' state, owned by context_ (so it outlives
-    // every thread that may still queue work there); null otherwise.
-    detail::RuntimeHelpers *helpers_ = nullptr;
+    // With a linger and several threads: the helpers' state, also held by context_ (where callers
+    // from outside find it) and by each such caller until it has called; null otherwise.
+    std::shared_ptr<detail::RuntimeHelpers> helpers_;
     std::vector<std::thread> threads_;
 };
 
