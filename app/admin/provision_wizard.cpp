@@ -42,6 +42,7 @@ pages::FormDialogSpec wizardFrame(const state::Translator &t)
     frame.title = t(QStringLiteral("orgs.editor.newTitle"));
     frame.saveLabel = t(QStringLiteral("common.create"));
     frame.saveKey = QStringLiteral("wizard-create");
+    frame.progressLabel = t(QStringLiteral("orgs.editor.wizard.progress"));
     // Each step, Next checking its fields before the next shows.
     const char *const titles[] = {"orgs.editor.wizard.stepBusiness",
                                   "orgs.editor.wizard.stepBranch", "orgs.editor.wizard.stepOwner"};

@@ -196,9 +196,13 @@ void TableHistoryPanel::apply()
             widget->deleteLater();
         delete item;
     }
+    // A history over a period the caller chose (the operations report's table sheet) waits in
+    // figure-high bars and says its own period when empty; the floor's own is the last 30 days.
+    const bool overPeriod = !m_key.from.isEmpty();
     if (waiting) {
-        m_layout->addWidget(kit::dashSkeleton(std::nullopt, 14, 4));
-        m_layout->addWidget(kit::dashSkeleton(std::nullopt, 14, 4));
+        const int high = overPeriod ? 64 : 14;
+        m_layout->addWidget(kit::dashSkeleton(std::nullopt, high, overPeriod ? 8 : 4));
+        m_layout->addWidget(kit::dashSkeleton(std::nullopt, high, overPeriod ? 8 : 4));
         return;
     }
     if (failed) {
@@ -209,7 +213,8 @@ void TableHistoryPanel::apply()
     }
     const api::TableHistory &value = *history.value();
     if (value.sittings.isEmpty()) {
-        auto *text = selling::mutedText(t(QStringLiteral("floor.history.empty")));
+        auto *text = selling::mutedText(t(overPeriod ? QStringLiteral("floor.history.emptyPeriod")
+                                                     : QStringLiteral("floor.history.empty")));
         text->setObjectName(QStringLiteral("floor-history-empty"));
         m_layout->addWidget(text);
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // The kit's charts: one card frame, the axis arithmetic (nice ticks and ceilings, label thinning),
 // hover and tap selection, and the line and donut charts drawn by the chart painter of the
-// platform. Bar charts are built by the pages on the same painter with dashNiceCeil,
-// dashSeriesColor, DashChartSelection and dashBarSelected; horizontal bars (chart_hbars.h), the
+// platform. The reports' vertical bars are OpsBarChart (chart_vbars.h); other bar charts are
+// built by the pages on the same painter with dashNiceCeil, dashSeriesColor, DashChartSelection
+// and dashBarSelected; horizontal bars (chart_hbars.h), the
 // scatter with split lines (chart_scatter.h) and the heatmap (chart_heatmap.h) are chart views of
 // their own on the painter's touch model, each set in a DashChartCard.
 

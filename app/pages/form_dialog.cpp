@@ -1,6 +1,7 @@
 #include "pages/form_dialog.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_step_row.h"
 #include "pages/form_view.h"
 
 #include "design/theme.h"
@@ -108,6 +109,14 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     m_column->addWidget(m_hint);
     m_hint->setVisible(!dialog.hint.isEmpty());
     if (m_steps.size() > 1) {
+        QStringList titles;
+        for (const FormStep &step : m_steps)
+            titles << step.title;
+        m_stepRow = new FormStepRow(titles, dialog.progressLabel.isEmpty()
+                                                ? t(QStringLiteral("common.forms.progress"))
+                                                : dialog.progressLabel);
+        m_stepRow->setObjectName(m_spec.name + QStringLiteral("-steps"));
+        m_column->addWidget(m_stepRow);
         m_stepLine = new QLabel;
         m_stepLine->setObjectName(m_spec.name + QStringLiteral("-step"));
         m_stepLine->setFont(design::DashType::bodyStrong().font());
@@ -172,6 +181,7 @@ void FormDialog::showStep(int step)
     if (!m_steps[std::size_t(step)].title.isEmpty())
         line += QStringLiteral(" · ") + m_steps[std::size_t(step)].title;
     m_stepLine->setText(line);
+    m_stepRow->setCurrent(step);
     m_back->setVisible(step > 0);
     m_save->setLabel(step + 1 < int(m_steps.size()) ? m_nextLabel : m_saveLabel);
     stepShown(step);

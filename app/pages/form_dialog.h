@@ -50,6 +50,8 @@ struct FormDialogSpec
     // Walked in steps: Next checks the step's fields before the next shows, Back goes back, and
     // the last step's press saves. A refusal brings its field's step back.
     std::vector<FormStep> steps;
+    // What the row of steps is called aloud; "common.forms.progress" when empty.
+    QString progressLabel;
     int spacing = 16; // between the hint and the fields
     // Buttons of the dialog's own that stand before cancel in the action bar.
     std::vector<QWidget *> leadingActions;
@@ -73,6 +75,8 @@ public:
     [[nodiscard]] kit::DashButton *backButton() const { return m_back; }
     // The step shown, from 0; 0 for a dialog without steps.
     [[nodiscard]] int step() const { return m_step; }
+    // The row of steps above the fields; none for a dialog without steps.
+    [[nodiscard]] class FormStepRow *stepRow() const { return m_stepRow; }
     // The main press: Next on a step before the last, else the save.
     void press();
     // Back to the step before (nothing on the first, or while the save runs).
@@ -107,6 +111,7 @@ private:
     QString m_nextLabel;
     kit::DashButton *m_back = nullptr;
     class QLabel *m_stepLine = nullptr;
+    class FormStepRow *m_stepRow = nullptr;
     kit::DashButton *m_save = nullptr;
     kit::DashButton *m_cancel = nullptr;
     QVBoxLayout *m_column = nullptr;

@@ -5,6 +5,7 @@
 #include "reports/ops_sheets.h"
 
 #include "kit/chart_hbars.h"
+#include "kit/chart_vbars.h"
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
@@ -132,19 +133,24 @@ void OpsTablesView::rebuildCharts(bool waiting)
     };
     QWidget *hours = body(m_hours.empty());
     if (!hours) {
-        auto *chart = new kit::DashLineChart;
+        auto *chart = new kit::OpsBarChart;
         chart->setObjectName(QStringLiteral("ops-busiest-hours"));
-        chart->setLayoutDirection(Qt::LeftToRight);
         QStringList labels;
         std::vector<double> values;
         for (const auto &[hour, turns] : m_hours) {
             labels << format.fmtWireTime(hour);
             values.push_back(turns);
         }
-        chart->setData(labels, {kit::DashSeries{t(QStringLiteral("tablesInsights.turns")), values,
-                                                kit::opsChartColor(colors, 0)}});
-        chart->setAxisFormat([format](double v) { return format.fmtNumber(v); });
-        chart->setTipFormat([format](double v) { return format.fmtNumber(v); });
+        const auto shown = std::make_shared<const std::vector<double>>(values);
+        chart->setAxisReserve(32);
+        chart->setInteger(true);
+        chart->setThinLabels(true);
+        chart->setData(labels, values, kit::opsChartColor(colors, 0));
+        chart->setAxisLabel([format](double v) { return format.fmtNumber(v); });
+        const QString turnsWord = t(QStringLiteral("tablesInsights.turns"));
+        chart->setTooltip([shown, format, turnsWord](int bar) {
+            return turnsWord + QStringLiteral(": ") + format.fmtNumber(shown->at(std::size_t(bar)));
+        });
         hours = chart;
     }
     auto *hoursCard = new kit::DashChartCard(t(QStringLiteral("tablesInsights.busiestHours")));
@@ -153,7 +159,7 @@ void OpsTablesView::rebuildCharts(bool waiting)
     hoursCard->setChart(hours);
     QWidget *top = body(m_top.isEmpty());
     if (!top) {
-        auto *chart = new kit::OpsHBarChart;
+        auto *chart = new kit::OpsBarChart;
         chart->setObjectName(QStringLiteral("ops-revenue-by-table"));
         QStringList labels;
         std::vector<double> values;
@@ -162,13 +168,14 @@ void OpsTablesView::rebuildCharts(bool waiting)
             values.push_back(row.tableRevenue);
         }
         const auto shown = std::make_shared<const std::vector<double>>(values);
+        chart->setAxisReserve(64);
         chart->setData(labels, values, kit::opsChartColor(colors, 1));
         chart->setAxisLabel(
             [format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
         const QString revenue = t(QStringLiteral("tablesInsights.revenue"));
-        chart->setTooltip([shown, format, revenue](int row) {
+        chart->setTooltip([shown, format, revenue](int bar) {
             return revenue + QStringLiteral(": ")
-                   + format.fmtMoney(state::Piastres::nearest(shown->at(std::size_t(row))));
+                   + format.fmtMoney(state::Piastres::nearest(shown->at(std::size_t(bar))));
         });
         top = chart;
     }

@@ -8,6 +8,7 @@
 #include "pages/exclude_items.h"
 
 #include "kit/chart_hbars.h"
+#include "kit/chart_vbars.h"
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace velto::reports {
 
@@ -98,12 +100,16 @@ void opsBind(kit::DashDataTable *table, const platform::AsyncValue<T> &value, co
     table->setRows(int(rows->size()), std::move(key));
 }
 
-QWidget *opsHBars(const char *name, QStringList labels, std::vector<double> values, QColor color,
-                  const state::DashFormat &format, const state::Translator &t)
+// Revenue bars: vertical for short labels (categories, branches), horizontal for people's names.
+template<typename Chart>
+QWidget *opsMoneyBars(const char *name, QStringList labels, std::vector<double> values,
+                      QColor color, const state::DashFormat &format, const state::Translator &t)
 {
-    auto *chart = new kit::OpsHBarChart;
+    auto *chart = new Chart;
     chart->setObjectName(QString::fromLatin1(name));
     const auto shown = std::make_shared<const std::vector<double>>(values);
+    if constexpr (std::is_same_v<Chart, kit::OpsBarChart>)
+        chart->setAxisReserve(64);
     chart->setData(std::move(labels), std::move(values), color);
     chart->setAxisLabel(
         [format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
@@ -117,7 +123,8 @@ QWidget *opsHBars(const char *name, QStringList labels, std::vector<double> valu
 
 // The revenue bars of the ranked rows (or the read's state in their place), made only when what
 // they show changed since `shown`; null when it did not.
-template<typename T, typename Row, typename Id, typename Name, typename Revenue, typename Retry>
+template<typename Chart, typename T, typename Row, typename Id, typename Name, typename Revenue,
+         typename Retry>
 QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
                         const platform::AsyncValue<T> &value, const QList<Row> &ranked, Id id,
                         Name label, Revenue revenue, Retry retry, const state::DashFormat &format,
@@ -138,7 +145,7 @@ QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
         labels << label(row);
         values.push_back(state::moneyMeasure(revenue(row)));
     }
-    return opsHBars(name, labels, values, color, format, t);
+    return opsMoneyBars<Chart>(name, labels, values, color, format, t);
 }
 
 template<typename T>
@@ -319,8 +326,8 @@ void OpsOverviewView::apply()
             labels << name;
             values.push_back(state::moneyMeasure(revenue));
         }
-        byCategory
-            = opsHBars("ops-by-category", labels, values, kit::opsChartColor(colors, 0), format, t);
+        byCategory = opsMoneyBars<kit::OpsBarChart>("ops-by-category", labels, values,
+                                                    kit::opsChartColor(colors, 0), format, t);
     }
     auto *paymentCard = opsCard(t(QStringLiteral("reports.operations.overview.byPayment")), payment,
                                 "ops-payment-card");
@@ -503,7 +510,7 @@ void OpsListView::applyTellers()
     const auto retry = [container, key] { container->invalidate(opsTellersProvider(key)); };
     const auto top = opsTopBy(
         *rows, [](const api::TellerStats &r) { return r.revenue; }, 10);
-    if (QWidget *chart = opsRevenueBars(
+    if (QWidget *chart = opsRevenueBars<kit::OpsHBarChart>(
             m_chartSignature, "ops-tellers-chart",
             kit::opsChartColor(design::VeltoColors::of(this), 2), value, top,
             [](const api::TellerStats &r) { return r.tellerId; },
@@ -567,7 +574,7 @@ void OpsListView::applyWaiters()
     const auto retry = [container, key] { container->invalidate(opsWaitersProvider(key)); };
     const auto top = opsTopBy(
         *rows, [](const api::WaiterStats &r) { return r.revenue; }, 10);
-    if (QWidget *chart = opsRevenueBars(
+    if (QWidget *chart = opsRevenueBars<kit::OpsHBarChart>(
             m_chartSignature, "ops-waiters-chart",
             kit::opsChartColor(design::VeltoColors::of(this), 4), value, top,
             [](const api::WaiterStats &r) { return r.waiterId; },
@@ -659,7 +666,7 @@ void OpsListView::applyBranches()
     };
     const auto revenue = [](const api::BranchComparison &r) { return r.totalRevenue; };
     const auto all = opsTopBy(*rows, revenue, rows->size());
-    if (QWidget *chart = opsRevenueBars(
+    if (QWidget *chart = opsRevenueBars<kit::OpsBarChart>(
             m_chartSignature, "ops-branches-chart",
             kit::opsChartColor(design::VeltoColors::of(this), 0), value, all,
             [](const api::BranchComparison &r) { return r.branchId; },

@@ -541,6 +541,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
     card->addWidget(rangeLabel);
 
     platform::ProviderContainer *container = &m_container;
+    QWidget *failedLine = nullptr;
     if (state::awaitingFirst(summary) && !finFailed(summary)) {
         auto *loading = new kit::DashSkeleton(std::nullopt, 48);
         loading->setObjectName(QStringLiteral("staff-summary-loading"));
@@ -550,6 +551,9 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
         failed->setObjectName(QStringLiteral("staff-summary-failed"));
         auto *line = new QHBoxLayout(failed);
         line->setContentsMargins(0, 0, 0, 0);
+        // A live region: the summary failing after the cards came is told, not left to be found.
+        failed->setAccessibleDescription(QStringLiteral("live"));
+        failed->setAccessibleName(t(sp("summaryFailed")));
         line->addWidget(staffPlain(t(sp("summaryFailed")), design::DashType::small(), true), 1);
         auto *retry = new kit::DashButton(t(QStringLiteral("common.retry")));
         retry->setVariant(kit::DashButtonVariant::Link);
@@ -557,6 +561,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
             [container, range] { container->invalidate(staffDrinksSummaryProvider(range)); });
         line->addWidget(retry);
         card->addWidget(failed);
+        failedLine = failed;
     } else if (summary.value() && summary.value()->drinks > 0) {
         auto *strip = new kit::DashLedgerStrip(staffSummaryItems(t, *summary.value()), true);
         // Inside the card: as many a row as the card holds whole.
@@ -574,6 +579,8 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
             card->addWidget(unpriced);
         }
     }
+    // Every state is heard by the region, so the failing read that follows the wait is told.
+    m_summaryRegion.said(failedLine, failedLine ? failedLine->accessibleName() : QString());
 
     m_drinks = std::make_shared<const QList<api::StaffDrink>>(
         drinks.value() ? *drinks.value() : QList<api::StaffDrink>());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/client/staff_pool.h"
+#include "kit/live_region.h"
 #include "kit/table.h"
 #include "shell/area.h"
 #include "state/format/dash_format.h"
@@ -81,6 +82,7 @@ private:
     QPointer<QWidget> m_body;
     QPointer<kit::DashDataTable> m_table;
     std::shared_ptr<const QList<api::StaffDrink>> m_drinks;
+    kit::DashLiveRegion m_summaryRegion;
 };
 
 } // namespace velto::reports

@@ -134,6 +134,11 @@ TEST(FloorTableHistory, TheOneTableOfTheSectionAndLabelOverThePeriod)
         EXPECT_TRUE(pages::testing::queryValue(sent[0], QStringLiteral("from"))
                         .startsWith(QStringLiteral("2026-0")));
         EXPECT_FALSE(pages::testing::queryValue(sent[0], QStringLiteral("to")).isEmpty());
+        // An empty history says the period asked for, not the floor's last 30 days.
+        auto *empty
+            = window.findChild<design::VeltoClippedText *>(QStringLiteral("floor-history-empty"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->text(), QStringLiteral("No sittings in this period"));
     }
 }
 

@@ -4,9 +4,11 @@
 #include "kit/chart_hbars.h"
 #include "kit/chart_heatmap.h"
 #include "kit/chart_scatter.h"
+#include "kit/chart_vbars.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "platform/charts/view.h"
 
 #include <QApplication>
 #include <QImage>
@@ -148,6 +150,111 @@ TEST(OpsHBarChart, ACutLabelEndsWithItsEllipsisWhereTheNameEnds)
                 << cut.toStdString() << " in " << int(paragraph);
     }
     EXPECT_EQ(opsElidedLabel(metrics, QStringLiteral("Tea"), 100), QStringLiteral("Tea"));
+}
+
+TEST(OpsBarChart, BarsTakeTheirSlotAndLabelsThinToAStride)
+{
+    const struct
+    {
+        const char *name;
+        double width;
+        int bars;
+        double max;
+        double reserve;
+        bool integer;
+        double widest; // below 0: labels not thinned
+        double slot;
+        double bar;
+        int stride;
+        double top;
+    } cases[] = {
+        // 24 hours in 400 pixels: 368 / 24 a slot, 40-pixel labels on every fourth bar.
+        {"hours", 400, 24, 9, 32, true, 40, 368.0 / 24, 0.8 * 368.0 / 24, 4, 12},
+        {"hours unthinned", 400, 24, 9, 32, true, -1, 368.0 / 24, 0.8 * 368.0 / 24, 1, 12},
+        {"twelve in a wide chart", 2000, 12, 1234, 64, false, -1, 1936.0 / 12, 56, 1, 1400},
+        {"all zero", 600, 5, 0, 32, true, 10, 568.0 / 5, 56, 1, 4},
+        {"no bars", 600, 0, 0, 32, false, 40, 568, 56, 1, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpsBarLayout layout
+            = opsBarLayout(c.width, c.bars, c.max, c.reserve, 56, c.integer, c.widest);
+        EXPECT_NEAR(layout.slot, c.slot, 1e-9);
+        EXPECT_NEAR(layout.barWidth, c.bar, 1e-9);
+        EXPECT_EQ(layout.stride, c.stride);
+        EXPECT_DOUBLE_EQ(layout.top, c.top);
+        EXPECT_DOUBLE_EQ(layout.top, 4 * layout.step);
+    }
+}
+
+TEST(OpsBarChart, BarsRunLeftToRightWithADashedGridAndAHoverTooltip)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        velto::design::DashMotion::setReduced(true);
+        OpsBarChart chart;
+        chart.setLayoutDirection(direction);
+        chart.resize(432, OpsBarChart::kHeight);
+        const QColor color(200, 30, 30);
+        // A value missing from the list counts 0.
+        chart.setData({"Tea", "Coffee", "Juice"}, {100, 50}, color);
+        chart.setTooltip([](int bar) { return QStringLiteral("EGP %1").arg(bar); });
+        chart.show();
+        QApplication::processEvents();
+        const auto &data = chart.view()->data();
+        EXPECT_EQ(data.bottomTitles.reserved, OpsBarChart::kAxisHeight);
+        EXPECT_EQ(data.grid.dash, (QVector<qreal>{3, 3}));
+        EXPECT_FALSE(data.grid.vertical);
+        EXPECT_DOUBLE_EQ(data.grid.horizontalInterval, 25);
+        EXPECT_DOUBLE_EQ(data.maxY, 100);
+        ASSERT_EQ(data.groups.size(), 3u);
+        EXPECT_DOUBLE_EQ(data.groups[0].rods[0].width, 56);
+        EXPECT_DOUBLE_EQ(data.groups[2].rods[0].toY, 0);
+        // Bar 0 (slots 400 / 3 from x 32) stands at the left whatever the direction.
+        const QImage image = rendered(&chart);
+        const int first = 32 + 400 / 6;
+        EXPECT_TRUE(near(image.pixelColor(first, 200), color));
+        EXPECT_FALSE(near(image.pixelColor(432 - 400 / 6, 200), color));
+        // Square at its base (the plot ends 28 above the bottom): the corner pixel is the bar's.
+        const int left = int(std::ceil(32 + 400.0 / 6 - 28));
+        EXPECT_TRUE(near(
+            image.pixelColor(left, OpsBarChart::kHeight - OpsBarChart::kAxisHeight - 1), color));
+        hover(chart.view(), QPoint(first, 200));
+        EXPECT_EQ(chart.selected(), std::optional<int>(0));
+        const auto &shown = chart.view()->data().groups[0].showingTooltip;
+        EXPECT_EQ(shown, (std::vector<int>{0}));
+        const auto items = chart.view()->data().tooltip.items({{0, 0, 0, 100}});
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_EQ(items[0].spans.size(), 2u);
+        EXPECT_EQ(items[0].spans[0].text, QStringLiteral("Tea\n"));
+        EXPECT_TRUE(items[0].spans[1].text.contains(QStringLiteral("EGP 0")));
+        EXPECT_LE(chart.view()->data().tooltip.maxContentWidth + 24, 240);
+        velto::design::DashMotion::followPlatform();
+    }
+}
+
+TEST(OpsBarChart, AThinnedAxisLabelsEveryStrideAndCutsToItsBox)
+{
+    OpsBarChart chart;
+    chart.resize(400, OpsBarChart::kHeight);
+    chart.setAxisReserve(32);
+    chart.setThinLabels(true);
+    QStringList hours;
+    std::vector<double> values;
+    for (int h = 0; h < 24; ++h) {
+        hours << QStringLiteral("%1:00 pm").arg(h, 2, 10, QLatin1Char('0'));
+        values.push_back(h);
+    }
+    chart.setData(hours, values, Qt::red);
+    const int stride = chart.layoutNow().stride;
+    ASSERT_GT(stride, 1);
+    for (int h = 0; h < 24; ++h) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(chart.categoryText(h).isEmpty(), h % stride != 0);
+    }
+    // Unthinned, a label too long for its slot is cut with an ellipsis.
+    chart.setThinLabels(false);
+    EXPECT_TRUE(chart.categoryText(1).contains(QChar(0x2026)));
 }
 
 TEST(DashScatter, RangesAndSplitsFollowThePointsAndThresholds)

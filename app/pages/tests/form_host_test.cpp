@@ -5,12 +5,14 @@
 // closes (or, on a page, stays clean) once saved. The declared presentation shows on the widgets.
 #include "pages/form_dialog.h"
 #include "pages/form_page.h"
+#include "pages/form_step_row.h"
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "api/client/facade.h"
 #include "api/exception.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -695,11 +697,27 @@ TEST(FormDialog, StepsCheckEachStepAndARefusalBringsItsStepBack)
     EXPECT_FALSE(wizard->form()->fieldWidget(QStringLiteral("label"))->isVisible());
     EXPECT_EQ(wizard->saveButton()->label(), t(QStringLiteral("common.save")));
     EXPECT_TRUE(h.puts().empty());
+    // The row of steps: the first done, filled in the accent; the second the current one.
+    FormStepRow *row = wizard->stepRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->accessibleName(), t(QStringLiteral("common.forms.progress")));
+    ASSERT_EQ(row->entries().size(), 2u);
+    FormStepEntry *done = row->entries()[0];
+    EXPECT_EQ(done->stage(), FormStepEntry::Stage::Done);
+    EXPECT_EQ(row->entries()[1]->stage(), FormStepEntry::Stage::Current);
+    EXPECT_EQ(done->height(), FormStepEntry::kCircle);
+    // Equal shares, to the pixel the row's odd width leaves over.
+    EXPECT_NEAR(done->width(), row->entries()[1]->width(), 1);
+    EXPECT_EQ(done->accessibleName(), QStringLiteral("Name"));
+    const QImage face = done->grab().toImage();
+    EXPECT_EQ(face.pixelColor(7, 7).rgb(), design::VeltoTheme::of(done).colors().accent.rgb());
     wizard->saveButton()->activate();
     settle();
     ASSERT_EQ(h.puts().size(), 1u);
     EXPECT_EQ(wizard->step(), 0);
     EXPECT_TRUE(wizard->form()->textField(QStringLiteral("label"))->message().has_value());
+    EXPECT_EQ(row->entries()[0]->stage(), FormStepEntry::Stage::Current);
+    EXPECT_EQ(row->entries()[1]->stage(), FormStepEntry::Stage::Later);
     // Next on the refused step holds it; nothing is sent however often it is pressed.
     wizard->saveButton()->activate();
     wizard->saveButton()->activate();

@@ -167,6 +167,8 @@ struct BarRodData
     QColor color;
     double width = 12;
     double radius = 4;
+    // Rounded at the value's end only, square where the rod starts.
+    bool squareBase = false;
 };
 
 struct BarGroupData

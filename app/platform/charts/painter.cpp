@@ -600,6 +600,14 @@ void paintBarChart(QPainter &painter, const QRectF &bounds, const BarChartData &
         const double radius
             = std::min(rod.radius, std::min(place.rect.width(), place.rect.height()) / 2);
         path.addRoundedRect(place.rect, radius, radius);
+        if (rod.squareBase && radius > 0) {
+            // Square at the end the rod rises from: rounded only at its value's end.
+            const bool up = rod.toY >= rod.fromY;
+            path.addRect(QRectF(place.rect.left(),
+                                up ? place.rect.bottom() - radius : place.rect.top(),
+                                place.rect.width(), radius));
+            path.setFillRule(Qt::WindingFill);
+        }
         painter.fillPath(path, rod.color);
     }
     paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);

@@ -16,9 +16,11 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/chart_hbars.h"
+#include "kit/chart_vbars.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "platform/charts/view.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/table_history_opener.h"
 #include "state/data/core_providers.h"
@@ -252,6 +254,39 @@ TEST(OperationsPage, TablesAcrossBranchesShowTheBranchAndEveryHeadingWhole)
         SCOPED_TRACE(columns[i]->key.toStdString());
         const double text = metrics.horizontalAdvance(columns[i]->label.toUpper());
         EXPECT_GE(grid->widths().widths[i] - 2 * design::VeltoSpace::lg, text);
+    }
+}
+
+// The tables tab's charts stand as vertical bars: hours on whole steps and a narrow count axis,
+// table revenue on a money axis; both had been drawn otherwise (a line, horizontal bars).
+TEST(OperationsPage, TheTablesChartsAreVerticalBarsOnTheirAxes)
+{
+    OperationsHarness h;
+    h.open();
+    h.window.resize(1280, 900);
+    settle();
+    const struct
+    {
+        const char *key;
+        double reserve;
+    } cases[] = {{"ops-busiest-hours", 32}, {"ops-revenue-by-table", 64}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        kit::OpsBarChart *chart = nullptr;
+        platform::testing::settleUntil(
+            [&] {
+                chart = h.window.findChild<kit::OpsBarChart *>(QString::fromLatin1(c.key));
+                return chart != nullptr;
+            },
+            std::chrono::seconds(5));
+        ASSERT_NE(chart, nullptr);
+        const auto &data = chart->view()->data();
+        EXPECT_DOUBLE_EQ(data.leftTitles.reserved, c.reserve);
+        EXPECT_FALSE(data.groups.empty());
+        if (c.reserve == 32) {
+            EXPECT_DOUBLE_EQ(data.grid.horizontalInterval,
+                             std::round(data.grid.horizontalInterval));
+        }
     }
 }
 

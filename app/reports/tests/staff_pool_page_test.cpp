@@ -340,7 +340,11 @@ TEST(StaffPoolReportPage, NothingDrunkLeavesOutTheSummaryAndAFailedListKeepsTheC
     for (int i = 0; i < 20 && !h.find<QWidget>(QStringLiteral("staff-summary-failed")); ++i)
         settle();
     EXPECT_NE(h.find<StaffStatGrid>(QStringLiteral("staff-stats")), nullptr);
-    EXPECT_NE(h.find<QWidget>(QStringLiteral("staff-summary-failed")), nullptr);
+    const auto *failedLine = h.find<QWidget>(QStringLiteral("staff-summary-failed"));
+    ASSERT_NE(failedLine, nullptr);
+    // A live region, read out by its words as it comes.
+    EXPECT_EQ(failedLine->accessibleDescription(), QStringLiteral("live"));
+    EXPECT_FALSE(failedLine->accessibleName().isEmpty());
     ASSERT_NE(h.page->table(), nullptr);
     bool failed = false;
     for (QWidget *each : h.page->table()->findChildren<QWidget *>())
