@@ -92,6 +92,17 @@ countedLabel(const char *key, const char *label)
     };
 }
 
+// A gift is a plain text field, as the programme's screen asks; what is typed is still read by
+// the whole-number grammar when sent and checked (`loyaltyCount`), so "٥" and "5" send the same.
+state::FormField giftField(const char *key, const char *label)
+{
+    return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .optional()
+        .check(optionalCountRefusal)
+        .readWith(storedCountRead(key))
+        .writeWith(countWrite(key));
+}
+
 state::FormField nullableTextField(const char *key, const char *label)
 {
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
@@ -223,7 +234,7 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
         state::switchField(loyaltyProgramKeys::birthday_enabled,
                            QStringLiteral("settings.loyalty.birthdayEnabled"))
             .hint(QStringLiteral("settings.loyalty.birthdaysHint")),
-        countField("birthday_reward_amount", "settings.loyalty.birthdayAmount")
+        giftField("birthday_reward_amount", "settings.loyalty.birthdayAmount")
             .countingWhile(flagOn("birthday_enabled"))
             .placeholder(QStringLiteral("settings.loyalty.birthdayGiftNone"))
             .hint(QStringLiteral("settings.loyalty.birthdayGiftHint")),
@@ -241,7 +252,7 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
         state::switchField(loyaltyProgramKeys::winback_enabled,
                            QStringLiteral("settings.loyalty.winbackEnabled"))
             .hint(QStringLiteral("settings.loyalty.winbackHint")),
-        countField("winback_reward_amount", "settings.loyalty.winbackAmount")
+        giftField("winback_reward_amount", "settings.loyalty.winbackAmount")
             .countingWhile(flagOn("winback_enabled"))
             .placeholder(QStringLiteral("settings.loyalty.winbackGiftNone"))
             .hint(QStringLiteral("settings.loyalty.winbackGiftHint")),
@@ -255,8 +266,10 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
     };
     // The programme's parts, each a card: who it is, what guests collect and its limits, how
     // they join and what they are sent, and the pass.
-    const auto card = [](const char *name, QStringList keys, const char *title, const char *hint) {
+    const auto card = [](const char *name, QStringList keys, const char *title, const char *hint,
+                         std::vector<state::FieldCard::Block> blocks = {}) {
         state::FieldCard made;
+        made.blocks = std::move(blocks);
         made.name = QString::fromLatin1(name);
         made.keys = std::move(keys);
         made.titleKey = title ? QString::fromLatin1(title) : QString();
@@ -281,7 +294,13 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
               QStringLiteral("birthday_reward_amount"), QStringLiteral("birthday_message"),
               QStringLiteral("birthday_message_ar"), QStringLiteral("winback_enabled"),
               QStringLiteral("winback_reward_amount"), QStringLiteral("winback_message")},
-             "settings.loyalty.signUp", "settings.loyalty.signUpHint"),
+             "settings.loyalty.signUp", "settings.loyalty.signUpHint",
+             // What each switch turns on stands in a bordered block under it.
+             {{QStringLiteral("loyalty-birthday-block"),
+               {QStringLiteral("birthday_reward_amount"), QStringLiteral("birthday_message"),
+                QStringLiteral("birthday_message_ar")}},
+              {QStringLiteral("loyalty-winback-block"),
+               {QStringLiteral("winback_reward_amount"), QStringLiteral("winback_message")}}}),
         card("loyalty-passes", {QStringLiteral("terms")}, "settings.loyalty.passes",
              "settings.loyalty.passesHint"),
     };
