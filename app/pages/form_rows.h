@@ -27,9 +27,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A line of a list in a bordered box with rounded corners. Painted: a style sheet on the box
-// would have every widget inside it polished, measured and painted through the style sheet's
-// style.
+// A bordered box with rounded corners: a line of a list, a card's block of fields. Painted: a style
+// sheet on the box would have every widget inside it polished, measured and painted through the
+// style sheet's style.
 class FormLineBox : public QWidget
 {
 public:

@@ -343,9 +343,8 @@ QWidget *FormView::takeField(const QString &key)
     QWidget *widget = fieldWidget(key);
     if (!widget)
         return nullptr;
-    m_column->removeWidget(widget);
-    for (const Card &made : m_cards)
-        made.column->removeWidget(widget);
+    for (QBoxLayout *column : columns())
+        column->removeWidget(widget);
     for (const auto &entry : m_rows)
         entry.first->removeWidget(widget);
     widget->setParent(nullptr);
@@ -415,6 +414,7 @@ void FormView::setFieldVisible(const QString &key, bool visible)
         widget->setVisible(visible);
     if (QWidget *line = m_dividers.value(key))
         line->setVisible(visible);
+    showBlocks();
 }
 
 void FormView::setFieldEnabled(const QString &key, bool enabled)

@@ -229,12 +229,19 @@ protected:
 
 private:
     struct Entry;
+    struct Block
+    {
+        const state::FieldCard::Block *spec = nullptr;
+        QWidget *box = nullptr;
+        QVBoxLayout *column = nullptr;
+    };
     struct Card
     {
         const state::FieldCard *spec = nullptr;
         QWidget *card = nullptr;
         QVBoxLayout *column = nullptr;
         bool filled = false;
+        std::vector<Block> blocks;
     };
 
     void build(const state::FormField &field, Entry &entry);
@@ -250,6 +257,12 @@ private:
     // Where a field's frame goes as it is built: its card's column (made at its first field), or
     // the form's.
     [[nodiscard]] QBoxLayout *columnFor(const QString &key);
+    // The card's bordered block holding the key (made at its first field); none outside one.
+    [[nodiscard]] QBoxLayout *blockFor(Card &card, const QString &key);
+    // The columns fields stand in: the form's, each card's and each block's.
+    [[nodiscard]] std::vector<QBoxLayout *> columns() const;
+    // A block shows while any of its fields does.
+    void showBlocks();
     // The box layout holding the widget (or the card, panel or row-mate it stands in) and its
     // place there; none when the view does not hold it.
     [[nodiscard]] std::pair<QBoxLayout *, int> holderOf(QWidget *widget) const;

@@ -1,5 +1,6 @@
 // Where the view places what it builds: the cards a form declares, the columns and rows that
 // hold each field, and the page's own widgets beside a field.
+#include "pages/form_rows.h"
 #include "pages/form_view.h"
 #include "pages/form_view_entry.h"
 
@@ -90,9 +91,57 @@ QBoxLayout *FormView::columnFor(const QString &key)
             m_dividers.insert(key, line);
         }
         found->filled = true;
+        if (QBoxLayout *block = blockFor(*found, key))
+            return block;
         return found->column;
     }
     return m_column;
+}
+
+QBoxLayout *FormView::blockFor(Card &card, const QString &key)
+{
+    for (const state::FieldCard::Block &spec : card.spec->blocks) {
+        if (!spec.keys.contains(key))
+            continue;
+        for (const Block &made : card.blocks)
+            if (made.spec == &spec)
+                return made.column;
+        Block made;
+        made.spec = &spec;
+        made.box = new FormLineBox;
+        made.box->setObjectName(spec.name);
+        made.column = new QVBoxLayout(made.box);
+        made.column->setContentsMargins(design::VeltoSpace::lg, design::VeltoSpace::lg,
+                                        design::VeltoSpace::lg, design::VeltoSpace::lg);
+        made.column->setSpacing(spec.spacing);
+        card.column->addWidget(made.box);
+        card.blocks.push_back(made);
+        return made.column;
+    }
+    return nullptr;
+}
+
+std::vector<QBoxLayout *> FormView::columns() const
+{
+    std::vector<QBoxLayout *> boxes{m_column};
+    for (const Card &made : m_cards) {
+        boxes.push_back(made.column);
+        for (const Block &block : made.blocks)
+            boxes.push_back(block.column);
+    }
+    return boxes;
+}
+
+void FormView::showBlocks()
+{
+    for (const Card &made : m_cards)
+        for (const Block &block : made.blocks) {
+            bool shown = false;
+            for (const QString &key : block.spec->keys)
+                if (QWidget *field = declares(key) ? fieldWidget(key) : nullptr)
+                    shown = shown || !field->isHidden();
+            block.box->setVisible(shown);
+        }
 }
 
 QWidget *FormView::card(const QString &name) const
@@ -105,9 +154,7 @@ QWidget *FormView::card(const QString &name) const
 
 std::pair<QBoxLayout *, int> FormView::holderOf(QWidget *widget) const
 {
-    std::vector<QBoxLayout *> boxes{m_column};
-    for (const Card &made : m_cards)
-        boxes.push_back(made.column);
+    std::vector<QBoxLayout *> boxes = columns();
     for (const auto &row : m_rows)
         boxes.push_back(row.first);
     for (QWidget *at = widget; at && at != this; at = at->parentWidget())
@@ -122,13 +169,11 @@ void FormView::place(const QString &key, QWidget *widget, int offset)
     QWidget *field = declares(key) ? fieldWidget(key) : nullptr;
     auto [box, index] = field ? holderOf(field) : std::pair<QBoxLayout *, int>{nullptr, -1};
     // A field in a row: the widget goes beside the row, in the column holding it.
-    std::vector<QBoxLayout *> columns{m_column};
-    for (const Card &made : m_cards)
-        columns.push_back(made.column);
-    if (box && std::find(columns.begin(), columns.end(), box) == columns.end()) {
+    const std::vector<QBoxLayout *> held = columns();
+    if (box && std::find(held.begin(), held.end(), box) == held.end()) {
         QBoxLayout *row = box;
         box = nullptr;
-        for (QBoxLayout *column : columns)
+        for (QBoxLayout *column : held)
             for (int i = 0; i < column->count(); ++i)
                 if (column->itemAt(i)->layout() == row) {
                     box = column;

@@ -1,6 +1,7 @@
 #include "settings/loyalty_panels.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
@@ -215,7 +216,7 @@ void LoyaltyWalletPanel::showResult()
 
 LoyaltyBirthdayPreview::LoyaltyBirthdayPreview(platform::ProviderContainer &container,
                                                QWidget *parent)
-    : QWidget(parent)
+    : pages::FormPanel(parent)
     , m_container(container)
 {
     setObjectName(QStringLiteral("loyalty-birthday-preview"));
@@ -226,7 +227,8 @@ LoyaltyBirthdayPreview::LoyaltyBirthdayPreview(platform::ProviderContainer &cont
     m_show.setInterval(pages::kRestPause);
     pages::pacedOn(&m_show, this, [this] { showPreview(); });
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md,
+                               design::VeltoSpace::md, design::VeltoSpace::md);
     column->setSpacing(8);
     hide();
 }

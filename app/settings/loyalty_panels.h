@@ -5,6 +5,7 @@
 
 #include "api/client/loyalty.h"
 
+#include "pages/form_rows.h"
 #include "platform/provider_container.h"
 
 #include <QPointer>
@@ -46,7 +47,8 @@ private:
     QVBoxLayout *m_result = nullptr;
 };
 
-class LoyaltyBirthdayPreview : public QWidget
+// On a tinted box of its own, under the messages it greets with.
+class LoyaltyBirthdayPreview : public pages::FormPanel
 {
 public:
     explicit LoyaltyBirthdayPreview(platform::ProviderContainer &container,

@@ -560,6 +560,52 @@ TEST(FormView, DeclaredCardsHoldTheirFieldsAndTheirLooks)
               notes->input()->mapTo(h.view, QPoint()).x());
 }
 
+// A card's block: its fields in a bordered box inside the card, the block's spacing apart, what
+// the page places beside them inside it too, and the box gone while none of them shows.
+TEST(FormView, ACardsBlockHoldsItsFieldsAndHidesWithThem)
+{
+    state::FormSpec spec = tableForm();
+    spec.fields.push_back(state::textField(QStringLiteral("first"), QStringLiteral("common.all")));
+    spec.fields.push_back(
+        state::textField(QStringLiteral("second"), QStringLiteral("common.none")));
+    state::FieldCard card;
+    card.name = QStringLiteral("t-card");
+    card.keys = {QStringLiteral("active"), QStringLiteral("first"), QStringLiteral("second")};
+    card.blocks
+        = {{QStringLiteral("t-block"), {QStringLiteral("first"), QStringLiteral("second")}}};
+    spec.cards = {card};
+    Harness h(std::move(spec));
+    h.draft.load(record());
+    settle();
+
+    QWidget *made = h.view->card(QStringLiteral("t-card"));
+    ASSERT_TRUE(made);
+    auto *block = made->findChild<QWidget *>(QStringLiteral("t-block"));
+    ASSERT_TRUE(block);
+    QWidget *first = h.view->fieldWidget(QStringLiteral("first"));
+    QWidget *second = h.view->fieldWidget(QStringLiteral("second"));
+    EXPECT_TRUE(block->isAncestorOf(first) && block->isAncestorOf(second));
+    EXPECT_FALSE(block->isAncestorOf(h.view->fieldWidget(QStringLiteral("active"))));
+    const auto top = [&h](QWidget *widget) { return widget->mapTo(h.view, QPoint()).y(); };
+    EXPECT_EQ(top(second) - (top(first) + first->height()), 16);
+    // Inset from the box's border on every side.
+    EXPECT_GT(first->mapTo(block, QPoint()).y(), 0);
+    EXPECT_GT(first->mapTo(block, QPoint()).x(), 0);
+
+    auto *note = new QLabel(QStringLiteral("after the block's last field"));
+    h.view->placeAfter(QStringLiteral("second"), note);
+    settle();
+    EXPECT_TRUE(block->isAncestorOf(note));
+    EXPECT_GT(top(note), top(second));
+
+    h.view->setFieldVisible(QStringLiteral("first"), false);
+    EXPECT_TRUE(block->isVisibleTo(made));
+    h.view->setFieldVisible(QStringLiteral("second"), false);
+    EXPECT_FALSE(block->isVisibleTo(made));
+    h.view->setFieldVisible(QStringLiteral("second"), true);
+    EXPECT_TRUE(block->isVisibleTo(made));
+}
+
 // A pair stands side by side by the form's width or, declared so, by its window's (a dialog is
 // narrower than its window); either way the row is as high as its fields, even when the form has
 // height to spare: top-aligned fields let the row take it, opening a gap under the pair.

@@ -287,12 +287,22 @@ struct FieldRow
 // label as its heading. Fields side by side stay a row inside the card.
 struct FieldCard
 {
+    // Fields of the card that stand together in a bordered block inside it, `spacing` apart (what
+    // a switch above them turns on); the block hides while all of its fields are hidden.
+    struct Block
+    {
+        QString name;
+        QStringList keys;
+        int spacing = 16;
+    };
+
     QString name;
     QStringList keys;
     QString titleKey;
     QString hintKey;
     bool divided = false;
     int spacing = 16;
+    std::vector<Block> blocks;
 };
 
 struct FormSpec

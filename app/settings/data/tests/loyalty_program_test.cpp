@@ -99,12 +99,20 @@ TEST(LoyaltyProgramFormTest, CountsAreWholeFromOneToTheLimit)
         if (row.taken) {
             EXPECT_EQ(p.draft.body().at("default_reward_cost"), row.stored) << row.typed;
         }
-        // The optional counts take the same numbers and also take nothing.
-        p.draft.setValue(QStringLiteral("winback_reward_amount"), typed);
-        EXPECT_EQ(!p.draft.checkMessage(QStringLiteral("winback_reward_amount")),
-                  row.taken || typed.isEmpty())
-            << row.typed;
+        // The optional counts take the same numbers and also take nothing; a gift, typed into a
+        // plain text field, is read by the same grammar when sent.
+        for (const char *gift : {"winback_reward_amount", "birthday_reward_amount"}) {
+            const QString key = QString::fromLatin1(gift);
+            p.draft.setValue(key, typed);
+            EXPECT_EQ(!p.draft.checkMessage(key), row.taken || typed.isEmpty()) << row.typed;
+            if (row.taken) {
+                EXPECT_EQ(p.draft.body().at(gift), row.stored) << row.typed;
+            }
+        }
     }
+    const state::FormSpec spec = loyaltyProgramForm(std::make_shared<LoyaltyProgramScope>());
+    for (const char *gift : {"winback_reward_amount", "birthday_reward_amount"})
+        EXPECT_EQ(spec.field(QString::fromLatin1(gift))->kind, state::FieldKind::Text) << gift;
 }
 
 TEST(LoyaltyProgramFormTest, StoresTheRateInPiastresAndKeepsWhatItDoesNotEdit)
