@@ -1,13 +1,12 @@
 #include "mock/admin/onboarding_mock.h"
 
-#include "mock/inventory/ingredients.h"
+#include "mock/admin/editor_backend.h"
 #include "mock/menu/register.h"
 #include "mock/request.h"
 #include "mock/routes.h"
 #include "mock/seed.h"
 #include "mock/server.h"
 #include "mock/set_up_count.h"
-#include "mock/settings/payment_methods_mock.h"
 
 #include <boost/json/array.hpp>
 
@@ -262,34 +261,18 @@ void registerOnboardingMocks(MockServer &server, MockDb &db)
 void registerEditorFallbacks(MockServer &server, MockDb &db,
                              std::shared_ptr<state::CatalogPort> rules)
 {
-    // The routes the onboarding's editors send, the item editor's read of the packaging rules
-    // among them.
-    const MockRoutes routes = MockRoutes::standingIn(server, {"create_payment_method",
-                                                              "list_categories",
-                                                              "create_category",
-                                                              "list_menu_items",
-                                                              "get_menu_item",
-                                                              "create_menu_item",
-                                                              "update_menu_item",
-                                                              "put_sizes",
-                                                              "put_size_recipe",
-                                                              "put_modifier_groups",
-                                                              "upload_menu_item_image",
-                                                              "list_addon_items",
-                                                              "list_groups",
-                                                              "create_group",
-                                                              "patch_group",
-                                                              "create_option",
-                                                              "patch_option",
-                                                              "put_option_recipe",
-                                                              "list_catalog",
-                                                              "list_ingredient_categories",
-                                                              "create_catalog_item",
-                                                              "list_rules"});
-    settings::registerPaymentMethodsMocks(routes, db);
-    // One menu backend over the database, its catalogue revision from 1.
-    menu::registerMenuAnswers(routes, db, std::move(rules));
-    inventory::registerIngredientsMocks(routes, db);
+    const auto backend = std::make_shared<EditorMenuBackend>(db, rules);
+    registerCatalogueFallbacks(server, backend);
+    // The menu's own answers still stand in for the items and their sizes' recipes, and for the
+    // item editor's read of the packaging rules.
+    const MockRoutes routes = MockRoutes::standingIn(
+        server,
+        {"list_menu_items", "get_menu_item", "create_menu_item", "update_menu_item", "put_sizes",
+         "put_size_recipe", "put_modifier_groups", "upload_menu_item_image", "list_rules"});
+    menu::registerMenuAnswers(routes, db, rules);
+    registerGroupFallbacks(server, backend);
+    registerOptionRecipeFallback(server, backend);
+    registerIngredientFallbacks(server, backend);
 }
 
 } // namespace velto::mock::admin

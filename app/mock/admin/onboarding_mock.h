@@ -48,10 +48,10 @@ private:
 [[nodiscard]] std::vector<boost::json::object> addonItemRows(MockDb &db);
 
 void registerOnboardingMocks(MockServer &server, MockDb &db);
-// The routes the onboarding's editors write through (payment methods, menu categories, the
-// ingredient catalogue, modifier groups and options, recipes, menu items and their sizes),
-// answered by the settings', the menu's and the inventory's own answers wherever those areas do
-// not answer them; each call makes its own menu backend. The menu's answers keep the rules.
+// The routes the onboarding's editors write through, each answered where no other area answers
+// it: payment methods, menu categories, the ingredient catalogue, modifier groups and options and
+// their recipes by the editors' own backend (made anew by each call); the menu items, their sizes
+// and size recipes still by the menu's own answers, which keep the rules.
 void registerEditorFallbacks(MockServer &server, MockDb &db,
                              std::shared_ptr<state::CatalogPort> rules);
 

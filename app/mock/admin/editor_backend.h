@@ -1,0 +1,99 @@
+// The onboarding editors' own answers for a demo service whose menu, settings and inventory areas
+// do not answer their routes: one backend over the shared tables, its lookups and its refusal,
+// and the registration of each answer only where the route is still free.
+#pragma once
+
+#include "mock/db.h"
+#include "mock/request.h"
+#include "mock/server.h"
+#include "state/ports/catalog.h"
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace velto::mock::admin {
+
+class EditorMenuBackend
+{
+public:
+    // rules: the recipe arithmetic (yield and unit conversion).
+    EditorMenuBackend(MockDb &db, std::shared_ptr<state::CatalogPort> rules)
+        : m_db(&db)
+        , m_rules(std::move(rules))
+    {}
+
+    [[nodiscard]] MockDb &db() const { return *m_db; }
+    [[nodiscard]] state::CatalogPort &rules() const { return *m_rules; }
+    [[nodiscard]] MockTable &table(const QString &name) const { return m_db->table(name); }
+    // Starts at 1; moves on with each replaced size list, size recipe and group attachment.
+    [[nodiscard]] qint64 revision() const { return m_revision; }
+    void bumpRevision() { ++m_revision; }
+
+    // The live menu item; 404 "Menu item not found".
+    [[nodiscard]] boost::json::object &item(const QString &id) const;
+    // The group in any state; 404 "Modifier group not found".
+    [[nodiscard]] boost::json::object &group(const QString &id) const;
+    // The first option of that id over every group in table order, with its group; 404
+    // "Modifier option not found".
+    [[nodiscard]] std::pair<boost::json::object *, boost::json::object *>
+    option(const QString &id) const;
+    // Refuses an ingredient that is not a live one of the organisation's catalogue.
+    void checkIngredient(const QString &orgId, const QString &ingredientId) const;
+    // The organisation's "General" ingredient category, made the first time it is asked for.
+    boost::json::object &generalCategory(const QString &orgId) const;
+    // A number of the ingredient's row (yield, density); none when the row or value is missing.
+    [[nodiscard]] std::optional<double> ingredientNumber(const QString &ingredientId,
+                                                         std::string_view field) const;
+    // The group's options; empty when it has none.
+    [[nodiscard]] static boost::json::array options(const boost::json::object &group);
+    // By sort (missing counts as 0), equal sorts by name.
+    static void sortOptions(boost::json::object &group);
+    // 400 "Bad request: " + message, no code.
+    [[noreturn]] static void bad(const QString &message);
+
+private:
+    MockDb *m_db;
+    std::shared_ptr<state::CatalogPort> m_rules;
+    qint64 m_revision = 1;
+};
+
+using EditorHandler = MockResponse (*)(EditorMenuBackend &, const MockRequest &);
+// The handler answering on the backend.
+[[nodiscard]] MockHandler answerOn(const std::shared_ptr<EditorMenuBackend> &backend,
+                                   EditorHandler handler);
+
+// Registers the answer as a fallback only while no route of that method and template is there.
+void registerIfFree(MockServer &server, const QString &method, const QString &pathTemplate,
+                    MockHandler handler);
+
+// The body's value when it is there and not null; otherwise the fallback.
+[[nodiscard]] boost::json::value bodyOr(const boost::json::object &body, std::string_view key,
+                                        boost::json::value fallback);
+
+// The sort of a row by a number key (missing counts as 0), ties by name.
+[[nodiscard]] bool beforeByOrderThenName(const boost::json::object &a, const boost::json::object &b,
+                                         std::string_view key);
+
+// Payment methods and menu categories.
+void registerCatalogueFallbacks(MockServer &server, std::shared_ptr<EditorMenuBackend> backend);
+// Modifier groups, their options and the add-on items.
+void registerGroupFallbacks(MockServer &server, std::shared_ptr<EditorMenuBackend> backend);
+// The size recipe.
+void registerRecipeFallbacks(MockServer &server, std::shared_ptr<EditorMenuBackend> backend);
+// The option recipe.
+void registerOptionRecipeFallback(MockServer &server, std::shared_ptr<EditorMenuBackend> backend);
+// A size's recipe lines with their usable quantities and costs: {recipe, cost_piastres,
+// cost_incomplete}.
+[[nodiscard]] boost::json::object recipeOutOf(const EditorMenuBackend &backend,
+                                              const QString &sizeId);
+// The ingredient catalogue and its categories.
+void registerIngredientFallbacks(MockServer &server, std::shared_ptr<EditorMenuBackend> backend);
+
+} // namespace velto::mock::admin
