@@ -181,16 +181,20 @@ std::vector<QPointer<DashLeaveGuard>> dirtyGuardsIn(QWidget *region)
 QCoro::Task<> askThenSwitch(QPointer<QWidget> region, std::vector<QPointer<DashLeaveGuard>> guards,
                             std::function<void()> go, std::function<void()> stay)
 {
+    // Run on the next turn: the answer comes from inside the asking dialog's press, and the
+    // switch may delete what holds that dialog. The region gone (its page closed while asked),
+    // nothing is left to switch.
+    const auto later = [&region](std::function<void()> then) {
+        if (region && then)
+            QTimer::singleShot(0, region.data(), std::move(then));
+    };
     for (const QPointer<DashLeaveGuard> &guard : guards) {
         if (guard && !co_await guard->askToLeave()) {
-            if (region && stay)
-                stay();
+            later(std::move(stay));
             co_return;
         }
     }
-    // The region gone (its page closed while asked), nothing is left to switch.
-    if (region && go)
-        go();
+    later(std::move(go));
 }
 
 } // namespace
