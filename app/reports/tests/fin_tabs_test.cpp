@@ -154,6 +154,36 @@ TEST(FinancialStock, TheLoadingStripGoesWhenTheValuationAnswers)
         EXPECT_FALSE(card->spec().loading);
 }
 
+// The valuation's strip is bounded to 672 on a window of 1024 or more, the whole width below.
+TEST(FinancialStock, TheValuationStripIsBoundedOnlyOnAWideWindow)
+{
+    StockHarness h;
+    h.open();
+    h.page->selectTab(FinTabs::valuation);
+    settle();
+    auto *tab = dynamic_cast<FinValuationTab *>(h.page->tabView());
+    ASSERT_NE(tab, nullptr);
+    for (const auto &[window, bounded] : {std::pair{1023, false}, {1024, true}, {700, false}}) {
+        SCOPED_TRACE(window);
+        h.window.resize(window, 900);
+        settle();
+        ASSERT_NE(tab->strip(), nullptr);
+        if (bounded) {
+            EXPECT_EQ(tab->strip()->maximumWidth(), 672);
+        } else {
+            EXPECT_EQ(tab->strip()->maximumWidth(), QWIDGETSIZE_MAX);
+            EXPECT_EQ(tab->strip()->width(), tab->width());
+        }
+    }
+    // A new answer builds a new strip: it takes the window's bound at once.
+    h.window.resize(1400, 900);
+    settle();
+    h.container->invalidate(finBranchValuationProvider(QStringLiteral("b1")));
+    settle();
+    ASSERT_NE(tab->strip(), nullptr);
+    EXPECT_EQ(tab->strip()->maximumWidth(), 672);
+}
+
 TEST(FinancialStock, WithoutABranchTheBranchScopeShowsNothingAndAsksNothing)
 {
     StockHarness h;
