@@ -15,6 +15,7 @@
 
 #include "design/clipped_text.h"
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/stats.h"
@@ -460,6 +461,42 @@ struct TargetForm
         return out;
     }
 };
+
+// The trigger is a 44-high link named by its text; the form shows a bar a field until the first
+// answer, and a failed read still leaves the fields to type in.
+TEST(FinancialPage, TheTargetFormWaitsWithABarAFieldAndAFailedReadLeavesTheFields)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        FinancialHarness h;
+        if (fails)
+            h.routes[QStringLiteral("GET /insights/margin-target")] = [](const api::ApiRequest &) {
+                throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden"));
+                return state::testing::jsonAnswer("{}");
+            };
+        h.open();
+        FinTargetEditor *editor = h.profitability()->targetEditor();
+        ASSERT_NE(editor, nullptr);
+        FinTargetTrigger *trigger = editor->trigger();
+        EXPECT_GE(trigger->height(), 44);
+        EXPECT_EQ(trigger->accessibleName(), trigger->label());
+        EXPECT_TRUE(trigger->label().contains(QStringLiteral("65")));
+        editor->toggle();
+        ASSERT_NE(editor->form(), nullptr);
+        auto *loading = editor->form()->findChild<QWidget *>(QStringLiteral("fin-target-loading"));
+        ASSERT_NE(loading, nullptr);
+        // A branch in scope: one bar for the shop's default, one for the branch's override.
+        EXPECT_EQ(loading->findChildren<kit::DashSkeleton *>().size(), 2);
+        EXPECT_FALSE(loading->isHidden());
+        EXPECT_TRUE(editor->form()->view()->isHidden());
+        settle(20);
+        ASSERT_NE(editor->form(), nullptr);
+        EXPECT_TRUE(loading->isHidden());
+        EXPECT_FALSE(editor->form()->view()->isHidden());
+        EXPECT_EQ(editor->form()->view()->draft().text(QStringLiteral("org")),
+                  fails ? QString() : QStringLiteral("65"));
+    }
+}
 
 TEST(FinancialPage, TheTargetFormWritesTheShopDefaultThenTheBranch)
 {
