@@ -84,8 +84,11 @@ FinTargetForm::FinTargetForm(platform::ProviderContainer &container, QString org
     auto *bars = new QVBoxLayout(m_loading);
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(12);
-    for (int i = 0; i < (m_branchId ? 2 : 1); ++i)
-        bars->addWidget(new kit::DashSkeleton(std::nullopt, 44));
+    for (int i = 0; i < (m_branchId ? 2 : 1); ++i) {
+        auto *bar = new kit::DashSkeleton(std::nullopt, 44);
+        bar->setObjectName(QStringLiteral("fin-target-loading-bar"));
+        bars->addWidget(bar);
+    }
     m_loading->setObjectName(QStringLiteral("fin-target-loading"));
     column->addWidget(m_loading);
     m_save = new kit::DashButton(t(QStringLiteral("common.save")));

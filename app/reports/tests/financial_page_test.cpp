@@ -486,7 +486,8 @@ TEST(FinancialPage, TheTargetFormWaitsWithABarAFieldAndAFailedReadLeavesTheField
         auto *loading = editor->form()->findChild<QWidget *>(QStringLiteral("fin-target-loading"));
         ASSERT_NE(loading, nullptr);
         // A branch in scope: one bar for the shop's default, one for the branch's override.
-        EXPECT_EQ(loading->findChildren<kit::DashSkeleton *>().size(), 2);
+        EXPECT_EQ(loading->findChildren<QWidget *>(QStringLiteral("fin-target-loading-bar")).size(),
+                  2);
         EXPECT_FALSE(loading->isHidden());
         EXPECT_TRUE(editor->form()->view()->isHidden());
         settle(20);
