@@ -12,6 +12,7 @@
 #include "kit/display.h"
 #include "kit/entrance.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/l10n.h"
 #include "kit/select.h"
 #include "kit/table.h"
 #include "state/data/core_providers.h"
@@ -186,6 +187,11 @@ void FinChannelTab::apply()
     channel.flex = 2;
     channel.phoneRole = kit::DashPhoneRole::Title;
     channel.value = [at, t](int row) { return channelLabel(t, at(row).channel); };
+    channel.pieces = [at, t](int row) {
+        return kit::DashCellPieces{.pieces
+                                   = {kit::DashCellPiece::line(channelLabel(t, at(row).channel),
+                                                               kit::DashCellPiece::Look::Medium)}};
+    };
     kit::DashColumn orders;
     orders.key = QStringLiteral("orders");
     orders.label = t(QStringLiteral("reports.channel.orders"));
@@ -197,6 +203,11 @@ void FinChannelTab::apply()
     revenue.numeric = true;
     revenue.flex = 2;
     revenue.value = [at, format](int row) { return format.fmtMoney(at(row).revenue); };
+    revenue.pieces = [at, format](int row) {
+        return kit::DashCellPieces{
+            .pieces = {kit::DashCellPiece::line(kit::dashFigure(format.fmtMoney(at(row).revenue)),
+                                                kit::DashCellPiece::Look::MonoStrong)}};
+    };
     kit::DashColumn aov;
     aov.key = QStringLiteral("aov");
     aov.label = t(QStringLiteral("reports.channel.avgOrder"));

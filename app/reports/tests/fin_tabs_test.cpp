@@ -644,6 +644,16 @@ TEST(FinancialRevenue, TheChannelChartIsBarsOfRevenueByChannel)
     const auto spans = chart->tipSpans(0);
     ASSERT_EQ(spans.size(), 4u);
     EXPECT_TRUE(spans[3].text.contains(QStringLiteral("5,000")));
+    // The table names the channel in the medium type and its revenue as a strong figure.
+    const auto columns = tab->table()->visibleColumns();
+    ASSERT_EQ(columns.size(), 4u);
+    using Look = kit::DashCellPiece::Look;
+    ASSERT_TRUE(columns[0]->pieces);
+    EXPECT_EQ(columns[0]->pieces(0).pieces.at(0).look, Look::Medium);
+    ASSERT_TRUE(columns[2]->pieces);
+    const kit::DashCellPiece revenue = columns[2]->pieces(0).pieces.at(0);
+    EXPECT_EQ(revenue.look, Look::MonoStrong);
+    EXPECT_TRUE(revenue.text.startsWith(QChar(0x2066))) << revenue.text.toStdString();
 }
 
 } // namespace
