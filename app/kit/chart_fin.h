@@ -27,14 +27,7 @@ class LineChartView;
 namespace velto::kit {
 
 // One line of a point's tooltip under its label.
-struct FinTipRow
-{
-    std::optional<QColor> dot;
-    bool gap = false; // a blank line before it
-    QString label;
-    QString value; // already formatted
-    bool strong = false;
-};
+using FinTipRow = DashTipRow;
 
 // The geometry of a chart `width` wide, in its own pixels.
 struct FinChartLayout

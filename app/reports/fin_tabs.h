@@ -28,7 +28,8 @@ class DashChartCard;
 class DashDataTable;
 class DashSegmentedControl;
 class FinChart;
-struct FinTipRow;
+struct DashTipRow;
+using FinTipRow = DashTipRow;
 } // namespace velto::kit
 
 namespace velto::design {

@@ -31,6 +31,7 @@
 #include "state/scope/all_branches.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScrollBar>
 
@@ -432,6 +433,50 @@ TEST(FinancialPage, AFixOpensWhereTheSignalIsFixedAndRecordsItActed)
     const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/insights/decisions"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(json::parse(bodyOf(sent[0])).at("action").as_string(), "acted");
+}
+
+// The quadrant card: the halves named over the plot, one line for a reader naming the classes'
+// counts, a legend of marks, and a point's tooltip of its figures.
+TEST(FinancialPage, TheQuadrantNamesItsHalvesCountsAndPointFigures)
+{
+    FinancialHarness h;
+    h.open();
+    const state::Translator t = h.container->read(state::tProvider);
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    const auto report = api::MarginLedgerReport::fromJson(json::parse(kLedger).as_object());
+    QWidget context;
+    std::unique_ptr<QWidget> card(finQuadrantCard(t, format, report.rows, &context));
+    auto *plot = card->findChild<QWidget *>(QStringLiteral("fin-quadrant-plot"));
+    ASSERT_NE(plot, nullptr);
+    // The two rows with a cost and a class: a star and a dog.
+    const QString summary = plot->accessibleName();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("2 "))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("1 star"))) << summary.toStdString();
+    auto *halves = card->findChild<QWidget *>(QStringLiteral("fin-quadrant-halves"));
+    ASSERT_NE(halves, nullptr);
+    const auto captions = halves->findChildren<QLabel *>();
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_EQ(captions[0]->text(), t(QStringLiteral("reports.quadrant.challengesDogs")));
+    EXPECT_EQ(halves->layout()->contentsMargins().left(), 64);
+    auto *legend = card->findChild<QWidget *>(QStringLiteral("fin-quadrant-legend"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->findChildren<QLabel *>().size(), 4);
+
+    // Latte (large) at 40 of 55 units with a margin of 2,400 over 40: 60 a unit.
+    const FinQuadrant quadrant = finQuadrant(report.rows);
+    const FinQuadrantPoint &latte = quadrant.points.front();
+    const kit::DashScatterTip tip = finQuadrantTip(t, format, report.rows.at(latte.row), latte);
+    EXPECT_EQ(tip.title, QStringLiteral("Latte <b>"));
+    EXPECT_FALSE(tip.beside.isEmpty());
+    EXPECT_EQ(tip.line, t(QStringLiteral("reports.class.star")));
+    ASSERT_EQ(tip.rows.size(), 5u);
+    EXPECT_TRUE(tip.rows[0].strong);
+    EXPECT_EQ(tip.rows[0].value, format.fmtMoney(state::Piastres(6000)));
+    EXPECT_TRUE(tip.rows[1].strong);
+    EXPECT_FALSE(tip.rows[2].strong);
+    // A single size says none beside the name.
+    const FinQuadrantPoint &tart = quadrant.points.back();
+    EXPECT_TRUE(finQuadrantTip(t, format, report.rows.at(tart.row), tart).beside.isEmpty());
 }
 
 struct TargetForm
