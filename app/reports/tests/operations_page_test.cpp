@@ -8,6 +8,7 @@
 #include "reports/ops_views.h"
 #include "reports/tests/beside_sidebar.h"
 
+#include "pages/exclude_items.h"
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
 
@@ -17,6 +18,8 @@
 #include "kit/buttons.h"
 #include "kit/chart_hbars.h"
 #include "kit/chart_vbars.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/press.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -24,6 +27,7 @@
 #include "shell/customer_sheet_opener.h"
 #include "shell/table_history_opener.h"
 #include "state/data/core_providers.h"
+#include "state/data/excluded_items.h"
 #include "state/exports/gather.h"
 #include "state/ports/till.h"
 #include "state/routes/route_tabs.h"
@@ -326,6 +330,63 @@ TEST(OperationsPage, TheOverviewOffersTheExcludedItemsOnItsItemsFigure)
     auto *exclude = h.find<QWidget>(QStringLiteral("ops-exclude"));
     ASSERT_NE(exclude, nullptr);
     EXPECT_TRUE(exclude->isVisible());
+}
+
+// Resting on a row of the excluded-items list reads the report as its press would leave it; on
+// the clear button, the report without exclusions.
+TEST(OperationsPage, TheExcludedItemsListReadsTheReportItsPressWouldMake)
+{
+    OperationsHarness h;
+    h.answer(QStringLiteral("GET /reports/branches/b1/sales"),
+             R"({"branch_id":"b1","branch_name":"B1","by_category":[],"revenue_by_method":{},
+                 "subtotal":0,"top_items":[],"total_discount":0,"total_orders":4,
+                 "total_revenue":1000,"total_tax":100,"voided_orders":0})");
+    const auto item = [](const char *id, const char *name) {
+        return std::string(R"({"id":")") + id + R"(","name":")" + name
+               + R"(","base_price":4500,"created_at":"2026-01-01T00:00:00Z",)"
+               + R"("description_translations":{},"is_active":true,"name_translations":{},)"
+               + R"("org_id":"o1","updated_at":"2026-01-01T00:00:00Z"})";
+    };
+    h.answer(QStringLiteral("GET /menu-items"),
+             "[" + item("m1", "Latte") + "," + item("m2", "Tea") + "]");
+    h.open();
+    h.container->notifier(state::excludedItemsProvider(QStringLiteral("o1")))
+        .set({QStringLiteral("m1")});
+    h.page->selectTab(OpsTabs::overview);
+    settle();
+    auto *control = dynamic_cast<pages::ExcludeItemsControl *>(
+        h.find<QWidget>(QStringLiteral("ops-exclude")));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->popover()->maxHeight(), 480);
+    control->trigger()->activate();
+    settle();
+    const auto excludes = [&h] {
+        QStringList out;
+        for (const api::ApiRequest &request :
+             h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/sales")))
+            out << queryValue(request, QStringLiteral("exclude_items"));
+        return out;
+    };
+    auto *tea = h.find<kit::DashPressable>(QStringLiteral("exclude-items-m2"));
+    ASSERT_NE(tea, nullptr);
+    tea->fireIntent();
+    settle();
+    EXPECT_TRUE(excludes().contains(QStringLiteral("m1,m2")))
+        << excludes().join(u' ').toStdString();
+    EXPECT_FALSE(excludes().contains(QString()));
+    auto *latte = h.find<kit::DashPressable>(QStringLiteral("exclude-items-m1"));
+    ASSERT_NE(latte, nullptr);
+    latte->fireIntent();
+    settle();
+    // Latte's press would leave nothing excluded: the report without the parameter.
+    EXPECT_TRUE(excludes().contains(QString())) << excludes().join(u' ').toStdString();
+    const qsizetype before = excludes().size();
+    auto *clear = h.find<kit::DashButton>(QStringLiteral("exclude-items-clear"));
+    ASSERT_NE(clear, nullptr);
+    clear->fireIntent();
+    settle();
+    // Already read: the warm-up asks nothing again within the cache's freshness.
+    EXPECT_EQ(excludes().size(), before);
 }
 
 // Six figures in one row beside the sidebar at 1280 shortened the table revenue ("677,545" for
