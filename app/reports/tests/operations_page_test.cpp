@@ -543,5 +543,55 @@ TEST(OperationsPage, ATablesGuestOpensTheReportsOwnSheetWithoutTheCustomersArea)
     EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/customers/c1")).size(), 1u);
 }
 
+// The tables tab reads the branch's floor tables ahead while it shows, and a row's intent reads
+// ahead the history of that row's table; across all branches neither is asked.
+TEST(OperationsPage, ATablesRowReadsItsHistoryAheadOnIntent)
+{
+    for (const bool branch : {true, false}) {
+        SCOPED_TRACE(branch);
+        struct Harness : OperationsHarness
+        {
+            std::shared_ptr<QStringList> prepared = std::make_shared<QStringList>();
+            std::shared_ptr<std::vector<shell::TableHistoryTarget>> warmed
+                = std::make_shared<std::vector<shell::TableHistoryTarget>>();
+            [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
+            {
+                shell::TableHistoryOpener opener;
+                opener.panel = [](QWidget *, const shell::TableHistoryTarget &) {
+                    return static_cast<QWidget *>(new QLabel);
+                };
+                opener.prepare
+                    = [prepared = prepared](QWidget *, const QString &id) { *prepared << id; };
+                opener.warm
+                    = [warmed = warmed](QWidget *, const shell::TableHistoryTarget &target) {
+                          warmed->push_back(target);
+                      };
+                return {shell::tableHistoryOpenerProvider.overrideWithValue(
+                    std::optional<shell::TableHistoryOpener>(opener))};
+            }
+        } h;
+        if (!branch)
+            h.scope.branchId.reset();
+        h.open();
+        auto *view = dynamic_cast<OpsTablesView *>(h.page->tabView());
+        ASSERT_NE(view, nullptr);
+        platform::testing::settleUntil([view] { return !view->table()->processed().empty(); },
+                                       std::chrono::seconds(5));
+        view->warmTable(1);
+        settle();
+        if (!branch) {
+            EXPECT_TRUE(h.prepared->isEmpty());
+            EXPECT_TRUE(h.warmed->empty());
+            continue;
+        }
+        EXPECT_EQ(*h.prepared, QStringList{QStringLiteral("b1")});
+        ASSERT_EQ(h.warmed->size(), 1u);
+        EXPECT_EQ(h.warmed->front().branchId, QStringLiteral("b1"));
+        EXPECT_EQ(h.warmed->front().section, view->shownRows().at(1).section);
+        EXPECT_EQ(h.warmed->front().label, view->shownRows().at(1).table);
+        EXPECT_EQ(h.warmed->front().from, h.scope.range.from());
+    }
+}
+
 } // namespace
 } // namespace velto::reports
