@@ -9,6 +9,7 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
@@ -258,6 +259,10 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
                          .value = [at](int row) { return at(row).table; },
                          .width = {.least = 72},
                          .phone = kit::DashPhoneRole::Title})};
+    columns.back().pieces = [at](int row) {
+        return kit::DashCellPieces{
+            .pieces = {kit::DashCellPiece::line(at(row).table, kit::DashCellPiece::Look::Medium)}};
+    };
     // Across branches the rows are read by branch and table, so they carry no section.
     if (allBranches)
         columns.push_back(kit::dashColumn({.key = "branch",
@@ -296,6 +301,12 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
                                            },
                                        .figure = true,
                                        .width = {.least = 144}}));
+    columns.back().pieces = [at, format](int row) {
+        return kit::DashCellPieces{
+            .pieces = {kit::DashCellPiece::line(
+                kit::dashFigure(format.fmtMoney(state::Piastres::nearest(at(row).tableRevenue))),
+                kit::DashCellPiece::Look::MonoStrong)}};
+    };
     columns.push_back(kit::dashColumn(
         {.key = "revenue_per_cover",
          .heading = t(QStringLiteral("tablesInsights.revenuePerCover")),

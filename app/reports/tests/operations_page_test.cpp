@@ -590,6 +590,17 @@ TEST(OperationsPage, ATablesRowReadsItsHistoryAheadOnIntent)
         EXPECT_EQ(h.warmed->front().section, view->shownRows().at(1).section);
         EXPECT_EQ(h.warmed->front().label, view->shownRows().at(1).table);
         EXPECT_EQ(h.warmed->front().from, h.scope.range.from());
+        // The table's name in the medium type, its revenue a strong figure.
+        using Look = kit::DashCellPiece::Look;
+        const auto columns = view->table()->visibleColumns();
+        const auto looks = [&columns](const char *key) {
+            for (const kit::DashColumn *column : columns)
+                if (column->key == QLatin1String(key) && column->pieces)
+                    return column->pieces(0).pieces.at(0).look;
+            return Look::Body;
+        };
+        EXPECT_EQ(looks("table"), Look::Medium);
+        EXPECT_EQ(looks("table_revenue"), Look::MonoStrong);
     }
 }
 
