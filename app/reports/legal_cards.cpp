@@ -39,6 +39,61 @@ namespace velto::reports {
 
 namespace {
 
+// A history event: its texts and, when the event changed an amount, the change beside them from
+// 560 of room, under them below that.
+class HistoryBlock : public QWidget
+{
+public:
+    HistoryBlock()
+    {
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_texts = new QVBoxLayout;
+        m_texts->setSpacing(4);
+        m_row->addLayout(m_texts, 1);
+    }
+    [[nodiscard]] QVBoxLayout *texts() const { return m_texts; }
+    void setChange(QLabel *change)
+    {
+        m_change = change;
+        place();
+    }
+    [[nodiscard]] bool changeBeside() const { return m_beside; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        if (!m_change)
+            return;
+        const bool beside = width() >= 560;
+        if (m_placed && beside == m_beside)
+            return;
+        if (m_placed) {
+            m_row->removeWidget(m_change);
+            m_texts->removeWidget(m_change);
+        }
+        if (beside)
+            m_row->addWidget(m_change, 0, Qt::AlignTop);
+        else
+            m_texts->addWidget(m_change, 0, Qt::AlignLeading);
+        m_placed = true;
+        m_beside = beside;
+    }
+
+    QHBoxLayout *m_row = nullptr;
+    QVBoxLayout *m_texts = nullptr;
+    QLabel *m_change = nullptr;
+    bool m_placed = false;
+    bool m_beside = false;
+};
+
 // One breakdown: each line's label, its count of events and its amount.
 // Adjusted points are points whatever the programme now collects, so no unit is put beside them:
 // the figure above names them.
@@ -143,12 +198,9 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         if (!first)
             column->addWidget(new LegalRule);
         first = false;
-        auto *block = new QWidget;
+        auto *block = new HistoryBlock;
         block->setObjectName(QStringLiteral("legal-history-event"));
-        auto *row = new QHBoxLayout(block);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
+        QVBoxLayout *texts = block->texts();
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
         QLabel *who = legalPlain(t, event.employeeName.value_or(QStringLiteral("—")),
@@ -189,7 +241,6 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
             reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             texts->addWidget(reason);
         }
-        row->addLayout(texts, 1);
         // A change shows only with both of its amounts; each reads left to right, the arrow
         // follows the page's direction.
         if (event.amountBeforePiastres && event.amountAfterPiastres) {
@@ -198,9 +249,10 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
                 = state::ltr(format.fmtMoney(*event.amountBeforePiastres)).toStdString();
             change.args["after"]
                 = state::ltr(format.fmtMoney(*event.amountAfterPiastres)).toStdString();
-            row->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
-                                      design::DashType::mono()),
-                           0, Qt::AlignTop);
+            QLabel *shown = legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
+                                       design::DashType::mono().withSize(12));
+            shown->setObjectName(QStringLiteral("legal-history-change"));
+            block->setChange(shown);
         }
         column->addWidget(block);
     }

@@ -970,5 +970,39 @@ TEST(LegalReportPage, AHistoryEventShowsItsActorDayAndReason)
     EXPECT_LT(kinds->width(), h.find<QWidget>(QStringLiteral("legal-by-kind-row"))->width() * 0.6);
 }
 
+// An amount's change stands beside its event from 560 of room and under its texts below that.
+TEST(LegalReportPage, AnAmountChangeStandsBesideItsEventOnlyWithRoom)
+{
+    for (const auto &[width, beside] : {std::pair{1280, true}, {600, false}}) {
+        SCOPED_TRACE(width);
+        LegalHarness h(
+            QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.payroll.read")});
+        h.answer(QStringLiteral("GET /reports/orgs/o1/deduction-overrides-audit"),
+                 R"({"total_count":1,"total_amount_minor":700,
+                     "by_reason":[{"label":"overridden","count":1,"amount_minor":700}],
+                     "by_issuer":[],
+                     "history":[{"action":"override","at":"2026-05-03T09:00:00Z",
+                                 "deduction_id":"d1","employee_name":"Omar",
+                                 "amount_before_piastres":5000,"amount_after_piastres":2000}]})");
+        h.open(QStringLiteral("en"), width);
+        h.page->selectTab(LegalTabs::deductionOverrides);
+        settle();
+        auto *event = h.find<QWidget>(QStringLiteral("legal-history-event"));
+        auto *change = h.find<QLabel>(QStringLiteral("legal-history-change"));
+        auto *detail = h.find<QLabel>(QStringLiteral("legal-history-detail"));
+        ASSERT_TRUE(event && change && detail);
+        EXPECT_EQ(event->width() >= 560, beside);
+        const QPoint at = change->mapTo(event, QPoint());
+        const QPoint under = detail->mapTo(event, QPoint());
+        if (beside) {
+            EXPECT_LT(at.y(), under.y());
+            EXPECT_GT(at.x(), event->width() / 2);
+        } else {
+            EXPECT_GT(at.y(), under.y());
+        }
+        EXPECT_TRUE(change->text().contains(QStringLiteral("→"))) << change->text().toStdString();
+    }
+}
+
 } // namespace
 } // namespace velto::reports
