@@ -25,15 +25,15 @@ shell::DashArea floorArea()
     opener.panel = [](QWidget *context, const shell::TableHistoryTarget &target) -> QWidget * {
         return new FloorTableHistory(platform::widgets::containerOf(context), target);
     };
-    opener.prepare = [](QWidget *context, const QString &branchId) {
-        platform::ProviderContainer &container = platform::widgets::containerOf(context);
+    opener.prepare = [](platform::ProviderContainer &container, const QString &branchId) {
         state::DashPrefetcher prefetcher(container);
         prefetcher.warm(selling::floorTablesProvider(branchId));
         prefetcher.warm(selling::floorSectionsProvider(branchId));
     };
-    opener.warm = [](QWidget *context, const shell::TableHistoryTarget &target) {
-        warmFloorTableHistory(platform::widgets::containerOf(context), target);
-    };
+    opener.warm
+        = [](platform::ProviderContainer &container, const shell::TableHistoryTarget &target) {
+              warmFloorTableHistory(container, target);
+          };
     area.overrides.push_back(shell::tableHistoryOpenerProvider.overrideWithValue(opener));
     return area;
 }

@@ -349,7 +349,7 @@ void OpsTablesView::warmTable(int row)
     const auto opener = m_container.read(shell::tableHistoryOpenerProvider);
     if (!scope.branchId || row < 0 || row >= m_rows->size() || !opener || !opener->warm)
         return;
-    opener->warm(this, historyTarget(scope, m_rows->at(row)));
+    opener->warm(m_container, historyTarget(scope, m_rows->at(row)));
 }
 
 kit::DashOverlayRoute *OpsTablesView::openTable(int row)
@@ -403,7 +403,7 @@ void OpsTablesView::apply()
         m_preparedBranch = *scope.branchId;
         if (const auto opener = m_container.read(shell::tableHistoryOpenerProvider);
             opener && opener->prepare)
-            opener->prepare(this, *scope.branchId);
+            opener->prepare(m_container, *scope.branchId);
     }
     const api::MetricsQueryResponse *answer = value.value();
     const bool waiting = state::awaitingFirst(value);

@@ -98,20 +98,20 @@ TEST(FloorTableHistory, AWarmReadsTheOneTablesHistoryOnceTheTablesAreRead)
                   QStringLiteral("/floor/tables/") + QString::fromLatin1(id) + "/history")
             .size();
     };
-    opener->warm(&window, targetOf(fixture, "Main hall", "T1"));
+    opener->warm(*fixture.container, targetOf(fixture, "Main hall", "T1"));
     settle();
     EXPECT_EQ(histories("t1"), 0u);
     EXPECT_TRUE(fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables")).empty());
-    opener->prepare(&window, QStringLiteral("b1"));
+    opener->prepare(*fixture.container, QStringLiteral("b1"));
     settle();
     EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables")).size(), 1u);
-    opener->warm(&window, targetOf(fixture, "Main hall", "T1"));
+    opener->warm(*fixture.container, targetOf(fixture, "Main hall", "T1"));
     settle();
     ASSERT_EQ(histories("t1"), 1u);
     const auto sent
         = fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables/t1/history"));
     EXPECT_EQ(pages::testing::queryValue(sent[0], QStringLiteral("from")).isEmpty(), false);
-    opener->warm(&window, targetOf(fixture, "Main hall", "T2"));
+    opener->warm(*fixture.container, targetOf(fixture, "Main hall", "T2"));
     settle();
     EXPECT_EQ(histories("t2") + histories("t3"), 0u);
 }

@@ -560,12 +560,12 @@ TEST(OperationsPage, ATablesRowReadsItsHistoryAheadOnIntent)
                 opener.panel = [](QWidget *, const shell::TableHistoryTarget &) {
                     return static_cast<QWidget *>(new QLabel);
                 };
-                opener.prepare
-                    = [prepared = prepared](QWidget *, const QString &id) { *prepared << id; };
-                opener.warm
-                    = [warmed = warmed](QWidget *, const shell::TableHistoryTarget &target) {
-                          warmed->push_back(target);
-                      };
+                opener.prepare = [prepared = prepared](platform::ProviderContainer &,
+                                                       const QString &id) { *prepared << id; };
+                opener.warm = [warmed = warmed](platform::ProviderContainer &,
+                                                const shell::TableHistoryTarget &target) {
+                    warmed->push_back(target);
+                };
                 return {shell::tableHistoryOpenerProvider.overrideWithValue(
                     std::optional<shell::TableHistoryOpener>(opener))};
             }
