@@ -8,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
+#include "kit/refresh_button.h"
 
 #include "api/exception.h"
 #include "platform/clock.h"
@@ -186,7 +187,7 @@ QWidget *StaffDisciplinePage::body() const
     return m_body;
 }
 
-kit::DashIconButton *StaffDisciplinePage::refreshButton() const
+kit::DashRefreshButton *StaffDisciplinePage::refreshButton() const
 {
     return m_refresh;
 }
@@ -215,12 +216,11 @@ void StaffDisciplinePage::apply()
             auto *hostLayout = new QVBoxLayout(host);
             hostLayout->setContentsMargins(0, 0, 0, 0);
             m_bodyHost = host;
-            m_refresh = new kit::DashIconButton(QStringLiteral("refresh-cw"),
-                                                t(QStringLiteral("reports.discipline.refresh")));
+            m_refresh = new kit::DashRefreshButton;
             m_refresh->setObjectName(QStringLiteral("discipline-refresh"));
-            m_refresh->setVariant(kit::DashButtonVariant::Outline);
-            m_refresh->setShowTooltip(true);
-            m_refresh->setAction([this] { refresh(); });
+            m_refresh->setTexts(t(QStringLiteral("common.refresh")),
+                                t(QStringLiteral("common.refreshing")));
+            m_refresh->setOnRefresh([this] { refresh(); });
             kit::DashPageHeaderSpec header;
             header.title = title;
             header.subtitle = disciplinePeriod(t, scope);
@@ -253,9 +253,9 @@ void StaffDisciplinePage::applyBody()
     if (readable)
         m_resume.seen(value.hasValue(), loading, m_container.read(platform::clockProvider)->now());
     if (m_refresh) {
-        m_refresh->setLoading(loading);
-        m_refresh->setToolTip(t(loading ? QStringLiteral("reports.discipline.refreshing")
-                                        : QStringLiteral("reports.discipline.refresh")));
+        m_refresh->setTexts(t(QStringLiteral("common.refresh")),
+                            t(QStringLiteral("common.refreshing")));
+        m_refresh->setBusy(loading);
     }
     // A refresh that failed with an answer on screen keeps the answer and says why, once.
     if (value.hasValue() && value.hasError() && !loading && !value.isRetrying()) {
@@ -314,7 +314,7 @@ void StaffDisciplinePage::applyBody()
 
 void StaffDisciplinePage::refresh()
 {
-    if (m_refresh && m_refresh->loading())
+    if (m_refresh && m_refresh->busy())
         return;
     state::markStale(m_container, {QStringLiteral("/staff/")});
 }

@@ -23,7 +23,7 @@
 #include <memory>
 
 namespace velto::kit {
-class DashIconButton;
+class DashRefreshButton;
 } // namespace velto::kit
 
 class QGridLayout;
@@ -61,7 +61,7 @@ public:
 
     // The body under the header: skeleton, error, grid or empty state; null behind the gate.
     [[nodiscard]] QWidget *body() const;
-    [[nodiscard]] kit::DashIconButton *refreshButton() const;
+    [[nodiscard]] kit::DashRefreshButton *refreshButton() const;
     void refresh();
     // The app is in front again: the report is read again once its answer is 30 seconds old.
     void resumed();
@@ -78,7 +78,7 @@ private:
     QWidget *m_content = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_bodyHost;
-    QPointer<kit::DashIconButton> m_refresh;
+    QPointer<kit::DashRefreshButton> m_refresh;
     // The failure last told, so the same one reported again toasts once.
     std::exception_ptr m_lastError;
     QHash<QString, kit::DashToastHandle> m_toasts;

@@ -10,6 +10,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/refresh_button.h"
 #include "kit/toast.h"
 
 #include "api/exception.h"
@@ -278,6 +279,26 @@ TEST(StaffDisciplinePage, AFailedRefreshKeepsTheAnswerAndToastsOnce)
         EXPECT_NE(dynamic_cast<DisciplineGrid *>(h.page->body()), nullptr);
         EXPECT_EQ(titles(), QStringList{QStringLiteral("Slow down")});
     }
+}
+
+// The refresh button reads the report again, once a press, and is named by the shared words.
+TEST(StaffDisciplinePage, TheRefreshButtonReadsTheReportAgain)
+{
+    DisciplineHarness h;
+    h.open();
+    kit::DashRefreshButton *button = h.page->refreshButton();
+    ASSERT_NE(button, nullptr);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(button->accessibleName(), t(QStringLiteral("common.refresh")));
+    const auto reads = [&] {
+        return h.sent(QStringLiteral("GET"), QStringLiteral("/staff/discipline-report")).size();
+    };
+    const std::size_t before = reads();
+    button->activate();
+    for (int i = 0; i < 5; ++i)
+        settle();
+    EXPECT_EQ(reads(), before + 1);
+    EXPECT_FALSE(button->busy());
 }
 
 // Back in front, the report is read again once its answer is 30 seconds old, counted from the
