@@ -1,6 +1,7 @@
 #include "team/data/setup_data.h"
 #include "team/data/shift_roster.h"
 #include "team/data/team_errors.h"
+#include "team/data/team_format.h"
 #include "team/refresh_button.h"
 #include "team/shift_dialog.h"
 #include "team/shift_roster_grid.h"
@@ -749,6 +750,94 @@ TEST(WorkShiftDialog, EachChosenDayIsALineRefusedUnderItsOwnField)
     const std::string body = bodyOf(posts[0]);
     EXPECT_NE(body.find(R"("valid_days":[0,2,3,4,5,6])"), std::string::npos);
     EXPECT_NE(body.find(R"("day_times":[])"), std::string::npos);
+}
+
+// "More settings" is folded on a new shift and open on one holding a rate of its own; a faulty
+// figure in it opens it again; an empty rate says the branch's applies; an hour or more is also
+// said in hours; the figures pair on a wide window and stack on a narrow one.
+TEST(WorkShiftDialog, MoreSettingsFoldUntilARateOrAProblemAndTheFiguresPairWhenWide)
+{
+    ShiftsHarness h(kManager);
+    h.shifts = "["
+               + shiftJson("rated", "Rated", "07:00:00", "15:00:00",
+                           R"(,"ot_day_multiplier":1.75,"half_day_threshold_minutes":null)")
+               + "]";
+    h.open();
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto dialogNow = [&h] {
+        return dynamic_cast<WorkShiftDialog *>(
+            h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    };
+    const auto input = [](WorkShiftDialog *dialog, const char *key) {
+        auto *field = dialog->findChild<kit::DashNumberField *>(QStringLiteral("shift-")
+                                                                + QString::fromLatin1(key));
+        return field ? field->input() : nullptr;
+    };
+
+    h.page->open(std::nullopt);
+    settle();
+    WorkShiftDialog *dialog = dialogNow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->moreOpen());
+    for (const char *key :
+         {"otThreshold", "otMultiplier", "otDay", "otNight", "halfDay", "checkin"})
+        EXPECT_FALSE(dialog->form()->fieldWidget(QString::fromLatin1(key))->isVisibleTo(dialog))
+            << key;
+    ASSERT_TRUE(input(dialog, "otDay") && input(dialog, "checkin") && input(dialog, "grace"));
+    EXPECT_EQ(input(dialog, "otDay")->input()->lineEdit()->placeholderText(),
+              t(QStringLiteral("staff.branchRate")));
+    EXPECT_EQ(input(dialog, "halfDay")->input()->lineEdit()->placeholderText(),
+              t(QStringLiteral("staff.halfDayDefault")));
+    EXPECT_EQ(input(dialog, "checkin")->messageLabel()->text(),
+              QStringLiteral("= ") + formatSpan(120, QStringLiteral("en")));
+    EXPECT_TRUE(input(dialog, "grace")->messageLabel()->text().isEmpty());
+
+    // Pairs side by side at 1280, one above the other at 600.
+    const auto paired = [dialog](const QString &key) {
+        for (const QStringList &line : dialog->form()->lines())
+            if (line.contains(key))
+                return line.size() == 2;
+        return false;
+    };
+    EXPECT_TRUE(paired(QStringLiteral("grace")));
+    h.window.resize(600, 800);
+    settle();
+    EXPECT_FALSE(paired(QStringLiteral("grace")));
+    h.window.resize(1280, 800);
+    settle();
+
+    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-more"))->activate();
+    settle();
+    EXPECT_TRUE(dialog->moreOpen());
+    EXPECT_TRUE(dialog->form()->fieldWidget(QStringLiteral("otDay"))->isVisibleTo(dialog));
+    EXPECT_TRUE(paired(QStringLiteral("otDay")));
+    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-more"))->activate();
+    settle();
+    ASSERT_FALSE(dialog->moreOpen());
+
+    // A day rate of 0 is refused, and its section opens to show it.
+    dialog->setName(QStringLiteral("Evening"));
+    dialog->draft().setValue(QStringLiteral("otDay"), QStringLiteral("0"));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts")).empty());
+    EXPECT_TRUE(dialog->moreOpen());
+    EXPECT_TRUE(dialog->shownProblem(QStringLiteral("otDay")).has_value());
+    dialog->draft().setValue(QStringLiteral("otDay"), QString());
+    dialog->cancelButton()->activate();
+    settle();
+    if (auto *confirm = h.window.findChild<kit::DashConfirmDialog *>()) {
+        qobject_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+        settle();
+    }
+    ASSERT_EQ(dialogNow(), nullptr);
+
+    h.window.findChild<kit::DashIconButton *>(QStringLiteral("shift-edit-rated"))->activate();
+    settle();
+    dialog = dialogNow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->moreOpen());
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("otDay")), QStringLiteral("1.75"));
 }
 
 } // namespace
