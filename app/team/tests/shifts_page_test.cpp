@@ -11,6 +11,7 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
@@ -862,6 +863,44 @@ TEST(WorkShiftsPage, ANarrowWindowScrollsOnlyTheRosterSideways)
     EXPECT_GE(pageBars, 1);
     ASSERT_NE(h.page->roster()->table(), nullptr);
     EXPECT_GT(h.page->roster()->table()->scrollArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+} // namespace
+} // namespace velto::team
+namespace velto::team {
+namespace {
+
+// The status pills stand before the row's buttons on a wide window and on a line of their own
+// under the texts on a phone, and follow the window across the breakpoint.
+TEST(WorkShiftsPage, OnAPhoneTheStatusPillsStandUnderTheTexts)
+{
+    ShiftsHarness h(kManager);
+    h.shifts = "["
+               + shiftJson("long", "Long", "06:00:00", "23:00:00", R"(,"over_presence_cap":true)")
+               + "]";
+    h.open();
+    const auto placed = [&h] {
+        auto *row = h.page->findChild<QWidget *>(QStringLiteral("shift-long"));
+        auto *pill
+            = row ? row->findChild<QWidget *>(QStringLiteral("shift-over-cap-long")) : nullptr;
+        auto *title = row ? row->findChild<QWidget *>(QStringLiteral("shift-title-long")) : nullptr;
+        EXPECT_TRUE(pill && title);
+        if (!pill || !title)
+            return std::pair<QRect, QRect>{};
+        return std::pair{QRect(pill->mapTo(row, QPoint(0, 0)), pill->size()),
+                         QRect(title->mapTo(row, QPoint(0, 0)), title->size())};
+    };
+    for (const int width : {1280, 390, 1280}) {
+        SCOPED_TRACE(width);
+        h.window.resize(width, 800);
+        settle();
+        const auto [pill, title] = placed();
+        const bool below = pill.top() >= title.bottom();
+        EXPECT_EQ(below, kit::DashBreakpoints::isPhoneWidth(width));
+        if (!below) {
+            EXPECT_GT(pill.left(), title.right());
+        }
+    }
 }
 
 } // namespace
