@@ -318,43 +318,7 @@ void registerReportsMocks(MockServer &server, MockDb &db)
             window.db, home::ordersIn(window.db, window.branches, window.from, window.to), limit));
     });
     server.onOperation("run_metrics_query", [](const MockRequest &request) {
-        request.requireCap("orders.read");
-        MockDb &db = tables(request);
-        const json::object &body = request.json();
-        // A widget may name one branch; it must be one the persona sees.
-        if (const json::value *widgets = body.if_contains("widgets");
-            widgets && widgets->is_array())
-            for (const json::value &widget : widgets->as_array())
-                if (widget.is_object())
-                    if (const json::value *spec = widget.as_object().if_contains("spec");
-                        spec && spec->is_object())
-                        if (const json::value *branch = spec->as_object().if_contains("branch");
-                            branch && branch->is_string())
-                            (void)home::reportBranches(
-                                request, db,
-                                QString::fromUtf8(branch->as_string().data(),
-                                                  qsizetype(branch->as_string().size())));
-        const auto bound = [&](const char *key) -> Bound {
-            const json::value *period = body.if_contains("period");
-            const json::value *value
-                = period && period->is_object() ? period->as_object().if_contains(key) : nullptr;
-            if (!value || !value->is_string())
-                return std::nullopt;
-            const QDateTime at = QDateTime::fromString(
-                QString::fromUtf8(value->as_string().data(), qsizetype(value->as_string().size())),
-                Qt::ISODateWithMs);
-            if (!at.isValid())
-                request.badRequest(QStringLiteral("period: not a date and time"));
-            return at.toMSecsSinceEpoch();
-        };
-        const Bound from = bound("from");
-        const Bound to = bound("to");
-        const auto branches = home::reportBranches(request, db, kAllBranches);
-        const double days
-            = from ? double(to.value_or(request.nowMs()) - *from) / 86'400'000.0 : 30.0;
-        const QString zone = home::scopeZone(db, kAllBranches, request.orgId());
-        return MockResponse::ok(
-            metricsAnswer(body, mockSittings(db, branches, from, to), days, zone));
+        return metricsQuery(request, tables(request));
     });
 }
 
