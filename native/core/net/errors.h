@@ -53,7 +53,8 @@ enum class RequestKind { read, write };
 
 // Maps a failure of the HTTP client: Offline when the service could not be reached, the
 // connection broke or timed out (for a write that had gone out, the text begins with
-// kNoAnswerAfterRequest, for a read with kReadUnanswered); Transient otherwise. The text is the failure's description.
+// kNoAnswerAfterRequest, for a read with kReadUnanswered); Transient otherwise. The text is the
+// failure's description.
 CoreError net_error_from_transport(const base::Error &error, RequestKind kind);
 // Whether a transport failure is one of the connection kinds (refused, reset, aborted, not
 // connected, broken pipe, timed out, unexpected end).
