@@ -14,6 +14,7 @@
 #include "core/store/alerts.h"
 #include "core/store/store.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,8 @@ struct CoreConfig
     std::string db_path;
     std::string lang;
     std::string client_version; // already trimmed; "0.7.0" when none was given
+    // How long after the opening the store's integrity check starts (shorter in tests).
+    std::chrono::milliseconds integrity_wait = std::chrono::seconds(20);
 };
 
 // The organisation and branch that report calls are for.
