@@ -192,7 +192,7 @@ public:
     // The session's branch: Auth "not signed in" or Invalid branch_id "session has no branch".
     [[nodiscard]] CoreResult<std::string> require_branch_id() const;
     // The session's branch, or the empty text when signed out or the session has none: the
-    // branch the sync pulls for.
+    // branch the sync pulls for (the signed-in branch, none given as the empty text).
     [[nodiscard]] std::string session_branch_id() const;
     // The sync step under way ("pulling", "applying"), replaced by the pull as it goes.
     void update_sync_phase(std::string phase);
