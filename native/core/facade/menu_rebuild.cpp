@@ -9,6 +9,7 @@
 #include "core/session/core.h"
 #include "core/store/changes.h"
 #include "core/store/outbox_queue.h"
+#include "core/store/stored_json.h"
 #include "core/sync/rows.h"
 
 #include "base/text_utf8.h"
@@ -161,8 +162,8 @@ void rebuild_unified_catalog(Core &core, const std::string &branch)
     json::object document;
     bool stored_document = false;
     if (auto stored = core.store().kv_get("catalog:unified"); stored && *stored) {
-        boost::system::error_code failed;
-        json::value parsed = json::parse(**stored, failed);
+        boost::json::error_code failed;
+        json::value parsed = stored_json_parse(**stored, failed);
         if (!failed && parsed.is_object()) {
             document = std::move(parsed.get_object());
             stored_document = true;
