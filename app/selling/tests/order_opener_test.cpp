@@ -30,18 +30,18 @@ struct OpenerHarness : pages::testing::AreaFixture
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
         shell::OrderSheetOpener opener;
-        opener.open = [this](QWidget *context, const QString &id, auto, std::function<void()> closed) {
-            if (failOpen) {
-                closed();
-                return;
-            }
-            opened.push_back(id);
-            auto *route = kit::showDashSidePanel(context, [id](kit::DashOverlayRoute *) {
-                return new QLabel(id);
-            });
-            routes.push_back(route);
-            route->onFinished([closed](const std::optional<QVariant> &) { closed(); });
-        };
+        opener.open
+            = [this](QWidget *context, const QString &id, auto, std::function<void()> closed) {
+                  if (failOpen) {
+                      closed();
+                      return;
+                  }
+                  opened.push_back(id);
+                  auto *route = kit::showDashSidePanel(
+                      context, [id](kit::DashOverlayRoute *) { return new QLabel(id); });
+                  routes.push_back(route);
+                  route->onFinished([closed](const std::optional<QVariant> &) { closed(); });
+              };
         start(QStringLiteral("en"), {shell::orderSheetOpenerProvider.overrideWithValue(opener)});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
@@ -101,8 +101,8 @@ TEST(SingleOrderSheet, ASheetThatClosedByItselfLeavesOtherOverlaysAlone)
         EXPECT_EQ(harness.shown(), 0);
 
         // Another place's overlay is on top now; the next order opens above it, closing nothing.
-        const QPointer<kit::DashOverlayRoute> other = kit::showDashDialog(harness.window.centralWidget(),
-                                          [](kit::DashOverlayRoute *) { return new QLabel(); });
+        const QPointer<kit::DashOverlayRoute> other = kit::showDashDialog(
+            harness.window.centralWidget(), [](kit::DashOverlayRoute *) { return new QLabel(); });
         pages::testing::settle();
         harness.failOpen = false;
         show(QStringLiteral("o2"));
