@@ -54,6 +54,8 @@ state::FormSpec mergeForm()
 {
     state::FormSpec spec;
     spec.fields = {
+        // Merge with no one picked is refused under the picker, as the form host refuses any
+        // missing field, instead of a disabled button.
         state::textField(customerKeys::into, QStringLiteral("customers.mergeWith"))
             .required()
             .notSent(),
