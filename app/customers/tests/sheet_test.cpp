@@ -539,8 +539,13 @@ TEST(CustomerDialogs, AdjustPlacesTheServicesAskForAReasonUnderTheReason)
     const state::Translator t = harness.container->read(state::tProvider);
     EXPECT_EQ(dialog->reasonField()->message(),
               t(QStringLiteral("loyalty.errors.serverNoteRequired")));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->reasonField()->input()->editor());
     EXPECT_EQ(harness.dialog<AdjustDialog>("adjust-dialog"), dialog);
     EXPECT_FALSE(dialog->busy());
+    // Typing in the reason takes the mark away.
+    QTest::keyClicks(dialog->reasonField()->input()->editor(), QStringLiteral("d"));
+    settle();
+    EXPECT_FALSE(dialog->reasonField()->message().has_value());
 }
 
 // The amount is labelled with the unit named on its own; Arabic showed its dual ("two visits").
