@@ -205,13 +205,14 @@ void registerFinancialMocks(MockServer &server,
             MockDb &db = tables(request);
             const QString branchId = request.param(QStringLiteral("branch_id"));
             const auto branches = home::reportBranches(request, db, branchId);
-            const Bound from = home::reportBound(request, QStringLiteral("from"));
-            const Bound to = home::reportBound(request, QStringLiteral("to"));
-            const qint64 end = to.value_or(request.nowMs());
-            const double days = from ? double(end - *from) / 86'400'000.0 : 30.0;
+            // The last 30 days up to now unless the period says otherwise.
+            const qint64 now = request.nowMs();
+            const qint64 from = home::reportBound(request, QStringLiteral("from"))
+                                    .value_or(now - 30 * 86'400'000LL);
+            const qint64 to = home::reportBound(request, QStringLiteral("to")).value_or(now);
             const QString zone = home::scopeZone(db, branchId, request.orgId());
             return MockResponse::ok(
-                peakPoints(db, home::ordersIn(db, branches, from, to), zone, hours, days));
+                peakPoints(db, home::ordersIn(db, branches, from, to), zone, hours, {from, to}));
         };
     };
     server.onOperation("branch_sales_peak_hours", peaks(true));
@@ -222,6 +223,8 @@ void registerFinancialMocks(MockServer &server,
         MockDb &db = tables(request);
         const auto branches
             = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
+        // Spent before the period is read, so a request with a bad period still counts.
+        countMinuteExport(request);
         const Bound from = home::reportBound(request, QStringLiteral("from"));
         const Bound to = home::reportBound(request, QStringLiteral("to"));
         return MockResponse::ok(channelBreakdown(rollups->of(db)->sumsIn(branches, from, to)));
