@@ -6,6 +6,7 @@
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
+#include "kit/disclosure.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -146,12 +147,10 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
             .arg(colours.warningSoft.name(), colours.warning.name()));
     column->addWidget(m_notice);
 
-    m_toggle = new kit::DashButton(t(QStringLiteral("inventory.catalog.advanced")));
+    m_toggle = new kit::DashDisclosure(t(QStringLiteral("inventory.catalog.advanced")));
     m_toggle->setObjectName(QStringLiteral("ingredient-advanced"));
-    m_toggle->setVariant(kit::DashButtonVariant::Ghost);
-    m_toggle->setIcon(QStringLiteral("chevron-down"));
-    m_toggle->setAction([this] { setAdvancedOpen(!m_advancedOpen); });
-    column->addWidget(m_toggle, 0, Qt::AlignLeading);
+    m_toggle->setOnTap([this] { setAdvancedOpen(!m_advancedOpen); });
+    column->addWidget(m_toggle);
     buildAdvanced();
     column->addWidget(m_advanced);
     if (!editing && !m_branches.isEmpty()) {
@@ -277,9 +276,7 @@ void IngredientDialog::setAdvancedOpen(bool open)
 {
     m_advancedOpen = open;
     m_advanced->setVisible(open);
-    m_toggle->setIcon(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
-    m_toggle->setAccessibleDescription(open ? QStringLiteral("expanded")
-                                            : QStringLiteral("collapsed"));
+    m_toggle->setOpen(open);
 }
 
 void IngredientDialog::changed(const QString &key)
