@@ -20,6 +20,7 @@
 #include "state/i18n/strings.h"
 #include "state/ports/catalog.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "pages/declared_dialogs.h"
@@ -226,7 +227,11 @@ void IngredientDialog::buildPars()
     for (const api::Branch &branch : m_branches) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        auto *name = new QLabel(branch.name, m_pars);
+        // One line, cut with an ellipsis: a long branch name leaves the inputs their room.
+        auto *name = new design::VeltoClippedText(branch.name, m_pars);
+        name->setTextStyle(design::DashType::body());
+        name->setMaxLines(1);
+        name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         name->setMinimumWidth(0);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);
