@@ -1,5 +1,6 @@
 #include "menu/items_page.h"
 
+#include "kit/image_tile.h"
 #include "menu/addon_dialog.h"
 #include "menu/addon_recipe_dialog.h"
 #include "menu/branch_switch.h"
@@ -7,7 +8,6 @@
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_export.h"
-#include "menu/image_tile.h"
 #include "menu/item_dialog.h"
 #include "menu/menu_controls.h"
 

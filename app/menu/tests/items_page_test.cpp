@@ -1,6 +1,6 @@
 // The items page against the demo service: the tabs with their counts and the catalogue's cards,
 // a duplicate that starts inactive, and a paste with a row whose category matches none.
-#include "menu/image_tile.h"
+#include "kit/image_tile.h"
 #include "menu/items_page.h"
 #include "menu/tests/menu_fixture.h"
 #include "pages/list_export.h"
@@ -307,19 +307,19 @@ QString tileFile(const QTemporaryDir &dir, const QString &name, const QByteArray
     return QUrl::fromLocalFile(path).toString();
 }
 
-MenuImageTile *tileIn(QWidget *card)
+kit::DashImageTile *tileIn(QWidget *card)
 {
-    return dynamic_cast<MenuImageTile *>(
-        card->findChild<QWidget *>(QStringLiteral("menu-image-tile")));
+    return dynamic_cast<kit::DashImageTile *>(
+        card->findChild<QWidget *>(QStringLiteral("image-tile")));
 }
 
-bool tileShowsIcon(MenuImageTile *tile)
+bool tileShowsIcon(kit::DashImageTile *tile)
 {
-    QWidget *icon = tile->findChild<QWidget *>(QStringLiteral("menu-image-tile-icon"));
+    QWidget *icon = tile->findChild<QWidget *>(QStringLiteral("image-tile-icon"));
     return icon && icon->isVisible();
 }
 
-TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
+TEST(DashImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -341,7 +341,7 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MenuImageTile tile(c.url, QStringLiteral("cup-soda"), 44);
+        kit::DashImageTile tile(c.url, QStringLiteral("cup-soda"), 44);
         tile.show();
         settle();
         // A data address decodes on a pool thread.
@@ -362,7 +362,7 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
     }
 }
 
-TEST(MenuImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
+TEST(DashImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
 {
     // A service's picture is far larger than a card's tile; kept whole, it was scaled down at
     // every paint. Kept covering the tile (wide and tall pictures alike), it is drawn the same.
@@ -380,7 +380,7 @@ TEST(MenuImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(image.save(&buffer, "png"));
-        MenuImageTile tile(tileAddress(bytes), QStringLiteral("cup-soda"), 44);
+        kit::DashImageTile tile(tileAddress(bytes), QStringLiteral("cup-soda"), 44);
         tile.show();
         platform::testing::settleUntil([&] { return !tile.image().isNull(); },
                                        std::chrono::milliseconds(3000));
@@ -424,9 +424,10 @@ TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
     platform::testing::settleUntil(
         [&] {
             const int index = h.itemIndex(withPicture);
-            MenuImageTile *tile = index >= 0 && index < int(h.page->itemsGrid()->cards().size())
-                                      ? tileIn(h.page->itemsGrid()->cards()[size_t(index)])
-                                      : nullptr;
+            kit::DashImageTile *tile
+                = index >= 0 && index < int(h.page->itemsGrid()->cards().size())
+                      ? tileIn(h.page->itemsGrid()->cards()[size_t(index)])
+                      : nullptr;
             return tile && !tile->image().isNull();
         },
         std::chrono::milliseconds(3000));
@@ -435,7 +436,7 @@ TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
         const int index = h.itemIndex(name);
         ASSERT_GE(index, 0) << name.toStdString();
         ASSERT_LT(index, int(h.page->itemsGrid()->cards().size()));
-        MenuImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(index)]);
+        kit::DashImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(index)]);
         ASSERT_NE(tile, nullptr);
         pictures += tile->image().isNull() ? 0 : 1;
         EXPECT_EQ(tileShowsIcon(tile), name != withPicture) << name.toStdString();
@@ -446,7 +447,7 @@ TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
         const QString name = h.page->items()[i].name;
         if (name == withPicture || name == withBroken)
             continue;
-        MenuImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(i)]);
+        kit::DashImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(i)]);
         ASSERT_NE(tile, nullptr);
         EXPECT_TRUE(tileShowsIcon(tile)) << name.toStdString();
     }
