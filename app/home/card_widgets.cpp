@@ -112,17 +112,6 @@ state::Translator translator(platform::ProviderContainer &container)
     return container.read(state::tProvider);
 }
 
-std::optional<QString> savedNoteText(const std::optional<state::ReadMark> &savedAt,
-                                     const state::Translator &t, const state::DashFormat &format)
-{
-    if (!savedAt)
-        return std::nullopt;
-    state::TranslateOptions options;
-    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(savedAt->at);
-    options.args["time"] = format.fmtStamp(state::DateValue(instant)).toStdString();
-    return t(savedAt->held ? QStringLiteral("shell.heldCard") : QStringLiteral("shell.savedCard"),
-             options);
-}
 state::DashFormat formatOf(platform::ProviderContainer &container)
 {
     return container.read(state::formatProvider);

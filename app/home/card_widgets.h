@@ -56,11 +56,6 @@ state::Translator translator(platform::ProviderContainer &container);
 // The rows a home card makes at most from one answer; the rest are told in one line.
 inline constexpr qsizetype kHomeRowsAtMost = 8;
 
-// The words of a card drawn from a saved answer ("Saved at 09:05, could not be refreshed") or
-// from one held since an earlier read ("Loaded at 09:05, ..."), or none when its figures are the
-// service's answer to its last read.
-std::optional<QString> savedNoteText(const std::optional<state::ReadMark> &savedAt,
-                                     const state::Translator &t, const state::DashFormat &format);
 state::DashFormat formatOf(platform::ProviderContainer &container);
 
 } // namespace velto::home::card_widgets

@@ -1,4 +1,5 @@
 #include "home/cards.h"
+#include "pages/read_mark.h"
 
 #include "home/card_widgets.h"
 
@@ -55,19 +56,8 @@ HomeCardFrame::HomeCardFrame(const QString &objectName, QWidget *parent)
 void HomeCardFrame::setSavedNote(const std::optional<QString> &text, const QString &retryLabel,
                                  std::function<void()> retry)
 {
-    if (text == m_noteText)
-        return;
-    m_noteText = text;
-    if (m_note) {
-        m_note->hide();
-        m_note->deleteLater();
-    }
-    if (!text)
-        return;
-    auto *note = new kit::DashSavedNote(*text, retryLabel, std::move(retry), this);
-    note->setContentsMargins(0, 0, 0, 8);
-    m_note = note;
-    m_layout->insertWidget(0, note);
+    if (m_note.set(m_layout, 0, this, text, retryLabel, std::move(retry)) && m_note.note())
+        m_note.note()->setContentsMargins(0, 0, 0, 8);
 }
 
 void HomeCardFrame::setBody(QWidget *body)
@@ -229,9 +219,9 @@ void HomeOpenTillsCard::update()
     const auto state = m_watcher.watch(homeOpenTillsProvider(m_branchId));
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
-    setSavedNote(savedNoteText(state::readMarkOf(m_watcher.watch(state::savedReadsProvider),
-                                                 homeOpenTillsProvider(m_branchId)),
-                               t, format),
+    setSavedNote(pages::readMarkText(state::readMarkOf(m_watcher.watch(state::savedReadsProvider),
+                                                       homeOpenTillsProvider(m_branchId)),
+                                     t, format),
                  t(QStringLiteral("common.retry")),
                  [&container = m_container, branchId = m_branchId] {
                      container.invalidate(homeOpenTillsProvider(branchId));
@@ -329,13 +319,13 @@ void HomeRevenueTrendCard::update()
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
     const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
-    setSavedNote(
-        savedNoteText(key ? state::readMarkOf(saved, homeTimeseriesProvider(*key)) : std::nullopt,
-                      t, format),
-        t(QStringLiteral("common.retry")), [&container = m_container, key] {
-            if (key)
-                container.invalidate(homeTimeseriesProvider(*key));
-        });
+    setSavedNote(pages::readMarkText(key ? state::readMarkOf(saved, homeTimeseriesProvider(*key))
+                                         : std::nullopt,
+                                     t, format),
+                 t(QStringLiteral("common.retry")), [&container = m_container, key] {
+                     if (key)
+                         container.invalidate(homeTimeseriesProvider(*key));
+                 });
     if (awaitingFirst(state) || !m_hold.ready()) {
         if (awaitingFirst(state) || !body())
             setSkeleton(256);

@@ -6,6 +6,7 @@
 
 #include "home/data/home_queries.h"
 #include "home/widgets.h"
+#include "kit/saved_note.h"
 
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
@@ -41,8 +42,7 @@ public:
 protected:
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_body;
-    QPointer<QWidget> m_note;
-    std::optional<QString> m_noteText;
+    kit::DashSavedNoteSlot m_note;
 };
 
 class HomeKpiStrip : public HomeCardFrame

@@ -1,4 +1,5 @@
 #include "home/cards.h"
+#include "pages/read_mark.h"
 
 #include "home/card_widgets.h"
 
@@ -129,13 +130,13 @@ void HomeMarginWatchCard::update()
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
     const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
-    setSavedNote(
-        savedNoteText(key ? state::readMarkOf(saved, homeMarginWatchProvider(*key)) : std::nullopt,
-                      t, format),
-        t(QStringLiteral("common.retry")), [&container = m_container, key] {
-            if (key)
-                container.invalidate(homeMarginWatchProvider(*key));
-        });
+    setSavedNote(pages::readMarkText(key ? state::readMarkOf(saved, homeMarginWatchProvider(*key))
+                                         : std::nullopt,
+                                     t, format),
+                 t(QStringLiteral("common.retry")), [&container = m_container, key] {
+                     if (key)
+                         container.invalidate(homeMarginWatchProvider(*key));
+                 });
     if (awaitingFirst(state) || !m_hold.ready()) {
         if (awaitingFirst(state) || !body())
             setSkeleton(160);
@@ -300,13 +301,13 @@ void HomeDeliverySection::update()
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
     const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
-    setSavedNote(
-        savedNoteText(key ? state::readMarkOf(saved, homeDeliveryProvider(*key)) : std::nullopt, t,
-                      format),
-        t(QStringLiteral("common.retry")), [&container = m_container, key] {
-            if (key)
-                container.invalidate(homeDeliveryProvider(*key));
-        });
+    setSavedNote(pages::readMarkText(key ? state::readMarkOf(saved, homeDeliveryProvider(*key))
+                                         : std::nullopt,
+                                     t, format),
+                 t(QStringLiteral("common.retry")), [&container = m_container, key] {
+                     if (key)
+                         container.invalidate(homeDeliveryProvider(*key));
+                 });
     // Held, it shows the channels loading until its turn comes.
     const bool held = !awaitingFirst(state) && !m_hold.ready();
     const bool loading = held || awaitingFirst(state);

@@ -1,4 +1,5 @@
 #include "home/page.h"
+#include "pages/read_mark.h"
 
 #include "home/card_widgets.h"
 #include "home/cards.h"
@@ -26,7 +27,7 @@
 
 namespace velto::home {
 
-using card_widgets::savedNoteText;
+using pages::readMarkText;
 
 namespace {
 
@@ -170,11 +171,11 @@ void HomePage::update()
             container.invalidate(homeComparisonProvider(*key));
     };
     if (framed)
-        m_kpis->setSavedNote(savedNoteText(data.kpiSavedAt(), t, format), retry, retryStrip);
+        m_kpis->setSavedNote(readMarkText(data.kpiSavedAt(), t, format), retry, retryStrip);
     m_trend->setScope(scope);
-    m_payments->setSavedNote(savedNoteText(data.kpiSavedAt(), t, format), retry, retryStrip);
+    m_payments->setSavedNote(readMarkText(data.kpiSavedAt(), t, format), retry, retryStrip);
     m_payments->setData(data);
-    m_branches->setSavedNote(savedNoteText(data.branchesSavedAt(), t, format), retry,
+    m_branches->setSavedNote(readMarkText(data.branchesSavedAt(), t, format), retry,
                              [&container = m_container, scope] {
                                  if (const auto key = HomeKeys::orgRange(scope))
                                      container.invalidate(homeComparisonProvider(*key));

@@ -6,6 +6,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -48,6 +49,25 @@ DashSavedNote::DashSavedNote(const QString &text, const QString &retryLabel,
 QString DashSavedNote::text() const
 {
     return m_text->text();
+}
+
+bool DashSavedNoteSlot::set(QBoxLayout *layout, int index, QWidget *parent,
+                            const std::optional<QString> &text, const QString &retryLabel,
+                            std::function<void()> onRetry)
+{
+    if (text == m_text)
+        return false;
+    m_text = text;
+    if (m_note) {
+        m_note->hide();
+        m_note->deleteLater();
+    }
+    m_note = nullptr;
+    if (!text)
+        return true;
+    m_note = new DashSavedNote(*text, retryLabel, std::move(onRetry), parent);
+    layout->insertWidget(index, m_note);
+    return true;
 }
 
 } // namespace velto::kit

@@ -3,11 +3,14 @@
 // retry. It says so whatever the window's offline banner shows.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QBoxLayout;
 class QLabel;
 
 namespace velto::kit {
@@ -27,6 +30,21 @@ public:
 private:
     QLabel *m_text = nullptr;
     DashButton *m_retry = nullptr;
+};
+
+// The one note a frame shows at a place of its layout, made again only when its text changes.
+class DashSavedNoteSlot
+{
+public:
+    // Puts the note of the text at `index` of `layout` (made under `parent`) in place of the one
+    // shown; none takes it away. False when the text is the one shown: nothing changed.
+    bool set(QBoxLayout *layout, int index, QWidget *parent, const std::optional<QString> &text,
+             const QString &retryLabel, std::function<void()> onRetry);
+    [[nodiscard]] DashSavedNote *note() const { return m_note; }
+
+private:
+    QPointer<DashSavedNote> m_note;
+    std::optional<QString> m_text;
 };
 
 } // namespace velto::kit

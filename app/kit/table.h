@@ -8,6 +8,7 @@
 
 #include "design/tokens/spacing.h"
 #include "kit/display.h"
+#include "kit/saved_note.h"
 #include "kit/table_pieces.h"
 #include "kit/table_sort.h"
 #include "kit/table_texts.h"
@@ -197,6 +198,11 @@ public:
                         std::function<void(QWidget *cell, int row, const DashCellContext &)> bind,
                         double width = design::VeltoSize::actionsColumn);
     void setToolbar(QWidget *toolbar);
+    // A note above the rows, with Retry when given: the figures' read mark (an answer older than
+    // the last read). None takes it away; the same text again leaves it as it is.
+    void setNote(const std::optional<QString> &text, const QString &retryLabel = {},
+                 std::function<void()> onRetry = {});
+    [[nodiscard]] QWidget *note() const { return m_note.note(); }
     void setSearchHint(const QString &hint);
     void setPageSize(int pageSize);
     // Caller paging: the caller owns the page.
@@ -306,6 +312,7 @@ private:
     std::function<void(QWidget *, int, const DashCellContext &)> m_actionsBind;
     double m_actionsWidth = design::VeltoSize::actionsColumn;
     QPointer<QWidget> m_toolbar;
+    DashSavedNoteSlot m_note;
     QString m_searchHint;
     int m_pageSize = 10;
     std::optional<int> m_callerPage;

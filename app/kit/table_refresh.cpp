@@ -5,8 +5,10 @@
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
 #include "kit/pagination.h"
+#include "kit/saved_note.h"
 
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -27,6 +29,13 @@ DashTableBatch::~DashTableBatch()
     const bool toolbar = std::exchange(table->m_toolbarDue, false);
     if (std::exchange(table->m_rowsDue, false))
         toolbar ? table->refresh() : table->refreshRows();
+}
+
+void DashDataTable::setNote(const std::optional<QString> &text, const QString &retryLabel,
+                            std::function<void()> onRetry)
+{
+    // Under the toolbar, above the rows.
+    (void)m_note.set(m_layout, 1, this, text, retryLabel, std::move(onRetry));
 }
 
 void DashDataTable::refresh()

@@ -8,6 +8,7 @@
 #include "pages/list_export.h"
 #include "pages/list_filter_bar.h"
 #include "pages/list_filters.h"
+#include "pages/read_mark.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -20,6 +21,8 @@
 #include "state/exports/excel.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
+#include "state/offline/saved_reads.h"
+#include "state/scope/state.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -297,8 +300,11 @@ public:
         bool showError = false;
         bool loading = false;
         std::exception_ptr error;
+        std::optional<state::ReadMark> mark;
         const std::optional<Key> key = m_spec.key(m_filters, m_page0 + 1);
         if (key) {
+            mark = state::readMarkOf(m_watcher.watch(state::savedReadsProvider),
+                                     (*m_spec.provider)(*key));
             const auto answer = m_watcher.watch((*m_spec.provider)(*key));
             if (answer.hasValue()) {
                 m_last = *answer.value();
@@ -330,6 +336,14 @@ public:
         } else {
             m_table->setError(std::nullopt);
         }
+        // Rows from an answer older than the list's last read say so, with its time and Retry.
+        m_table->setNote(shown && !showError
+                             ? readMarkText(mark, t, m_container.read(state::formatProvider))
+                             : std::nullopt,
+                         t(QStringLiteral("common.retry")), [this, key] {
+                             if (key)
+                                 m_container.invalidate((*m_spec.provider)(*key));
+                         });
         // After the rows: choices made from them follow what is listed, and so does the export.
         m_bar->apply(m_filters);
         if (m_export)
@@ -377,6 +391,7 @@ private:
         std::exception_ptr error;
         bool loading = false;
         bool retrying = false;
+        std::optional<state::ReadMark> mark;
         bool operator==(const Applied &) const = default;
     };
 
@@ -392,6 +407,8 @@ private:
         if (now.key) {
             // Watched on every update, skipped or not: the page's watcher keeps only what the
             // last update watched.
+            now.mark = state::readMarkOf(m_watcher.watch(state::savedReadsProvider),
+                                         (*m_spec.provider)(*now.key));
             const auto answer = m_watcher.watch((*m_spec.provider)(*now.key));
             now.value = answer.value();
             now.error = answer.error();

@@ -16,8 +16,11 @@
 #include "kit/filters.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "kit/table.h"
 #include "pages/list_filter_bar.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -531,6 +534,40 @@ TEST_P(TillsPageTest, AFailedSectionShowsNoCount)
     EXPECT_EQ(harness.page->openNow()->bodyKey(), QStringLiteral("open-now-error"));
     EXPECT_TRUE(harness.page->openNow()->findChildren<kit::DashBadge *>().isEmpty());
     EXPECT_TRUE(harness.page->history()->countText().isEmpty());
+}
+
+// The till history kept its rows unmarked once read again in vain, while home marked the same
+// kind of figures: a list shows the state layer's mark, with its time and Retry, through its
+// scaffold; the next answer takes it away.
+TEST_P(TillsPageTest, RowsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    testing::settle();
+    kit::DashDataTable *table = harness.page->history()->table();
+    ASSERT_FALSE(harness.page->rows().isEmpty());
+    EXPECT_EQ(table->note(), nullptr);
+    const auto answered = harness.routes[QStringLiteral("GET /tills/branches/b1")];
+    harness.routes[QStringLiteral("GET /tills/branches/b1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    harness.container->read(state::realtimeBusProvider)->invalidate({QStringLiteral("/tills")});
+    platform::testing::settleUntil([&] { return table->note() != nullptr; });
+    ASSERT_NE(table->note(), nullptr);
+    EXPECT_FALSE(harness.page->rows().isEmpty());
+    auto *note = qobject_cast<kit::DashSavedNote *>(table->note());
+    ASSERT_NE(note, nullptr);
+    const state::Translator t = harness.container->read(state::tProvider);
+    const QString words = t(QStringLiteral("shell.heldCard"));
+    EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+        << note->text().toStdString();
+    ASSERT_NE(note->retryButton(), nullptr);
+
+    harness.routes[QStringLiteral("GET /tills/branches/b1")] = answered;
+    note->retryButton()->activate();
+    platform::testing::settleUntil([&] { return table->note() == nullptr; });
+    EXPECT_EQ(table->note(), nullptr);
 }
 
 // 100,000 open tills made a row widget each: the section shows the first and tells the rest.
