@@ -177,7 +177,34 @@ MockResponse CustomersBackend::putSettings(const MockRequest &request) const
             (*item)["cost_currency"] = jsonString(mode);
     }
     m_db->table(QStringLiteral("loyalty_reward_items")).changed();
+    refreshFacts(orgId);
     return MockResponse::ok(settingsRow(orgId, branch));
+}
+
+json::value CustomersBackend::effectiveCap(const json::object &settings, const json::array &items)
+{
+    if (!boolAt(settings, "balance_cap_enabled"))
+        return nullptr;
+    if (has(settings, "balance_cap"))
+        return std::max<qint64>(1, intAt(settings, "balance_cap"));
+    qint64 dearest = 0;
+    for (const json::value &item : items)
+        dearest = std::max(dearest, intAt(item.as_object(), "cost_amount"));
+    return dearest >= 1 ? dearest : std::max<qint64>(1, intAt(settings, "default_reward_cost"));
+}
+
+void CustomersBackend::refreshFacts(const QString &orgId) const
+{
+    MockTable &table = m_db->table(QStringLiteral("loyalty_settings"));
+    const qint64 geofenced = expectedLocations(orgId);
+    for (const MockRow &row : table.rows()) {
+        if (textAt(*row, "org_id") != orgId)
+            continue;
+        (*row)["geofenced_branches"] = geofenced;
+        (*row)["effective_balance_cap"]
+            = effectiveCap(*row, effectiveRewards(orgId, optTextAt(*row, "branch_id")).first);
+    }
+    table.changed();
 }
 
 MockResponse CustomersBackend::deleteSettings(const MockRequest &request) const
@@ -338,6 +365,7 @@ MockResponse CustomersBackend::putRewardItems(const MockRequest &request) const
         row["sort_order"] = qint64(i);
         table.insert(row, false);
     }
+    refreshFacts(orgId);
     return MockResponse::ok(
         catalogueOf(orgId, branch, false, rewardRows(orgId, branch, std::nullopt)));
 }
@@ -422,6 +450,7 @@ MockResponse CustomersBackend::putEarningItems(const MockRequest &request) const
         row["sort_order"] = qint64(i);
         table.insert(row, false);
     }
+    refreshFacts(orgId);
     return MockResponse::ok(catalogueOf(orgId, branch, false, earningRows(orgId, branch)));
 }
 

@@ -152,7 +152,7 @@ qint64 CustomersBackend::expectedLocations(const QString &orgId) const
 {
     qint64 count = 0;
     for (const MockRow &b : activeBranches(orgId))
-        count += has(*b, "latitude") ? 1 : 0;
+        count += has(*b, "latitude") && has(*b, "longitude") ? 1 : 0;
     return count;
 }
 
