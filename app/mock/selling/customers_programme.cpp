@@ -8,6 +8,7 @@
 #include "state/i18n/strings.h"
 
 #include <boost/json/array.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 #include <map>
@@ -427,10 +428,10 @@ MockResponse CustomersBackend::putEarningItems(const MockRequest &request) const
     QStringList ids;
     if (list) {
         for (const json::value &entry : list->get_array()) {
-            if (!entry.is_string())
-                request.badRequest(QStringLiteral("menu_item_ids must be texts"));
-            const QString id = QString::fromUtf8(entry.get_string().data(),
-                                                 qsizetype(entry.get_string().size()));
+            // Any other value is read as its text, which names no menu item.
+            const QString id = entry.is_string() ? QString::fromUtf8(
+                                   entry.get_string().data(), qsizetype(entry.get_string().size()))
+                                                 : QString::fromStdString(json::serialize(entry));
             if (!ids.contains(id))
                 ids << id;
         }

@@ -71,8 +71,9 @@ TEST(SellingProgrammeMockTest, WrongJsonTypesAreRefusedAndNothingIsStored)
          "each reward item needs a menu_item_id"},
         {"/loyalty/reward-items", "PUT", R"({"items":[{"menu_item_id":"x","cost_amount":"6"}]})",
          "cost_amount must be a number"},
+        // A number is read as its text, which names no menu item.
         {"/loyalty/earning-items", "PUT", R"({"menu_item_ids":[1]})",
-         "menu_item_ids must be texts"},
+         "earning items must be active menu items of this org"},
         {"/loyalty/birthday-preview", "POST", R"({"birthday_reward_amount":"2"})",
          "birthday_reward_amount must be a number"},
     };
