@@ -521,6 +521,8 @@ MockResponse CustomersBackend::birthdayPreview(const MockRequest &request) const
                                                : optTextAt(body, "birthday_message");
         if (own && !own->trimmed().isEmpty())
             return own->trimmed().replace(QStringLiteral("{name}"), name);
+        // Differs from the service's one unit per language ("stamps", "points"; "أختام",
+        // "نقطة"): the unit agrees with the count, so one gift is never "1 stamps".
         const QString count = amount ? QString::number(*amount) : QString();
         const QString form = state::pluralCategory(
             arabic ? QStringLiteral("ar") : QStringLiteral("en"), double(amount.value_or(0)));
