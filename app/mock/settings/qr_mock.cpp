@@ -104,8 +104,13 @@ MockResponse orgLoyaltyQr(const MockRequest &request)
 MockResponse branchLoyaltyQr(const MockRequest &request)
 {
     request.requireCap("loyalty.read");
-    const MockRow branch = pathBranch(request);
+    // The loyalty code is the branch's own: the persona must be assigned to it.
+    const MockRow branch
+        = request.db().table(QStringLiteral("branches")).find(request.param(QStringLiteral("id")));
+    if (!branch)
+        request.fail(MockResponse::error(404, QStringLiteral("Branch not found")));
     const QString id = mockField(*branch, "id");
+    request.requireBranch(id);
     const QString org = mockField(*branch, "org_id");
     if (!loyaltyOn(request.db(), org, id))
         request.conflict(QStringLiteral("The loyalty program is switched off for this branch"));

@@ -169,6 +169,14 @@ TEST(QrMockTest, LoyaltyCodesFollowTheProgrammeThatApplies)
     const MockResponse branchCode = service.get(zamalek);
     ASSERT_EQ(branchCode.status, 200);
     EXPECT_EQ(qrParsed(branchCode).at("kind"), "branch_loyalty");
+    // A branch's code is for those assigned to it: Zamalek's manager gets no Heliopolis code.
+    service.server->setPersona(Persona::Manager);
+    EXPECT_EQ(service.get(zamalek).status, 200);
+    const MockResponse elsewhere = service.get(QStringLiteral("/branches/") + SeedIds::heliopolis()
+                                               + QStringLiteral("/loyalty-qr"));
+    EXPECT_EQ(elsewhere.status, 403);
+    EXPECT_EQ(qrParsed(elsewhere).at("error"), "Forbidden: Not assigned to this branch");
+    service.server->setPersona(Persona::Owner);
     // A shop with custom branding and a slug: its own site's rewards page and join pages; without
     // the branding, the programme's site.
     const MockRow orgRow = service.server->context().db().table(QStringLiteral("orgs")).find(org);
