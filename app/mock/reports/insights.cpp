@@ -1,5 +1,6 @@
 #include "mock/reports/insights.h"
 
+#include "api/client/insights.h"
 #include "mock/clock.h"
 #include "mock/home/handlers.h"
 #include "mock/home/margin.h"
@@ -252,6 +253,15 @@ json::object decisionOut(const DecisionStore::Decision &decision, const home::Sa
     return out;
 }
 
+QString insightsOrg(const MockRequest &request)
+{
+    const std::optional<QString> orgId = request.q(QStringLiteral("org_id"));
+    if (!orgId)
+        request.badRequest(QStringLiteral("Query deserialize error: missing field `org_id`"));
+    request.requireSameOrg(*orgId);
+    return *orgId;
+}
+
 void registerInsightsMocks(MockServer &server,
                            const std::shared_ptr<home::SalesRollupCache> &rollups,
                            const std::shared_ptr<MarginTargetStore> &targets,
@@ -268,10 +278,7 @@ void registerInsightsMocks(MockServer &server,
     });
     server.onOperation("list_decisions", [rollups, decisions](const MockRequest &request) {
         request.requireCap("orders.read");
-        const std::optional<QString> orgId = request.q(QStringLiteral("org_id"));
-        if (!orgId)
-            request.badRequest(QStringLiteral("org_id is required"));
-        request.requireSameOrg(*orgId);
+        const QString orgId = insightsOrg(request);
         int limit = 50;
         if (const auto text = request.q(QStringLiteral("limit"))) {
             bool ok = false;
@@ -284,39 +291,29 @@ void registerInsightsMocks(MockServer &server,
         home::seedHomeTables(request.db());
         const auto rollup = rollups->of(request.db());
         const auto branches = decisionBranches(request);
-        decisions->seedOnce(*orgId, *rollup, branches, request.nowMs());
+        decisions->seedOnce(orgId, *rollup, branches, request.nowMs());
         json::array out;
         for (const auto &row :
-             decisions->list(*orgId, request.q(QStringLiteral("branch_id")), limit))
+             decisions->list(orgId, request.q(QStringLiteral("branch_id")), limit))
             out.push_back(decisionOut(row, *rollup, branches(row.branchId), request.nowMs()));
         return MockResponse::ok(std::move(out));
     });
     server.onOperation("create_decision", [rollups, decisions](const MockRequest &request) {
-        request.requireCap("orders.read");
-        const QString orgId = request.q(QStringLiteral("org_id")).value_or(request.orgId());
-        request.requireSameOrg(orgId);
-        const json::object &body = request.json();
-        const auto text = [&](const char *key) -> std::optional<QString> {
-            const json::value *value = body.if_contains(key);
-            if (!value || !value->is_string())
-                return std::nullopt;
-            return QString::fromUtf8(value->as_string().data(),
-                                     qsizetype(value->as_string().size()));
-        };
+        request.requireCap("menu.items.edit");
+        const QString orgId = insightsOrg(request);
+        const api::CreateDecisionRequest body = request.bodyAs(
+            [](const json::object &o) { return api::CreateDecisionRequest::fromJson(o); });
         static const QStringList kinds
             = {QStringLiteral("below_cost"),        QStringLiteral("below_target"),
                QStringLiteral("cost_spike"),        QStringLiteral("price_candidate"),
                QStringLiteral("removal_candidate"), QStringLiteral("recipe_incomplete")};
         static const QStringList actions
             = {QStringLiteral("acted"), QStringLiteral("dismissed"), QStringLiteral("snoozed")};
-        const auto kind = text("signal_kind");
-        if (!kind || !kinds.contains(*kind))
-            request.badRequest(QStringLiteral("unknown signal_kind '") + kind.value_or(QString())
-                               + u'\'');
-        const auto action = text("action");
-        if (!action || !actions.contains(*action))
+        if (!kinds.contains(body.signalKind))
+            request.badRequest(QStringLiteral("unknown signal_kind '") + body.signalKind + u'\'');
+        if (!actions.contains(body.action))
             request.badRequest(QStringLiteral("action must be 'acted', 'dismissed' or 'snoozed'"));
-        const QString menuItemId = text("menu_item_id").value_or(QString());
+        const QString &menuItemId = body.menuItemId;
         const auto index = home::seedItemIndex(menuItemId);
         if (!index)
             request.notFound(QStringLiteral("Menu item"));
@@ -325,17 +322,18 @@ void registerInsightsMocks(MockServer &server,
         const auto branches = decisionBranches(request);
         decisions->seedOnce(orgId, *rollup, branches, request.nowMs());
         DecisionStore::Decision row;
-        row.branchId = text("branch_id");
+        row.branchId = body.branchId;
         if (row.branchId)
             request.requireBranch(*row.branchId);
         row.id = decisions->nextId();
         row.orgId = orgId;
         row.menuItemId = menuItemId;
-        row.sizeLabel = text("size_label").value_or(QStringLiteral("one_size"));
+        row.sizeLabel = body.sizeLabel.value_or(QStringLiteral("one_size"));
         row.itemName = seedText(seed::items()[*index].name);
-        row.signalKind = *kind;
-        row.action = *action;
-        if (const json::value *detail = body.if_contains("detail"); detail && detail->is_object())
+        row.signalKind = body.signalKind;
+        row.action = body.action;
+        if (const json::value *detail = request.json().if_contains("detail");
+            detail && detail->is_object())
             row.detail = detail->as_object();
         row.createdBy = personaUserId(request.persona());
         row.createdAt = request.nowMs();
@@ -343,7 +341,7 @@ void registerInsightsMocks(MockServer &server,
                                    row.createdAt - kWindowMs, row.createdAt);
         json::object answer = decisionOut(row, *rollup, branches(row.branchId), request.nowMs());
         decisions->add(std::move(row));
-        return MockResponse::ok(std::move(answer));
+        return MockResponse::created(std::move(answer));
     });
 }
 

@@ -92,6 +92,9 @@ private:
 
 // The repricing, the decision log (listing and recording) and the two purchase-order reads,
 // which stay empty until the demo keeps purchase orders.
+// The decisions' and targets' `org_id` query: 400 when missing, 403 unless the persona's.
+[[nodiscard]] QString insightsOrg(const MockRequest &request);
+
 void registerInsightsMocks(MockServer &server,
                            const std::shared_ptr<home::SalesRollupCache> &rollups,
                            const std::shared_ptr<MarginTargetStore> &targets,

@@ -1,5 +1,6 @@
 #include "mock/reports/register.h"
 
+#include "api/client/insights.h"
 #include "mock/reports/bundles.h"
 #include "mock/reports/discipline.h"
 #include "mock/reports/export_throttle.h"
@@ -132,14 +133,6 @@ json::object comparison(const MockRequest &request, MockDb &db, const home::Sale
     return answer;
 }
 
-// The organisation a margin target request names, which must be the persona's.
-QString targetOrg(const MockRequest &request)
-{
-    const QString orgId = request.q(QStringLiteral("org_id")).value_or(request.orgId());
-    request.requireSameOrg(orgId);
-    return orgId;
-}
-
 void registerFinancialMocks(MockServer &server,
                             const std::shared_ptr<home::SalesRollupCache> &rollups)
 {
@@ -148,16 +141,20 @@ void registerFinancialMocks(MockServer &server,
     server.onOperation("menu_margin_ledger", [rollups, targets,
                                               decisions](const MockRequest &request) {
         request.requireCap("orders.read");
+        const std::optional<QString> basis = request.q(QStringLiteral("cost_basis"));
+        if (basis && *basis != QLatin1String("snapshot") && *basis != QLatin1String("current"))
+            request.badRequest(QStringLiteral("cost_basis must be 'snapshot' or 'current', got '")
+                               + *basis + u'\'');
+        const bool current = basis == QLatin1String("current");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
+        const auto branches = home::reportBranches(request, db, branchId);
         const Bound from = home::reportBound(request, QStringLiteral("from"));
         const Bound to = home::reportBound(request, QStringLiteral("to"));
-        const auto branches = home::reportBranches(request, db, branchId);
         const auto window = home::previousWindow(from, to, request.nowMs());
         const auto rollup = rollups->of(db);
         const home::SalesSums previous
             = window ? rollup->sumsIn(branches, window->first, window->second) : home::SalesSums{};
-        const bool current = request.q(QStringLiteral("cost_basis")) == QStringLiteral("current");
         // The decisions recorded on the ledger's signals hide them.
         decisions->seedOnce(request.orgId(), *rollup, decisionBranches(request), request.nowMs());
         const auto suppressions = decisions->suppressing(
@@ -172,23 +169,18 @@ void registerFinancialMocks(MockServer &server,
     });
     server.onOperation("get_margin_targets", [targets](const MockRequest &request) {
         request.requireCap("orders.read");
-        return MockResponse::ok(targets->answer(targetOrg(request)));
+        return MockResponse::ok(targets->answer(insightsOrg(request)));
     });
     server.onOperation("put_margin_target", [targets](const MockRequest &request) {
         request.requireCap("menu.items.edit");
-        const QString orgId = targetOrg(request);
-        const json::object &body = request.json();
-        const json::value *pct = body.if_contains("target_pct");
-        if (!pct || !pct->is_number())
-            request.badRequest(QStringLiteral("target_pct: a number is required"));
-        const double value = pct->to_number<double>();
+        const QString orgId = insightsOrg(request);
+        const api::PutTargetRequest body = request.bodyAs(
+            [](const json::object &o) { return api::PutTargetRequest::fromJson(o); });
+        const double value = body.targetPct;
         if (!std::isfinite(value) || value <= 0 || value >= 100)
-            request.badRequest(QStringLiteral("target_pct must be between 0 and 100"));
-        std::optional<QString> branchId;
-        if (const json::value *branch = body.if_contains("branch_id");
-            branch && branch->is_string()) {
-            branchId = QString::fromUtf8(branch->as_string().data(),
-                                         qsizetype(branch->as_string().size()));
+            request.badRequest(QStringLiteral("target_pct must be between 0 and 100 (exclusive)"));
+        const std::optional<QString> branchId = body.branchId;
+        if (branchId) {
             MockDb &db = tables(request);
             const MockRow row = db.table(QStringLiteral("branches")).find(*branchId);
             // Another organisation's branch is not there for this one.

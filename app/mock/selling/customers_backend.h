@@ -101,6 +101,12 @@ private:
     effectiveRewards(const QString &orgId, const std::optional<QString> &branch) const;
     boost::json::array earningRows(const QString &orgId,
                                    const std::optional<QString> &branch) const;
+    // The balance cap that applies: null when off, else the stored cap, else the dearest of the
+    // items or the default reward cost, never below 1.
+    static boost::json::value effectiveCap(const boost::json::object &settings,
+                                           const boost::json::array &items);
+    // The derived keys of every settings row of the organisation, after a save.
+    void refreshFacts(const QString &orgId) const;
     // Every id names an active menu item of the organisation.
     bool allOffered(const QString &orgId, const QStringList &ids) const;
 

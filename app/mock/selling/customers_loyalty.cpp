@@ -17,12 +17,18 @@ namespace json = boost::json;
 
 MockResponse CustomersBackend::settings(const MockRequest &request) const
 {
-    const QString orgId = org(request);
+    const std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
+    const QString orgId = scopeOrg(request, branch);
     request.requireCap("loyalty.read");
-    const std::optional<QString> branch = branchQuery(request);
-    // The derived facts are live, whatever the row stored.
+    if (branch)
+        request.requireBranch(*branch);
+    // The derived facts are live, whatever the row stored; the cap follows the rewards of the
+    // row's own branch, or of the branch asked for when the organisation's row answers.
     json::object answer = settingsRow(orgId, branch);
     answer["geofenced_branches"] = expectedLocations(orgId);
+    const std::optional<QString> own = optTextAt(answer, "branch_id");
+    answer["effective_balance_cap"]
+        = effectiveCap(answer, effectiveRewards(orgId, own ? own : branch).first);
     return MockResponse::ok(answer);
 }
 
@@ -142,13 +148,10 @@ json::object CustomersBackend::settingsRow(const QString &orgId,
 {
     MockTable &table = m_db->table(QStringLiteral("loyalty_settings"));
     if (branch) {
-        MockRow last;
-        for (const MockRow &row : table.rows()) {
-            if (textAt(*row, "org_id") == orgId && textAt(*row, "branch_id") == *branch)
-                last = row;
-        }
-        if (last)
-            return *last;
+        if (const MockRow row = table.firstWhere([&](const json::object &r) {
+                return textAt(r, "org_id") == orgId && textAt(r, "branch_id") == *branch;
+            }))
+            return *row;
     }
     if (const MockRow row = table.firstWhere([&](const json::object &r) {
             return textAt(r, "org_id") == orgId && !has(r, "branch_id");

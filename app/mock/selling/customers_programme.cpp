@@ -8,6 +8,7 @@
 #include "state/i18n/strings.h"
 
 #include <boost/json/array.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 #include <map>
@@ -177,7 +178,34 @@ MockResponse CustomersBackend::putSettings(const MockRequest &request) const
             (*item)["cost_currency"] = jsonString(mode);
     }
     m_db->table(QStringLiteral("loyalty_reward_items")).changed();
+    refreshFacts(orgId);
     return MockResponse::ok(settingsRow(orgId, branch));
+}
+
+json::value CustomersBackend::effectiveCap(const json::object &settings, const json::array &items)
+{
+    if (!boolAt(settings, "balance_cap_enabled"))
+        return nullptr;
+    if (has(settings, "balance_cap"))
+        return std::max<qint64>(1, intAt(settings, "balance_cap"));
+    qint64 dearest = 0;
+    for (const json::value &item : items)
+        dearest = std::max(dearest, intAt(item.as_object(), "cost_amount"));
+    return dearest >= 1 ? dearest : std::max<qint64>(1, intAt(settings, "default_reward_cost"));
+}
+
+void CustomersBackend::refreshFacts(const QString &orgId) const
+{
+    MockTable &table = m_db->table(QStringLiteral("loyalty_settings"));
+    const qint64 geofenced = expectedLocations(orgId);
+    for (const MockRow &row : table.rows()) {
+        if (textAt(*row, "org_id") != orgId)
+            continue;
+        (*row)["geofenced_branches"] = geofenced;
+        (*row)["effective_balance_cap"]
+            = effectiveCap(*row, effectiveRewards(orgId, optTextAt(*row, "branch_id")).first);
+    }
+    table.changed();
 }
 
 MockResponse CustomersBackend::deleteSettings(const MockRequest &request) const
@@ -338,6 +366,7 @@ MockResponse CustomersBackend::putRewardItems(const MockRequest &request) const
         row["sort_order"] = qint64(i);
         table.insert(row, false);
     }
+    refreshFacts(orgId);
     return MockResponse::ok(
         catalogueOf(orgId, branch, false, rewardRows(orgId, branch, std::nullopt)));
 }
@@ -399,10 +428,10 @@ MockResponse CustomersBackend::putEarningItems(const MockRequest &request) const
     QStringList ids;
     if (list) {
         for (const json::value &entry : list->get_array()) {
-            if (!entry.is_string())
-                request.badRequest(QStringLiteral("menu_item_ids must be texts"));
-            const QString id = QString::fromUtf8(entry.get_string().data(),
-                                                 qsizetype(entry.get_string().size()));
+            // Any other value is read as its text, which names no menu item.
+            const QString id = entry.is_string() ? QString::fromUtf8(
+                                   entry.get_string().data(), qsizetype(entry.get_string().size()))
+                                                 : QString::fromStdString(json::serialize(entry));
             if (!ids.contains(id))
                 ids << id;
         }
@@ -422,6 +451,7 @@ MockResponse CustomersBackend::putEarningItems(const MockRequest &request) const
         row["sort_order"] = qint64(i);
         table.insert(row, false);
     }
+    refreshFacts(orgId);
     return MockResponse::ok(catalogueOf(orgId, branch, false, earningRows(orgId, branch)));
 }
 
@@ -491,6 +521,8 @@ MockResponse CustomersBackend::birthdayPreview(const MockRequest &request) const
                                                : optTextAt(body, "birthday_message");
         if (own && !own->trimmed().isEmpty())
             return own->trimmed().replace(QStringLiteral("{name}"), name);
+        // Differs from the service's one unit per language ("stamps", "points"; "أختام",
+        // "نقطة"): the unit agrees with the count, so one gift is never "1 stamps".
         const QString count = amount ? QString::number(*amount) : QString();
         const QString form = state::pluralCategory(
             arabic ? QStringLiteral("ar") : QStringLiteral("en"), double(amount.value_or(0)));

@@ -92,7 +92,7 @@ MockResponse CustomersBackend::walletStatus(const MockRequest &request) const
 
 MockResponse CustomersBackend::googleObject(const MockRequest &request) const
 {
-    const QString orgId = org(request);
+    const QString orgId = scopeOrg(request, std::nullopt);
     request.requirePlatform();
     const QString id = request.param(QStringLiteral("id"));
     const json::object &row = memberRow(request, id, QStringLiteral("Member not found"));
@@ -108,7 +108,7 @@ MockResponse CustomersBackend::googleObject(const MockRequest &request) const
 
 MockResponse CustomersBackend::googleRefresh(const MockRequest &request) const
 {
-    const QString orgId = org(request);
+    const QString orgId = scopeOrg(request, std::nullopt);
     request.requirePlatform();
     const json::object &row = memberRow(request, request.param(QStringLiteral("id")),
                                         QStringLiteral("Member not found"));
@@ -152,7 +152,7 @@ qint64 CustomersBackend::expectedLocations(const QString &orgId) const
 {
     qint64 count = 0;
     for (const MockRow &b : activeBranches(orgId))
-        count += has(*b, "latitude") ? 1 : 0;
+        count += has(*b, "latitude") && has(*b, "longitude") ? 1 : 0;
     return count;
 }
 
@@ -178,8 +178,6 @@ json::object CustomersBackend::walletObject(const json::object &row, const QStri
     object["accountName"] = jsonString(textAt(row, "name"));
     object["loyaltyPoints"] = json::object{
         {"label", "Stamps"}, {"balance", json::object{{"int", intAt(row, "visits_balance")}}}};
-    object["barcode"]
-        = json::object{{"type", "QR_CODE"}, {"value", jsonString(QStringLiteral("VLT-") + id)}};
     object["locations"] = std::move(locations);
     return object;
 }

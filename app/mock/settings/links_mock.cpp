@@ -80,14 +80,6 @@ void putIfText(json::object &into, std::string_view key, const std::optional<QSt
         into[key] = jsonString(*text);
 }
 
-std::optional<QString> originOf(const json::object &org)
-{
-    const QString slug = linksText(org, "slug").trimmed().toLower();
-    if (!linksFlag(org, "custom_branding") || slug.isEmpty())
-        return std::nullopt;
-    return QStringLiteral("https://") + slug + QLatin1Char('.') + kShopDomain;
-}
-
 MockRows activeBranches(MockDb &db, const QString &org)
 {
     MockRowQuery query;
@@ -321,7 +313,7 @@ json::object linksSettingsView(const MockRequest &request, const QString &org)
     view["items"] = page.at("items");
     putIfText(view, "loyalty_mode", loyaltyModeOf(db, org));
     view["modules"] = linksModules(db, org);
-    if (const auto origin = originOf(row))
+    if (const auto origin = shopSiteOf(row))
         view["public_url"] = jsonString(*origin + QLatin1Char('/'));
     view["show_branches"] = linksFlag(page, "show_branches");
     view["show_cover"] = linksFlag(page, "show_cover");
@@ -347,7 +339,7 @@ MockResponse linksQr(const MockRequest &request)
     const QString org = request.param(QStringLiteral("id"));
     request.requireSameOrg(org);
     request.requireCap("org.settings.read");
-    const auto origin = originOf(liveOrgRow(request, org));
+    const auto origin = shopSiteOf(liveOrgRow(request, org));
     if (!origin)
         request.conflict(QStringLiteral("The links page lives at the shop's own web address, "
                                         "which comes with custom branding"));
@@ -383,7 +375,7 @@ json::object publicLinksPage(MockDb &db, const json::object &orgRow)
 {
     const QString org = linksText(orgRow, "id");
     const json::object page = storedPage(db, org);
-    const auto origin = originOf(orgRow);
+    const auto origin = shopSiteOf(orgRow);
     const json::array modules = linksModules(db, org);
     const auto statusOf = [&modules](const QString &kind) -> const json::object * {
         for (const json::value &status : modules)
@@ -525,6 +517,14 @@ bool brandSafeLink(const QString &text)
                                           QRegularExpression::UseUnicodePropertiesOption);
     return text.startsWith(QLatin1String("https://")) && text.size() > 8
            && !space.match(text).hasMatch();
+}
+
+std::optional<QString> shopSiteOf(const json::object &org)
+{
+    const QString slug = linksText(org, "slug").trimmed().toLower();
+    if (!linksFlag(org, "custom_branding") || slug.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("https://") + slug + QLatin1Char('.') + kShopDomain;
 }
 
 void registerLinksMocks(MockServer &server, MockDb &db)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velto::mock {
 class MockDb;
 class MockRequest;
@@ -22,6 +24,9 @@ inline constexpr const char *kLinksPagesTable = "links_pages";
 // https, longer than 8 characters and no white space: the one test of a web address the settings
 // answers apply.
 [[nodiscard]] bool brandSafeLink(const QString &text);
+
+// The shop's own site, without a trailing "/": only with custom branding and a slug.
+[[nodiscard]] std::optional<QString> shopSiteOf(const boost::json::object &org);
 
 // Module items at the first of their kind only, then the modules not listed, visible, in the order
 // order, menu, rewards, book; links of the shop's own as they are.

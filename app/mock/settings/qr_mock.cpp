@@ -1,5 +1,6 @@
 #include "mock/settings/qr_mock.h"
 
+#include "mock/settings/links_mock.h"
 #include "mock/settings/qr_png.h"
 
 #include "mock/clock.h"
@@ -92,19 +93,31 @@ MockResponse orgLoyaltyQr(const MockRequest &request)
     if (!loyaltyOn(request.db(), org, std::nullopt))
         request.conflict(
             QStringLiteral("The loyalty program is switched off for this organisation"));
+    // The shop's own site has its rewards page; otherwise the programme's site joins by id.
+    const MockRow orgRow = request.db().table(QStringLiteral("orgs")).find(org);
+    const std::optional<QString> site = orgRow ? shopSiteOf(*orgRow) : std::nullopt;
     return mockQrResponse(QStringLiteral("org_loyalty:") + org, "org_loyalty",
-                          kJoinOrigin + QStringLiteral("/join/org/") + org);
+                          site ? *site + QStringLiteral("/rewards")
+                               : kJoinOrigin + QStringLiteral("/join/org/") + org);
 }
 
 MockResponse branchLoyaltyQr(const MockRequest &request)
 {
     request.requireCap("loyalty.read");
-    const MockRow branch = pathBranch(request);
+    // The loyalty code is the branch's own: the persona must be assigned to it.
+    const MockRow branch
+        = request.db().table(QStringLiteral("branches")).find(request.param(QStringLiteral("id")));
+    if (!branch)
+        request.fail(MockResponse::error(404, QStringLiteral("Branch not found")));
     const QString id = mockField(*branch, "id");
-    if (!loyaltyOn(request.db(), mockField(*branch, "org_id"), id))
+    request.requireBranch(id);
+    const QString org = mockField(*branch, "org_id");
+    if (!loyaltyOn(request.db(), org, id))
         request.conflict(QStringLiteral("The loyalty program is switched off for this branch"));
+    const MockRow orgRow = request.db().table(QStringLiteral("orgs")).find(org);
+    const std::optional<QString> site = orgRow ? shopSiteOf(*orgRow) : std::nullopt;
     return mockQrResponse(QStringLiteral("branch_loyalty:") + id, "branch_loyalty",
-                          kJoinOrigin + QStringLiteral("/join/") + id);
+                          site.value_or(kJoinOrigin) + QStringLiteral("/join/") + id);
 }
 
 MockResponse orgBookingQr(const MockRequest &request)

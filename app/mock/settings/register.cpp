@@ -64,6 +64,8 @@ MockRegistrar settingsDemo()
                         QString::fromLatin1(kDeliverySettingsTable),
                         QString::fromLatin1(kDeliveryZonesTable)};
     registrar.answers = [](MockServer &server, MockDb &db) {
+        // Of the brand's routes only the card image is here: the logo upload and the
+        // organisation's patch are the organisations mock's, which answers them in every assembly.
         server.onOperation("upload_org_card_image", uploadCardImage);
         registerDeliveryMocks(server, db);
         registerLinksMocks(server, db);

@@ -292,6 +292,122 @@ TEST_F(FinancialMock, TheChannelBreakdownSpendsItsOwnExportBudget)
     EXPECT_EQ(send(Persona::Manager, true).status, 200);
 }
 
+TEST_F(FinancialMock, InsightsRefuseInTheServicesWordsBeforeAnyWrite)
+{
+    const QString org = SeedIds::oakrunOrg();
+    const std::string latte = MockSeed::menuItemId(u"latte").toStdString();
+    const std::string decision = R"({"action":"acted","menu_item_id":")" + latte
+                                 + R"(","signal_kind":"below_target","size_label":"Regular"})";
+    const struct
+    {
+        const char *name;
+        Persona persona;
+        const char *method;
+        const char *path;
+        std::optional<QString> orgId;
+        std::string body;
+        std::vector<std::pair<const char *, QString>> extra;
+        int status;
+        const char *error;
+    } cases[] = {
+        {"ledger cost basis",
+         Persona::Owner,
+         "GET",
+         "/insights/branches/{all}/menu-margin",
+         std::nullopt,
+         "",
+         {{"cost_basis", QStringLiteral("live")}},
+         400,
+         "Bad request: cost_basis must be 'snapshot' or 'current', got 'live'"},
+        {"target of 100",
+         Persona::Owner,
+         "PUT",
+         "/insights/margin-target",
+         org,
+         R"({"target_pct":100})",
+         {},
+         400,
+         "Bad request: target_pct must be between 0 and 100 (exclusive)"},
+        {"target as text",
+         Persona::Owner,
+         "PUT",
+         "/insights/margin-target",
+         org,
+         R"({"target_pct":"70"})",
+         {},
+         400,
+         "Bad request: Json deserialize error: "},
+        {"targets without an organisation",
+         Persona::Owner,
+         "GET",
+         "/insights/margin-target",
+         std::nullopt,
+         "",
+         {},
+         400,
+         "Bad request: Query deserialize error: missing field `org_id`"},
+        {"decisions without an organisation",
+         Persona::Owner,
+         "GET",
+         "/insights/decisions",
+         std::nullopt,
+         "",
+         {},
+         400,
+         "Bad request: Query deserialize error: missing field `org_id`"},
+        {"a decision without an organisation",
+         Persona::Owner,
+         "POST",
+         "/insights/decisions",
+         std::nullopt,
+         decision,
+         {},
+         400,
+         "Bad request: Query deserialize error: missing field `org_id`"},
+        {"a decision by a reader",
+         Persona::Limited,
+         "POST",
+         "/insights/decisions",
+         org,
+         decision,
+         {},
+         403,
+         "Forbidden: "},
+        {"a decision without its kind",
+         Persona::Owner,
+         "POST",
+         "/insights/decisions",
+         org,
+         R"({"action":"acted","menu_item_id":")" + latte + R"("})",
+         {},
+         400,
+         "Bad request: Json deserialize error: "},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        server.setPersona(row.persona);
+        api::ApiRequest request;
+        request.method = QString::fromLatin1(row.method);
+        request.path = QString::fromLatin1(row.path).replace(QStringLiteral("{all}"), kAllBranches);
+        if (row.orgId)
+            request.query.add(QStringLiteral("org_id"), *row.orgId);
+        for (const auto &[key, value] : row.extra)
+            request.query.add(QString::fromLatin1(key), value);
+        if (!row.body.empty())
+            request.body = json::parse(row.body);
+        const MockResponse response = testing::respondNow(server, std::move(request));
+        EXPECT_EQ(response.status, row.status) << response.text().toStdString();
+        EXPECT_TRUE(
+            QString::fromStdString(std::string(jsonOf(response.body).at("error").as_string()))
+                .startsWith(QString::fromLatin1(row.error)))
+            << response.text().toStdString();
+    }
+    // Nothing was stored: the organisation's target is still the seeded one.
+    const MockResponse targets
+        = ask(Persona::Owner, QStringLiteral("/insights/margin-target"), query({{"org_id", org}}));
+    EXPECT_DOUBLE_EQ(jsonOf(targets.body).at("org_default_pct").as_double(), 68.0);
+}
+
 TEST_F(FinancialMock, ADecisionIsRecordedListedAndMeasuredAsDaysPass)
 {
     server.setPersona(Persona::Owner);
@@ -304,7 +420,7 @@ TEST_F(FinancialMock, ADecisionIsRecordedListedAndMeasuredAsDaysPass)
         "menu_item_id":")" + latte.toStdString()
                                + R"(","signal_kind":"below_target","size_label":"Regular"})");
     const MockResponse first = testing::respondNow(server, request);
-    ASSERT_EQ(first.status, 200) << first.text().toStdString();
+    ASSERT_EQ(first.status, 201) << first.text().toStdString();
     const json::value answer = jsonOf(first.body);
     EXPECT_EQ(answer.at("action").as_string(), "snoozed");
     EXPECT_TRUE(answer.at("branch_id").is_null());
@@ -569,7 +685,7 @@ TEST_F(FinancialMock, CostSpikesFollowTheReceivedPricesAndDecisionsHideTheirSign
         = json::parse(R"({"action":"dismissed","branch_id":")" + SeedIds::maadi().toStdString()
                       + R"(","menu_item_id":")" + MockSeed::menuItemId(u"cappuccino").toStdString()
                       + R"(","signal_kind":"cost_spike","size_label":"Regular"})");
-    ASSERT_EQ(testing::respondNow(server, decide).status, 200);
+    ASSERT_EQ(testing::respondNow(server, decide).status, 201);
     EXPECT_FALSE(signalsOf(ledger(*this, SeedIds::maadi()), u"cappuccino", "Regular")
                      .contains("cost_spike"));
     EXPECT_TRUE(signalsOf(ledger(*this, SeedIds::zamalek()), u"cappuccino", "Regular")

@@ -579,6 +579,50 @@ TEST(SellingLoyaltyMockTest, WalletStatusIsThePlatformsAndFixed)
     EXPECT_FALSE(apple.contains("reachable"));
 }
 
+// The pass tools show the loyalty object as it would be sent: the one seeded pass issued before
+// the locations were added carries none; a refresh sends one location per fenced branch.
+TEST(SellingLoyaltyMockTest, TheGoogleObjectAndItsRefreshCountTheFencedBranches)
+{
+    SellingService service;
+    service.server->setPersona(Persona::Platform);
+    const auto ask = [&](const char *method, const QString &customer, const char *tool) {
+        api::ApiRequest request = velto::mock::testing::get(QStringLiteral("/loyalty/members/")
+                                                            + customer + QLatin1String(tool));
+        request.method = QString::fromLatin1(method);
+        const MockResponse response = respondNow(*service.server, std::move(request));
+        EXPECT_EQ(response.status, 200) << response.text().toStdString();
+        return jsonOf(response.body);
+    };
+    const QString stale = MockSeed::customerId(3);
+    QString member;
+    for (const MockRow &row : service.db().table(QStringLiteral("customers")).rows()) {
+        if (boolAt(*row, "is_member") && textAt(*row, "id") != stale) {
+            member = textAt(*row, "id");
+            break;
+        }
+    }
+    ASSERT_FALSE(member.isEmpty());
+    const json::value dump = ask("GET", member, "/google-object");
+    const qint64 expected = dump.at("expected_locations").as_int64();
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(dump.at("stored_locations").as_int64(), expected);
+    QStringList keys;
+    for (const auto &entry : dump.at("object").as_object())
+        keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+    EXPECT_EQ(keys, (QStringList{"id", "classId", "state", "accountId", "accountName",
+                                 "loyaltyPoints", "locations"}));
+    EXPECT_EQ(dump.at("object").at("locations").as_array().size(), std::size_t(expected));
+    const json::value old = ask("GET", stale, "/google-object");
+    EXPECT_EQ(old.at("stored_locations").as_int64(), 0);
+    EXPECT_TRUE(old.at("object").at("locations").as_array().empty());
+    EXPECT_EQ(old.at("expected_locations").as_int64(), expected);
+    const json::value report = ask("POST", stale, "/google-refresh");
+    for (const char *count : {"class_locations", "object_locations", "sent_locations"})
+        EXPECT_EQ(report.at(count).as_int64(), expected) << count;
+    EXPECT_EQ(report.at("class").at("locations").as_array().size(), std::size_t(expected));
+    EXPECT_EQ(report.at("steps").as_array().size(), 3u);
+}
+
 TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
 {
     SellingService service;

@@ -71,8 +71,9 @@ TEST(SellingProgrammeMockTest, WrongJsonTypesAreRefusedAndNothingIsStored)
          "each reward item needs a menu_item_id"},
         {"/loyalty/reward-items", "PUT", R"({"items":[{"menu_item_id":"x","cost_amount":"6"}]})",
          "cost_amount must be a number"},
+        // A number is read as its text, which names no menu item.
         {"/loyalty/earning-items", "PUT", R"({"menu_item_ids":[1]})",
-         "menu_item_ids must be texts"},
+         "earning items must be active menu items of this org"},
         {"/loyalty/birthday-preview", "POST", R"({"birthday_reward_amount":"2"})",
          "birthday_reward_amount must be a number"},
     };
@@ -304,6 +305,52 @@ TEST(SellingProgrammeMockTest, WithoutAProgrammeTheDefaultsAnswer)
     EXPECT_EQ(defaults.at("stamp_per_line_item"), true);
     EXPECT_EQ(defaults.at("default_reward_cost"), 100);
     EXPECT_TRUE(defaults.at("geofenced_branches").is_int64());
+}
+
+// The cap that applies is worked out whenever the programme is read or saved: the stored cap,
+// else the dearest reward that applies; a branch asked about names its own organisation.
+TEST(SellingProgrammeMockTest, TheEffectiveCapAndTheGeofencedCountAreLive)
+{
+    SellingService service;
+    qint64 dearest = 0;
+    const MockResponse rewards = call(service, "GET", "/loyalty/reward-items");
+    ASSERT_EQ(rewards.status, 200);
+    const json::value catalogue = jsonOf(rewards.body);
+    for (const json::value &item : catalogue.at("items").as_array())
+        dearest = std::max(dearest, item.at("cost_amount").to_number<qint64>());
+    ASSERT_GT(dearest, 0);
+
+    json::object body = storedProgramme(service);
+    body["balance_cap_enabled"] = true;
+    body["balance_cap"] = nullptr;
+    MockResponse put = call(service, "PUT", "/loyalty/settings", json::value(body));
+    ASSERT_EQ(put.status, 200) << put.text().toStdString();
+    EXPECT_EQ(jsonOf(put.body).at("effective_balance_cap"), dearest);
+    EXPECT_EQ(storedProgramme(service).at("effective_balance_cap"), dearest);
+    body["balance_cap"] = 7;
+    put = call(service, "PUT", "/loyalty/settings", json::value(body));
+    EXPECT_EQ(jsonOf(put.body).at("effective_balance_cap"), 7);
+    body["balance_cap_enabled"] = false;
+    put = call(service, "PUT", "/loyalty/settings", json::value(body));
+    EXPECT_TRUE(jsonOf(put.body).at("effective_balance_cap").is_null());
+    EXPECT_TRUE(storedProgramme(service).at("effective_balance_cap").is_null());
+
+    // A branch that has a latitude but no longitude cannot be fenced.
+    const qint64 fenced = storedProgramme(service).at("geofenced_branches").to_number<qint64>();
+    ASSERT_GT(fenced, 0);
+    const MockRow branch
+        = service.db().table(QStringLiteral("branches")).firstWhere([](const json::object &row) {
+              return textAt(row, "org_id") == SeedIds::oakrunOrg() && boolAt(row, "is_active")
+                     && has(row, "latitude") && has(row, "longitude");
+          });
+    ASSERT_TRUE(branch);
+    (*branch)["longitude"] = nullptr;
+    EXPECT_EQ(storedProgramme(service).at("geofenced_branches"), fenced - 1);
+
+    // A branch no organisation has is not found, whoever asks.
+    const MockResponse unknown = call(service, "GET", "/loyalty/settings", std::nullopt,
+                                      queryOf("branch_id", mockUuid(u"branch:nowhere")));
+    EXPECT_EQ(unknown.status, 404) << unknown.text().toStdString();
 }
 
 } // namespace

@@ -166,11 +166,33 @@ TEST(QrMockTest, LoyaltyCodesFollowTheProgrammeThatApplies)
     const MockResponse orgCode = service.get(orgPath);
     ASSERT_EQ(orgCode.status, 200);
     EXPECT_EQ(qrParsed(orgCode).at("kind"), "org_loyalty");
-    EXPECT_TRUE(std::string(qrParsed(orgCode).at("long_url").as_string()).find("/join/org/")
-                != std::string::npos);
     const MockResponse branchCode = service.get(zamalek);
     ASSERT_EQ(branchCode.status, 200);
     EXPECT_EQ(qrParsed(branchCode).at("kind"), "branch_loyalty");
+    // A branch's code is for those assigned to it: Zamalek's manager gets no Heliopolis code.
+    service.server->setPersona(Persona::Manager);
+    EXPECT_EQ(service.get(zamalek).status, 200);
+    const MockResponse elsewhere = service.get(QStringLiteral("/branches/") + SeedIds::heliopolis()
+                                               + QStringLiteral("/loyalty-qr"));
+    EXPECT_EQ(elsewhere.status, 403);
+    EXPECT_EQ(qrParsed(elsewhere).at("error"), "Forbidden: Not assigned to this branch");
+    service.server->setPersona(Persona::Owner);
+    // A shop with custom branding and a slug: its own site's rewards page and join pages; without
+    // the branding, the programme's site.
+    const MockRow orgRow = service.server->context().db().table(QStringLiteral("orgs")).find(org);
+    ASSERT_TRUE(orgRow);
+    const auto longUrl = [](const MockResponse &response) {
+        return std::string(qrParsed(response).at("long_url").as_string());
+    };
+    const std::string site
+        = "https://" + std::string(orgRow->at("slug").as_string()) + ".velto.app";
+    EXPECT_EQ(longUrl(orgCode), site + "/rewards");
+    EXPECT_EQ(longUrl(branchCode), site + "/join/" + SeedIds::zamalek().toStdString());
+    (*orgRow)["custom_branding"] = false;
+    EXPECT_EQ(longUrl(service.get(orgPath)),
+              "https://rewards.velto.app/join/org/" + org.toStdString());
+    EXPECT_EQ(longUrl(service.get(zamalek)),
+              "https://rewards.velto.app/join/" + SeedIds::zamalek().toStdString());
 
     programmes.insert(json::object{{"org_id", org.toStdString()},
                                    {"branch_id", SeedIds::zamalek().toStdString()},
