@@ -61,6 +61,13 @@ constexpr int kCellRowHeight = 66;
 // The matrix cell's margin above and below what it holds.
 constexpr int kMatrixCellInset = 4;
 
+// A row of price cells is as high as a cell needs within the matrix cell's margins: the caption
+// never squeezes the price box over it.
+int cellRowHeight()
+{
+    return std::max(kCellRowHeight, PricingCellControl::neededHeight() + 2 * kMatrixCellInset);
+}
+
 constexpr int kCardRadius = 10;
 
 // A card of the phone layout and the matrix's frame.
@@ -270,10 +277,7 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
 
-    // A row of price cells is as high as a cell needs (within the matrix cell's margins), the
-    // caption never squeezing the price box over it.
-    const int cellRow
-        = std::max(kCellRowHeight, PricingCellControl::neededHeight() + 2 * kMatrixCellInset);
+    const int cellRow = cellRowHeight();
     // One row: its pinned cell and the cells that scroll, at one height.
     const auto addRow
         = [&](QWidget *firstCell, std::vector<QWidget *> rest, int height, const QColor &tone) {
