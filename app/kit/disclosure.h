@@ -5,11 +5,10 @@
 
 namespace velto::kit {
 
-class DashIcon;
-class DashPressable;
+class DashDisclosureLine;
 
-// Starts closed. Closed, the chevron points forward in the reading direction; open, it points
-// down and the body stands under a rule.
+// Starts closed; its header is the kit's disclosure line (the chevron turning while open), and
+// open, the body stands under a rule.
 class DashDisclosure : public QWidget
 {
     Q_OBJECT
@@ -18,15 +17,14 @@ public:
 
     [[nodiscard]] bool isOpen() const { return m_open; }
     void setOpen(bool open);
-    [[nodiscard]] DashPressable *header() const { return m_header; }
+    [[nodiscard]] DashDisclosureLine *header() const { return m_header; }
     [[nodiscard]] QWidget *body() const { return m_body; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DashPressable *m_header;
-    DashIcon *m_chevron;
+    DashDisclosureLine *m_header;
     QWidget *m_body;
     bool m_open = false;
 };

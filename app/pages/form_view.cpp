@@ -396,7 +396,9 @@ void FormView::setEditor(const QString &key, FormEditor editor)
             std::tie(box, index) = boxHolding(entry.frame->parentWidget()->layout(), entry.frame);
         editor.widget->setObjectName(entry.frame->objectName());
         if (box && box->indexOf(entry.frame) == index) {
-            box->insertWidget(index, editor.widget);
+            // A field of a pair keeps its share and stays at the row's top.
+            box->insertWidget(index, editor.widget, box->stretch(index),
+                              box->itemAt(index)->alignment());
             box->removeWidget(entry.frame);
         }
         entry.frame->deleteLater();

@@ -3,6 +3,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/disclosure.h"
+#include "kit/disclosure_line.h"
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
 #include "state/testing/fake_transport.h"
