@@ -390,9 +390,13 @@ void OpsTablesView::apply()
     // The branch's tables are read while the view shows, so a row's intent finds its table.
     if (scope.branchId && *scope.branchId != m_preparedBranch) {
         m_preparedBranch = *scope.branchId;
-        if (const auto opener = m_container.read(shell::tableHistoryOpenerProvider);
-            opener && opener->prepare)
-            opener->prepare(this, *scope.branchId);
+        // On the next turn: the view is first applied while it is made, before it stands in the
+        // page whose container the opener finds through it.
+        QTimer::singleShot(0, this, [this, branchId = *scope.branchId] {
+            if (const auto opener = m_container.read(shell::tableHistoryOpenerProvider);
+                opener && opener->prepare && branchId == m_preparedBranch)
+                opener->prepare(this, branchId);
+        });
     }
     const api::MetricsQueryResponse *answer = value.value();
     const bool waiting = state::awaitingFirst(value);
