@@ -35,6 +35,7 @@ DashButtonColors dashButtonColors(const design::VeltoColors &c, bool dark,
         switch (variant) {
         case V::Outline:
         case V::OutlineDanger:
+        case V::Dashed:
             return {c.border, c.textFaint, std::nullopt};
         case V::Ghost:
         case V::Link:
@@ -60,6 +61,9 @@ DashButtonColors dashButtonColors(const design::VeltoColors &c, bool dark,
         return {std::nullopt, c.text, hi ? std::optional<QColor>(c.inkSoft) : std::nullopt};
     case V::Link:
         return {std::nullopt, c.text, std::nullopt};
+    case V::Dashed:
+        return {hi ? c.ink : c.border, hi ? c.text : c.textMuted,
+                hi ? std::optional<QColor>(c.inkSoft) : std::nullopt};
     }
     return {std::nullopt, c.text, std::nullopt};
 }
@@ -309,7 +313,10 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         fg = withAlpha(fg, 0.7 * fg.alphaF());
 
     const QRectF box = rect;
-    painter.setPen(scheme.border ? QPen(*scheme.border, 1) : Qt::NoPen);
+    QPen outline = scheme.border ? QPen(*scheme.border, 1) : QPen(Qt::NoPen);
+    if (m_variant == DashButtonVariant::Dashed)
+        outline.setDashPattern({4, 3});
+    painter.setPen(outline);
     painter.setBrush(scheme.fill ? QBrush(*scheme.fill) : Qt::NoBrush);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::md, VeltoRadius::md);
     dashFocusRing(painter, box, state, VeltoRadius::md, c);

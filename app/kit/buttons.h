@@ -23,7 +23,9 @@ enum class DashButtonVariant {
     OutlineDanger,
     Secondary,
     Ghost,
-    Link
+    Link,
+    // A dashed outline that fills softly under the pointer: a row that adds a line.
+    Dashed
 };
 enum class DashButtonSize { Regular, Compact };
 

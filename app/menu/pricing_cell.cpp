@@ -144,6 +144,9 @@ private:
 
 namespace {
 
+// Between a cell's price line and its caption.
+constexpr int kCellSpacing = 2;
+
 // The caption row: the mark at the start side, the caption after it. It places them itself, as
 // its height never changes and its width is its cell's: a reworded caption asks a layout for
 // room, which would lay the cell out again on each key that flips it. The mark's room is kept
@@ -250,7 +253,7 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     setObjectName(QStringLiteral("pricing-cell-") + key);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(kCellSpacing);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -303,6 +306,16 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     m_error->setPalette(palette);
     m_error->hide();
     column->addWidget(m_error);
+}
+
+int PricingCellControl::neededHeight()
+{
+    static const int needed = [] {
+        const kit::DashTextInput box;
+        const PricingCaptionRow caption;
+        return box.sizeHint().height() + kCellSpacing + caption.sizeHint().height();
+    }();
+    return needed;
 }
 
 void PricingCellControl::setError(const std::optional<QString> &error)

@@ -99,6 +99,8 @@ public:
     using Change = std::function<void(std::optional<bool>, std::optional<QString>)>;
     PricingCellControl(const QString &key, bool large, PricingCellTexts texts, Change onChange,
                        std::function<void()> onClear, QWidget *parent = nullptr);
+    // What a cell needs to stand whole: its price box at its full height over its caption.
+    [[nodiscard]] static int neededHeight();
 
     void setState(const ResolvedCell &cell, const PricingDraft &draft, bool dirty,
                   const QString &currencyLabel);

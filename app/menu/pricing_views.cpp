@@ -58,6 +58,15 @@ constexpr int kHeadHeight = 48;
 constexpr int kRowHeight = 48;
 // A row of price cells: the field over its caption row.
 constexpr int kCellRowHeight = 66;
+// The matrix cell's margin above and below what it holds.
+constexpr int kMatrixCellInset = 4;
+
+// A row of price cells is as high as a cell needs within the matrix cell's margins: the caption
+// never squeezes the price box over it.
+int cellRowHeight()
+{
+    return std::max(kCellRowHeight, PricingCellControl::neededHeight() + 2 * kMatrixCellInset);
+}
 
 constexpr int kCardRadius = 10;
 
@@ -268,6 +277,7 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
 
+    const int cellRow = cellRowHeight();
     // One row: its pinned cell and the cells that scroll, at one height.
     const auto addRow
         = [&](QWidget *firstCell, std::vector<QWidget *> rest, int height, const QColor &tone) {
@@ -376,7 +386,7 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
                                                     t(QStringLiteral("menu.pricing.inactive")));
                     pill->setObjectName(QStringLiteral("pricing-size-") + size.size.id);
                     pill->setContentsMargins(36, 0, 0, 0);
-                    addRow(pill, targetCells(size.target, sizeTint), kCellRowHeight, sizeTint);
+                    addRow(pill, targetCells(size.target, sizeTint), cellRow, sizeTint);
                 }
                 break;
             }
@@ -387,7 +397,7 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
             auto *head = new PricingItemHead(row.name, QStringLiteral("tag"), false);
             head->setObjectName(QStringLiteral("pricing-addon-") + row.addon.id);
             m_heads.insert(row.addon.id, HeadRef{head, {row.target}, false});
-            addRow(head, targetCells(row.target, QColor()), kCellRowHeight, QColor());
+            addRow(head, targetCells(row.target, QColor()), cellRow, QColor());
         }
     }
     pinnedColumn->addStretch(1);

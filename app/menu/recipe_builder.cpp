@@ -622,9 +622,9 @@ QWidget *RecipeBuilder::buildSection(int index, const QString &size, const RowWo
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(kit::DashBreakpoints::isPhone(this) ? 8 : 4);
     auto *header = new QHBoxLayout;
-    auto *pill = new QLabel(sizeText(size));
-    pill->setFont(design::DashType::smallMedium().font());
-    header->addWidget(pill);
+    auto *pill = new kit::DashBadge(sizeText(size), design::DashTone::Neutral);
+    pill->setObjectName(QStringLiteral("recipe-size-pill-") + QString::number(index));
+    header->addWidget(pill, 0, Qt::AlignVCenter);
     SectionRef section;
     section.size = size;
     // As far apart as the header's items, which take the column's spacing.
@@ -651,9 +651,10 @@ QWidget *RecipeBuilder::buildSection(int index, const QString &size, const RowWo
     }
     auto *add = new kit::DashButton(t(QStringLiteral("recipes.addIngredient")));
     add->setObjectName(QStringLiteral("recipe-add-") + QString::number(index));
-    add->setVariant(kit::DashButtonVariant::Ghost);
+    add->setVariant(kit::DashButtonVariant::Dashed);
     add->setIcon(QStringLiteral("plus"));
     add->setExpand(true);
+    add->setMinimumHeight(44);
     add->setAction([this, size] { addRow(size); });
     column->addWidget(add);
     m_sections << section;

@@ -858,6 +858,33 @@ TEST(PricingPage, AMatrixCellSaysWhereItsPriceComesFromAndAHeadWhatAPressDoes)
     EXPECT_NE(caption(kPickup), QStringLiteral("Own price"));
 }
 
+// The price box stands whole above its caption in a matrix cell and in a phone's card, in either
+// direction: the cell's fixed height never squeezes the box for the caption under it.
+TEST(PricingPage, ThePriceBoxStandsWholeAboveItsCaption)
+{
+    for (const auto &[language, width] :
+         {std::pair{"en", 1280}, std::pair{"ar", 1280}, std::pair{"en", 390}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+        PricingHarness h(QString::fromLatin1(language), width);
+        h.page->toggle(h.latte);
+        settle();
+        PricingCellControl *cell = h.page->cell(pricingCellKey(kPickup, h.regular));
+        ASSERT_NE(cell, nullptr);
+        QWidget *box = cell->priceField();
+        auto *caption = h.page->findChild<QLabel *>(QStringLiteral("pricing-hint-")
+                                                    + pricingCellKey(kPickup, h.regular));
+        ASSERT_TRUE(box && caption);
+        EXPECT_GE(box->height(), box->minimumSizeHint().height());
+        EXPECT_GE(box->height(), box->sizeHint().height());
+        const QRect boxAt(box->mapTo(cell, QPoint()), box->size());
+        const QRect captionAt(caption->mapTo(cell, QPoint()), caption->size());
+        EXPECT_LE(boxAt.bottom(), captionAt.top()) << "the caption overlaps the box";
+        EXPECT_GE(captionAt.height(), caption->fontMetrics().height());
+        // The caption stands within the cell.
+        EXPECT_LE(captionAt.bottom(), cell->rect().bottom());
+    }
+}
+
 // A key that turns a cell's price into its own relit the head's dot and hid the cell's mark by
 // laying both out again, which moved the caption and the item's name on every such key; the
 // caption, painted by the cell, stays on its reading side in either direction.

@@ -6,6 +6,7 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "state/data/core_providers.h"
 #include "state/ports/catalog.h"
@@ -298,6 +299,35 @@ TEST(RecipeBuilder, StatsStandAtTheHeadersEndAndTheirNewFiguresLayOutNothingAbov
         }
         EXPECT_EQ(h.builder->marginText(0),
                   h.builder->findChild<QLabel *>(QStringLiteral("recipe-margin-0"))->text());
+    }
+}
+
+// Each size's card is headed by its label in a pill and ends in a dashed full-width row that adds
+// a line to that size.
+TEST(RecipeBuilder, EachSizeIsHeadedByItsPillAndEndsInItsAddRow)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec());
+    settle();
+    const state::Translator t = h.container->read(state::tProvider);
+    for (const auto &[index, size] : {std::pair{0, "Regular"}, std::pair{1, "Large"}}) {
+        SCOPED_TRACE(size);
+        const QString n = QString::number(index);
+        QWidget *card = h.builder->findChild<QWidget *>(QStringLiteral("recipe-size-") + n);
+        ASSERT_TRUE(card);
+        auto *pill = card->findChild<kit::DashBadge *>(QStringLiteral("recipe-size-pill-") + n);
+        ASSERT_TRUE(pill);
+        EXPECT_EQ(pill->label(), QString::fromLatin1(size));
+        auto *add = card->findChild<kit::DashButton *>(QStringLiteral("recipe-add-") + n);
+        ASSERT_TRUE(add);
+        EXPECT_EQ(add->variant(), kit::DashButtonVariant::Dashed);
+        EXPECT_GE(add->height(), 44);
+        EXPECT_EQ(add->width(), card->contentsRect().width() - 24);
+        const int before = int(h.builder->rows().size());
+        add->activate();
+        settle();
+        ASSERT_EQ(int(h.builder->rows().size()), before + 1);
+        EXPECT_EQ(h.builder->rows().back().sizeLabel, QString::fromLatin1(size));
     }
 }
 

@@ -78,6 +78,63 @@ TEST(GroupSave, ANewGroupIsCreatedThenEachOptionWithItsPlaceAndOnlyTheRecipesItH
     EXPECT_EQ(saved.options[1].price, api::Piastres(550));
 }
 
+// A new inactive group is made, then switched off, and the save answers the switched-off group;
+// an Arabic name emptied on an option is sent as an empty Arabic entry, not left out.
+TEST(GroupSave, AnInactiveGroupIsSwitchedOffAfterItIsMadeAndAnEmptiedArabicNameIsSent)
+{
+    SaveService s;
+    GroupDraft draft;
+    draft.name = QStringLiteral("Seasonal");
+    draft.effect = GroupEffect::None;
+    draft.isActive = false;
+    draft.options = {newOption("a", "Pumpkin", "4")};
+    auto progress = std::make_shared<GroupSaveProgress>();
+    const api::GroupOut saved = s.run(saveGroupDraft(
+        s.container, s.container.read(state::apiProvider), newGroupInput(s, draft), progress));
+    const QStringList writes = s.writes();
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes.front(), QStringLiteral("POST /modifier-groups"));
+    QStringList groupBodies;
+    for (qsizetype i = 0; i < s.log.size(); ++i) {
+        if (s.log[i] == QStringLiteral("POST /modifier-groups")) {
+            EXPECT_FALSE(s.bodies[i].contains(QStringLiteral("is_active")));
+        }
+        if (s.log[i] == QStringLiteral("PATCH /modifier-groups/") + saved.id)
+            groupBodies << s.bodies[i];
+    }
+    EXPECT_EQ(groupBodies, QStringList{QStringLiteral(R"({"is_active":false})")});
+    EXPECT_FALSE(saved.isActive);
+
+    // The option's Arabic name typed, saved, then emptied.
+    const std::optional<api::GroupOut> stored = s.group(saved.id);
+    ASSERT_TRUE(stored);
+    const auto categories = s.run(s.api->inventory().listIngredientCategories(s.org));
+    std::optional<GroupDraft> seeded = seedGroupDraft(stored, categories);
+    ASSERT_TRUE(seeded && !seeded->options.isEmpty());
+    GroupSaveInput input = newGroupInput(s, *seeded);
+    input.baseDraft = seeded;
+    input.seededFrom = stored;
+    input.draft.options.front().nameAr = QStringLiteral(u"قرع");
+    const api::GroupOut named
+        = s.run(saveGroupDraft(s.container, s.container.read(state::apiProvider), input, progress));
+    const std::optional<api::GroupOut> again = s.group(named.id);
+    std::optional<GroupDraft> reseeded = seedGroupDraft(again, categories);
+    ASSERT_TRUE(reseeded);
+    input.draft = *reseeded;
+    input.baseDraft = reseeded;
+    input.seededFrom = again;
+    input.draft.options.front().nameAr.clear();
+    s.log.clear();
+    s.bodies.clear();
+    (void)s.run(saveGroupDraft(s.container, s.container.read(state::apiProvider), input, progress));
+    bool sentEmpty = false;
+    for (qsizetype i = 0; i < s.log.size(); ++i)
+        if (s.log[i].startsWith(QStringLiteral("PATCH /modifier-options/")))
+            sentEmpty = sentEmpty
+                        || s.bodies[i].contains(QStringLiteral(R"("name_translations":{"ar":""})"));
+    EXPECT_TRUE(sentEmpty) << s.bodies.join(u'\n').toStdString();
+}
+
 TEST(GroupSave, ASaveTriedAgainAfterAFailedOptionLeavesOneGroupWithEachOptionOnce)
 {
     SaveService s;
