@@ -107,6 +107,37 @@ TEST(CountsPage, ABranchThatNeverFinishedACountIsToldSo)
     }
 }
 
+// The first-run card's button stands beside its words on a wide card and under them on a narrow
+// one; a report button's intent warms the report it opens.
+TEST(CountsPage, TheFirstRunCardStacksWhenNarrowAndAReportsIntentWarmsIt)
+{
+    for (const int width : {1280, 560}) {
+        SCOPED_TRACE(width);
+        Harness h("[" + countJson("c1", "cancelled", "category", "Karim") + "]",
+                  QStringLiteral("en"), true, width);
+        ASSERT_TRUE(h.page->firstRunCard()->isVisible());
+        auto *first = h.page->firstRunCard()->findChild<kit::DashButton *>("counts-first-run");
+        QLabel *title = nullptr;
+        for (QLabel *label : h.page->firstRunCard()->findChildren<QLabel *>())
+            title = title ? title : label;
+        ASSERT_TRUE(first && title);
+        const QRect button(first->mapTo(&h.window, QPoint(0, 0)), first->size());
+        const QRect words(title->mapTo(&h.window, QPoint(0, 0)), title->size());
+        if (width == 1280)
+            EXPECT_GE(button.left(), words.right());
+        else
+            EXPECT_GE(button.top(), words.bottom());
+    }
+    // The report of a finalised count, read by no one until then.
+    Harness h("[" + countJson("c1", "finalized", "full", "Karim") + "]");
+    auto *view = h.window.findChild<kit::DashButton *>(QStringLiteral("counts-report-c1"));
+    ASSERT_TRUE(view);
+    view->fireIntent();
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/stocktakes/c1/variance-report")).size(), 1u);
+}
+
 TEST(CountsPage, RowsShowScopeProgressAndStatusInBothLanguages)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
