@@ -177,11 +177,14 @@ void CountRowWidget::placeWidgets()
             const bool fill
                 = cell.widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill ? box.width() : std::min(hint.width(), box.width());
-            // Centred in the row at its own height; the cell's padding is only for texts.
+            // Centred in the row at its own height; the cell's padding is only for texts. With a
+            // second line under it, centred on the first line's place instead.
             const int h = std::min(hint.height(), height());
             const bool atEnd = cell.column.alignEnd != isRightToLeft();
             const int x = atEnd ? box.right() + 1 - w : box.left();
-            cell.widget->setGeometry(x, (height() - h) / 2, w, h);
+            const int y = hasLine(column, 1) ? int(lineRect(column, 0).center().y() - h / 2.0 + 0.5)
+                                             : (height() - h) / 2;
+            cell.widget->setGeometry(x, y, w, h);
         }
         const QRectF line = lineRect(column, 0);
         int offset = 0;

@@ -2,6 +2,7 @@
 // progress, the first-run card of a branch that never finished one, and every branch's counts
 // without a branch, in both directions.
 #include "inventory/count_dialogs.h"
+#include "inventory/count_table.h"
 #include "inventory/counts_page.h"
 
 #include "pages/testing/area_fixture.h"
@@ -212,7 +213,7 @@ TEST(CountsPage, AVarianceReportsBookStockShowsItsUnitAsAWordBesideTheFigure)
                  R"("total_shrinkage_value":5000,"unknown_cost_count":0,)"
                  R"("variance_threshold_pct":5,"rows":[)"
                  R"({"org_ingredient_id":"beans","ingredient_name":"Espresso beans",)"
-                 R"("category_name":"Coffee","unit":"g","book_qty":12500,"opening_qty":12500,)"
+                 R"("category_name":"Coffee","unit":"g","book_qty":12500,"opening_qty":12000,)"
                  R"("counted_qty":12000,"variance":-500,"variance_value":-5000,)"
                  R"("is_flagged":true,"variance_reason":"miscount","unit_cost":10},)"
                  R"({"org_ingredient_id":"cups","ingredient_name":"Cups",)"
@@ -235,6 +236,15 @@ TEST(CountsPage, AVarianceReportsBookStockShowsItsUnitAsAWordBesideTheFigure)
             EXPECT_FALSE(book->text()->isCut());
             EXPECT_FALSE(book->unitText()->isCut());
             EXPECT_GE(book->width(), book->sizeHint().width());
+            // The beans' books moved since the count started: the start's figure stands under.
+            auto *painted = dynamic_cast<CountRowWidget *>(row);
+            ASSERT_TRUE(painted);
+            const QString atStart = painted->text(1, 1);
+            EXPECT_EQ(atStart.contains(QStringLiteral("12,000")), QLatin1String(id) == u"beans")
+                << atStart.toStdString();
+            if (!atStart.isEmpty()) {
+                EXPECT_LE(book->geometry().bottom(), painted->height() / 2 + 4);
+            }
         }
     }
 }
