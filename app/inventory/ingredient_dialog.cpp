@@ -6,7 +6,7 @@
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
-#include "kit/disclosure.h"
+#include "kit/disclosure_line.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -148,7 +148,7 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
             .arg(colours.warningSoft.name(), colours.warning.name()));
     column->addWidget(m_notice);
 
-    m_toggle = new kit::DashDisclosure(t(QStringLiteral("inventory.catalog.advanced")));
+    m_toggle = new kit::DashDisclosureLine(t(QStringLiteral("inventory.catalog.advanced")));
     m_toggle->setObjectName(QStringLiteral("ingredient-advanced"));
     m_toggle->setOnTap([this] { setAdvancedOpen(!m_advancedOpen); });
     column->addWidget(m_toggle);

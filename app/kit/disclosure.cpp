@@ -1,41 +1,40 @@
 #include "kit/disclosure.h"
 
-#include "design/icons.h"
-#include "design/tokens/motion.h"
+#include "kit/disclosure_line.h"
+
+#include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
-#include "design/tokens/typography.h"
 
-#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QPainter>
-#include <QVariantAnimation>
-
-#include <chrono>
-#include <cmath>
+#include <QVBoxLayout>
 
 namespace velto::kit {
 
-namespace {
-
-constexpr double kChevronSize = 16;
-constexpr double kChevronGap = 8;
-
-} // namespace
-
-DashDisclosure::DashDisclosure(const QString &label, QWidget *parent)
-    : DashPressable(parent)
-    , m_label(label)
+DashDisclosure::DashDisclosure(const QString &title, QWidget *body, QWidget *parent)
+    : QWidget(parent)
+    , m_header(new DashDisclosureLine(title))
+    , m_body(body)
 {
-    setSemanticLabel(label);
-    setExpanded(false);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void DashDisclosure::setLabel(const QString &label)
-{
-    m_label = label;
-    setSemanticLabel(label);
-    updateGeometry();
-    update();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(design::VeltoSpace::md, 0, design::VeltoSpace::md, 0);
+    headerRow->addWidget(m_header);
+    m_header->setOnTap([this] { setOpen(!m_open); });
+    column->addLayout(headerRow);
+    if (m_body) {
+        auto *holder = new QWidget;
+        auto *inside = new QVBoxLayout(holder);
+        // Clear of the rule painted over the holder's top.
+        inside->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md,
+                                   design::VeltoSpace::md, design::VeltoSpace::md);
+        inside->addWidget(m_body);
+        holder->setObjectName(QStringLiteral("dash-disclosure-body"));
+        holder->hide();
+        column->addWidget(holder);
+    }
 }
 
 void DashDisclosure::setOpen(bool open)
@@ -43,71 +42,25 @@ void DashDisclosure::setOpen(bool open)
     if (m_open == open)
         return;
     m_open = open;
-    setExpanded(open);
-    const double target = open ? 180.0 : 0.0;
-    const int duration = int(design::DashMotion::of(std::chrono::milliseconds(220)).count());
-    if (duration == 0 || !isVisible()) {
-        if (m_turning)
-            m_turning->stop();
-        m_turn = target;
-        update();
-        return;
+    m_header->setOpen(open);
+    if (m_body && m_body->parentWidget())
+        m_body->parentWidget()->setVisible(open);
+    update();
+}
+
+void DashDisclosure::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(c.border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), design::VeltoRadius::md,
+                            design::VeltoRadius::md);
+    if (m_open) {
+        const double y = m_header->geometry().bottom() + 0.5;
+        painter.drawLine(QPointF(1, y), QPointF(width() - 1, y));
     }
-    if (!m_turning) {
-        m_turning = new QVariantAnimation(this);
-        m_turning->setEasingCurve(design::DashMotion::standardCurve());
-        connect(m_turning, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_turn = value.toDouble();
-            update();
-        });
-    }
-    m_turning->stop();
-    m_turning->setDuration(duration);
-    m_turning->setStartValue(m_turn);
-    m_turning->setEndValue(target);
-    m_turning->start();
-}
-
-QSize DashDisclosure::sizeHint() const
-{
-    const QFontMetricsF metrics(design::DashType::bodyMedium().font());
-    const double width
-        = kChevronSize + kChevronGap + std::ceil(metrics.horizontalAdvance(m_label)) + 2;
-    return {int(std::ceil(width)), design::VeltoSize::touch};
-}
-
-QSize DashDisclosure::minimumSizeHint() const
-{
-    return {int(kChevronSize + kChevronGap), design::VeltoSize::touch};
-}
-
-void DashDisclosure::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
-{
-    const design::VeltoColors &c = colors();
-    const QColor ink = state.highlighted() || state.focused ? c.text : c.textMuted;
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const double chevronX = rightToLeft ? rect.right() - kChevronSize : rect.left();
-    const QRectF chevron(chevronX, rect.center().y() - kChevronSize / 2, kChevronSize,
-                         kChevronSize);
-    painter.save();
-    painter.translate(chevron.center());
-    painter.rotate(m_turn);
-    painter.translate(-chevron.center());
-    design::paintVeltoIcon(painter, chevron, QStringLiteral("chevron-down"), ink, c.surface,
-                           rightToLeft);
-    painter.restore();
-    const QRectF text = rightToLeft
-                            ? QRectF(rect.left(), rect.top(),
-                                     rect.width() - kChevronSize - kChevronGap, rect.height())
-                            : QRectF(rect.left() + kChevronSize + kChevronGap, rect.top(),
-                                     rect.width() - kChevronSize - kChevronGap, rect.height());
-    const QFont font = design::DashType::bodyMedium().font();
-    painter.setFont(font);
-    painter.setPen(ink);
-    const QString shown = QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, text.width());
-    painter.drawText(text, int(Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft)),
-                     shown);
-    dashFocusRing(painter, rect, state, 8, c);
 }
 
 } // namespace velto::kit

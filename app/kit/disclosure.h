@@ -1,40 +1,32 @@
+// A bordered box whose header, a chevron and a title, opens and closes what it holds.
 #pragma once
-// A pressable line that opens and closes a section under it: a chevron that turns half a turn
-// while open (over the kit's 220 ms motion) and a label; it tells accessibility whether it is
-// expanded. The owner shows the section and calls setOpen.
 
-#include "kit/foundation/press.h"
-
-#include <QString>
-
-class QVariantAnimation;
+#include <QWidget>
 
 namespace velto::kit {
 
-class DashDisclosure : public DashPressable
+class DashDisclosureLine;
+
+// Starts closed; its header is the kit's disclosure line (the chevron turning while open), and
+// open, the body stands under a rule.
+class DashDisclosure : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DashDisclosure(const QString &label, QWidget *parent = nullptr);
-
-    void setLabel(const QString &label);
-    void setOpen(bool open);
+    DashDisclosure(const QString &title, QWidget *body, QWidget *parent = nullptr);
 
     [[nodiscard]] bool isOpen() const { return m_open; }
-    // The chevron's turn in degrees: 0 closed, 180 open, between while it turns.
-    [[nodiscard]] double turn() const { return m_turn; }
-    [[nodiscard]] const QString &label() const { return m_label; }
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override;
+    void setOpen(bool open);
+    [[nodiscard]] DashDisclosureLine *header() const { return m_header; }
+    [[nodiscard]] QWidget *body() const { return m_body; }
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_label;
+    DashDisclosureLine *m_header;
+    QWidget *m_body;
     bool m_open = false;
-    double m_turn = 0;
-    QVariantAnimation *m_turning = nullptr;
 };
 
 } // namespace velto::kit

@@ -10,7 +10,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
-#include "kit/disclosure.h"
+#include "kit/disclosure_line.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -292,7 +292,8 @@ TEST(IngredientDialog, TheAdvancedLineOpensItsFieldsAndTellsItIsExpanded)
     Harness h;
     IngredientDialog *dialog = h.open(true);
     ASSERT_TRUE(dialog);
-    auto *line = dialog->findChild<kit::DashDisclosure *>(QStringLiteral("ingredient-advanced"));
+    auto *line
+        = dialog->findChild<kit::DashDisclosureLine *>(QStringLiteral("ingredient-advanced"));
     auto *fields = dialog->findChild<QWidget *>(QStringLiteral("ingredient-advanced-fields"));
     ASSERT_TRUE(line && fields);
     EXPECT_EQ(line->height(), 44);

@@ -1,6 +1,6 @@
 // The disclosure line: its chevron's turn follows open and closed, at once under reduced motion
 // and over the kit's motion otherwise, and accessibility hears whether it is expanded.
-#include "kit/disclosure.h"
+#include "kit/disclosure_line.h"
 
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"
@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-using velto::kit::DashDisclosure;
+using velto::kit::DashDisclosureLine;
 
 TEST(Disclosure, TheChevronTurnsHalfATurnWhileOpenAndSaysItIsExpanded)
 {
     velto::design::DashMotion::setReduced(true);
-    DashDisclosure line(QStringLiteral("Advanced"));
+    DashDisclosureLine line(QStringLiteral("Advanced"));
     EXPECT_EQ(line.sizeHint().height(), velto::design::VeltoSize::touch);
     EXPECT_EQ(line.expanded(), std::optional<bool>(false));
     bool pressed = false;
@@ -34,7 +34,7 @@ TEST(Disclosure, TheChevronTurnsHalfATurnWhileOpenAndSaysItIsExpanded)
 TEST(Disclosure, ShownItTurnsOverTheMotionRatherThanJumping)
 {
     velto::design::DashMotion::setReduced(false);
-    DashDisclosure line(QStringLiteral("Advanced"));
+    DashDisclosureLine line(QStringLiteral("Advanced"));
     line.show();
     line.setOpen(true);
     EXPECT_LT(line.turn(), 180);
