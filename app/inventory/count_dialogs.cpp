@@ -1,6 +1,7 @@
 #include "inventory/count_dialogs.h"
 
 #include "inventory/count_table.h"
+#include "inventory/data/count_lines.h"
 #include "inventory/data/count_queries.h"
 #include "inventory/data/count_start.h"
 #include "inventory/data/ingredients_data.h"
@@ -309,6 +310,14 @@ private:
         }
         book->setValue(kit::dashFigure(format.fmtNumber(line.bookQty)), false, QString(),
                        unitLabel(t, line.unit));
+        // What the books said when the count started, under the figure, once they moved since.
+        state::TranslateOptions atStart;
+        atStart.args["qty"] = state::ltr(format.fmtNumber(line.openingQty)).toStdString();
+        row->setText(1, 1,
+                     {movedSinceStart(line.bookQty, line.openingQty)
+                          ? t(QStringLiteral("inventory.stocktakes.atStart"), atStart)
+                          : QString(),
+                      &design::DashType::small(), CountInk::Muted, false});
         row->placeWidgets();
         row->setText(
             2, 0,

@@ -220,7 +220,8 @@ void CountEditor::take(const api::StocktakeFull &stocktake)
         else
             m_heldReasons.remove(id);
     }
-    // The typing here stands over the newer figures.
+    // The typing here stands over the newer figures, line by line: the first keystroke does not
+    // stop the service's answers, so another counter's lines keep arriving beside it.
     m_counts = m_heldCounts;
     m_reasons = m_heldReasons;
     for (auto it = m_edits.typed.cbegin(); it != m_edits.typed.cend(); ++it) {
@@ -251,7 +252,8 @@ void CountEditor::follow()
         take(*stocktake);
     }
     applyAnswer(answer.hasError() && !answer.isLoading());
-    // The lines left unsaved here earlier come back once the count is known.
+    // The lines left unsaved here earlier come back once the count is known. The first answer
+    // itself sends nothing back: the lines it holds are the service's own already.
     if (first)
         load(noLines());
 }

@@ -8,6 +8,8 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextOption>
@@ -177,11 +179,14 @@ void CountRowWidget::placeWidgets()
             const bool fill
                 = cell.widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill ? box.width() : std::min(hint.width(), box.width());
-            // Centred in the row at its own height; the cell's padding is only for texts.
+            // Centred in the row at its own height; the cell's padding is only for texts. With a
+            // second line under it, centred on the first line's place instead.
             const int h = std::min(hint.height(), height());
             const bool atEnd = cell.column.alignEnd != isRightToLeft();
             const int x = atEnd ? box.right() + 1 - w : box.left();
-            cell.widget->setGeometry(x, (height() - h) / 2, w, h);
+            const int y = hasLine(column, 1) ? int(lineRect(column, 0).center().y() - h / 2.0 + 0.5)
+                                             : (height() - h) / 2;
+            cell.widget->setGeometry(x, y, w, h);
         }
         const QRectF line = lineRect(column, 0);
         int offset = 0;
@@ -298,6 +303,36 @@ void CountRowWidget::paintEvent(QPaintEvent *event)
     }
 }
 
+namespace {
+
+constexpr double kTableRadius = 8;
+
+// The table's one-pixel outline, drawn over its header and rows; the table's mask cuts what
+// lies outside the rounded corners.
+class CountTableOutline : public QWidget
+{
+public:
+    explicit CountTableOutline(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("count-table-outline"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(design::VeltoColors::of(this).border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kTableRadius,
+                                kTableRadius);
+    }
+};
+
+} // namespace
+
 CountTable::CountTable(std::vector<CountColumn> columns, Binder binder, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_columns(std::move(columns))
@@ -315,6 +350,7 @@ CountTable::CountTable(std::vector<CountColumn> columns, Binder binder, QWidget 
                           {m_columns[i].label.toUpper(), &design::DashType::tableHeader(),
                            CountInk::Muted, false});
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_outline = new CountTableOutline(this);
 }
 
 void CountTable::setColumnLabels(const QStringList &labels)
@@ -411,6 +447,12 @@ void CountTable::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     layoutRows();
+    // Clipped to its rounded outline, which stands over the header, the rows and the bars.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), kTableRadius, kTableRadius);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    m_outline->setGeometry(rect());
+    m_outline->raise();
 }
 
 void CountTable::scrollContentsBy(int, int)

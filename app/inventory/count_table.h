@@ -152,6 +152,7 @@ private:
     Binder m_binder;
     int m_count = 0;
     QWidget *m_headerHolder;
+    QWidget *m_outline = nullptr;
     CountRowWidget *m_header;
     QWidget *m_footer = nullptr;
     std::vector<CountRowWidget *> m_pool;

@@ -18,9 +18,12 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "platform/future.h"
+#include "state/catalog/ingredients.h"
+#include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
+#include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -71,7 +74,8 @@ QString progressText(const api::Stocktake &stocktake)
 
 std::vector<pages::ListColumn<api::Stocktake>>
 countsColumns(platform::ProviderContainer &container, std::function<bool()> showBranch,
-              std::function<void(const QString &)> onReport)
+              std::function<void(const QString &)> onReport,
+              std::function<void(const QString &)> warm)
 {
     const state::Translator t = container.read(state::tProvider);
     const auto tr = [&container] { return container.read(state::tProvider); };
@@ -179,8 +183,8 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
     report.flex = 0;
     report.searchable = false;
     report.createCell = countCell;
-    report.bindCell = [tr, onReport](QWidget *cell, const api::Stocktake &row,
-                                     const kit::DashCellContext &) {
+    report.bindCell = [tr, onReport, warm](QWidget *cell, const api::Stocktake &row,
+                                           const kit::DashCellContext &) {
         kit::dashClearCell(cell);
         if (row.status != u"finalized")
             return;
@@ -190,11 +194,60 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
         button->setVariant(kit::DashButtonVariant::Outline);
         button->setButtonSize(kit::DashButtonSize::Compact);
         button->setAction([onReport, id = row.id] { onReport(id); });
+        button->setOnIntent([warm, id = row.id] { warm(id); });
         cell->layout()->addWidget(button);
     };
     columns.push_back(report);
     return columns;
 }
+
+// From this width the first-run card's words and its button share a row.
+constexpr int kFirstRunRowWidth = 640;
+
+// A branch that never finished a count: what a count is for, and the button that starts one,
+// beside the words on a wide card and under them on a narrow one.
+class FirstRunCard : public QWidget
+{
+public:
+    FirstRunCard(const state::Translator &t, kit::DashButton *start)
+    {
+        const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+        auto *words = new QWidget(this);
+        auto *column = new QVBoxLayout(words);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto *title = new QLabel(t(QStringLiteral("inventory.stocktakes.firstRunTitle")), words);
+        title->setFont(design::DashType::bodyStrong().font());
+        title->setWordWrap(true);
+        column->addWidget(title);
+        auto *hint = new QLabel(t(QStringLiteral("inventory.stocktakes.firstRunHint")), words);
+        hint->setFont(design::DashType::body().font());
+        hint->setWordWrap(true);
+        hint->setMaximumWidth(kFirstRunRowWidth);
+        QPalette muted = hint->palette();
+        muted.setColor(QPalette::WindowText, colours.textMuted);
+        hint->setPalette(muted);
+        column->addWidget(hint);
+        m_line = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(16);
+        m_line->addWidget(words, 1);
+        m_line->addWidget(start, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const auto direction
+            = width() >= kFirstRunRowWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_line->direction() != direction)
+            m_line->setDirection(direction);
+    }
+
+private:
+    QBoxLayout *m_line = nullptr;
+};
 
 } // namespace
 
@@ -211,7 +264,10 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     spec.memoryKey = QStringLiteral("inventory.counts");
     spec.columns = countsColumns(
         container, [this] { return !m_branchId.has_value(); },
-        [this](const QString &id) { report(id); });
+        [this](const QString &id) { report(id); },
+        [this](const QString &id) {
+            state::DashPrefetcher(m_container).warm(varianceReportProvider(id));
+        });
     spec.provider = &stocktakesProvider;
     spec.key = [this](const pages::ListFilters &, int) -> std::optional<QString> {
         return m_branchId.value_or(QString::fromLatin1(kNoBranchId));
@@ -227,7 +283,7 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     };
     spec.onRowIntent = [this](const api::Stocktake &row) {
         if (row.status == u"finalized")
-            (void)m_container.read(varianceReportProvider(row.id));
+            state::DashPrefetcher(m_container).warm(varianceReportProvider(row.id));
     };
     spec.rowKey = [](const api::Stocktake &row) { return QVariant(row.id); };
     spec.rowLabel = [this](const api::Stocktake &row) {
@@ -244,14 +300,17 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     m_pickBranch = new QLabel(t(QStringLiteral("inventory.stocktakes.pickBranchToCount")));
     m_pickBranch->setObjectName(QStringLiteral("counts-pick-branch"));
     m_pickBranch->setWordWrap(true);
+    m_pickBranch->setFont(design::DashType::body().font());
+    QPalette muted = m_pickBranch->palette();
+    muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    m_pickBranch->setPalette(muted);
     auto *startFirst = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.startFirst")));
     startFirst->setObjectName(QStringLiteral("counts-first-run"));
     startFirst->setIcon(QStringLiteral("clipboard-list"));
     startFirst->setVariant(kit::DashButtonVariant::Primary);
     startFirst->setAction([this] { start(); });
-    m_firstRun = new kit::DashEmptyState(t(QStringLiteral("inventory.stocktakes.firstRunTitle")),
-                                         t(QStringLiteral("inventory.stocktakes.firstRunHint")),
-                                         QStringLiteral("clipboard-list"), startFirst, true);
+    startFirst->setOnIntent([this] { warmStart(); });
+    m_firstRun = new kit::DashCard(new FirstRunCard(t, startFirst));
     m_firstRun->setObjectName(QStringLiteral("counts-first-run-card"));
 
     auto *body = new QWidget;
@@ -277,6 +336,7 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     // The page's one main action.
     m_start->setVariant(kit::DashButtonVariant::Primary);
     m_start->setAction([this] { start(); });
+    m_start->setOnIntent([this] { warmStart(); });
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.stocktakes.title"));
     header.subtitle = t(QStringLiteral("inventory.stocktakes.subtitle"));
@@ -345,6 +405,16 @@ void CountsPage::start()
 {
     if (m_branchId)
         showStartCount(this, m_container, *m_branchId);
+}
+
+void CountsPage::warmStart()
+{
+    // The start dialog's lists, so it opens with them.
+    if (const std::optional<QString> orgId = m_container.read(state::orgIdProvider)) {
+        state::DashPrefetcher prefetch(m_container);
+        prefetch.warm(state::ingredientCategoriesProvider(*orgId));
+        prefetch.warm(state::inventoryCatalogProvider(*orgId));
+    }
 }
 
 void CountsPage::report(const QString &stocktakeId)

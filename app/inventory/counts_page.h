@@ -53,6 +53,7 @@ private:
 
     void apply();
     void start();
+    void warmStart();
     void report(const QString &stocktakeId);
 
     platform::ProviderContainer &m_container;

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
@@ -42,6 +43,11 @@
 namespace velto::inventory {
 
 namespace {
+
+// A category row is at least this high, whatever it holds.
+constexpr int kCategoryRowHeight = 56;
+// The rows the list's first load stands for.
+constexpr int kCategoryLoadingRows = 4;
 
 QCoro::Task<pages::FormSaved> sendThreshold(std::shared_ptr<api::DashboardApi> api, QString orgId,
                                             boost::json::object body)
@@ -62,6 +68,23 @@ pages::FormHostSpec thresholdHost(platform::ProviderContainer &container)
     host.stale = stale::stock();
     host.successText = container.read(state::tProvider)(QStringLiteral("inventory.settings.saved"));
     return host;
+}
+
+// A row while the list is first read: a name bar over a detail bar, and a control's square.
+QWidget *categoryLoadingRow()
+{
+    auto *row = new QWidget;
+    row->setMinimumHeight(kCategoryRowHeight);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 6, 12, 6);
+    auto *bars = new QVBoxLayout;
+    bars->setSpacing(6);
+    bars->addWidget(kit::dashSkeleton(128, 16, 6, row), 0, Qt::AlignLeading);
+    bars->addWidget(kit::dashSkeleton(96, 12, 6, row), 0, Qt::AlignLeading);
+    line->addLayout(bars);
+    line->addStretch(1);
+    line->addWidget(kit::dashSkeleton(32, 32, 8, row), 0, Qt::AlignVCenter);
+    return row;
 }
 
 QCoro::Task<> runAddCategory(QPointer<InventorySettingsPage> page,
@@ -117,7 +140,8 @@ QCoro::Task<> runSetPackaging(QPointer<InventorySettingsPage> page,
     }
 }
 
-QWidget *settingsCard(const QString &title, const QString &hint, QLayout *content)
+QWidget *settingsCard(const QString &title, const QString &hint, QLayout *content,
+                      const QString &icon = {})
 {
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
@@ -126,6 +150,8 @@ QWidget *settingsCard(const QString &title, const QString &hint, QLayout *conten
     auto *header = new kit::DashSectionHeader(title, inner);
     if (!hint.isEmpty())
         header->setSubtitle(hint);
+    if (!icon.isEmpty())
+        header->setIcon(icon);
     column->addWidget(header);
     auto *holder = new QWidget(inner);
     holder->setLayout(content);
@@ -182,21 +208,23 @@ InventorySettingsPage::InventorySettingsPage(
     const state::Translator t = container.read(state::tProvider);
 
     m_threshold = new InventoryThresholdForm(container);
-    m_categories = new QVBoxLayout;
-    m_categories->setContentsMargins(0, 0, 0, 0);
-    m_categories->setSpacing(8);
-    auto *list = new QWidget;
-    list->setObjectName(QStringLiteral("inv-settings-category-list"));
-    list->setLayout(m_categories);
+    // The rows in one bordered box, a line between each.
+    m_categories = new kit::DashListCard;
+    m_categories->setObjectName(QStringLiteral("inv-settings-category-list"));
+    auto *list = m_categories;
     m_newName = new kit::DashTextInput;
     m_newName->setObjectName(QStringLiteral("inv-settings-new-name"));
     m_newName->setPlaceholder(t(QStringLiteral("inventory.settings.newCategory")));
+    m_newName->setLabel(t(QStringLiteral("inventory.settings.newCategory")));
     m_newName->setMaxLength(80);
     m_newName->setOnSubmitted([this](const QString &) { addCategory(); });
-    m_newName->setOnChanged([this](const QString &) { m_add->setEnabled(!m_adding); });
+    m_newName->setOnChanged(
+        [this](const QString &typed) { m_add->setPressEnabled(!typed.trimmed().isEmpty()); });
     m_add = new kit::DashButton(t(QStringLiteral("inventory.settings.addCategory")));
     m_add->setObjectName(QStringLiteral("inv-settings-add"));
     m_add->setIcon(QStringLiteral("plus"));
+    m_add->setVariant(kit::DashButtonVariant::Primary);
+    m_add->setPressEnabled(false);
     m_add->setAction([this] { addCategory(); });
     auto *addRow = new QHBoxLayout;
     addRow->setContentsMargins(0, 0, 0, 0);
@@ -208,9 +236,9 @@ InventorySettingsPage::InventorySettingsPage(
     categories->addWidget(list);
     categories->addLayout(addRow);
 
-    QWidget *categoriesCard
-        = settingsCard(t(QStringLiteral("inventory.settings.categories")),
-                       t(QStringLiteral("inventory.settings.categoriesHint")), categories);
+    QWidget *categoriesCard = settingsCard(t(QStringLiteral("inventory.settings.categories")),
+                                           t(QStringLiteral("inventory.settings.categoriesHint")),
+                                           categories, QStringLiteral("tags"));
     categoriesCard->setObjectName(QStringLiteral("inv-settings-categories"));
     m_threshold->addBelow(categoriesCard);
 
@@ -244,6 +272,8 @@ void InventorySettingsPage::addCategory()
                                              m_add->setLoading(false);
                                              if (added)
                                                  m_newName->setValue(QString());
+                                             m_add->setPressEnabled(
+                                                 !m_newName->text().trimmed().isEmpty());
                                          }),
                           "add the category");
 }
@@ -320,6 +350,7 @@ void InventorySettingsPage::showCategories()
         = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.adjust"));
     QString shown = t.language() + (canAdjust ? u'a' : u'-')
                     + (read.hasError() && !read.value() ? u'!' : u'-')
+                    + (!read.value() && read.isLoading() ? u'l' : u'-')
                     + (m_inlineEdit ? m_inlineEdit->first : QString()) + (m_renaming ? u'r' : u'-');
     for (const api::IngredientCategory &category : categories)
         shown += category.id + u'\n' + category.name + u'\n' + category.slug + u'\n'
@@ -330,7 +361,7 @@ void InventorySettingsPage::showCategories()
     // A row made in a shown list is shown on its own, and each such show asks the window system
     // where the pointer is: the list is hidden while its rows are made and shown once after. Not
     // with the focus in it, which hiding would hand on to the next control.
-    QWidget *list = m_categories->parentWidget();
+    QWidget *list = m_categories;
     const QWidget *focus = QApplication::focusWidget();
     const bool held = list->isVisible() && !(focus && list->isAncestorOf(focus));
     if (held)
@@ -339,31 +370,51 @@ void InventorySettingsPage::showCategories()
         if (held)
             list->show();
     });
-    while (QLayoutItem *item = m_categories->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    m_categories->clear();
+    // The first read, or a retry of a failed first read, waits on placeholder rows; a list once
+    // shown keeps showing through a reload or a later failure.
+    if (!read.value() && (read.isLoading() || read.isRetrying() || !read.hasError())) {
+        auto *loading = new QWidget;
+        loading->setObjectName(QStringLiteral("inv-settings-categories-loading"));
+        auto *rows = new QVBoxLayout(loading);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        for (int i = 0; i < kCategoryLoadingRows; ++i)
+            rows->addWidget(categoryLoadingRow());
+        m_categories->addRow(loading);
+        return;
     }
-    if (read.hasError() && !read.value()) {
+    if (!read.value()) {
         auto *failed = new kit::DashErrorState(
             state::requestErrorText(read.error(), t),
             [this] { m_container.invalidate(state::ingredientCategoriesProvider(*m_orgId)); },
-            read.isLoading(), true, nullptr,
-            t(QStringLiteral("inventory.settings.categoriesFailed")),
+            false, true, nullptr, t(QStringLiteral("inventory.settings.categoriesFailed")),
             t(QStringLiteral("common.retry")));
         failed->setObjectName(QStringLiteral("inv-settings-categories-error"));
-        m_categories->addWidget(failed);
+        m_categories->addRow(failed);
         return;
     }
     const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    if (categories.isEmpty()) {
+        auto *none = kit::styledLabel(t(QStringLiteral("inventory.settings.noCategoriesHint")),
+                                      design::DashType::body(), colours.textMuted, nullptr);
+        none->setObjectName(QStringLiteral("inv-settings-categories-empty"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setWordWrap(true);
+        none->setMinimumHeight(kCategoryRowHeight);
+        m_categories->addRow(none);
+        return;
+    }
     for (const api::IngredientCategory &category : categories) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("inv-category-") + category.id);
+        row->setMinimumHeight(kCategoryRowHeight);
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
+        line->setContentsMargins(12, 6, 12, 6);
         line->setSpacing(8);
         if (m_inlineEdit && m_inlineEdit->first == category.id) {
             addRenameRow(line, row, t);
-            m_categories->addWidget(row);
+            m_categories->addRow(row);
             continue;
         }
         // The name on one line, and beneath it the slug (mono) and how many it files.
@@ -422,7 +473,7 @@ void InventorySettingsPage::showCategories()
             remove->setAction([this, id = category.id] { deleteCategory(id); });
         }
         line->addWidget(remove);
-        m_categories->addWidget(row);
+        m_categories->addRow(row);
     }
 }
 
@@ -471,6 +522,14 @@ void InventorySettingsPage::addRenameRow(QHBoxLayout *line, QWidget *row,
     input->setAccessibleName(t(QStringLiteral("inventory.catalog.newCategoryName")));
     input->setOnChanged([this](const QString &text) { setEditedName(text); });
     input->setOnSubmitted([this](const QString &) { renameCategory(); });
+    input->setOnKeyEvent([this](QKeyEvent *event) {
+        if (event->type() != QEvent::KeyPress || event->key() != Qt::Key_Escape)
+            return false;
+        // Put off to the next turn: the cancel makes the rows, this input among them, again.
+        QMetaObject::invokeMethod(
+            this, [this] { editCategory(std::nullopt); }, Qt::QueuedConnection);
+        return true;
+    });
     line->addWidget(input, 1);
     auto *save
         = new kit::DashIconButton(QStringLiteral("check"), t(QStringLiteral("common.save")), row);

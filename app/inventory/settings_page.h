@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
+class DashListCard;
 class DashSaveBar;
 class DashTextInput;
 } // namespace velto::kit
@@ -88,7 +89,7 @@ private:
     InventoryThresholdForm *m_threshold = nullptr;
     kit::DashTextInput *m_newName = nullptr;
     kit::DashButton *m_add = nullptr;
-    QVBoxLayout *m_categories = nullptr;
+    kit::DashListCard *m_categories = nullptr;
     QWidget *m_scaffold = nullptr;
     QWidget *m_noOrg = nullptr;
 };

@@ -241,6 +241,8 @@ public:
     // Adds rows to a card already shown in one layout pass: a row shown in a shown card lays the
     // whole window out again, once for each row and each line between.
     void addRows(const QList<QWidget *> &rows);
+    // Deletes every row and the lines between them (a list made again).
+    void clear();
     [[nodiscard]] int rowCount() const { return m_rows; }
 
 protected:

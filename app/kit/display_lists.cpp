@@ -365,6 +365,15 @@ void DashListCard::addRows(const QList<QWidget *> &rows)
         part->show();
 }
 
+void DashListCard::clear()
+{
+    while (QLayoutItem *item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_rows = 0;
+}
+
 void DashListCard::paintEvent(QPaintEvent *)
 {
     paintFrame(this, VeltoRadius::card);

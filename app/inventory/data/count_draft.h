@@ -50,7 +50,8 @@ struct CountEdits
 
 // The lines a save carries, in row order: each typed line of the count's rows as the save sends
 // it (an emptied line only when the service holds a count for it, a line that reads as no count
-// to send not at all).
+// to send not at all). Only lines not yet taken go, not every entered count again: the host sends
+// its draft, and the service keeps what it took.
 [[nodiscard]] QList<api::ItemCountInput>
 countLinesToSend(const QVariantList &entries, const QStringList &rowIds, const QSet<QString> &held);
 // {"items": [...]} of those lines; empty when there are none.

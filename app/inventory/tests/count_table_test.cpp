@@ -60,6 +60,28 @@ std::vector<int> columnsPainted(CountRowWidget &row, const QColor &colour)
     return out;
 }
 
+// The table stands in a rounded outline of its own: its corners are cut, its outline drawn over
+// the header and rows, and it lets presses through to them.
+TEST(CountTable, TheTableIsCutToItsRoundedOutline)
+{
+    CountTable table(columns(), [](CountRowWidget *, int) {});
+    table.resize(800, 300);
+    table.setRowCount(3);
+    table.show();
+    settle();
+    const QRegion mask = table.mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(799, 299)));
+    EXPECT_TRUE(mask.contains(QPoint(8, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(400, 150)));
+    auto *outline = table.findChild<QWidget *>(QStringLiteral("count-table-outline"));
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->geometry(), table.rect());
+    EXPECT_TRUE(outline->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Over everything else the table holds.
+    EXPECT_EQ(table.children().last(), outline);
+}
+
 TEST(CountTable, ARowsColumnsAndTextsMirrorRightToLeft)
 {
     pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("inventory")));

@@ -2,6 +2,7 @@
 // progress, the first-run card of a branch that never finished one, and every branch's counts
 // without a branch, in both directions.
 #include "inventory/count_dialogs.h"
+#include "inventory/count_table.h"
 #include "inventory/counts_page.h"
 
 #include "pages/testing/area_fixture.h"
@@ -107,6 +108,37 @@ TEST(CountsPage, ABranchThatNeverFinishedACountIsToldSo)
     }
 }
 
+// The first-run card's button stands beside its words on a wide card and under them on a narrow
+// one; a report button's intent warms the report it opens.
+TEST(CountsPage, TheFirstRunCardStacksWhenNarrowAndAReportsIntentWarmsIt)
+{
+    for (const int width : {1280, 560}) {
+        SCOPED_TRACE(width);
+        Harness h("[" + countJson("c1", "cancelled", "category", "Karim") + "]",
+                  QStringLiteral("en"), true, width);
+        ASSERT_TRUE(h.page->firstRunCard()->isVisible());
+        auto *first = h.page->firstRunCard()->findChild<kit::DashButton *>("counts-first-run");
+        QLabel *title = nullptr;
+        for (QLabel *label : h.page->firstRunCard()->findChildren<QLabel *>())
+            title = title ? title : label;
+        ASSERT_TRUE(first && title);
+        const QRect button(first->mapTo(&h.window, QPoint(0, 0)), first->size());
+        const QRect words(title->mapTo(&h.window, QPoint(0, 0)), title->size());
+        if (width == 1280)
+            EXPECT_GE(button.left(), words.right());
+        else
+            EXPECT_GE(button.top(), words.bottom());
+    }
+    // The report of a finalised count, read by no one until then.
+    Harness h("[" + countJson("c1", "finalized", "full", "Karim") + "]");
+    auto *view = h.window.findChild<kit::DashButton *>(QStringLiteral("counts-report-c1"));
+    ASSERT_TRUE(view);
+    view->fireIntent();
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/stocktakes/c1/variance-report")).size(), 1u);
+}
+
 TEST(CountsPage, RowsShowScopeProgressAndStatusInBothLanguages)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
@@ -181,7 +213,7 @@ TEST(CountsPage, AVarianceReportsBookStockShowsItsUnitAsAWordBesideTheFigure)
                  R"("total_shrinkage_value":5000,"unknown_cost_count":0,)"
                  R"("variance_threshold_pct":5,"rows":[)"
                  R"({"org_ingredient_id":"beans","ingredient_name":"Espresso beans",)"
-                 R"("category_name":"Coffee","unit":"g","book_qty":12500,"opening_qty":12500,)"
+                 R"("category_name":"Coffee","unit":"g","book_qty":12500,"opening_qty":12000,)"
                  R"("counted_qty":12000,"variance":-500,"variance_value":-5000,)"
                  R"("is_flagged":true,"variance_reason":"miscount","unit_cost":10},)"
                  R"({"org_ingredient_id":"cups","ingredient_name":"Cups",)"
@@ -204,6 +236,15 @@ TEST(CountsPage, AVarianceReportsBookStockShowsItsUnitAsAWordBesideTheFigure)
             EXPECT_FALSE(book->text()->isCut());
             EXPECT_FALSE(book->unitText()->isCut());
             EXPECT_GE(book->width(), book->sizeHint().width());
+            // The beans' books moved since the count started: the start's figure stands under.
+            auto *painted = dynamic_cast<CountRowWidget *>(row);
+            ASSERT_TRUE(painted);
+            const QString atStart = painted->text(1, 1);
+            EXPECT_EQ(atStart.contains(QStringLiteral("12,000")), QLatin1String(id) == u"beans")
+                << atStart.toStdString();
+            if (!atStart.isEmpty()) {
+                EXPECT_LE(book->geometry().bottom(), painted->height() / 2 + 4);
+            }
         }
     }
 }

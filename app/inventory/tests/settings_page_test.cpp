@@ -13,11 +13,15 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/save_bar.h"
+#include "platform/microtask.h"
+#include "state/catalog/ingredients.h"
 #include "state/testing/fake_transport.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -44,7 +48,8 @@ struct Harness : pages::testing::AreaFixture
     InventorySettingsPage *page = nullptr;
 
     explicit Harness(const QString &language = QStringLiteral("en"),
-                     std::optional<QList<QString>> held = std::nullopt)
+                     std::optional<QList<QString>> held = std::nullopt,
+                     pages::testing::Route categories = {})
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
     {
         capabilities = std::move(held);
@@ -56,6 +61,8 @@ struct Harness : pages::testing::AreaFixture
                "[" + categoryJson("c2", "milk", "Milk", 2) + ","
                    + categoryJson("c1", "general", "General", 0) + ","
                    + categoryJson("c3", "coffee_bean", "Coffee beans", 1) + "]");
+        if (categories)
+            routes[QStringLiteral("GET /inventory/orgs/o1/categories")] = std::move(categories);
         answer(QStringLiteral("PATCH /inventory/orgs/o1/categories/c2"),
                categoryJson("c2", "milk", "Dairy", 2));
         answer(QStringLiteral("PATCH /inventory/orgs/o1/categories/c3"),
@@ -186,6 +193,63 @@ TEST(InventorySettingsPage, CategoriesInTheirOrderWithTheDefaultMarkedAndOneAdde
         EXPECT_EQ(bodyOf(sent.front()), R"({"name":"ألبان"})");
         EXPECT_TRUE(h.page->newCategoryName()->text().isEmpty());
     }
+}
+
+// The list's states in its bordered box: a refused first read says so with a retry, the retry
+// waits on four placeholder rows, and an organisation without categories is told so.
+TEST(InventorySettingsPage, TheCategoriesFirstReadFailsWaitsAndFindsNone)
+{
+    int reads = 0;
+    Harness h(QStringLiteral("en"), std::nullopt, [&reads](const api::ApiRequest &) {
+        if (++reads == 1)
+            throw api::ApiException(403, QStringLiteral("FORBIDDEN"), QStringLiteral("no access"));
+        return state::testing::jsonAnswer("[]");
+    });
+    const auto find = [&h](const char *name) {
+        return h.window.findChild<QWidget *>(QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(find("inv-settings-categories-error"));
+    EXPECT_FALSE(find("inv-settings-categories-loading"));
+    h.container->invalidate(state::ingredientCategoriesProvider(QStringLiteral("o1")));
+    platform::runMicrotasks();
+    QWidget *loading = find("inv-settings-categories-loading");
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 4);
+    EXPECT_FALSE(find("inv-settings-categories-error"));
+    settle();
+    EXPECT_FALSE(find("inv-settings-categories-loading"));
+    QWidget *none = find("inv-settings-categories-empty");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(reads, 2);
+}
+
+// Add waits for a name that is more than spaces; Escape leaves a rename as it was.
+TEST(InventorySettingsPage, AddWaitsForANameAndEscapeLeavesARename)
+{
+    Harness h;
+    auto *add = h.window.findChild<kit::DashButton *>(QStringLiteral("inv-settings-add"));
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->isActive());
+    QLineEdit *typed = h.page->newCategoryName()->lineEdit();
+    ASSERT_TRUE(typed);
+    QTest::keyClicks(typed, QStringLiteral("   "));
+    EXPECT_FALSE(add->isActive());
+    QTest::keyClicks(typed, QStringLiteral("Dry goods"));
+    EXPECT_TRUE(add->isActive());
+
+    h.page->editCategory(QStringLiteral("c2"));
+    settle();
+    auto *rename = h.window.findChild<kit::DashTextInput *>(QStringLiteral("inv-category-rename"));
+    ASSERT_TRUE(rename);
+    rename->setValue(QStringLiteral("Dairy"));
+    ASSERT_TRUE(rename->lineEdit());
+    QTest::keyClick(rename->lineEdit(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-rename")));
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-c2")));
+    EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/inventory/orgs/o1/categories/c2"))
+                    .empty());
 }
 
 TEST(InventorySettingsPage, ARenameSendsTheTrimmedNameAndKeepsAnotherRowsEdit)
