@@ -680,6 +680,12 @@ TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSa
     EXPECT_GE(h.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods/availability")).size(),
               2u);
     EXPECT_FALSE(teller->draft().dirty());
+    // The toast names whose list was saved (it said only "Saved").
+    std::vector<QString> toasts;
+    if (auto *layer = kit::DashToastLayer::of(tab, false))
+        for (const auto &entry : layer->entries())
+            toasts.push_back(entry->title);
+    EXPECT_EQ(toasts, std::vector<QString>{QStringLiteral("Nour's payment methods saved")});
     EXPECT_TRUE(branch->draft().restricted());
     EXPECT_EQ(branch->draft().ids(), QList<QString>{QStringLiteral("m2")});
     EXPECT_TRUE(branch->draft().dirty());
