@@ -13,6 +13,7 @@
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/toast.h"
+#include "state/format/dash_format.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
@@ -138,6 +139,13 @@ TEST(EmployeesPage, ListsEmployeesWithTheirCellsInBothLanguages)
                 ASSERT_EQ(status.pieces.size(), 1u);
                 EXPECT_EQ(status.pieces[0].kind, kit::DashCellPiece::Kind::Pill);
                 EXPECT_EQ(status.pieces[0].tone, design::DashTone::Success);
+            }
+            // The number is grouped as every page shows one (it read "+201012345678").
+            if (column->key == QStringLiteral("phone")) {
+                ASSERT_TRUE(column->pieces);
+                const kit::DashCellPieces phone = column->pieces(0);
+                ASSERT_EQ(phone.pieces.size(), 1u);
+                EXPECT_EQ(phone.pieces[0].text, state::ltr(QStringLiteral("+20 101 234 5678")));
             }
             if (column->key == QStringLiteral("name")) {
                 ASSERT_TRUE(column->pieces);
