@@ -240,6 +240,34 @@ TEST(PaletteGroupsTest, FindsAFoldersPagesByItsNameInArabicAsTyped)
     }
 }
 
+// The palette found nothing for "Inventory reports", the page's own title, where the sidebar
+// calls it "Inventory": every page it lists is found by its title.
+TEST(PaletteGroupsTest, FindsEveryListedPageByItsOwnTitle)
+{
+    const auto strings = std::make_shared<const state::Strings>(state::StringTables{{"en", {}}});
+    const state::Translator t(strings, QStringLiteral("en"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto groups = visibleNavGroups(all);
+    std::set<QString> listed;
+    for (const auto &group : paletteGroups(groups, t, all, {}))
+        for (const auto &item : group.items)
+            listed.insert(item.path);
+    int checked = 0;
+    for (const auto &spec : state::dashRouteSpecs()) {
+        if (!listed.count(spec.route.path))
+            continue;
+        SCOPED_TRACE(spec.route.title.toStdString());
+        bool found = false;
+        for (const auto &group : paletteGroups(groups, t, all, spec.route.title))
+            for (const auto &item : group.items)
+                found = found || item.path == spec.route.path;
+        EXPECT_TRUE(found) << spec.route.path.toStdString();
+        ++checked;
+    }
+    EXPECT_TRUE(listed.count(QStringLiteral("/reports/inventory")));
+    EXPECT_GT(checked, 1);
+}
+
 // The palette found nothing for "Roles": the access pages the sidebar reaches through Users &
 // Permissions are found by their own titles, for whoever sees that entry only.
 TEST(PaletteGroupsTest, FindsTheAccessPagesByTheirTitles)
