@@ -202,9 +202,13 @@ void DashTableGrid::measureMinimums()
     m_minimums.clear();
     for (const DashColumn *column : m_table->visibleColumns()) {
         double minimum = column->minWidth;
-        // A figure is never cut ("EGP 201…" read as no amount): a numeric column is measured
-        // whole, without a cap; the others give way or the table scrolls first.
-        const bool measured = column->fitContentUpTo || column->numeric;
+        // A figure is never cut ("EGP 201…" read as no amount): a numeric column of the kit's
+        // own text cells is measured whole, without a cap; the others give way or the table
+        // scrolls first. A painted or widget cell keeps its content whole itself, or lets a part
+        // give way (an order's number stays, its delivery chip narrows): its minimum stands.
+        const bool figure
+            = column->numeric && !column->paint && !column->pieces && !column->createCell;
+        const bool measured = column->fitContentUpTo || figure;
         if (measured && !m_table->m_loading && !m_table->m_shown.empty()) {
             double widest = 0;
             if (column->createCell && column->cellWidth) {
@@ -239,7 +243,7 @@ void DashTableGrid::measureMinimums()
             const double wanted = std::ceil(widest) + 2 * VeltoSpace::lg;
             minimum = std::max(minimum, column->fitContentUpTo
                                             ? std::max(std::min(wanted, *column->fitContentUpTo),
-                                                       column->numeric ? wanted : 0.0)
+                                                       figure ? wanted : 0.0)
                                             : wanted);
         }
         m_minimums.push_back(minimum);
