@@ -1,4 +1,5 @@
 #include "shell/nav_model.h"
+#include "shell/strings.h"
 #include "state/routes/table.h"
 
 #include <gtest/gtest.h>
@@ -241,11 +242,11 @@ TEST(PaletteGroupsTest, FindsAFoldersPagesByItsNameInArabicAsTyped)
 }
 
 // The palette found nothing for "Inventory reports", the page's own title, where the sidebar
-// calls it "Inventory": every page it lists is found by its title.
+// calls it "Inventory": every page it lists is found by its title. The titles are the app's own
+// words (a route and its entry that share a key read alike, whatever their English defaults).
 TEST(PaletteGroupsTest, FindsEveryListedPageByItsOwnTitle)
 {
-    const auto strings = std::make_shared<const state::Strings>(state::StringTables{{"en", {}}});
-    const state::Translator t(strings, QStringLiteral("en"));
+    const state::Translator t(buildDashStrings({}, readBundledAsset), QStringLiteral("en"));
     const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
     const auto groups = visibleNavGroups(all);
     std::set<QString> listed;
@@ -256,9 +257,10 @@ TEST(PaletteGroupsTest, FindsEveryListedPageByItsOwnTitle)
     for (const auto &spec : state::dashRouteSpecs()) {
         if (!listed.count(spec.route.path))
             continue;
-        SCOPED_TRACE(spec.route.title.toStdString());
+        const QString title = state::textOr(t, spec.route.titleKey, spec.route.title);
+        SCOPED_TRACE(title.toStdString());
         bool found = false;
-        for (const auto &group : paletteGroups(groups, t, all, spec.route.title))
+        for (const auto &group : paletteGroups(groups, t, all, title))
             for (const auto &item : group.items)
                 found = found || item.path == spec.route.path;
         EXPECT_TRUE(found) << spec.route.path.toStdString();
