@@ -14,8 +14,10 @@
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "state/format/dash_format.h"
+#include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
+#include "state/testing/till_port.h"
 
 #include <QFontMetricsF>
 #include <QMainWindow>
@@ -78,6 +80,12 @@ struct Harness : pages::testing::AreaFixture
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
+    }
+    // The WhatsApp column groups a number by the till's phone rule, as the app's port does.
+    std::vector<platform::Override> areaOverrides() const override
+    {
+        return {state::tillPortProvider.overrideWithValue(
+            std::shared_ptr<state::TillPort>(std::make_shared<state::testing::LocalTillPort>()))};
     }
     void open()
     {
