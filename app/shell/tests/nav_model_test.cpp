@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 using namespace velto::shell;
@@ -238,6 +239,41 @@ TEST(PaletteGroupsTest, FindsAFoldersPagesByItsNameInArabicAsTyped)
             paths.push_back(item.path);
         EXPECT_NE(std::find(paths.begin(), paths.end(), QString::fromLatin1(row.found)),
                   paths.end());
+    }
+}
+
+// The attendance-only owner's sidebar read "Staff" twice (the Reports entry and the Team
+// section) and, in Arabic, a third time for Employees: each row it shows is named once.
+TEST(NavGroupsTest, ATeamOnlyShopsSidebarNamesEachEntryOnce)
+{
+    const auto strings = buildDashStrings({}, readBundledAsset);
+    const state::NavLeafVisible teamOnly = [](const state::NavLeaf &leaf) {
+        return !leaf.platformOnly && (!leaf.module || *leaf.module == u"sulvane");
+    };
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const state::Translator t(strings, QString::fromLatin1(language));
+        std::map<QString, QString> named; // label → the path that took it first
+        const auto take = [&](const QString &labelKey, const QString &path) {
+            const QString label = t(labelKey);
+            const auto [at, fresh] = named.emplace(label, path);
+            EXPECT_TRUE(fresh) << label.toStdString() << ": " << at->second.toStdString() << " and "
+                               << path.toStdString();
+        };
+        for (const VisibleNavGroup &group : visibleNavGroups(teamOnly)) {
+            for (const state::NavEntry *entry : group.entries) {
+                if (const auto *leaf = std::get_if<state::NavLeaf>(entry)) {
+                    take(leaf->labelKey, leaf->path);
+                    continue;
+                }
+                const auto &section = std::get<state::NavParent>(*entry);
+                take(section.labelKey, section.path);
+                for (const state::NavLeaf &child : section.children)
+                    if (teamOnly(child))
+                        take(child.labelKey, child.path);
+            }
+        }
+        EXPECT_TRUE(named.count(t(QStringLiteral("nav.reportsStaff"))));
     }
 }
 
