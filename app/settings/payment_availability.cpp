@@ -120,6 +120,9 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
         m_titleLabel->setLayoutDirection(Qt::LeftToRight);
     m_count = plainLabel(this, design::DashType::small());
     m_count->setObjectName(QStringLiteral("allow-count"));
+    // It wraps: whole on one line, "Takes every method allowed above" held two cards a row wider
+    // than the tab at 1400, and the tab's pages (the methods' table too) scrolled sideways.
+    m_count->setWordWrap(true);
     setMuted(m_count);
     names->addWidget(m_titleLabel);
     names->addWidget(m_count);
