@@ -3,6 +3,7 @@
 #include "admin/branches_page.h"
 #include "admin/builder/builder_page.h"
 #include "admin/data/branches_queries.h"
+#include "admin/data/orgs_queries.h"
 #include "admin/devices_page.h"
 #include "admin/onboarding_page.h"
 #include "admin/orgs_page.h"
@@ -21,6 +22,7 @@
 #include "state/data/query_cache.h"
 #include "state/routes/table.h"
 #include "state/scope/state.h"
+#include "state/session/state.h"
 
 namespace velto::admin {
 
@@ -51,6 +53,14 @@ void prefetchUsers(state::DashPrefetcher &prefetcher, const state::Scope &scope)
         prefetcher.warm(usersListProvider(*scope.orgId));
 }
 
+// Every organisation, whichever is chosen: only a platform operator reads them.
+void prefetchOrgs(state::DashPrefetcher &prefetcher, const state::Scope &)
+{
+    const state::SessionValue session = prefetcher.container().read(state::currentSessionProvider);
+    if (session && session->isPlatform())
+        prefetcher.warm(platformOrgsProvider(session->user.id));
+}
+
 } // namespace
 
 shell::DashArea adminArea()
@@ -64,7 +74,7 @@ shell::DashArea adminArea()
         pages::pageRoute<BranchesPage>(QStringLiteral("/branches"), prefetchBranches),
         pages::pageRoute<BranchSetupPage>(QStringLiteral("/branch-setup")),
         pages::pageRoute<DevicesPage>(QStringLiteral("/devices")),
-        pages::pageRoute<OrgsPage>(QStringLiteral("/orgs")),
+        pages::pageRoute<OrgsPage>(QStringLiteral("/orgs"), prefetchOrgs),
         pages::pageRoute<OnboardingPage>(QStringLiteral("/onboarding")),
     };
     return area;

@@ -1,7 +1,7 @@
 #include "menu/category_reorder.h"
 
+#include "kit/image_tile.h"
 #include "menu/data/items_data.h"
-#include "menu/image_tile.h"
 
 #include "menu/data/group_model.h"
 #include "menu/data/menu_queries.h"
@@ -58,8 +58,8 @@ public:
         named.args["name"] = name.toStdString();
         layout->addWidget(list->makeHandle(
             category.id, t(QStringLiteral("menu.categoriesDragToReorder"), named)));
-        layout->addWidget(new MenuImageTile(menuImageUrl(category.image, category.imageUrl),
-                                            QStringLiteral("tag"), 36));
+        layout->addWidget(new kit::DashImageTile(menuImageUrl(category.image, category.imageUrl),
+                                                 QStringLiteral("tag"), 36));
         auto *text = new design::VeltoClippedText(name);
         text->setTextStyle(design::DashType::body());
         layout->addWidget(text, 1);

@@ -1,5 +1,6 @@
 #include "menu/items_page.h"
 
+#include "kit/image_tile.h"
 #include "menu/addon_dialog.h"
 #include "menu/addon_recipe_dialog.h"
 #include "menu/branch_switch.h"
@@ -7,7 +8,6 @@
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_export.h"
-#include "menu/image_tile.h"
 #include "menu/item_dialog.h"
 #include "menu/menu_controls.h"
 
@@ -420,7 +420,8 @@ void MenuItemsPage::openCostFix(const api::MenuItemWithCosts &item)
 void MenuItemsPage::pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done)
 {
     QPointer<MenuItemsPage> self(this);
-    auto task = createPastedItems(m_container, m_orgId, m_allCategories, std::move(rows));
+    auto task
+        = createPastedItems(m_container, m_orgId, m_allCategories, std::move(rows), m_pasteKeys);
     platform::runDetached(
         std::move(task), this, "create the pasted items",
         [self, done, alive = std::weak_ptr<bool>(m_alive)](BulkOutcome<PastedRow> outcome) {

@@ -1,5 +1,6 @@
 #include "menu/items_page.h"
 
+#include "kit/image_tile.h"
 #include "menu/addon_dialog.h"
 #include "menu/addon_recipe_dialog.h"
 #include "menu/branch_switch.h"
@@ -7,7 +8,6 @@
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_export.h"
-#include "menu/image_tile.h"
 #include "menu/item_dialog.h"
 #include "menu/menu_controls.h"
 
@@ -216,8 +216,8 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         write([id, changes](platform::ProviderContainer &c) { return commitItem(c, id, changes); });
     };
     items.leading = [this](int i) {
-        return new MenuImageTile(menuImageUrl(m_items[i].image, m_items[i].imageUrl),
-                                 QStringLiteral("cup-soda"), 44);
+        return new kit::DashImageTile(menuImageUrl(m_items[i].image, m_items[i].imageUrl),
+                                      QStringLiteral("cup-soda"), 44);
     };
     items.footer = [this](int i) { return itemFooter(i); };
     items.menuItems = [this](int i) { return itemMenu(i); };
@@ -397,7 +397,8 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
         write(
             [id, changes](platform::ProviderContainer &c) { return commitAddon(c, id, changes); });
     };
-    addons.leading = [](int) { return new MenuImageTile(std::nullopt, QStringLiteral("tag"), 44); };
+    addons.leading
+        = [](int) { return new kit::DashImageTile(std::nullopt, QStringLiteral("tag"), 44); };
     addons.footer = [this](int i) -> QWidget * {
         const auto found
             = std::find_if(m_addonCosts.begin(), m_addonCosts.end(), [&](const api::AddonCost &c) {
@@ -520,8 +521,8 @@ QWidget *MenuItemsPage::buildCategoriesGrid(const state::Translator &t)
     };
     categories.leading = [this](int i) {
         const api::Category &category = m_categoriesShown[i];
-        return new MenuImageTile(menuImageUrl(category.image, category.imageUrl),
-                                 QStringLiteral("tag"), 44);
+        return new kit::DashImageTile(menuImageUrl(category.image, category.imageUrl),
+                                      QStringLiteral("tag"), 44);
     };
     if (m_rights.editCategories || m_rights.deleteCategories)
         categories.menuItems = [this](int i) {

@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/image_tile.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/table.h"
@@ -165,10 +166,9 @@ pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &con
               const design::VeltoColors &colors
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
               auto *layout = static_cast<QBoxLayout *>(cell->layout());
-              // No combo thumbnail widget exists yet: a plain tile stands in for the picture.
-              auto *thumb = new kit::DashIcon(QStringLiteral("utensils-crossed"), 18, cell);
-              thumb->setFixedSize(40, 40);
-              thumb->setAccessibleName(QString());
+              auto *thumb = new kit::DashImageTile(row.imageUrl, QStringLiteral("utensils-crossed"),
+                                                   40, 16, cell);
+              thumb->setObjectName(QStringLiteral("combo-thumb"));
               layout->addWidget(thumb, 0, Qt::AlignVCenter);
               auto *texts = new QWidget(cell);
               auto *column = new QVBoxLayout(texts);

@@ -4,6 +4,7 @@
 #include "settings/appearance_page.h"
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
+#include "settings/data/whatsapp.h"
 #include "settings/delivery_settings_page.h"
 #include "settings/delivery_zones_page.h"
 #include "settings/integrations_page.h"
@@ -25,6 +26,7 @@
 #include "shell/area.h"
 #include "shell/payment_method_opener.h"
 #include "shell/section_pages.h"
+#include "state/authz/state.h"
 #include "state/catalog/menu_items.h"
 #include "state/data/query_cache.h"
 #include "state/routes/table.h"
@@ -84,6 +86,14 @@ void prefetchStaffPool(state::DashPrefetcher &prefetcher, const state::Scope &sc
         return;
     prefetcher.warm(staffPoolSettingsProvider(scope.branchId.value_or(QString())));
     prefetcher.warm(state::menuOptionItemsProvider);
+}
+
+// The link's status, for the platform operator alone: no one else reads it.
+void prefetchWhatsapp(state::DashPrefetcher &prefetcher, const state::Scope &)
+{
+    const state::Authz authz = prefetcher.container().read(state::authzProvider);
+    if (authz.loaded() && authz.platform())
+        prefetcher.warm(whatsappStatusProvider);
 }
 
 // The payment method dialog as the other areas open it (the onboarding's methods step).
@@ -171,9 +181,12 @@ shell::DashArea settingsArea()
                          const Navigator &navigator) -> QWidget * {
                           return new IntegrationsPage(navigator, parent);
                       }),
-        section.route(QStringLiteral("/settings/whatsapp"),
-                      [](const shell::DashRouteContext &, QWidget *parent,
-                         const Navigator &) -> QWidget * { return new WhatsappPage(parent); }),
+        section.route(
+            QStringLiteral("/settings/whatsapp"),
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
+                return new WhatsappPage(parent);
+            },
+            prefetchWhatsapp),
     };
     area.overrides.push_back(
         shell::paymentMethodOpenerProvider.overrideWithValue(paymentMethodOpener()));

@@ -37,6 +37,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 #include <QCoroTask>
 
 namespace velto::team {
@@ -49,6 +52,12 @@ struct ShiftPreset
     const char *start;
     const char *end;
 };
+
+// The figures under "More settings"; a problem in one opens it, and a value in one of the
+// rates or the half day opens it from the start.
+constexpr const char *kMoreKeys[]
+    = {"otThreshold", "otMultiplier", "otDay", "otNight", "halfDay", "checkin"};
+constexpr const char *kRateAndHalfDay[] = {"otDay", "otNight", "halfDay"};
 
 constexpr ShiftPreset kShiftPresets[] = {
     {"staff.presetMorning", "08:00", "16:00"},
@@ -93,6 +102,21 @@ pages::FormDialogSpec shiftFrame(const state::Translator &t, bool editing)
     frame.cancelVariant = kit::DashButtonVariant::Ghost;
     frame.saveKey = QStringLiteral("shift-save");
     return frame;
+}
+
+// A section's header: its title, then what it holds now.
+kit::DashButton *sectionToggle(const QString &name, std::function<void()> onTap)
+{
+    auto *toggle = new kit::DashButton(QString());
+    toggle->setObjectName(name);
+    toggle->setVariant(kit::DashButtonVariant::Ghost);
+    toggle->setAction(std::move(onTap));
+    return toggle;
+}
+
+QString sectionTitle(const QString &title, const QString &subtitle)
+{
+    return title + QStringLiteral(" · ") + subtitle;
 }
 
 QString presetTimes(const state::DashFormat &format, const ShiftPreset &preset)
@@ -146,9 +170,11 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     buildDays();
     buildDayTimes();
     buildNumbers();
-    for (const char *kept : {"halfDay", "otDay", "otNight"})
-        form()->setFieldVisible(QString::fromLatin1(kept), false);
+    buildMore();
     m_dayTimesOpen = hasDayTimes(draft());
+    m_moreOpen = std::any_of(
+        std::begin(kRateAndHalfDay), std::end(kRateAndHalfDay),
+        [this](const char *key) { return !draft().text(QString::fromLatin1(key)).isEmpty(); });
     m_built = true;
     refresh();
     follow();
@@ -271,10 +297,7 @@ void WorkShiftDialog::buildDayTimes()
     auto *around = lines && lines->parentWidget()
                        ? qobject_cast<QBoxLayout *>(lines->parentWidget()->layout())
                        : nullptr;
-    m_dayTimesToggle = new kit::DashButton(t(QStringLiteral("staff.dayTimes")));
-    m_dayTimesToggle->setObjectName(QStringLiteral("shift-day-times-toggle"));
-    m_dayTimesToggle->setVariant(kit::DashButtonVariant::Ghost);
-    m_dayTimesToggle->setAction([this] {
+    m_dayTimesToggle = sectionToggle(QStringLiteral("shift-day-times-toggle"), [this] {
         m_dayTimesOpen = !m_dayTimesOpen;
         refresh();
     });
@@ -295,43 +318,85 @@ void WorkShiftDialog::buildNumbers()
         const char *key;
         bool multiplier;
         std::vector<double> presets;
+        const char *descriptionKey = nullptr;
+        const char *emptyKey = nullptr; // what an empty value means, for those that may be empty
+        double step = 5;
     };
     const std::vector<Number> numbers = {
-        {"grace", false, {0, 5, 10, 15, 30}}, {"break", false, {0, 15, 30, 60}},
-        {"otThreshold", false, {0, 15, 30}},  {"otMultiplier", true, {}},
-        {"checkin", false, {30, 60, 120}},
+        {"grace", false, {0, 5, 10, 15, 30}, "staff.graceHint"},
+        {"break", false, {0, 15, 30, 60}},
+        {"otThreshold", false, {0, 15, 30}, "staff.otThresholdHint"},
+        {"otMultiplier", true, {}},
+        {"otDay", true, {}, "staff.otRateHint", "staff.branchRate"},
+        {"otNight", true, {}, "staff.otRateHint", "staff.branchRate"},
+        {"halfDay", false, {}, nullptr, "staff.halfDayDefault", 30},
+        {"checkin", false, {30, 60, 120}, nullptr, nullptr, 15},
     };
     const QString unit = t(QStringLiteral("inputs.unitMin"));
+    // An hour or more is also said as hours and minutes.
+    const auto span = [t](double minutes) { return formatSpan(minutes, t.language()); };
     for (const Number &number : numbers) {
         const QString key = QString::fromLatin1(number.key);
         auto *field = new kit::DashNumberField;
+        field->setObjectName(QStringLiteral("shift-") + key);
         field->setLabel(t(draft().spec().field(key)->labelKey));
+        if (number.descriptionKey)
+            field->setDescription(t(QString::fromLatin1(number.descriptionKey)));
         kit::DashNumberInput *input = field->input();
         input->setRange(0);
         input->setAllowEmpty(true);
+        if (number.emptyKey)
+            input->setPlaceholder(t(QString::fromLatin1(number.emptyKey)));
+        const bool minutes = !number.multiplier;
         if (number.multiplier) {
             input->setStep(0.05);
             input->setDecimals(2);
             input->setPrefix(QStringLiteral("×"));
             input->setSteppers(false);
         } else {
-            input->setStep(key == QLatin1String("checkin") ? 15 : 5);
+            input->setStep(number.step);
             input->setDecimals(0);
             input->setSuffix(unit);
-            input->setPresets(number.presets);
+            input->setCentered(true);
+            input->setPresets(number.presets, [span, unit](double preset) {
+                return preset >= 60 ? span(preset)
+                                    : QString::number(preset) + QLatin1Char(' ') + unit;
+            });
         }
-        input->setOnChanged([this, key](std::optional<double> value) {
+        const auto showSpan = [input, span, minutes](std::optional<double> value) {
+            if (minutes)
+                input->setHint(value && *value >= 60 ? QStringLiteral("= ") + span(*value)
+                                                     : QString());
+        };
+        input->setOnChanged([this, key, showSpan](std::optional<double> value) {
+            showSpan(value);
             draft().setValue(key, value ? state::jsNumberString(*value) : QString());
         });
+        input->setOnSubmitted([this](std::optional<double>) { save(); });
         form()->setEditor(
             key, {field,
-                  [input](const QVariant &value) {
+                  [input, showSpan](const QVariant &value) {
                       bool ok = false;
                       const double number = value.toString().toDouble(&ok);
                       input->setValue(ok ? std::optional(number) : std::nullopt);
+                      showSpan(ok ? std::optional(number) : std::nullopt);
                   },
                   [field](const std::optional<QString> &error) { field->setErrorText(error); }});
     }
+}
+
+// "More settings": the overtime, half-day and check-in figures, folded away unless a rate or the
+// half day has a value.
+void WorkShiftDialog::buildMore()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_moreToggle = sectionToggle(QStringLiteral("shift-more"), [this] {
+        m_moreOpen = !m_moreOpen;
+        refresh();
+    });
+    m_moreToggle->setLabel(sectionTitle(t(QStringLiteral("staff.moreShiftSettings")),
+                                        t(QStringLiteral("staff.moreShiftSettingsHint"))));
+    form()->placeBefore(QString::fromLatin1(kMoreKeys[0]), m_moreToggle);
 }
 
 std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
@@ -415,14 +480,16 @@ void WorkShiftDialog::refresh()
         if (days.contains(day) && (!start.isEmpty() || !end.isEmpty()))
             own.append(t(QString::fromLatin1(kWeekdayTextKeys[day])));
     }
-    m_dayTimesToggle->setLabel(
-        t(QStringLiteral("staff.dayTimes")) + QStringLiteral(" · ")
-        + (own.isEmpty()
-               ? t(QStringLiteral("staff.dayTimesNone"))
-               : t(QStringLiteral("staff.dayTimesSome"),
-                   textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}}))));
+    m_dayTimesToggle->setLabel(sectionTitle(
+        t(QStringLiteral("staff.dayTimes")),
+        own.isEmpty()
+            ? t(QStringLiteral("staff.dayTimesNone"))
+            : t(QStringLiteral("staff.dayTimesSome"),
+                textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}}))));
     m_dayTimesHint->setVisible(m_dayTimesOpen);
     form()->setFieldVisible(shiftKeys::dayTimes.name(), m_dayTimesOpen);
+    for (const char *key : kMoreKeys)
+        form()->setFieldVisible(QString::fromLatin1(key), m_moreOpen);
 }
 
 std::optional<pages::FormSave> WorkShiftDialog::saving()
@@ -443,6 +510,9 @@ void WorkShiftDialog::reveal(const QString &key)
     for (const int day : shiftDays(draft()))
         if (shownProblem(QStringLiteral("day:") + QString::number(day)))
             m_dayTimesOpen = true;
+    for (const char *more : kMoreKeys)
+        if (shownProblem(QString::fromLatin1(more)))
+            m_moreOpen = true;
     refresh();
     if (!refused())
         kit::DashToast::error(

@@ -1,9 +1,9 @@
 // The dialog in which a manager creates or edits a work shift, on its declared form
 // (team/data/shift_form.h): its name, branch, hours, weekdays, grace and break, overtime and
-// check-in settings, on the form host. The problems show under their fields after the first
-// save attempt (a problem of one day opens the days' own hours); the host sends one save at a
-// time, puts a refusal under its field, refills an untouched form from a newer record and asks
-// before dropping edits; the success names the shift.
+// check-in settings (these under "More settings"), on the form host. The problems show under their
+// fields after the first save attempt (a problem opens the folded section holding it); the host
+// sends one save at a time, puts a refusal under its field, refills an untouched form from a newer
+// record and asks before dropping edits; the success names the shift.
 #pragma once
 
 #include "team/data/shift_form.h"
@@ -50,6 +50,7 @@ public:
     ~WorkShiftDialog() override;
 
     [[nodiscard]] bool dayTimesOpen() const { return m_dayTimesOpen; }
+    [[nodiscard]] bool moreOpen() const { return m_moreOpen; }
     // The weekdays' own hours, a line a weekday.
     [[nodiscard]] pages::FormLines *dayLines() const { return m_dayLines; }
     // The problem shown under a field, or none.
@@ -79,6 +80,7 @@ private:
     void buildDays();
     void buildDayTimes();
     void buildNumbers();
+    void buildMore();
 
     std::optional<api::WorkShift> m_shift;
     bool m_built = false;
@@ -92,6 +94,8 @@ private:
     kit::DashButton *m_dayTimesToggle = nullptr;
     QLabel *m_dayTimesHint = nullptr;
     pages::FormLines *m_dayLines = nullptr;
+    bool m_moreOpen = false;
+    kit::DashButton *m_moreToggle = nullptr;
 };
 
 kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderContainer &container,

@@ -14,6 +14,7 @@
 
 #include "pages/confirm.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/icon.h"
@@ -74,7 +75,7 @@ QCoro::Task<> deleteShiftTask(QPointer<QWidget> page, platform::ProviderContaine
 
 QWidget *shiftRow(const ShiftRowTexts &texts, const QString &id, std::function<void()> onEdit,
                   bool remove, const state::Translator &t, const design::VeltoColors &colours,
-                  std::function<void()> onDelete)
+                  std::function<void()> onDelete, bool phone)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("shift-") + id);
@@ -98,16 +99,31 @@ QWidget *shiftRow(const ShiftRowTexts &texts, const QString &id, std::function<v
     subtitle->setMaxLines(2);
     textColumn->addWidget(subtitle);
     line->addLayout(textColumn, 1);
+    // On a phone the pills stand on a line of their own under the texts, leaving the name its
+    // width; otherwise before the buttons.
+    auto *pills = new QHBoxLayout;
+    pills->setContentsMargins(0, 0, 0, 0);
+    pills->setSpacing(6);
     if (texts.overCap) {
         auto *pill = new kit::DashStatusPill(t(QStringLiteral("staff.overCapShort")),
                                              design::DashTone::Warning, row);
+        pill->setObjectName(QStringLiteral("shift-over-cap-") + id);
         pill->setIcon(QStringLiteral("triangle-alert"));
-        line->addWidget(pill, 0, Qt::AlignVCenter);
+        pills->addWidget(pill, 0, Qt::AlignVCenter);
     }
-    if (texts.inactive)
-        line->addWidget(new kit::DashStatusPill(t(QStringLiteral("staff.inactive")),
-                                                design::DashTone::Neutral, row),
-                        0, Qt::AlignVCenter);
+    if (texts.inactive) {
+        auto *pill = new kit::DashStatusPill(t(QStringLiteral("staff.inactive")),
+                                             design::DashTone::Neutral, row);
+        pill->setObjectName(QStringLiteral("shift-inactive-") + id);
+        pills->addWidget(pill, 0, Qt::AlignVCenter);
+    }
+    if (phone) {
+        pills->addStretch(1);
+        textColumn->addSpacing(4);
+        textColumn->addLayout(pills);
+    } else {
+        line->addLayout(pills);
+    }
     if (onEdit) {
         auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
                                              t(QStringLiteral("common.edit")), row);
@@ -270,9 +286,10 @@ void WorkShiftsPage::apply()
     m_roster->setShifts(list, awaiting);
     m_section->setCount(awaiting || failed ? QString() : QString::number(list.size()));
 
-    QString signature = t.language() + QString::number(awaiting) + QString::number(failed)
-                        + QString::number(shifts.isLoading()) + QLatin1Char('|')
-                        + QString::number(list.size());
+    m_builtPhone = kit::DashBreakpoints::isPhone(this);
+    QString signature = t.language() + QString::number(m_builtPhone) + QString::number(awaiting)
+                        + QString::number(failed) + QString::number(shifts.isLoading())
+                        + QLatin1Char('|') + QString::number(list.size());
     // Only the rows that show: a long answer shows its first and tells the rest.
     for (const api::WorkShift &shift : list.mid(0, kit::dashRowsShown(list.size()))) {
         const ShiftRowTexts texts = rowTexts(shift);
@@ -319,11 +336,13 @@ void WorkShiftsPage::apply()
                     if (self)
                         self->open(shift);
                 };
-            card->addRow(shiftRow(rowTexts(shift), shift.id, onEdit, mayDelete(shift), t, colours,
-                                  [self, shift] {
-                                      if (self)
-                                          self->remove(shift);
-                                  }));
+            card->addRow(shiftRow(
+                rowTexts(shift), shift.id, onEdit, mayDelete(shift), t, colours,
+                [self, shift] {
+                    if (self)
+                        self->remove(shift);
+                },
+                m_builtPhone));
         }
         if (shown < qsizetype(list.size()))
             card->addRow(new kit::DashMoreRow(state::moreRowsText(
@@ -354,6 +373,14 @@ void WorkShiftsPage::open(const std::optional<api::WorkShift> &shift)
     const bool whole = authz.canEverywhere(shift ? QStringLiteral("hr.schedule.edit")
                                                  : QStringLiteral("hr.schedule.create"));
     showShiftDialog(this, m_container, list, whole, shift);
+}
+
+void WorkShiftsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Rows are laid out for the width they were built at: past the phone's breakpoint, again.
+    if (m_list && m_builtPhone != kit::DashBreakpoints::isPhone(this))
+        apply();
 }
 
 void WorkShiftsPage::resumed()

@@ -56,6 +56,9 @@ public:
     [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
     void resumed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
 
@@ -69,6 +72,8 @@ private:
     QWidget *m_list = nullptr;
     ShiftRosterGrid *m_roster = nullptr;
     QString m_signature;
+    // Whether the rows were built for a phone's width (their pills on a line of their own).
+    bool m_builtPhone = false;
     pages::ResumeClock m_resume{this, [this] { resumed(); }};
 };
 

@@ -3,8 +3,11 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "platform/testing/run_task.h"
 #include "shell/area.h"
 #include "state/data/query_cache.h"
+#include "state/session/state.h"
+#include "state/testing/session_gateway.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,32 @@ TEST(AdminAreaTest, EachAccessRouteFillsItsFirstReadAhead)
         ASSERT_EQ(sent.size(), 1U);
         // The review page lists the unreviewed flags: the plain list, without the parameter.
         EXPECT_FALSE(sent[0].query.contains(u"include_reviewed"));
+    }
+}
+
+// The organisations route fills the list ahead for a platform operator, whichever organisation is
+// chosen; anyone else reads none.
+TEST(AdminAreaTest, TheOrganisationsRouteWarmsTheListOnlyForAPlatformOperator)
+{
+    const shell::DashArea area = adminArea();
+    const auto found = std::find_if(area.routes.begin(), area.routes.end(),
+                                    [](const auto &r) { return r.path == QLatin1String("/orgs"); });
+    ASSERT_NE(found, area.routes.end());
+    ASSERT_TRUE(found->prefetch);
+    for (const auto &[role, reads] : {std::pair{"super_admin", 1u}, std::pair{"owner", 0u}}) {
+        SCOPED_TRACE(role);
+        pages::testing::AreaFixture f(pages::testing::areaStrings(QStringLiteral("admin")));
+        f.answer(QStringLiteral("GET /orgs"), "[]");
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored
+            = state::testing::makeSession(QStringLiteral("me"), QString::fromLatin1(role));
+        f.start(QStringLiteral("en"), {state::sessionGatewayProvider.overrideWithValue(gateway)});
+        (void)platform::testing::runTask(
+            platform::readFuture(*f.container, state::sessionProvider));
+        state::DashPrefetcher prefetcher(*f.container);
+        found->prefetch(prefetcher, state::Scope{});
+        pages::testing::settle();
+        EXPECT_EQ(f.sent(QStringLiteral("GET"), QStringLiteral("/orgs")).size(), reads);
     }
 }
 

@@ -1,5 +1,5 @@
+#include "kit/image_tile.h"
 #include "menu/category_reorder.h"
-#include "menu/image_tile.h"
 #include "menu/reorder_list.h"
 #include "menu/tests/menu_fixture.h"
 
@@ -104,8 +104,8 @@ TEST(CategoryReorder, EachRowShowsTheCategorysImageTile)
     for (const char *id : {"c1", "c2"}) {
         auto *row = h.list->findChild<QWidget *>(QStringLiteral("category-row-") + id);
         ASSERT_TRUE(row) << id;
-        auto *tile = dynamic_cast<MenuImageTile *>(
-            row->findChild<QWidget *>(QStringLiteral("menu-image-tile")));
+        auto *tile = dynamic_cast<kit::DashImageTile *>(
+            row->findChild<QWidget *>(QStringLiteral("image-tile")));
         ASSERT_TRUE(tile) << id;
         EXPECT_EQ(tile->size(), QSize(36, 36));
     }

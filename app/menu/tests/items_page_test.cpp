@@ -1,6 +1,6 @@
 // The items page against the demo service: the tabs with their counts and the catalogue's cards,
 // a duplicate that starts inactive, and a paste with a row whose category matches none.
-#include "menu/image_tile.h"
+#include "kit/image_tile.h"
 #include "menu/items_page.h"
 #include "menu/tests/menu_fixture.h"
 #include "pages/list_export.h"
@@ -25,10 +25,12 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/exports/gather.h"
 #include "state/gateways/export.h"
 #include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 
 #include <QBuffer>
@@ -96,6 +98,11 @@ struct ItemsHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The writes sent through the transport (the pasted rows' keyed creates) reach the same
+        // demo service.
+        transport->handler = [server = server](const api::ApiRequest &request) {
+            return platform::testing::runTask(server->send(request));
+        };
         extra.push_back(state::apiProvider.overrideWithValue(api));
         open(language, std::move(extra));
         if (kitScope) {
@@ -300,19 +307,19 @@ QString tileFile(const QTemporaryDir &dir, const QString &name, const QByteArray
     return QUrl::fromLocalFile(path).toString();
 }
 
-MenuImageTile *tileIn(QWidget *card)
+kit::DashImageTile *tileIn(QWidget *card)
 {
-    return dynamic_cast<MenuImageTile *>(
-        card->findChild<QWidget *>(QStringLiteral("menu-image-tile")));
+    return dynamic_cast<kit::DashImageTile *>(
+        card->findChild<QWidget *>(QStringLiteral("image-tile")));
 }
 
-bool tileShowsIcon(MenuImageTile *tile)
+bool tileShowsIcon(kit::DashImageTile *tile)
 {
-    QWidget *icon = tile->findChild<QWidget *>(QStringLiteral("menu-image-tile-icon"));
+    QWidget *icon = tile->findChild<QWidget *>(QStringLiteral("image-tile-icon"));
     return icon && icon->isVisible();
 }
 
-TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
+TEST(DashImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -334,7 +341,7 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MenuImageTile tile(c.url, QStringLiteral("cup-soda"), 44);
+        kit::DashImageTile tile(c.url, QStringLiteral("cup-soda"), 44);
         tile.show();
         settle();
         // A data address decodes on a pool thread.
@@ -355,7 +362,7 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
     }
 }
 
-TEST(MenuImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
+TEST(DashImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
 {
     // A service's picture is far larger than a card's tile; kept whole, it was scaled down at
     // every paint. Kept covering the tile (wide and tall pictures alike), it is drawn the same.
@@ -373,7 +380,7 @@ TEST(MenuImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(image.save(&buffer, "png"));
-        MenuImageTile tile(tileAddress(bytes), QStringLiteral("cup-soda"), 44);
+        kit::DashImageTile tile(tileAddress(bytes), QStringLiteral("cup-soda"), 44);
         tile.show();
         platform::testing::settleUntil([&] { return !tile.image().isNull(); },
                                        std::chrono::milliseconds(3000));
@@ -417,9 +424,10 @@ TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
     platform::testing::settleUntil(
         [&] {
             const int index = h.itemIndex(withPicture);
-            MenuImageTile *tile = index >= 0 && index < int(h.page->itemsGrid()->cards().size())
-                                      ? tileIn(h.page->itemsGrid()->cards()[size_t(index)])
-                                      : nullptr;
+            kit::DashImageTile *tile
+                = index >= 0 && index < int(h.page->itemsGrid()->cards().size())
+                      ? tileIn(h.page->itemsGrid()->cards()[size_t(index)])
+                      : nullptr;
             return tile && !tile->image().isNull();
         },
         std::chrono::milliseconds(3000));
@@ -428,7 +436,7 @@ TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
         const int index = h.itemIndex(name);
         ASSERT_GE(index, 0) << name.toStdString();
         ASSERT_LT(index, int(h.page->itemsGrid()->cards().size()));
-        MenuImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(index)]);
+        kit::DashImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(index)]);
         ASSERT_NE(tile, nullptr);
         pictures += tile->image().isNull() ? 0 : 1;
         EXPECT_EQ(tileShowsIcon(tile), name != withPicture) << name.toStdString();
@@ -439,7 +447,7 @@ TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
         const QString name = h.page->items()[i].name;
         if (name == withPicture || name == withBroken)
             continue;
-        MenuImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(i)]);
+        kit::DashImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(i)]);
         ASSERT_NE(tile, nullptr);
         EXPECT_TRUE(tileShowsIcon(tile)) << name.toStdString();
     }
@@ -541,6 +549,58 @@ TEST(MenuItemsPage, APasteCreatesTheGoodRowsAndItsRetryTakesOnlyTheFailedOne)
         std::find(toasts.begin(), toasts.end(),
                   std::make_pair(kit::DashToastKind::Error, QStringLiteral("0 created, 1 failed"))),
         toasts.end());
+}
+
+// The pasted rows' creates carried no key, so the retry of a row whose answer was lost made it a
+// second time. Each row goes under the key of its body, kept by the retry of the failed ones.
+TEST(MenuItemsPage, APastedRowWhoseAnswerWasLostIsMadeOnceByItsRetry)
+{
+    ItemsHarness h;
+    const QList<api::Category> categories
+        = platform::testing::runTask(h.api->menu().listCategories(*h.scope.orgId));
+    ASSERT_FALSE(categories.isEmpty());
+    auto service = std::make_shared<state::testing::KeyedWrites>();
+    service->run = [server = h.server](const api::ApiRequest &request) {
+        return platform::testing::runTask(server->send(request));
+    };
+    service->lose = 1;
+    h.transport->handler = state::testing::keyedHandler(service);
+    const int before = int(h.storedItems().size());
+    QList<PastedRow> rows;
+    for (const QString &name : {QStringLiteral("Pasted first"), QStringLiteral("Pasted second")}) {
+        PastedRow row;
+        row.insert(QStringLiteral("name"), name);
+        row.insert(QStringLiteral("base_price"), QStringLiteral("25"));
+        row.insert(QStringLiteral("category"), categories.first().name);
+        rows << row;
+    }
+    h.page->pasteItems(rows);
+    settle();
+    EXPECT_EQ(int(h.storedItems().size()), before + 2);
+    EXPECT_EQ(service->done, 2);
+    kit::DashToastLayer *layer = kit::DashToastLayer::of(&h.window, false);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->entries().size(), 1u);
+    EXPECT_EQ(layer->entries().front()->title, QStringLiteral("1 created, 1 failed"));
+    ASSERT_TRUE(layer->entries().front()->onAction);
+    layer->entries().front()->onAction();
+    settle();
+    // The retry was answered as the first send was: nothing made twice.
+    EXPECT_EQ(int(h.storedItems().size()), before + 2);
+    EXPECT_EQ(service->done, 2);
+    QStringList keys;
+    for (const api::ApiRequest &request : h.transport->requests)
+        if (request.method == QStringLiteral("POST")
+            && request.path == QStringLiteral("/menu-items"))
+            keys << request.headers.value(state::kIdempotencyHeader);
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_FALSE(keys[0].isEmpty());
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_TRUE(keys[2] == keys[0] || keys[2] == keys[1]);
+    // Once every row went through, the same rows pasted again are new items.
+    h.page->pasteItems(rows);
+    settle();
+    EXPECT_EQ(int(h.storedItems().size()), before + 4);
 }
 
 } // namespace

@@ -59,7 +59,8 @@ enum class PoolTarget { Item, Category };
 [[nodiscard]] QVariantList branchLines(const QStringList &branchIds, const QVariant &chosen,
                                        const QList<api::DealBranchOverride> &overrides);
 
-// A trimmed typed whole number ("3.0", "1e1" and "0x14" count); nullopt otherwise.
+// A typed whole number by the one grammar of typed numbers (Arabic-Indic digits and grouped
+// thousands read; "3.0", "1e1", "0x14", a sign or a decimal comma do not); nullopt otherwise.
 [[nodiscard]] std::optional<qint64> wholeNumber(const QString &text);
 
 // One entry of the form's "pool" or "reward" list, as the pool editor reads and writes it.

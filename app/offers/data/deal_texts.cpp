@@ -66,6 +66,7 @@ QString poolText(const state::Translator &t, const QList<api::DealPoolEntry> &en
         } else {
             text = options.itemName(entry.menuItemId).value_or(QStringLiteral("—"));
         }
+        // The size named as every other list names it ("one_size" in words), not its raw label.
         if (entry.sizeLabel && !entry.sizeLabel->isEmpty())
             text += QStringLiteral(" (") + state::sizeName(t, *entry.sizeLabel) + QLatin1Char(')');
         texts.push_back(text);

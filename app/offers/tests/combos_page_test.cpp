@@ -10,8 +10,10 @@
 #include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
+#include "kit/image_tile.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 #include "state/memory/list_memory.h"
@@ -203,6 +205,45 @@ TEST(CombosPageTest, NamesWithTheirFixedBadgeShowWholeBesideTheSidebar)
         }
         EXPECT_EQ(shown, 2);
     }
+}
+
+// Each combo shows its picture in a rounded tile; one without a picture, or whose picture does not
+// decode, the placeholder icon.
+TEST(CombosPageTest, EachRowShowsItsPictureOrThePlaceholder)
+{
+    // A one-pixel PNG as a data address.
+    const std::string picture
+        = "\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAA"
+          "DUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\"";
+    const auto withImage = [](std::string row, const std::string &image) {
+        const std::string none = R"("image_url":null)";
+        return row.replace(row.find(none), none.size(), R"("image_url":)" + image);
+    };
+    CombosHarness h;
+    h.rows = pageJson(
+        withImage(comboJson("k1", "Morning Box", true, true, "c1", 0, "0.4"), picture) + ","
+            + comboJson("k2", "Suhoor", true, true, "c1", 0, "0.4") + ","
+            + withImage(comboJson("k3", "Lunch", true, true, "c1", 0, "0.4"), "\"data:,nothing\""),
+        3, 1);
+    h.open();
+    QList<kit::DashImageTile *> tiles
+        = h.page->findChildren<kit::DashImageTile *>(QStringLiteral("combo-thumb"));
+    ASSERT_EQ(tiles.size(), 3);
+    platform::testing::settleUntil(
+        [&] {
+            return std::any_of(tiles.begin(), tiles.end(),
+                               [](const auto *tile) { return !tile->image().isNull(); });
+        },
+        std::chrono::milliseconds(3000));
+    int pictures = 0;
+    for (const kit::DashImageTile *tile : tiles) {
+        EXPECT_EQ(tile->size(), QSize(40, 40));
+        const bool shown = !tile->image().isNull();
+        pictures += shown ? 1 : 0;
+        EXPECT_EQ(tile->findChild<QWidget *>(QStringLiteral("image-tile-icon"))->isVisibleTo(tile),
+                  !shown);
+    }
+    EXPECT_EQ(pictures, 1);
 }
 
 TEST(CombosPageTest, ArabicNamesTheCategoryInArabic)

@@ -1,13 +1,16 @@
 // The messaging page against a recording service: a refusal and no request for anyone but the
 // platform operator; for the operator, the card each gateway state shows, and a pause refused
 // by the service leaving the switch as it was.
+#include "settings/area.h"
 #include "settings/whatsapp_page.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "shell/area.h"
 #include "state/authz/state.h"
+#include "state/data/query_cache.h"
 #include "state/testing/fake_transport.h"
 
 #include <QApplication>
@@ -79,6 +82,34 @@ TEST(WhatsappPageTest, OnlyThePlatformOperatorReadsTheStatus)
     h.page->poll();
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).empty());
+}
+
+// The route warms the status ahead for the operator alone, as the page reads it.
+TEST(WhatsappPageTest, TheRouteWarmsTheStatusOnlyForThePlatformOperator)
+{
+    const shell::DashArea area = settingsArea();
+    const auto route = std::find_if(area.routes.begin(), area.routes.end(), [](const auto &r) {
+        return r.path == QLatin1String("/settings/whatsapp");
+    });
+    ASSERT_NE(route, area.routes.end());
+    ASSERT_TRUE(route->prefetch);
+    for (const bool platformOperator : {true, false}) {
+        SCOPED_TRACE(platformOperator);
+        pages::testing::AreaFixture f(pages::testing::areaStrings(QStringLiteral("settings")));
+        f.answer(QStringLiteral("GET /whatsapp/status"), statusJson(true, true, true, false, {}));
+        std::vector<platform::Override> extra;
+        if (platformOperator)
+            extra.push_back(state::authzProvider.overrideWith(
+                [] { return std::make_shared<OperatorAuthz>(); }));
+        else
+            f.capabilities = QList<QString>{QStringLiteral("org.settings.read")};
+        f.start(QStringLiteral("en"), std::move(extra));
+        state::DashPrefetcher prefetcher(*f.container);
+        route->prefetch(prefetcher, f.scope);
+        settle();
+        EXPECT_EQ(f.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size(),
+                  platformOperator ? 1u : 0u);
+    }
 }
 
 TEST(WhatsappPageTest, EachGatewayStateHasItsCard)

@@ -226,25 +226,35 @@ state::FormSpec shiftForm(const QString &newBranch)
             .startingAt(QStringLiteral("15")),
         figureField("break", "break_minutes", "staff.breakMinutesV2", true, false, true)
             .startingAt(QStringLiteral("0")),
+        // The two switches are the form's switch rows, not boxes of their own: one switch look.
+        state::switchField(QStringLiteral("paid-break"), QStringLiteral("staff.paidBreak"))
+            .wireName(QStringLiteral("paid_break"))
+            .startingAt(true)
+            .hint(QStringLiteral("staff.paidBreakHint")),
         figureField("otThreshold", "overtime_threshold_minutes", "staff.otThreshold", true, false,
                     true)
             .startingAt(QStringLiteral("15")),
         figureField("otMultiplier", "overtime_multiplier", "staff.otMultiplier", false, false,
                     false)
             .startingAt(QStringLiteral("1.5")),
+        figureField("otDay", "ot_day_multiplier", "staff.otDayMultiplier", false, true, false),
+        figureField("otNight", "ot_night_multiplier", "staff.otNightMultiplier", false, true,
+                    false),
+        figureField("halfDay", "half_day_threshold_minutes", "staff.halfDayThreshold", false, true,
+                    true),
         figureField("checkin", "checkin_window_minutes", "staff.checkinWindow", false, false, true)
             .startingAt(QStringLiteral("120")),
-        figureField("halfDay", "half_day_threshold_minutes", {}, false, true, true),
-        figureField("otDay", "ot_day_multiplier", {}, false, true, false),
-        figureField("otNight", "ot_night_multiplier", {}, false, true, false),
-        state::switchField(QStringLiteral("paid-break"), QStringLiteral("staff.paidBreak"))
-            .wireName(QStringLiteral("paid_break"))
-            .startingAt(true)
-            .hint(QStringLiteral("staff.paidBreakHint")),
         state::switchField(shiftKeys::active, QStringLiteral("staff.active"))
             .wireName(QStringLiteral("is_active"))
             .startingAt(true)
             .hint(QStringLiteral("staff.activeShiftHint")),
+    };
+    // The figures stand in pairs once the window is wide enough for two.
+    spec.sideBySide = {
+        {{QStringLiteral("grace"), QStringLiteral("break")}, 640, true},
+        {{QStringLiteral("otThreshold"), QStringLiteral("otMultiplier")}, 640, true},
+        {{QStringLiteral("otDay"), QStringLiteral("otNight")}, 640, true},
+        {{QStringLiteral("halfDay"), QStringLiteral("checkin")}, 640, true},
     };
     spec.refusals = {
         {QStringLiteral("SHIFT_NAME_REQUIRED"), QStringLiteral("name"),

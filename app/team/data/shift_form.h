@@ -1,7 +1,6 @@
 // The work shift dialog's form, declared once: its name, branch, hours, weekdays and each
 // weekday's own hours, grace, break, overtime and check-in figures and its switches; the checks
-// of each, read from the service's record and written into the create or update body. The day,
-// night and half-day settings are kept as the service holds them.
+// of each, read from the service's record and written into the create or update body.
 #pragma once
 
 #include "state/forms/form_draft.h"
@@ -42,7 +41,8 @@ inline const QString kWholeBusiness = QStringLiteral("__all__");
 // "HH:mm"), "days" (the weekdays, 0 = Sunday), "day-times" (a line a weekday,
 // Saturday first: its day, whether it is chosen and its own {start, end}, both empty for a day
 // keeping the shift's hours), the figures "grace", "break", "otThreshold", "otMultiplier",
-// "checkin" and the kept "halfDay", "otDay", "otNight" (typed numbers), "paid-break" and "active".
+// "checkin" and the ones that may stay empty "halfDay", "otDay", "otNight" (typed numbers),
+// "paid-break" and "active"; the figures stand in pairs while the window is 640 wide.
 // A new shift starts at `newBranch`.
 [[nodiscard]] state::FormSpec shiftForm(const QString &newBranch = kWholeBusiness);
 // The body a save sends: the form's members, the weekdays in order and the own hours of the

@@ -1,6 +1,7 @@
 #include "team/data/setup_data.h"
 #include "team/data/shift_roster.h"
 #include "team/data/team_errors.h"
+#include "team/data/team_format.h"
 #include "team/refresh_button.h"
 #include "team/shift_dialog.h"
 #include "team/shift_roster_grid.h"
@@ -10,6 +11,7 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
@@ -751,6 +753,94 @@ TEST(WorkShiftDialog, EachChosenDayIsALineRefusedUnderItsOwnField)
     EXPECT_NE(body.find(R"("day_times":[])"), std::string::npos);
 }
 
+// "More settings" is folded on a new shift and open on one holding a rate of its own; a faulty
+// figure in it opens it again; an empty rate says the branch's applies; an hour or more is also
+// said in hours; the figures pair on a wide window and stack on a narrow one.
+TEST(WorkShiftDialog, MoreSettingsFoldUntilARateOrAProblemAndTheFiguresPairWhenWide)
+{
+    ShiftsHarness h(kManager);
+    h.shifts = "["
+               + shiftJson("rated", "Rated", "07:00:00", "15:00:00",
+                           R"(,"ot_day_multiplier":1.75,"half_day_threshold_minutes":null)")
+               + "]";
+    h.open();
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto dialogNow = [&h] {
+        return dynamic_cast<WorkShiftDialog *>(
+            h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    };
+    const auto input = [](WorkShiftDialog *dialog, const char *key) {
+        auto *field = dialog->findChild<kit::DashNumberField *>(QStringLiteral("shift-")
+                                                                + QString::fromLatin1(key));
+        return field ? field->input() : nullptr;
+    };
+
+    h.page->open(std::nullopt);
+    settle();
+    WorkShiftDialog *dialog = dialogNow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->moreOpen());
+    for (const char *key :
+         {"otThreshold", "otMultiplier", "otDay", "otNight", "halfDay", "checkin"})
+        EXPECT_FALSE(dialog->form()->fieldWidget(QString::fromLatin1(key))->isVisibleTo(dialog))
+            << key;
+    ASSERT_TRUE(input(dialog, "otDay") && input(dialog, "checkin") && input(dialog, "grace"));
+    EXPECT_EQ(input(dialog, "otDay")->input()->lineEdit()->placeholderText(),
+              t(QStringLiteral("staff.branchRate")));
+    EXPECT_EQ(input(dialog, "halfDay")->input()->lineEdit()->placeholderText(),
+              t(QStringLiteral("staff.halfDayDefault")));
+    EXPECT_EQ(input(dialog, "checkin")->messageLabel()->text(),
+              QStringLiteral("= ") + formatSpan(120, QStringLiteral("en")));
+    EXPECT_TRUE(input(dialog, "grace")->messageLabel()->text().isEmpty());
+
+    // Pairs side by side at 1280, one above the other at 600.
+    const auto paired = [dialog](const QString &key) {
+        for (const QStringList &line : dialog->form()->lines())
+            if (line.contains(key))
+                return line.size() == 2;
+        return false;
+    };
+    EXPECT_TRUE(paired(QStringLiteral("grace")));
+    h.window.resize(600, 800);
+    settle();
+    EXPECT_FALSE(paired(QStringLiteral("grace")));
+    h.window.resize(1280, 800);
+    settle();
+
+    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-more"))->activate();
+    settle();
+    EXPECT_TRUE(dialog->moreOpen());
+    EXPECT_TRUE(dialog->form()->fieldWidget(QStringLiteral("otDay"))->isVisibleTo(dialog));
+    EXPECT_TRUE(paired(QStringLiteral("otDay")));
+    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-more"))->activate();
+    settle();
+    ASSERT_FALSE(dialog->moreOpen());
+
+    // A day rate of 0 is refused, and its section opens to show it.
+    dialog->setName(QStringLiteral("Evening"));
+    dialog->draft().setValue(QStringLiteral("otDay"), QStringLiteral("0"));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts")).empty());
+    EXPECT_TRUE(dialog->moreOpen());
+    EXPECT_TRUE(dialog->shownProblem(QStringLiteral("otDay")).has_value());
+    dialog->draft().setValue(QStringLiteral("otDay"), QString());
+    dialog->cancelButton()->activate();
+    settle();
+    if (auto *confirm = h.window.findChild<kit::DashConfirmDialog *>()) {
+        qobject_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+        settle();
+    }
+    ASSERT_EQ(dialogNow(), nullptr);
+
+    h.window.findChild<kit::DashIconButton *>(QStringLiteral("shift-edit-rated"))->activate();
+    settle();
+    dialog = dialogNow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->moreOpen());
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("otDay")), QStringLiteral("1.75"));
+}
+
 } // namespace
 } // namespace velto::team
 namespace velto::team {
@@ -773,6 +863,44 @@ TEST(WorkShiftsPage, ANarrowWindowScrollsOnlyTheRosterSideways)
     EXPECT_GE(pageBars, 1);
     ASSERT_NE(h.page->roster()->table(), nullptr);
     EXPECT_GT(h.page->roster()->table()->scrollArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+} // namespace
+} // namespace velto::team
+namespace velto::team {
+namespace {
+
+// The status pills stand before the row's buttons on a wide window and on a line of their own
+// under the texts on a phone, and follow the window across the breakpoint.
+TEST(WorkShiftsPage, OnAPhoneTheStatusPillsStandUnderTheTexts)
+{
+    ShiftsHarness h(kManager);
+    h.shifts = "["
+               + shiftJson("long", "Long", "06:00:00", "23:00:00", R"(,"over_presence_cap":true)")
+               + "]";
+    h.open();
+    const auto placed = [&h] {
+        auto *row = h.page->findChild<QWidget *>(QStringLiteral("shift-long"));
+        auto *pill
+            = row ? row->findChild<QWidget *>(QStringLiteral("shift-over-cap-long")) : nullptr;
+        auto *title = row ? row->findChild<QWidget *>(QStringLiteral("shift-title-long")) : nullptr;
+        EXPECT_TRUE(pill && title);
+        if (!pill || !title)
+            return std::pair<QRect, QRect>{};
+        return std::pair{QRect(pill->mapTo(row, QPoint(0, 0)), pill->size()),
+                         QRect(title->mapTo(row, QPoint(0, 0)), title->size())};
+    };
+    for (const int width : {1280, 390, 1280}) {
+        SCOPED_TRACE(width);
+        h.window.resize(width, 800);
+        settle();
+        const auto [pill, title] = placed();
+        const bool below = pill.top() >= title.bottom();
+        EXPECT_EQ(below, kit::DashBreakpoints::isPhoneWidth(width));
+        if (!below) {
+            EXPECT_GT(pill.left(), title.right());
+        }
+    }
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(RouteTableTest, NineRouteGroupsAndEveryRowOfTheTable)
         = {{"home", 1},      {"selling", 5}, {"menu", 6},   {"offers", 4}, {"reports", 10},
            {"inventory", 8}, {"team", 11},   {"setup", 15}, {"admin", 8}};
     EXPECT_EQ(counts, expectedCounts);
-    EXPECT_EQ(prefetched, 25);
+    EXPECT_EQ(prefetched, 26);
 }
 
 TEST(RouteTableTest, RouteDetails)

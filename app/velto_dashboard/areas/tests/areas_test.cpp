@@ -182,14 +182,8 @@ TEST(DashAreasTest, EveryRouteOfTheTableHasItsPage)
 // table does not flag: a flag left without its function warmed nothing when a link was hovered.
 TEST(DashAreasTest, EveryRouteTheTableWarmsHasItsWarmUp)
 {
-    // Where the table and the area still disagree, left to the area that owns the page.
-    const std::set<QString> unsettled
-        = {QStringLiteral("/inventory/counts/:stocktakeId"), QStringLiteral("/settings/whatsapp"),
-           QStringLiteral("/orgs")};
     const std::map<QString, shell::DashPrefetch> warmed = shell::prefetchTable(app::dashAreas());
     for (const state::DashRouteSpec &spec : state::dashRouteSpecs()) {
-        if (unsettled.count(spec.route.path))
-            continue;
         EXPECT_EQ(warmed.count(spec.route.path), spec.hasPrefetch ? 1u : 0u)
             << spec.route.path.toStdString();
     }

@@ -1,5 +1,6 @@
-// A card's square picture: the stored image of the address, or the placeholder icon while there
-// is none, while it loads and when it fails.
+// A list's or card's square picture with rounded corners: the image of the address scaled to cover
+// it, or the placeholder icon (muted, centred) while there is none, while it loads and when it
+// fails.
 #pragma once
 
 #include <QImage>
@@ -13,14 +14,15 @@ namespace velto::platform::net_fetch {
 class FetchCall;
 } // namespace velto::platform::net_fetch
 
-namespace velto::menu {
+namespace velto::kit {
 
-class MenuImageTile : public QWidget
+class DashImageTile : public QWidget
 {
+    Q_OBJECT
 public:
-    MenuImageTile(const std::optional<QString> &url, const QString &icon, int size,
-                  QWidget *parent = nullptr);
-    ~MenuImageTile() override;
+    DashImageTile(const std::optional<QString> &url, const QString &icon, int size,
+                  int iconSize = 18, QWidget *parent = nullptr);
+    ~DashImageTile() override;
 
     // The decoded picture at the size the tile draws it, null while the icon shows.
     [[nodiscard]] const QImage &image() const { return m_image; }
@@ -37,4 +39,4 @@ private:
     std::shared_ptr<platform::net_fetch::FetchCall> m_fetch;
 };
 
-} // namespace velto::menu
+} // namespace velto::kit

@@ -1,4 +1,4 @@
-#include "menu/image_tile.h"
+#include "kit/image_tile.h"
 
 #include "kit/icon.h"
 #include "kit/uploader.h"
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace velto::menu {
+namespace velto::kit {
 
 namespace {
 
@@ -17,51 +17,51 @@ constexpr double kTileRadius = 12;
 
 } // namespace
 
-MenuImageTile::MenuImageTile(const std::optional<QString> &url, const QString &icon, int size,
-                             QWidget *parent)
+DashImageTile::DashImageTile(const std::optional<QString> &url, const QString &icon, int size,
+                             int iconSize, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("menu-image-tile"));
+    setObjectName(QStringLiteral("image-tile"));
     setFixedSize(size, size);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *glyph = new kit::DashIcon(icon, 18);
+    auto *glyph = new DashIcon(icon, iconSize);
     glyph->setColor(design::VeltoTheme::of(this).colors().textMuted);
     m_icon = glyph;
-    m_icon->setObjectName(QStringLiteral("menu-image-tile-icon"));
+    m_icon->setObjectName(QStringLiteral("image-tile-icon"));
     layout->addWidget(m_icon, 0, Qt::AlignCenter);
     if (url && !url->isEmpty())
         load(*url);
 }
 
-MenuImageTile::~MenuImageTile()
+DashImageTile::~DashImageTile()
 {
     if (m_fetch)
         m_fetch->abort();
 }
 
-void MenuImageTile::load(const QString &url)
+void DashImageTile::load(const QString &url)
 {
     // Kept at the size the tile draws it, its box on this screen covered: a picture at the
     // service's size was scaled down smoothly at every paint of every card. The icon shows until
     // it is decoded.
-    m_fetch = kit::dashLoadImage(
+    m_fetch = dashLoadImage(
         url, this,
         [this](const QImage &image) {
             m_fetch.reset();
             showImage(image);
         },
-        kit::dashDevicePixels(*this, size()));
+        dashDevicePixels(*this, size()));
 }
 
-void MenuImageTile::showImage(const QImage &image)
+void DashImageTile::showImage(const QImage &image)
 {
     m_image = image;
     m_icon->setVisible(m_image.isNull());
     update();
 }
 
-void MenuImageTile::paintEvent(QPaintEvent *)
+void DashImageTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (m_image.isNull()) {
@@ -72,7 +72,7 @@ void MenuImageTile::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
         return;
     }
-    kit::dashPaintCoverImage(painter, *this, m_image, kTileRadius, 0);
+    dashPaintCoverImage(painter, *this, m_image, kTileRadius, 0);
 }
 
-} // namespace velto::menu
+} // namespace velto::kit
