@@ -175,29 +175,28 @@ std::vector<pages::ListColumn<api::ReplayFlag>> flagColumns(platform::ProviderCo
     capability.flex = 3;
     capability.minWidth = 170;
     capability.createCell = flagCell;
-    capability.bindCell = [tr](QWidget *cell, const api::ReplayFlag &flag,
-                               const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const design::VeltoColors &colors
-            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-        const FlagCapability read = readFlagCapability(flag.capability);
-        const state::CapabilityMeta *meta
-            = read.detailKey.isEmpty() ? nullptr : state::capabilityByKey(read.base.toStdString());
-        if (meta) {
-            const state::Translator t = tr();
-            auto *text = new design::VeltoClippedText(
-                bilingual(QString::fromStdString(meta->labelEn),
-                          QString::fromStdString(meta->labelAr), t.language()),
-                cell);
-            cell->layout()->addWidget(text);
-            return;
-        }
-        auto *raw = new design::VeltoClippedText(flag.capability, cell);
-        raw->setTextStyle(design::DashType::mono());
-        raw->setColor(colors.textMuted);
-        raw->setLayoutDirection(Qt::LeftToRight);
-        cell->layout()->addWidget(raw);
-    };
+    capability.bindCell
+        = [tr](QWidget *cell, const api::ReplayFlag &flag, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              const FlagCapability read = readFlagCapability(flag.capability);
+              const state::CapabilityMeta *meta = state::capabilityByKey(read.base.toStdString());
+              if (meta) {
+                  const state::Translator t = tr();
+                  auto *text = new design::VeltoClippedText(
+                      bilingual(QString::fromStdString(meta->labelEn),
+                                QString::fromStdString(meta->labelAr), t.language()),
+                      cell);
+                  cell->layout()->addWidget(text);
+                  return;
+              }
+              auto *raw = new design::VeltoClippedText(flag.capability, cell);
+              raw->setTextStyle(design::DashType::mono());
+              raw->setColor(colors.textMuted);
+              raw->setLayoutDirection(Qt::LeftToRight);
+              cell->layout()->addWidget(raw);
+          };
 
     pages::ListColumn<api::ReplayFlag> when;
     when.key = QStringLiteral("when");
@@ -214,6 +213,21 @@ std::vector<pages::ListColumn<api::ReplayFlag>> flagColumns(platform::ProviderCo
     return {who, reason, capability, when};
 }
 
+// A flag may name its capability as "resource:action" (the device's older form): the catalogue
+// key of that spelling or of that legacy permission, else the text as it came.
+QString catalogueKeyOf(const QString &capability)
+{
+    const std::string colonless
+        = QString(capability).replace(QLatin1Char(':'), QLatin1Char('.')).toStdString();
+    if (state::capabilityByKey(colonless))
+        return QString::fromStdString(colonless);
+    const std::string legacy = capability.toStdString();
+    for (const state::CapabilityMeta &meta : state::capabilityCatalogue())
+        if (meta.legacyPermission == legacy)
+            return QString::fromStdString(meta.key);
+    return capability;
+}
+
 } // namespace
 
 FlagCapability readFlagCapability(const QString &capability)
@@ -224,7 +238,7 @@ FlagCapability readFlagCapability(const QString &capability)
     const QString base = capability.left(colon);
     const QString code = capability.mid(colon + 1);
     if (base != QLatin1String("orders.staff_drink.record"))
-        return {base, {}, 0};
+        return {catalogueKeyOf(capability), {}, 0};
     for (const FindingTone &finding : kDrinkFindings) {
         if (code == QLatin1String(finding.code))
             return {base,

@@ -52,13 +52,15 @@ QString memberUnitLabel(const state::Translator &t, const api::MemberView &membe
     return selling::loyaltyUnitLabel(t, member.mode, member.balance);
 }
 
-pages::FormHostSpec adjustHost(const state::Translator &t, QPointer<QWidget> opener)
+pages::FormHostSpec adjustHost(const state::Translator &t, const api::MemberView &member,
+                               QPointer<QWidget> opener)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("adjust-dialog");
     host.fieldPrefix = QStringLiteral("adjust");
     host.stale = stale::people();
-    host.successText = t(QStringLiteral("loyalty.adjusted"));
+    host.successText
+        = selling::translateWith(t, QStringLiteral("loyalty.adjusted"), {{"name", member.name}});
     // Nothing closes the dialog while the adjustment is sent (the host's rule for every form), so
     // a cancel mid-request never leaves the answer untold.
     host.toastFallback = std::move(opener);
@@ -103,7 +105,7 @@ AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberVi
     : FormDialog(container, route,
                  adjustForm({member.id, member.balance,
                              memberUnitLabel(container.read(state::tProvider), member), branchId}),
-                 adjustHost(container.read(state::tProvider), std::move(opener)),
+                 adjustHost(container.read(state::tProvider), member, std::move(opener)),
                  adjustFrame(container.read(state::tProvider), member))
     , m_branchShown(branchShown)
 {

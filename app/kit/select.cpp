@@ -466,6 +466,11 @@ void DashSelectTrigger::refreshLabel()
     setSemanticLabel(m_label + QStringLiteral(": ") + m_text);
 }
 
+double DashSelectTrigger::widthFor(const QString &text) const
+{
+    return QFontMetricsF(textFont()).horizontalAdvance(text) + chromeWidth();
+}
+
 QSize DashSelectTrigger::sizeHint() const
 {
     const double text = QFontMetricsF(textFont()).horizontalAdvance(m_text);
@@ -629,6 +634,14 @@ void DashSelect::setExpand(bool expand)
 void DashSelect::setTriggerWidth(std::optional<double> width, std::optional<double> minWidth)
 {
     m_trigger->setTriggerWidth(width, minWidth);
+}
+
+double DashSelect::choicesWidth() const
+{
+    double widest = m_trigger->widthFor(m_placeholder);
+    for (const DashOption &option : m_options)
+        widest = std::max(widest, m_trigger->widthFor(option.label));
+    return std::ceil(widest);
 }
 
 void DashSelect::setIcon(const QString &icon)

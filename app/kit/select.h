@@ -107,6 +107,8 @@ public:
 
     [[nodiscard]] const QString &text() const { return m_text; }
     [[nodiscard]] bool isPlaceholder() const { return m_placeholder; }
+    // The width that shows a text whole in this trigger, with its padding, chevron and icon.
+    [[nodiscard]] double widthFor(const QString &text) const;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -158,6 +160,9 @@ public:
 
     [[nodiscard]] const QVariant &value() const { return m_value; }
     [[nodiscard]] const std::vector<DashOption> &options() const { return m_options; }
+    // The trigger width that shows its longest choice whole: for a column of selects sized to
+    // what they offer, not to a guess.
+    [[nodiscard]] double choicesWidth() const;
     [[nodiscard]] DashSelectTrigger *trigger() const { return m_trigger; }
     [[nodiscard]] DashPopoverController *controller() const;
     [[nodiscard]] DashOptionList *openList() const;

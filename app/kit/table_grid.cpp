@@ -202,7 +202,14 @@ void DashTableGrid::measureMinimums()
     m_minimums.clear();
     for (const DashColumn *column : m_table->visibleColumns()) {
         double minimum = column->minWidth;
-        if (column->fitContentUpTo && !m_table->m_loading && !m_table->m_shown.empty()) {
+        // A figure is never cut ("EGP 201…" read as no amount): a numeric column of the kit's
+        // own text cells is measured whole, without a cap; the others give way or the table
+        // scrolls first. A painted or widget cell keeps its content whole itself, or lets a part
+        // give way (an order's number stays, its delivery chip narrows): its minimum stands.
+        const bool figure
+            = column->numeric && !column->paint && !column->pieces && !column->createCell;
+        const bool measured = column->fitContentUpTo || figure;
+        if (measured && !m_table->m_loading && !m_table->m_shown.empty()) {
             double widest = 0;
             if (column->createCell && column->cellWidth) {
                 for (const int row : m_table->m_shown)
@@ -234,7 +241,10 @@ void DashTableGrid::measureMinimums()
             }
             // The cell's content stands inside its padding at either side.
             const double wanted = std::ceil(widest) + 2 * VeltoSpace::lg;
-            minimum = std::max(minimum, std::min(wanted, *column->fitContentUpTo));
+            minimum = std::max(minimum, column->fitContentUpTo
+                                            ? std::max(std::min(wanted, *column->fitContentUpTo),
+                                                       figure ? wanted : 0.0)
+                                            : wanted);
         }
         m_minimums.push_back(minimum);
     }

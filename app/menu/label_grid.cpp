@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace velto::menu {
@@ -44,6 +45,48 @@ state::Translator translatorOf(QWidget *widget)
     return platform::widgets::containerOf(widget).read(state::tProvider);
 }
 
+// Scrolls the grid sideways only: it stands as tall as its rows (and the bar under them while
+// the columns are wider than the room). As a plain scroll area it asked for no height, and a
+// dialog gave the "Different per size" table one row with a scroll of its own.
+class SidewaysScroll : public QScrollArea
+{
+public:
+    SidewaysScroll()
+    {
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+                [this] { updateGeometry(); });
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {QScrollArea::sizeHint().width(), rowsHeight()};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return {QScrollArea::minimumSizeHint().width(), rowsHeight()};
+    }
+
+protected:
+    // The scroll area watches its grid: rows added or gone ask for another height.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    [[nodiscard]] int rowsHeight() const
+    {
+        const int rows = widget() ? widget()->sizeHint().height() : 0;
+        const int bar
+            = horizontalScrollBar()->maximum() > 0 ? horizontalScrollBar()->sizeHint().height() : 0;
+        return rows + bar + 2 * frameWidth();
+    }
+};
+
 } // namespace
 
 LabelGridEditor::LabelGridEditor(QWidget *parent)
@@ -53,9 +96,7 @@ LabelGridEditor::LabelGridEditor(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new SidewaysScroll;
     scroll->setFrameShape(QFrame::StyledPanel);
     m_table = new QWidget;
     m_grid = new QGridLayout(m_table);

@@ -84,6 +84,23 @@ QString comboShownName(const state::Translator &t, const api::ComboSummary &comb
                                  t.language());
 }
 
+// The name over its other language's: the Arabic first in Arabic (the English one read first
+// there), the English first otherwise.
+struct ComboNameLines
+{
+    QString first;
+    std::optional<QString> second;
+};
+
+ComboNameLines comboNameLines(const state::Translator &t, const api::ComboSummary &combo)
+{
+    const boost::json::value translations(combo.nameTranslations);
+    const std::optional<QString> arabic = arabicOf(&translations);
+    if (arabic && t.language().startsWith(QLatin1String("ar")))
+        return {*arabic, combo.name};
+    return {combo.name, arabic};
+}
+
 QWidget *comboCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
@@ -115,7 +132,7 @@ QCoro::Task<> runComboDelete(QPointer<CombosList> list, platform::ProviderContai
     state::markStale(*container, stale::offers());
 }
 
-// The combo's name with its Arabic name and picture.
+// The combo's name with its other language's name and picture.
 pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &container)
 {
     const state::Translator t = container.read(state::tProvider);
@@ -129,16 +146,16 @@ pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &con
     // A name and its fixed badge show whole while the other columns can give the room.
     name.fitContentUpTo = 320;
     name.phoneRole = kit::DashPhoneRole::Title;
-    // The picture's tile, then the name with its fixed badge over the Arabic name.
+    // The picture's tile, then the name with its fixed badge over its other language's.
     name.cellWidth = [tr](const api::ComboSummary &row, QWidget *) {
-        double first = kit::dashTextWidth(row.name, design::DashType::bodyStrong());
+        const ComboNameLines lines = comboNameLines(tr(), row);
+        double first = kit::dashTextWidth(lines.first, design::DashType::bodyStrong());
         if (row.isFixed)
             first
                 += 6 + kit::DashBadge::sizeFor(tr()(QStringLiteral("combos.fixed")), false).width();
         double second = 0;
-        const boost::json::value translations(row.nameTranslations);
-        if (const std::optional<QString> arabic = arabicOf(&translations))
-            second = kit::dashTextWidth(*arabic, design::DashType::small());
+        if (lines.second)
+            second = kit::dashTextWidth(*lines.second, design::DashType::small());
         return 40 + 8 + std::max(first, second);
     };
     name.createCell = comboCell;
@@ -159,10 +176,11 @@ pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &con
               column->setSpacing(2);
               auto *line = new QHBoxLayout;
               line->setSpacing(6);
-              auto *title = new design::VeltoClippedText(row.name, texts);
+              const ComboNameLines lines = comboNameLines(words, row);
+              auto *title = new design::VeltoClippedText(lines.first, texts);
               title->setObjectName(QStringLiteral("combo-name"));
               title->setTextStyle(design::DashType::bodyStrong());
-              title->setLayoutDirection(comboTextDirection(row.name));
+              title->setLayoutDirection(comboTextDirection(lines.first));
               line->addWidget(title, 1);
               if (row.isFixed) {
                   auto *fixed = new kit::DashBadge(words(QStringLiteral("combos.fixed")),
@@ -171,13 +189,12 @@ pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &con
                   line->addWidget(fixed, 0);
               }
               column->addLayout(line);
-              const boost::json::value translations(row.nameTranslations);
-              if (const std::optional<QString> arabic = arabicOf(&translations)) {
-                  auto *second = new design::VeltoClippedText(*arabic, texts);
-                  second->setObjectName(QStringLiteral("combo-name-ar"));
+              if (lines.second) {
+                  auto *second = new design::VeltoClippedText(*lines.second, texts);
+                  second->setObjectName(QStringLiteral("combo-name-other"));
                   second->setTextStyle(design::DashType::small());
                   second->setColor(colors.textMuted);
-                  second->setLayoutDirection(Qt::RightToLeft);
+                  second->setLayoutDirection(comboTextDirection(*lines.second));
                   column->addWidget(second);
               }
               layout->addWidget(texts, 1);

@@ -27,11 +27,16 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace velto::settings {
 
 namespace {
 
 constexpr double kRoutingSelectWidth = 208;
+// The most a select takes on a wide page to show its longest station whole, leaving the
+// category's name its room; a longer name ends in an ellipsis and reads whole when held.
+constexpr double kRoutingSelectMost = 360;
 
 QWidget *routingEmpty(const QString &title, const QString &body, const char *icon, const char *name)
 {
@@ -349,11 +354,14 @@ QWidget *KitchenRoutingPage::stationSelect(const KitchenRouting &routing, const 
     for (const api::KitchenStation &station : routing.stations())
         options.push_back(routingOption(station.id, station.name));
     auto *select = new kit::DashSelect(options, label);
-    select->setTriggerWidth(width() >= 640 ? kRoutingSelectWidth : 160);
     select->setEmptyText(QString());
     // A route to an inactive station selects nothing: the trigger stays blank, since the kit
     // reads an empty placeholder as its own "Select…" prompt.
     select->setPlaceholder(QStringLiteral(" "));
+    // Every row offers the same stations, so the column of selects stays one width.
+    select->setTriggerWidth(
+        width() >= 640 ? std::clamp(select->choicesWidth(), kRoutingSelectWidth, kRoutingSelectMost)
+                       : 160);
     if (!value.isEmpty())
         select->setValue(value);
     select->setOnChanged(

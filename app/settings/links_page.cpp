@@ -119,8 +119,9 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     if (m_builtShape->contains(QLatin1String("|restricted"))) {
+        // A right the role lacks, said as one (not "managed by Velto").
         auto *restricted = new kit::DashEmptyState(t(QStringLiteral("common.restrictedTitle")),
-                                                   t(QStringLiteral("common.restrictedBody")),
+                                                   t(QStringLiteral("settings.links.noRight")),
                                                    QStringLiteral("lock"), nullptr, true, body);
         restricted->setObjectName(QStringLiteral("links-restricted"));
         column->addWidget(restricted);

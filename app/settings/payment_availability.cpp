@@ -9,6 +9,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "platform/future.h"
+#include "selling/data/labels.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -119,6 +120,9 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
         m_titleLabel->setLayoutDirection(Qt::LeftToRight);
     m_count = plainLabel(this, design::DashType::small());
     m_count->setObjectName(QStringLiteral("allow-count"));
+    // It wraps: whole on one line, "Takes every method allowed above" held two cards a row wider
+    // than the tab at 1400, and the tab's pages (the methods' table too) scrolled sideways.
+    m_count->setWordWrap(true);
     setMuted(m_count);
     names->addWidget(m_titleLabel);
     names->addWidget(m_count);
@@ -470,7 +474,7 @@ AllowListCard *PaymentAvailabilityTab::addCard(const QString &key, const QString
 {
     auto *card = new AllowListCard(
         title, deviceStyle, window()->width() < kWideCard,
-        [this, owner, id](api::AllowList list) { save(owner, id, std::move(list)); });
+        [this, owner, id, title](api::AllowList list) { save(owner, id, title, std::move(list)); });
     card->setObjectName(QStringLiteral("allow-list-") + key);
     card->setReadOnly(!m_mayEdit);
     m_cards.insert(key, card);
@@ -558,13 +562,20 @@ namespace {
 
 QCoro::Task<> runAllowListSave(QPointer<PaymentAvailabilityTab> tab,
                                platform::ProviderContainer *container, PaymentMethodOwner owner,
-                               QString id, api::AllowList list, std::function<void()> ended)
+                               QString id, QString title, api::AllowList list,
+                               std::function<void()> ended)
 {
     const state::Translator t = container->read(state::tProvider);
     try {
         co_await saveAllowList(*container, owner, std::move(id), std::move(list));
+        // The toast names whose list was saved: the branch's own, or the teller's or device's.
+        const QString text
+            = owner == PaymentMethodOwner::Branches
+                  ? t(QStringLiteral("settings.pm.availability.savedBranch"))
+                  : selling::translateWith(t, QStringLiteral("settings.pm.availability.saved"),
+                                           {{"name", title}});
         if (tab)
-            kit::DashToast::success(tab, t(QStringLiteral("settings.pm.availability.saved")));
+            kit::DashToast::success(tab, text);
     } catch (...) {
         if (tab)
             kit::DashToast::error(tab, state::requestErrorText(std::current_exception(), t));
@@ -575,12 +586,12 @@ QCoro::Task<> runAllowListSave(QPointer<PaymentAvailabilityTab> tab,
 
 } // namespace
 
-void PaymentAvailabilityTab::save(PaymentMethodOwner owner, const QString &id,
+void PaymentAvailabilityTab::save(PaymentMethodOwner owner, const QString &id, const QString &title,
                                   const api::AllowList &list)
 {
     ++m_saves;
     update();
-    platform::runDetached(runAllowListSave(this, &m_watcher.container(), owner, id, list,
+    platform::runDetached(runAllowListSave(this, &m_watcher.container(), owner, id, title, list,
                                            [this] {
                                                --m_saves;
                                                update();

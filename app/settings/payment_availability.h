@@ -115,7 +115,8 @@ protected:
 
 private:
     void update();
-    void save(PaymentMethodOwner owner, const QString &id, const api::AllowList &list);
+    void save(PaymentMethodOwner owner, const QString &id, const QString &title,
+              const api::AllowList &list);
     void showMessage(QWidget *message, const QString &shape);
     void build(const QString &shape, const state::Translator &t, const QString &branchId,
                const PaymentMethodPeople &people);

@@ -18,6 +18,7 @@
 #include "pages/paced_timer.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -344,7 +345,8 @@ void QrTableCodes::print()
     setPrinting(true);
     QPointer<QrTableCodes> self(this);
     const QrSheetPrinter printer = m_watcher.container().read(qrSheetPrinterProvider);
-    printer(this, std::move(entries), t.isRtl(), t(QStringLiteral("settings.qr.tables.title")),
+    printer(this, std::move(entries), t.isRtl(),
+            qrSheetName(state::branchCover(m_watcher.container(), m_branchId)),
             [self](std::exception_ptr failure) {
                 if (!self)
                     return;

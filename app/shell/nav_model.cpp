@@ -242,6 +242,17 @@ QString settingsNameOf(const state::NavLeaf &listed, const state::Translator &t)
     return {};
 }
 
+// The page's own title where the sidebar names it shorter ("Inventory reports" for the Reports
+// group's "Inventory"): the palette finds a page by its title too.
+QString routeTitleOf(const state::NavLeaf &listed, const state::Translator &t)
+{
+    for (const auto &spec : state::dashRouteSpecs()) {
+        if (spec.route.path == listed.path && spec.route.titleKey != listed.labelKey)
+            return tx(t, spec.route.titleKey, spec.route.title);
+    }
+    return {};
+}
+
 } // namespace
 
 namespace {
@@ -364,7 +375,8 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
         for (const auto *leaf : leaves) {
             PaletteItem item{leaf->path, tx(t, leaf->labelKey, leaf->label), leaf->glyph};
             QString names = item.label;
-            for (const QString &other : {settingsNameOf(*leaf, t), folders[leaf]})
+            for (const QString &other :
+                 {settingsNameOf(*leaf, t), routeTitleOf(*leaf, t), folders[leaf]})
                 if (!other.isEmpty())
                     names += QLatin1Char(' ') + other;
             // A name found beats a path found, and a path is scored from its own start: in

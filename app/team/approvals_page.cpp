@@ -40,6 +40,7 @@
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
 
+#include <QAbstractScrollArea>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -357,12 +359,32 @@ void ApprovalsQueue::apply()
     rebuild();
 }
 
+bool ApprovalsQueue::narrowRows() const
+{
+    // A wide row (box, icon, a name that does not wrap, Approve and Reject side by side) asks
+    // for more than the page has at 760 beside the sidebar: it scrolled sideways, cutting both.
+    constexpr int kWideRowsFrom = 600;
+    if (kit::DashBreakpoints::isPhone(this))
+        return true;
+    if (!isVisible())
+        return false;
+    // The room is what the page's scroll area shows, not the queue's own width, which a row
+    // wider than the room widens.
+    int room = width();
+    for (const QWidget *up = parentWidget(); up; up = up->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(up)) {
+            room = std::min(room, area->viewport()->width());
+            break;
+        }
+    return room < kWideRowsFrom;
+}
+
 void ApprovalsQueue::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The rows are laid out for the width they were built at: past the phone's breakpoint they
-    // are built again, or a widened window kept the narrow rows until something else changed.
-    if (m_builtNarrow && *m_builtNarrow != kit::DashBreakpoints::isPhone(this) && !m_opening)
+    // The rows are laid out for the width they were built at: past the width where they change
+    // they are built again, or a widened window kept the narrow rows until something else did.
+    if (m_builtNarrow && *m_builtNarrow != narrowRows() && !m_opening)
         rebuild();
 }
 
@@ -370,7 +392,7 @@ void ApprovalsQueue::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    m_builtNarrow = kit::DashBreakpoints::isPhone(this);
+    m_builtNarrow = narrowRows();
     m_hold->stop();
     m_restTimer->stop();
     m_rest.clear();
@@ -553,7 +575,7 @@ QWidget *ApprovalsQueue::buildRow(const Pending &row, bool selectable, QWidget *
 {
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    const bool narrow = kit::DashBreakpoints::isPhone(this);
+    const bool narrow = narrowRows();
     auto *widget = new QWidget(parent);
     widget->setObjectName(QStringLiteral("approvals-row-") + row.key);
     auto *outer = new QVBoxLayout(widget);

@@ -78,6 +78,9 @@ private:
     void apply();
     void rebuild();
     void run(const QString &key, std::function<QCoro::Task<ApprovalAnswer>()> action);
+    // The rows stack their actions under the text on a phone and wherever the page's own room
+    // is short (a window just past the phone's width, beside the sidebar).
+    [[nodiscard]] bool narrowRows() const;
     [[nodiscard]] QWidget *buildRow(const Pending &row, bool selectable, QWidget *parent);
     [[nodiscard]] QWidget *buildBatchBar(const QList<Pending> &batchable, QWidget *parent);
     // Builds the rows into the card; while the page opens, only those reaching the window's
@@ -120,7 +123,7 @@ private:
     bool m_restSelectable = false;
     kit::DashListCard *m_card = nullptr;
     QWidget *m_reserve = nullptr;
-    // Whether the rows were laid out for a phone's width; none before the first build.
+    // Whether the rows were laid out narrow; none before the first build.
     std::optional<bool> m_builtNarrow;
 };
 

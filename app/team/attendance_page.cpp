@@ -325,8 +325,16 @@ void AttendancePage::addFigureColumns(
     pages::ListColumn<api::AttendanceRecord> worked;
     worked.key = QStringLiteral("worked");
     worked.label = t(QStringLiteral("staff.worked"));
-    worked.text
-        = [fmt](const api::AttendanceRecord &r) { return fmtMinutes(fmt(), int(r.workedMinutes)); };
+    // Someone checked in and not yet out reads "Still in" (with the time so far when the
+    // service counts one), never "0m".
+    worked.text = [fmt, tr](const api::AttendanceRecord &r) {
+        if (r.checkInAt && !r.checkOutAt)
+            return r.workedMinutes > 0
+                       ? tr()(QStringLiteral("staff.stillInFor"),
+                              textArgs({{"time", fmtMinutes(fmt(), int(r.workedMinutes))}}))
+                       : tr()(QStringLiteral("staff.stillIn"));
+        return fmtMinutes(fmt(), int(r.workedMinutes));
+    };
     worked.numeric = true;
     worked.sortKey = [count](const api::AttendanceRecord &r) { return count(r.workedMinutes); };
     worked.minWidth = 96;

@@ -7,6 +7,7 @@
 #include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/departments_dialog.h"
+#include "team/employee_controls.h"
 #include "team/employee_dialog.h"
 #include "team/import_people_dialog.h"
 #include "team/refresh_button.h"
@@ -25,6 +26,7 @@
 #include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
+#include "state/format/phone_text.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/modules/linkable_users.h"
@@ -196,12 +198,15 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     phone.label = t(QStringLiteral("sulvane.whatsapp"));
     phone.text = [](const api::Employee &employee) { return employee.phone.value_or(QString()); };
     phone.minWidth = 156;
-    phone.pieces = [](const api::Employee &employee) {
+    phone.pieces = [&container](const api::Employee &employee) {
         const QString number = employee.phone.value_or(QString());
-        // Digits and "+" read left to right in both languages, from the start edge.
+        // Digits and "+" read left to right in both languages, from the start edge; grouped by
+        // the one phone rule, as every page shows a number.
         return number.isEmpty()
                    ? missing()
-                   : cellOf({Piece::line(state::ltr(phoneCell(number)), Piece::Look::Mono)});
+                   : cellOf({Piece::line(
+                       state::ltr(state::formatPhoneDisplay(phoneRuleOf(container), number)),
+                       Piece::Look::Mono)});
     };
     columns.push_back(phone);
 

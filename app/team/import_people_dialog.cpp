@@ -699,6 +699,12 @@ void ImportPeopleDialog::updatePreview()
     m_table->setRowLabel([this, nameOf = name.value](int line) {
         return QStringLiteral("%1 %2").arg(m_lines[std::size_t(line)].row).arg(nameOf(line));
     });
+    // Another file: its first page. Its rows go before the columns that read the new lines
+    // come, or the table measures the new columns over the old file's rows.
+    if (m_tableReads != m_reads) {
+        m_tableReads = m_reads;
+        m_table->setRows(0, {});
+    }
     // Paged on a phone, before anything else: a card list of every row would be one widget each.
     if (phone)
         m_table->setLoadMore(std::nullopt);
@@ -706,11 +712,6 @@ void ImportPeopleDialog::updatePreview()
     // Every row in one list on a wide window: the grid paints only those in view.
     if (!phone)
         m_table->setLoadMore(kit::DashLoadMore{});
-    if (m_tableReads != m_reads) {
-        m_tableReads = m_reads;
-        // Another file: its first page.
-        m_table->setRows(0, {});
-    }
     m_table->setRows(int(m_lines.size()), {});
 }
 

@@ -93,6 +93,12 @@ QCoro::Task<> exportPayLists(QPointer<QWidget> page, platform::ProviderContainer
         } catch (...) {
             // The workbook goes out without the logo.
         }
+        // The organisation's name not in yet (just after sign-in): read it, the file names it.
+        if (config.cover && config.cover->place.isEmpty()) {
+            const state::ExportCover read = co_await state::organisationCoverRead(*container);
+            config.cover->place = read.place;
+            config.cover->placeLabel = read.placeLabel;
+        }
         if (page) {
             config.logoUrl = state::exportLogoUrl(brand);
             (void)co_await pages::runExcelExport(QPointer<QWidget>(page.data()),
@@ -117,8 +123,8 @@ QCoro::Task<> savePeriodCsv(QPointer<QWidget> page, platform::ProviderContainer 
         auto request = container->read(state::apiProvider)->staff().exportPeriodCsv(period.id);
         const QString text = co_await std::move(request);
         const auto files = container->read(state::fileGatewayProvider);
-        auto saving = state::saveText(
-            *files, text, payrollCsvName(period, state::organisationCover(*container).place));
+        const state::ExportCover cover = co_await state::organisationCoverRead(*container);
+        auto saving = state::saveText(*files, text, payrollCsvName(period, cover.place));
         (void)co_await std::move(saving);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();

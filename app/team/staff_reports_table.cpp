@@ -128,6 +128,8 @@ void ReportTable::setReport(ReportModel model, const ReportReadState &state)
         m_errorShown.clear();
     }
     m_tableBox->show();
+    // The columns read the new model: nothing is laid out over the old rows before they come.
+    const kit::DashTableBatch batch(m_table);
     setColumns();
     m_table->setLoading(state.awaitingFirst);
     m_table->setRows(m_model.rowCount(), [this](int row) { return QVariant(m_model.rowKey(row)); });

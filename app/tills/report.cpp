@@ -393,6 +393,20 @@ std::optional<QString> orderRangeText(const api::OrderNumberRange &range)
     return text;
 }
 
+std::optional<QString> orderRangeLine(const state::Translator &t,
+                                      const api::OrderNumberRange &range,
+                                      std::optional<qint64> ordersHeld)
+{
+    std::optional<QString> text = orderRangeText(range);
+    const qint64 numbered = range.last && text ? *range.last - *range.first + 1 : 0;
+    if (!text || !ordersHeld || *ordersHeld <= numbered || numbered == 0)
+        return text;
+    state::TranslateOptions options;
+    options.count = double(*ordersHeld - numbered);
+    options.args["range"] = text->toStdString();
+    return t(QStringLiteral("tills.orderRangeOthers"), options);
+}
+
 std::optional<QString> heldOrdersText(const state::DashFormat &format, std::optional<qint64> count,
                                       std::optional<state::Piastres> total)
 {
@@ -632,7 +646,9 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
     if (!device.isEmpty())
         info.push_back(
             new ReportLine(t(QStringLiteral("tills.device")), device.join(QStringLiteral(" · "))));
-    if (const auto range = orderRangeText(report.orderNumberRange)) {
+    if (const auto range
+        = orderRangeLine(t, report.orderNumberRange,
+                         summary ? std::optional<qint64>(summary->totalOrders) : std::nullopt)) {
         auto *line = new ReportLine(t(QStringLiteral("tills.orderRange")), *range);
         line->setObjectName(QStringLiteral("report-order-range"));
         info.push_back(line);

@@ -46,6 +46,11 @@ summarizeDeductions(const QList<api::DeductionLogRow> &rows);
                                             const QString &unit);
 // "T1-120 – T1-180", or "120 – 180" without a device code; none without a first number.
 [[nodiscard]] std::optional<QString> orderRangeText(const api::OrderNumberRange &range);
+// The range, and how many of the till's orders stand outside it (the staff pool's drinks carry
+// numbers of their own): the range alone read as if it held them all.
+[[nodiscard]] std::optional<QString> orderRangeLine(const state::Translator &t,
+                                                    const api::OrderNumberRange &range,
+                                                    std::optional<qint64> ordersHeld);
 // The held-orders line's value: none when absent or 0.
 [[nodiscard]] std::optional<QString> heldOrdersText(const state::DashFormat &format,
                                                     std::optional<qint64> count,

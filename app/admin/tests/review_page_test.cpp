@@ -4,6 +4,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -70,7 +71,9 @@ TEST(ReviewFlagsTest, AFindingReadsAsItsOwnTextElseAsTheReason)
         {"orders.staff_drink.record:overspent", "orders.staff_drink.record",
          "access.review.details.orders_staff_drink_record.overspent"},
         {"orders.staff_drink.record:unknown_code", "orders.staff_drink.record", ""},
-        {"pos:sign_in", "pos", ""},
+        {"pos:sign_in", "pos.sign_in", ""},
+        {"orders:delete", "orders.void", ""},
+        {"made:up", "made:up", ""},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.capability);
@@ -160,6 +163,29 @@ TEST(ReviewPageTest, OneFlagIsMarkedReviewedAlone)
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), path).size(), 1U);
     EXPECT_EQ(h.page->shownRows(), open - 1);
+}
+
+// The permission column read "orders.void" and "pos:sign_in" beside labels: each shows its label.
+TEST(ReviewPageTest, EveryPermissionShowsItsLabel)
+{
+    const std::pair<const char *, QString> cases[] = {
+        {"en", QStringLiteral("Void orders")},
+        {"ar", QStringLiteral(u"إلغاء الطلبات")},
+    };
+    for (const auto &[language, voidLabel] : cases) {
+        SCOPED_TRACE(language);
+        ReviewHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_GT(h.page->shownRows(), 1);
+        QStringList shown;
+        for (const auto *text : h.page->findChildren<design::VeltoClippedText *>())
+            shown.push_back(text->text());
+        EXPECT_TRUE(shown.contains(voidLabel)) << shown.join(u'|').toStdString();
+        for (const QString &text : shown) {
+            EXPECT_NE(text, QStringLiteral("orders.void"));
+            EXPECT_NE(text, QStringLiteral("pos:sign_in"));
+        }
+    }
 }
 
 // A flag of another day read "7 Oct · 07:0…" at 1280 while the row had room for its whole time.

@@ -513,6 +513,47 @@ TEST(CustomerDialogs, AdjustAfterALostAnswerRereadsTheMemberAndRetriesUnderOneKe
               R"({"branch_id":"b1","customer_id":"c1","note":"goodwill","points":5})");
 }
 
+// A booked adjustment toasted "Balance adjusted", naming nobody; the toast names the member.
+TEST(CustomerDialogs, AdjustToastNamesTheMember)
+{
+    const std::pair<const char *, QString> cases[] = {
+        {"en", QStringLiteral("Mona's balance adjusted")},
+        {"ar", QStringLiteral(u"تم تعديل رصيد Mona")},
+    };
+    for (const auto &[language, expected] : cases) {
+        SCOPED_TRACE(language);
+        DialogHarness harness(kAll, QString::fromLatin1(language));
+        harness.routes[QStringLiteral("POST /loyalty/adjust")] = [](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(
+                R"({"balance":45,"can_redeem":false,"enrolled_at":"2025-02-01T10:00:00Z",
+                    "id":"c1","lifetime_points":125,"lifetime_visits":3,"locale":"ar",
+                    "mode":"points","name":"Mona","next_reward_cost":100,"org_id":"o1",
+                    "phone":"","points_balance":45,"points_to_next_reward":55,
+                    "progress_to_next":45,"rewards_ready":0,"visits_balance":0})");
+        };
+        api::MemberView member;
+        member.id = QStringLiteral("c1");
+        member.name = QStringLiteral("Mona");
+        member.balance = 40;
+        member.mode = QStringLiteral("points");
+        api::Branch branch;
+        branch.id = QStringLiteral("b1");
+        QWidget *opener = harness.window.centralWidget();
+        showAdjustDialog(opener, *harness.container, {branch}, std::nullopt, member);
+        auto *dialog = harness.dialog<AdjustDialog>("adjust-dialog");
+        ASSERT_TRUE(dialog);
+        type(dialog->amountField(), "5");
+        type(dialog->reasonField(), "goodwill");
+        dialog->save();
+        settle();
+        std::vector<QString> toasts;
+        if (const auto *layer = kit::DashToastLayer::of(opener, false))
+            for (const auto &entry : layer->entries())
+                toasts.push_back(entry->title);
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), expected), toasts.end());
+    }
+}
+
 // The service asks for a reason in words only; it lands under the reason, the dialog stays.
 TEST(CustomerDialogs, AdjustPlacesTheServicesAskForAReasonUnderTheReason)
 {

@@ -837,6 +837,34 @@ TEST(Controls, SegmentedReportsAndDisables)
     EXPECT_EQ(reports.size(), 2);
 }
 
+// Narrower than its segments, the control cut them at its start edge in Arabic (the first
+// segment gone past the right side): its start shows in either direction, and the chosen
+// segment is brought into view.
+TEST(Controls, ANarrowSegmentedControlShowsItsStartAndItsChoice)
+{
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "rtl" : "ltr");
+        Window w;
+        w.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *control
+            = new DashSegmentedControl({opt("all", "All (13)"), opt("requests", "Requests (4)"),
+                                        opt("money", "Money (3)"), opt("shifts", "Shifts (6)")});
+        control->setParent(&w.window);
+        control->setGeometry(10, 10, 200, 44);
+        control->show();
+        QApplication::processEvents();
+        ASSERT_LT(control->width(), control->sizeHint().width());
+        const auto shownWhole = [control](const DashPressable *segment) {
+            const QRect at(segment->mapTo(control, QPoint(0, 0)), segment->size());
+            return control->rect().contains(at);
+        };
+        EXPECT_TRUE(shownWhole(control->segments().front()));
+        control->setValue("shifts");
+        QApplication::processEvents();
+        EXPECT_TRUE(shownWhole(control->segments().back()));
+    }
+}
+
 // A page gives the control its value on every update, often the one it already shows, and
 // often while a segment is under the pointer: the segments must live through it, keeping the
 // press and the focus, and a new value only moves the selection.

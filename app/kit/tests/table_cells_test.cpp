@@ -444,6 +444,45 @@ TEST(TableCells, AWidgetColumnIsFittedToItsTextWithoutBindingRowsOutOfView)
     EXPECT_GE(table->grid()->widths().widths[0], metrics.horizontalAdvance(nameOf(widest)));
 }
 
+// A money column at the table's last place read "EGP 201…" at 900 wide: a figure stands whole,
+// the wide text column narrows first and, with no room left, the table scrolls.
+TEST(TableCells, AFigureIsNeverCut)
+{
+    const QString money = QStringLiteral("EGP 201,450.75");
+    const QFontMetricsF mono(velto::design::DashType::mono().font());
+    for (const int width : {900, 420}) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        window.resize(width, 400);
+        auto *table = new DashDataTable(&window);
+        table->setGeometry(0, 0, width, 400);
+        std::vector<DashColumn> columns;
+        for (const char *key : {"channel", "orders", "revenue", "average"}) {
+            DashColumn column;
+            column.key = QString::fromLatin1(key);
+            column.label = column.key;
+            const bool text = column.key == u"channel";
+            column.numeric = !text;
+            column.flex = text ? 4 : 1;
+            column.minWidth = text ? 160 : 60;
+            column.value = [text, money](int) { return text ? QStringLiteral("Delivery") : money; };
+            columns.push_back(column);
+        }
+        table->setColumns(columns);
+        table->setLoadMore(DashLoadMore{false, false, {}, {}});
+        table->setRows(3, [](int row) { return row; });
+        window.show();
+        QApplication::processEvents();
+        const DashTableWidths &widths = table->grid()->widths();
+        ASSERT_EQ(widths.widths.size(), 4u);
+        for (std::size_t i = 1; i < 4; ++i)
+            EXPECT_GE(widths.widths[i] - 2 * velto::design::VeltoSpace::lg,
+                      mono.horizontalAdvance(money) - 0.5);
+        // Beside three whole figures the narrow table cannot hold the rest: it scrolls.
+        EXPECT_EQ(widths.scrolls, width < 600);
+    }
+}
+
 // Cells of buttons are fitted to the kit's buttons without one being made for a row.
 TEST(TableCells, AButtonsWidthIsReckonedAsTheButtonAsksForIt)
 {

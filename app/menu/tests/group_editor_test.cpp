@@ -616,6 +616,53 @@ TEST(GroupEditor, ANewerGroupRefillsOptionsAsSeededButKeepsEditedOnes)
     EXPECT_EQ(h.dialog->groupDraft()->options[0].name, QStringLiteral("Half"));
 }
 
+// In the choice group's dialog the "Different per size" table stood one row tall with a scroll
+// of its own: the grid is as tall as its rows, and grows with a row added.
+TEST(LabelGrid, TheGridIsAsTallAsItsRows)
+{
+    EditorHarness h;
+    // As a dialog's body: a column that scrolls, the grid between other fields.
+    auto *body = new QScrollArea;
+    body->setWidgetResizable(true);
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->addWidget(new QLabel(QStringLiteral("above")));
+    auto *grid = new LabelGridEditor;
+    layout->addWidget(grid);
+    layout->addWidget(new QLabel(QStringLiteral("below")));
+    layout->addStretch(1);
+    body->setWidget(column);
+    h.window.setCentralWidget(body);
+    h.window.resize(640, 360);
+    GridBlocks stored;
+    const auto apply = [&](GridBlocks blocks) {
+        LabelGridSpec spec;
+        spec.blocks = std::move(blocks);
+        spec.onChanged = [&](GridBlocks edited) { stored = std::move(edited); };
+        spec.onAddLabel = [](QString) {};
+        grid->setSpec(std::move(spec));
+        settle();
+    };
+    const auto rowsShown = [&] {
+        const QLineEdit *last = grid->cell(grid->rowCount() - 1, QStringLiteral("*"))->lineEdit();
+        auto *scroll = grid->findChild<QScrollArea *>();
+        const QRect at(last->mapTo(scroll->viewport(), QPoint()), last->size());
+        return scroll->viewport()->rect().contains(at);
+    };
+    apply(toLabelBlocks({{"a", 1.0, {}, "g"}, {"b", 2.0, {}, "g"}, {"c", 3.0, {}, "g"}}, {}, "All",
+                        testing::kScaleQty));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_TRUE(rowsShown());
+    apply(toLabelBlocks({{"a", 1.0, {}, "g"},
+                         {"b", 2.0, {}, "g"},
+                         {"c", 3.0, {}, "g"},
+                         {"d", 4.0, {}, "g"},
+                         {"e", 5.0, {}, "g"}},
+                        {}, "All", testing::kScaleQty));
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_TRUE(rowsShown());
+}
+
 TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)
 {
     EditorHarness h;

@@ -256,6 +256,46 @@ TEST(CombosPageTest, ArabicNamesTheCategoryInArabic)
     EXPECT_EQ(h.cell(QStringLiteral("category"), 0), QStringLiteral("فطور"));
 }
 
+// The Arabic list showed the English name first: each language's name leads in its language, the
+// other under it; a combo with no Arabic name shows its one name in both.
+TEST(CombosPageTest, EachLanguageShowsItsOwnNameFirst)
+{
+    const struct
+    {
+        const char *language;
+        QStringList first;
+        QStringList second;
+    } cases[] = {
+        {"en",
+         {QStringLiteral("Lunch Box"), QStringLiteral("Cocoa")},
+         {QStringLiteral(u"علبة الغداء")}},
+        {"ar",
+         {QStringLiteral(u"علبة الغداء"), QStringLiteral("Cocoa")},
+         {QStringLiteral("Lunch Box")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        CombosHarness h;
+        h.rows = pageJson(comboJson("k1", "Lunch Box", true, true, "c1", 0, "0.6", "علبة الغداء")
+                              + "," + comboJson("k2", "Cocoa", true, true, "c1", 0, "0.6"),
+                          2, 1);
+        h.start(QString::fromLatin1(c.language));
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        ASSERT_TRUE(h.open());
+        const auto texts = [&h](const QString &name) {
+            QStringList shown;
+            for (const auto *text : h.page->findChildren<design::VeltoClippedText *>(name))
+                shown.push_back(text->text());
+            shown.sort();
+            return shown;
+        };
+        QStringList first = c.first;
+        first.sort();
+        EXPECT_EQ(texts(QStringLiteral("combo-name")), first);
+        EXPECT_EQ(texts(QStringLiteral("combo-name-other")), c.second);
+    }
+}
+
 TEST(CombosPageTest, RightsDecideTheButtonsAndRowActions)
 {
     struct Case

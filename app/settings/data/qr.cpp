@@ -2,6 +2,7 @@
 
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
+#include "state/exports/exporter.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -149,6 +150,12 @@ QString qrFileName(const api::QrResponse &answer)
         code = QStringLiteral("code");
     return QStringLiteral("qr-") + code
            + (qrIsSvg(answer.qrDataUrl) ? QStringLiteral(".svg") : QStringLiteral(".png"));
+}
+
+QString qrSheetName(const state::ExportCover &cover)
+{
+    const QString place = state::exportNameSlug(cover.place);
+    return QStringLiteral("Velto-Table-QR") + (place.isEmpty() ? QString() : u'-' + place);
 }
 
 std::optional<QByteArray> qrImageBytes(const QString &dataUrl)

@@ -6,6 +6,7 @@
 #include "api/client/qr.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/exports/excel.h"
 #include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
@@ -113,6 +114,9 @@ inline constexpr int kPlaceFieldMax = 40;
 // "qr-" and the short code's letters, digits, "_" and "-" ("code" when none is left), then
 // ".svg" for an SVG image, else ".png".
 [[nodiscard]] QString qrFileName(const api::QrResponse &answer);
+// The tables' sheet as a file name, saying its branch: "Velto-Table-QR-zamalek-west" (it was
+// the page's title, spaces and all, naming no branch).
+[[nodiscard]] QString qrSheetName(const state::ExportCover &cover);
 // The bytes a data address carries; none when it is not one.
 [[nodiscard]] std::optional<QByteArray> qrImageBytes(const QString &dataUrl);
 [[nodiscard]] bool qrIsSvg(const QString &dataUrl);

@@ -284,6 +284,55 @@ TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
     EXPECT_GE(h.transport->count(QStringLiteral("GET"), QStringLiteral("/kitchen/routes")), 3);
 }
 
+// The routing selects stood at one width and cut an active station's longer name at 1400: the
+// column of selects is as wide as its longest station, up to a cap that leaves the category's
+// name its room, past which the name ends in an ellipsis and reads whole when held.
+TEST(KitchenPagesTest, TheRoutingSelectsShowTheirLongestStationWhole)
+{
+    const struct
+    {
+        const char *name;
+        int window;
+        bool whole;
+    } rows[] = {
+        {"Pastry and cold desserts counter", 1400 - 256, true},
+        {"Pastry and cold desserts counter", 1280 - 256, true},
+        {"The upstairs pastry, cold desserts and breakfast counter by the garden window",
+         1400 - 256, false},
+    };
+    for (const char *language : {"en", "ar"}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(language) + " " + row.name + " " + std::to_string(row.window));
+            KitchenHarness h;
+            std::string stations = kStationsAnswer;
+            const std::string bar = R"("name":"Bar")";
+            stations.replace(stations.find(bar), bar.size(),
+                             std::string(R"("name":")") + row.name + R"(")");
+            h.answer(QStringLiteral("GET /kitchen/stations"), stations);
+            h.open<KitchenRoutingPage>(QString::fromLatin1(language));
+            h.window.resize(row.window, 900);
+            settle();
+            std::vector<kit::DashSelect *> selects;
+            for (const char *id : {"c1", "c2", "c3"})
+                selects.push_back(h.find<kit::DashSelect>(QStringLiteral("routing-category-select-")
+                                                          + QString::fromLatin1(id)));
+            ASSERT_TRUE(selects[0] && selects[1] && selects[2]);
+            const QString name = QString::fromLatin1(row.name);
+            kit::DashSelectTrigger *hot = selects[0]->trigger();
+            ASSERT_EQ(hot->text(), name);
+            EXPECT_EQ(hot->width() >= int(hot->widthFor(name)), row.whole) << hot->width();
+            // One width down the column, whichever choice a row shows.
+            for (const kit::DashSelect *select : selects)
+                EXPECT_EQ(select->trigger()->width(), hot->width());
+            // Room is left for the category's name beside it.
+            EXPECT_LE(hot->width(), h.window.width() / 2);
+            EXPECT_GE(hot->width(), 208);
+            (void)hot->grab();
+            EXPECT_EQ(design::VeltoHoldHint::textOf(hot).isEmpty(), row.whole);
+        }
+    }
+}
+
 TEST(KitchenPagesTest, TheExportNamesOnlyActiveStations)
 {
     KitchenHarness h;

@@ -681,8 +681,18 @@ TEST(LinksPageTest, WhoMaySeeAndChangeThePage)
         LinksHarness h;
         h.capabilities = row.capabilities;
         h.open();
-        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("links-restricted")) != nullptr,
-                  !row.shown);
+        const auto *restricted
+            = h.page->findChild<kit::DashEmptyState *>(QStringLiteral("links-restricted"));
+        EXPECT_EQ(restricted != nullptr, !row.shown);
+        // A right the role lacks is said as one, not as "managed by Velto".
+        if (restricted) {
+            QStringList texts;
+            for (const QLabel *label : restricted->findChildren<QLabel *>())
+                texts.push_back(label->text());
+            EXPECT_EQ(texts.filter(QStringLiteral("Your role does not include")).size(), 1)
+                << texts.join(u'|').toStdString();
+            EXPECT_TRUE(texts.filter(QStringLiteral("Velto")).isEmpty());
+        }
         EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1/links-page")).empty(),
                   !row.shown);
         if (!row.shown)

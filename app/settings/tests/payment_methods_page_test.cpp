@@ -22,9 +22,12 @@
 #include "state/testing/gateways.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -680,6 +683,12 @@ TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSa
     EXPECT_GE(h.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods/availability")).size(),
               2u);
     EXPECT_FALSE(teller->draft().dirty());
+    // The toast names whose list was saved (it said only "Saved").
+    std::vector<QString> toasts;
+    if (auto *layer = kit::DashToastLayer::of(tab, false))
+        for (const auto &entry : layer->entries())
+            toasts.push_back(entry->title);
+    EXPECT_EQ(toasts, std::vector<QString>{QStringLiteral("Nour's payment methods saved")});
     EXPECT_TRUE(branch->draft().restricted());
     EXPECT_EQ(branch->draft().ids(), QList<QString>{QStringLiteral("m2")});
     EXPECT_TRUE(branch->draft().dirty());
@@ -695,6 +704,74 @@ TEST(PaymentMethodsPageTest, AvailabilityWithoutABranch)
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("pm-pick-branch")));
     EXPECT_TRUE(
         h.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods/availability")).empty());
+}
+
+} // namespace
+} // namespace velto::settings
+namespace velto::settings {
+namespace {
+
+// At 1400 the page has some 800 of room beside the sidebar and the rail: once "Where they are
+// used" had been opened, two cards a row asked 836 and both tabs scrolled sideways, cutting Add,
+// the pencils, the switches and Save. Neither tab asks for more than the room, in either language.
+TEST(PaymentMethodsPageTest, NeitherTabScrollsSidewaysOnceTheAvailabilityWasOpened)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        PaymentMethodsHarness h;
+        // Two tellers and two tills: two cards a row each.
+        h.answer(QStringLiteral("GET /users"), R"([
+ {"id":"u1","name":"Nour","role":"teller","branch_id":"b1","is_active":true},
+ {"id":"u3","name":"Hana","role":"teller","branch_id":"b1","is_active":true}])");
+        h.answer(QStringLiteral("GET /devices"), R"([
+ {"id":"d1","code":"T1","label":"Counter 1","kind":"pos","org_id":"o1","branch_id":"b1",
+  "code_conflict":false,"first_seen_at":"2026-03-01T08:00:00Z","last_seen_at":"2026-05-01T08:00:00Z"},
+ {"id":"d3","code":"T2","label":"Counter 2","kind":"pos","org_id":"o1","branch_id":"b1",
+  "code_conflict":false,"first_seen_at":"2026-03-01T08:00:00Z","last_seen_at":"2026-05-01T08:00:00Z"}])");
+        h.start(QString::fromLatin1(language));
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        // As the app's frame leaves it at 1400: the sidebar and the rail beside a scroll area,
+        // the tab some 800 wide within the page's own margins.
+        auto *host = new QWidget;
+        auto *line = new QHBoxLayout(host);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *beside = new QWidget(host);
+        beside->setFixedWidth(499);
+        line->addWidget(beside);
+        auto *scroll = new QScrollArea(host);
+        scroll->setWidgetResizable(true);
+        line->addWidget(scroll, 1);
+        h.window.setCentralWidget(host);
+        h.window.resize(1400, 900);
+        h.page = new PaymentMethodsPage(h.navigator, scroll);
+        scroll->setWidget(h.page);
+        h.window.show();
+        settle();
+        (void)QTest::qWaitFor([&h] { return !h.page->list() || h.page->list()->shown(); }, 2000);
+        settle();
+        for (const PaymentMethodsTab tab :
+             {PaymentMethodsTab::Availability, PaymentMethodsTab::Methods}) {
+            h.page->setTab(tab);
+            settle();
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            for (const QAbstractScrollArea *inner : h.page->findChildren<QAbstractScrollArea *>()) {
+                if (inner->isVisible() && !qobject_cast<const kit::DashTableGrid *>(inner)) {
+                    EXPECT_EQ(inner->horizontalScrollBar()->maximum(), 0)
+                        << inner->metaObject()->className() << " " << int(tab);
+                }
+            }
+        }
+        auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
+        ASSERT_TRUE(tab);
+        // The count under a card's name wraps rather than widen the card.
+        AllowListCard *teller = tab->card(QStringLiteral("user-u1"));
+        ASSERT_TRUE(teller && tab->card(QStringLiteral("user-u3")));
+        // Side by side, as the room allows.
+        EXPECT_EQ(teller->y(), tab->card(QStringLiteral("user-u3"))->y());
+        auto *count = teller->findChild<QLabel *>(QStringLiteral("allow-count"));
+        ASSERT_TRUE(count);
+        EXPECT_LE(count->heightForWidth(count->width()), count->height());
+    }
 }
 
 } // namespace

@@ -136,6 +136,7 @@ TEST(SettingsShellTest, MarksTheEntryOfThePathAndGoesWhereItIsTold)
     // Below the rail's width the picker names the page shown, the zone rings too.
     ShellHarness h;
     h.capabilities->push_back(QStringLiteral("delivery.settings.read"));
+    h.capabilities->push_back(QStringLiteral("org.settings.read"));
     h.open(QStringLiteral("/settings/delivery-zones"), 700);
     ASSERT_TRUE(h.frame->picker());
     kit::DashSelect *picker = h.frame->picker();
@@ -155,9 +156,8 @@ TEST(SettingsShellTest, EntriesFollowRightsAndModules)
 {
     ShellHarness h;
     h.open(QStringLiteral("/settings"), 1280);
-    EXPECT_EQ(h.entryPaths(),
-              (std::vector<QString>{"/settings", "/settings/brand", "/settings/links",
-                                    "/settings/qr", "/settings/integrations"}));
+    EXPECT_EQ(h.entryPaths(), (std::vector<QString>{"/settings", "/settings/brand", "/settings/qr",
+                                                    "/settings/integrations"}));
     // The headings of groups left without a page are gone with them.
     std::vector<QString> headings;
     for (auto *label : h.frame->rail()->findChildren<QLabel *>())
@@ -187,6 +187,7 @@ TEST(SettingsShellTest, ALongRailScrollsInsteadOfStretchingTheFrame)
 {
     // The rail had stood at its full height, so a window shorter than it cut the page's bottom off.
     ShellHarness h;
+    h.capabilities->push_back(QStringLiteral("org.settings.read"));
     h.open(QStringLiteral("/settings/brand"), 1280);
     ASSERT_TRUE(h.frame->rail());
     const int railHeight = h.frame->rail()->findChildren<SettingsRailEntry *>().size() * 44;
@@ -215,9 +216,9 @@ TEST(SettingsShellTest, TheNextPageTakesTheRailOverUntilWhatItListsChanges)
     EXPECT_EQ(h.activePaths(), std::vector<QString>{"/settings/qr"});
     // Its entries go through the new frame: the one that made them is gone.
     for (auto *entry : h.entries())
-        if (entry->property("path") == QStringLiteral("/settings/links"))
+        if (entry->property("path") == QStringLiteral("/settings/brand"))
             entry->activate();
-    EXPECT_EQ(h.navigator->visited, std::vector<QString>{"/settings/links"});
+    EXPECT_EQ(h.navigator->visited, std::vector<QString>{"/settings/brand"});
 
     const auto giveRights = [&h](QList<QString> capabilities) {
         api::MyAuthz answer;

@@ -1,4 +1,5 @@
 #include "shell/nav_model.h"
+#include "shell/strings.h"
 #include "state/routes/table.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 using namespace velto::shell;
@@ -238,6 +240,70 @@ TEST(PaletteGroupsTest, FindsAFoldersPagesByItsNameInArabicAsTyped)
         EXPECT_NE(std::find(paths.begin(), paths.end(), QString::fromLatin1(row.found)),
                   paths.end());
     }
+}
+
+// The attendance-only owner's sidebar read "Staff" twice (the Reports entry and the Team
+// section) and, in Arabic, a third time for Employees: each row it shows is named once.
+TEST(NavGroupsTest, ATeamOnlyShopsSidebarNamesEachEntryOnce)
+{
+    const auto strings = buildDashStrings({}, readBundledAsset);
+    const state::NavLeafVisible teamOnly = [](const state::NavLeaf &leaf) {
+        return !leaf.platformOnly && (!leaf.module || *leaf.module == u"sulvane");
+    };
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const state::Translator t(strings, QString::fromLatin1(language));
+        std::map<QString, QString> named; // label → the path that took it first
+        const auto take = [&](const QString &labelKey, const QString &path) {
+            const QString label = t(labelKey);
+            const auto [at, fresh] = named.emplace(label, path);
+            EXPECT_TRUE(fresh) << label.toStdString() << ": " << at->second.toStdString() << " and "
+                               << path.toStdString();
+        };
+        for (const VisibleNavGroup &group : visibleNavGroups(teamOnly)) {
+            for (const state::NavEntry *entry : group.entries) {
+                if (const auto *leaf = std::get_if<state::NavLeaf>(entry)) {
+                    take(leaf->labelKey, leaf->path);
+                    continue;
+                }
+                const auto &section = std::get<state::NavParent>(*entry);
+                take(section.labelKey, section.path);
+                for (const state::NavLeaf &child : section.children)
+                    if (teamOnly(child))
+                        take(child.labelKey, child.path);
+            }
+        }
+        EXPECT_TRUE(named.count(t(QStringLiteral("nav.reportsStaff"))));
+    }
+}
+
+// The palette found nothing for "Inventory reports", the page's own title, where the sidebar
+// calls it "Inventory": every page it lists is found by its title. The titles are the app's own
+// words (a route and its entry that share a key read alike, whatever their English defaults).
+TEST(PaletteGroupsTest, FindsEveryListedPageByItsOwnTitle)
+{
+    const state::Translator t(buildDashStrings({}, readBundledAsset), QStringLiteral("en"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto groups = visibleNavGroups(all);
+    std::set<QString> listed;
+    for (const auto &group : paletteGroups(groups, t, all, {}))
+        for (const auto &item : group.items)
+            listed.insert(item.path);
+    int checked = 0;
+    for (const auto &spec : state::dashRouteSpecs()) {
+        if (!listed.count(spec.route.path))
+            continue;
+        const QString title = state::textOr(t, spec.route.titleKey, spec.route.title);
+        SCOPED_TRACE(title.toStdString());
+        bool found = false;
+        for (const auto &group : paletteGroups(groups, t, all, title))
+            for (const auto &item : group.items)
+                found = found || item.path == spec.route.path;
+        EXPECT_TRUE(found) << spec.route.path.toStdString();
+        ++checked;
+    }
+    EXPECT_TRUE(listed.count(QStringLiteral("/reports/inventory")));
+    EXPECT_GT(checked, 1);
 }
 
 // The palette found nothing for "Roles": the access pages the sidebar reaches through Users &

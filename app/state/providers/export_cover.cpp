@@ -5,6 +5,8 @@
 #include "state/scope/all_branches.h"
 #include "state/scope/state.h"
 
+#include "platform/provider_async.h"
+
 namespace velto::state {
 
 namespace {
@@ -98,6 +100,17 @@ ExportCover organisationCover(platform::ProviderContainer &container,
     if (name.isEmpty())
         return withDays({QString(), QString()}, days);
     return withDays({name, name}, days);
+}
+
+QCoro::Task<ExportCover> organisationCoverRead(platform::ProviderContainer &container,
+                                               std::optional<ExportDays> days)
+{
+    try {
+        (void)co_await platform::readFuture(container, currentOrgProvider);
+    } catch (...) {
+        // The cover goes without the name, as one made before the read.
+    }
+    co_return organisationCover(container, days);
 }
 
 } // namespace velto::state

@@ -8,6 +8,8 @@
 
 #include "platform/provider_container.h"
 
+#include <QCoroTask>
+
 #include <QString>
 
 #include <optional>
@@ -43,5 +45,10 @@ struct ExportDays
 // The organisation as a whole, for its own records (its people, its menu, its pay).
 [[nodiscard]] ExportCover organisationCover(platform::ProviderContainer &container,
                                             const std::optional<ExportDays> &days = std::nullopt);
+// The same once the organisation is read: the first export after sign-in came out before its
+// name was in and named none. Without its name (the read failed) the cover is as above.
+[[nodiscard]] QCoro::Task<ExportCover> organisationCoverRead(platform::ProviderContainer &container,
+                                                             std::optional<ExportDays> days
+                                                             = std::nullopt);
 
 } // namespace velto::state

@@ -39,11 +39,6 @@ SalaryState salaryStateOf(const api::Employee &employee)
     return employee.baseSalaryPiastres ? SalaryState::Set : SalaryState::Hidden;
 }
 
-QString phoneCell(const QString &phone)
-{
-    return QLatin1Char('+') + (phone.startsWith(QLatin1Char('+')) ? phone.mid(1) : phone);
-}
-
 const platform::Family<platform::FutureProvider<QList<api::Employee>>, EmployeesFilter>
     employeesListProvider{"employeesListProvider", loadEmployeeList, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::Department>> staffDepartmentsProvider{

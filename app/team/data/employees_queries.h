@@ -26,9 +26,6 @@ struct EmployeesFilter
 enum class SalaryState { Set, NotSet, Hidden };
 [[nodiscard]] SalaryState salaryStateOf(const api::Employee &employee);
 
-// A stored phone with exactly one leading "+".
-[[nodiscard]] QString phoneCell(const QString &phone);
-
 } // namespace velto::team
 
 template<> struct std::hash<velto::team::EmployeesFilter>

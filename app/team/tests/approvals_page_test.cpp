@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -712,6 +713,62 @@ TEST(ApprovalsPage, TheBatchBarKeepsItsChoicesWholeAtAnyWidth)
         if (row.hintBeside) {
             EXPECT_GE(hint->width(), hint->fontMetrics().horizontalAdvance(hint->text()));
         }
+    }
+}
+
+// At 760 the page stands beside the sidebar with some 500 of room: its rows kept their wide
+// layout there, so the page scrolled sideways and cut Approve, Reject and Approve selected, in
+// Arabic at its start edge. Short of room the rows stack as on a phone; wide, they stay.
+TEST(ApprovalsPage, RowsFollowThePagesOwnRoomBesideTheSidebar)
+{
+    const struct
+    {
+        const char *language;
+        int window;
+        bool stacked;
+    } rows[] = {
+        {"en", 760, true},
+        {"ar", 760, true},
+        {"en", 1280, false},
+        {"ar", 1280, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.window));
+        ApprovalsHarness h(kOwnerCapabilities, QString::fromLatin1(row.language));
+        h.requests = "[" + requestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + ","
+                     + requestJson("r3", "late_arrival", "Sara", "2026-05-09T09:00:00Z") + "]";
+        // As the app's frame: a sidebar, and the page in a scroll area beside it.
+        auto *host = new QWidget;
+        auto *line = new QHBoxLayout(host);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *sidebar = new QWidget(host);
+        sidebar->setFixedWidth(256);
+        line->addWidget(sidebar);
+        auto *scroll = new QScrollArea(host);
+        scroll->setWidgetResizable(true);
+        line->addWidget(scroll, 1);
+        h.window.setCentralWidget(host);
+        h.window.resize(row.window, 800);
+        h.page = approvalsPage(*h.container, scroll);
+        scroll->setWidget(h.page);
+        h.window.show();
+        settle();
+        platform::testing::settleUntil([&h] { return !h.queue() || !h.queue()->holding(); });
+        settle();
+        ASSERT_TRUE(h.queue());
+        auto *reject = h.window.findChild<QWidget *>(QStringLiteral("approvals-reject"));
+        ASSERT_TRUE(reject);
+        EXPECT_EQ(dynamic_cast<kit::DashIconButton *>(reject) != nullptr, row.stacked);
+        // Nothing asks for more room than the scroll area shows: it never scrolls sideways.
+        EXPECT_LE(h.page->width(), scroll->viewport()->width());
+        const QRect shown = scroll->viewport()->rect();
+        for (const char *name :
+             {"approvals-approve", "approvals-reject", "approvals-approve-picked"})
+            for (const QWidget *button :
+                 h.window.findChildren<QWidget *>(QString::fromLatin1(name)))
+                EXPECT_TRUE(shown.contains(
+                    QRect(button->mapTo(scroll->viewport(), QPoint()), button->size())))
+                    << name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_export.h"
+#include "team/data/team_format.h"
 
 #include "pages/form_dialog.h"
 #include "state/forms/form_draft.h"
@@ -380,6 +381,55 @@ TEST(AttendancePage, CellsBoundToOtherRowsShowTheirOwn)
         EXPECT_EQ(lineTexts(cells->late).size(), c.lateLines);
         ASSERT_EQ(pieceCount(cells->status, kit::DashCellPiece::Kind::Pill), 1);
         EXPECT_EQ(cells->status.pieces.front().text, c.pill);
+    }
+}
+
+// Someone still checked in read "Worked 0m": the cell says they are still in; a closed day its
+// time.
+TEST(AttendancePage, SomeoneStillInIsNotShownAsHavingWorkedNothing)
+{
+    for (const auto &[language, stillIn] :
+         {std::pair{QStringLiteral("en"), QStringLiteral("Still in")},
+          std::pair{QStringLiteral("ar"), QStringLiteral(u"لم ينصرف بعد")}}) {
+        SCOPED_TRACE(language.toStdString());
+        AttendanceHarness h;
+        h.language = language;
+        h.answer(QStringLiteral("GET /staff/attendance"),
+                 R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+                 R"("employee_name":"Mona","business_date":"2026-05-10","status":"present",)"
+                 R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+                 R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+                 R"("overtime_minutes":0,"tracking_off":false,"worked_minutes":0,)"
+                 R"("check_in_at":"2026-05-10T05:00:00Z"},)"
+                 R"({"id":"a2","org_id":"o1","branch_id":"b1","employee_id":"e2",)"
+                 R"("employee_name":"Omar","business_date":"2026-05-10","status":"present",)"
+                 R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+                 R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+                 R"("overtime_minutes":0,"tracking_off":false,"worked_minutes":0,)"
+                 R"("check_in_at":"2026-05-10T05:00:00Z","check_out_at":"2026-05-10T05:00:00Z"},)"
+                 R"({"id":"a3","org_id":"o1","branch_id":"b1","employee_id":"e3",)"
+                 R"("employee_name":"Sara","business_date":"2026-05-10","status":"present",)"
+                 R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+                 R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+                 R"("overtime_minutes":0,"tracking_off":false,"worked_minutes":45,)"
+                 R"("check_in_at":"2026-05-10T05:00:00Z"}])");
+        h.open();
+        const kit::DashColumn *worked = nullptr;
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns())
+            if (column->key == QStringLiteral("worked"))
+                worked = column;
+        ASSERT_TRUE(worked && worked->value);
+        QStringList texts;
+        for (int row = 0; row < 3; ++row)
+            texts.push_back(worked->value(row));
+        SCOPED_TRACE(texts.join(u'|').toStdString());
+        // Still in with nothing counted yet; still in with the time so far; a day that closed at
+        // its start did work nothing, and says so.
+        EXPECT_EQ(texts.count(stillIn), 1);
+        EXPECT_EQ(texts.filter(stillIn).size(), 2);
+        const QString soFar = fmtMinutes(h.container->read(state::formatProvider), 45);
+        EXPECT_EQ(texts.filter(soFar).size(), 1);
+        EXPECT_TRUE(texts.filter(soFar).front().startsWith(stillIn));
     }
 }
 

@@ -13,8 +13,11 @@
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/toast.h"
+#include "state/format/dash_format.h"
+#include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
+#include "state/testing/till_port.h"
 
 #include <QFontMetricsF>
 #include <QMainWindow>
@@ -78,6 +81,12 @@ struct Harness : pages::testing::AreaFixture
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
     }
+    // The WhatsApp column groups a number by the till's phone rule, as the app's port does.
+    std::vector<platform::Override> areaOverrides() const override
+    {
+        return {state::tillPortProvider.overrideWithValue(
+            std::shared_ptr<state::TillPort>(std::make_shared<state::testing::LocalTillPort>()))};
+    }
     void open()
     {
         page = new EmployeesPage(*container, std::make_shared<pages::testing::FakeNavigator>(
@@ -138,6 +147,13 @@ TEST(EmployeesPage, ListsEmployeesWithTheirCellsInBothLanguages)
                 ASSERT_EQ(status.pieces.size(), 1u);
                 EXPECT_EQ(status.pieces[0].kind, kit::DashCellPiece::Kind::Pill);
                 EXPECT_EQ(status.pieces[0].tone, design::DashTone::Success);
+            }
+            // The number is grouped as every page shows one (it read "+201012345678").
+            if (column->key == QStringLiteral("phone")) {
+                ASSERT_TRUE(column->pieces);
+                const kit::DashCellPieces phone = column->pieces(0);
+                ASSERT_EQ(phone.pieces.size(), 1u);
+                EXPECT_EQ(phone.pieces[0].text, state::ltr(QStringLiteral("+20 101 234 5678")));
             }
             if (column->key == QStringLiteral("name")) {
                 ASSERT_TRUE(column->pieces);

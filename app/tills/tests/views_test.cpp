@@ -360,6 +360,30 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
     // A till of one order read "T2-1 – T2-1".
     range.last = 120;
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120")));
+    // A till of 21 orders read "T1-1 – T1-18": the three the run leaves out are said beside it.
+    {
+        const state::Translator en = englishTables();
+        api::OrderNumberRange run;
+        run.deviceCode = QStringLiteral("T1");
+        run.first = 1;
+        run.last = 18;
+        const struct
+        {
+            std::optional<qint64> held;
+            const char *shown;
+        } rows[] = {
+            {std::nullopt, "T1-1 – T1-18"},
+            {18, "T1-1 – T1-18"},
+            {19, "T1-1 – T1-18, and 1 order numbered outside it"},
+            {21, "T1-1 – T1-18, and 3 orders numbered outside it"},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.shown);
+            EXPECT_EQ(orderRangeLine(en, run, row.held),
+                      std::optional<QString>(QString::fromUtf8(row.shown)));
+        }
+        EXPECT_FALSE(orderRangeLine(en, api::OrderNumberRange{}, 5));
+    }
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     using state::Piastres;
     EXPECT_EQ(heldOrdersText(format, 2, Piastres(4500)),

@@ -33,6 +33,21 @@ TEST(QrFilesTest, FileNameKeepsASafeShortCode)
     }
 }
 
+TEST(QrFilesTest, TheTablesSheetIsNamedForItsBranchWithoutSpaces)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"Zamalek West", "Velto-Table-QR-zamalek-west"},
+        {"all branches", "Velto-Table-QR-all-branches"},
+        {"الزمالك", "Velto-Table-QR-الزمالك"},
+        {"", "Velto-Table-QR"},
+    };
+    for (const auto &[place, name] : rows) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(qrSheetName(state::ExportCover{QString::fromUtf8(place), QString()}),
+                  QString::fromUtf8(name));
+    }
+}
+
 TEST(QrFilesTest, ImageBytesOfADataAddressOnly)
 {
     EXPECT_EQ(qrImageBytes(QStringLiteral("data:image/png;base64,iVBORw==")),

@@ -67,9 +67,9 @@ TEST(SettingsNavTest, ModulesCountOnlyOnceLoaded)
     state::OrgModulesState loaded = loading;
     loaded.loaded = true;
     EXPECT_EQ(pathsOf(settingsGroupsFor(owner, loaded)),
-              (std::vector<QString>{"/settings", "/settings/brand", "/settings/links",
-                                    "/settings/delivery", "/settings/delivery-zones",
-                                    "/settings/qr", "/settings/integrations"}));
+              (std::vector<QString>{"/settings", "/settings/brand", "/settings/delivery",
+                                    "/settings/delivery-zones", "/settings/qr",
+                                    "/settings/integrations"}));
 
     // The platform operator also sees WhatsApp, which names no module.
     const auto platform = pathsOf(settingsGroupsFor(authzWith({}, true), failed));

@@ -198,6 +198,17 @@ TEST(NavigationTest, SettingsGroups)
         for (const auto &leaf : group.leaves)
             EXPECT_NE(leaf.path, "/settings/whatsapp");
     }
+    // The links page is listed to whoever may read the organisation's settings only (a teller
+    // was shown it, then told it was out of reach).
+    const auto listsLinks = [](const Authz &authz) {
+        for (const auto &group : visibleSettings(authz, {"pos"}))
+            for (const auto &leaf : group.leaves)
+                if (leaf.path == "/settings/links")
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(listsLinks(authzWith({"orders.read"})));
+    EXPECT_TRUE(listsLinks(authzWith({"org.settings.read"})));
 }
 
 } // namespace
