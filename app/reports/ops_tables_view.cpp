@@ -24,7 +24,6 @@
 
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
-#include "platform/widgets/providers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,9 +46,6 @@ OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *pa
     , m_watcher(this, container, [this] { apply(); })
     , m_rows(std::make_shared<QList<OpsTableRow>>())
 {
-    // The floor's opener finds the container from the widget it is handed, and the report makes
-    // its tab before placing it: the view carries its own (the route walk crashed here).
-    platform::widgets::setProviderContainer(this, &container);
     const state::Translator t = container.read(state::tProvider);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
