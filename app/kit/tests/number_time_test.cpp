@@ -223,7 +223,7 @@ TEST(TimeField, TheListOpensAtTheValue)
 TEST(TimeField, ATimeSetBeforeItsDialogJoinsReadsTheScopesLanguage)
 {
     QWidget window;
-    const state::DashFormat arabic = dashFormatIn(QStringLiteral("ar"));
+    const velto::state::DashFormat arabic = dashFormatIn(QStringLiteral("ar"));
     DashKitLocalizations::install(
         &window, DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic,
                                       nullptr, {}));
