@@ -24,6 +24,7 @@
 #include "api/client/model_io.h"
 #include "api/client/staff_people.h"
 #include "api/exception.h"
+#include "design/theme.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -191,6 +192,43 @@ TEST(ScheduleFairnessCard, ShowsGendersBranchPillsAndAuditsAsTheServiceSays)
     const auto auditPills = pillsIn(audits);
     ASSERT_EQ(auditPills.size(), 1u);
     EXPECT_EQ(auditPills[0]->objectName(), QStringLiteral("audit-fair"));
+}
+
+// Each answer fails on its own: its block says why in the error colour and the other stays.
+TEST(ScheduleFairnessCard, AFailedAnswerReplacesOnlyItsOwnBlock)
+{
+    const std::string fairness
+        = R"({"month":"2026-05-01","accepted_4w":3,"decided_4w":10,"learning_frozen":false,)"
+          R"("rows":[],"branches":[]})";
+    const std::string audits
+        = R"([{"branch_id":"b1","month":"2026-04-01","flagged":true,)"
+          R"("computed_at":"2026-05-01T00:00:00Z","report":{"branch_id":"b1",)"
+          R"("branch_name":"Zamalek","gap_points":44,"accepted":0,"decided":0,)"
+          R"("by_default_decided":0,"flagged":true,"learning_frozen":false,"rows":[]}}])";
+    for (const bool fairnessFails : {true, false}) {
+        SCOPED_TRACE(fairnessFails ? "fairness fails" : "audits fail");
+        CardHarness h;
+        const auto fail = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, QStringLiteral("INTERNAL"), QStringLiteral("down"));
+        };
+        if (fairnessFails) {
+            h.routes[QStringLiteral("GET /staff/roster/fairness")] = fail;
+            h.answer(QStringLiteral("GET /staff/roster/fairness/audits"), audits);
+        } else {
+            h.answer(QStringLiteral("GET /staff/roster/fairness"), fairness);
+            h.routes[QStringLiteral("GET /staff/roster/fairness/audits")] = fail;
+        }
+        auto *card = h.place(new ScheduleFairnessCard(*h.container, QStringLiteral("2026-05-01")));
+        EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("fairness-genders")) != nullptr,
+                  !fairnessFails);
+        EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("fairness-audits")) != nullptr,
+                  fairnessFails);
+        const QColor error = design::VeltoTheme::of(card).colors().errorText();
+        int inErrorColour = 0;
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            inErrorColour += label->palette().color(QPalette::WindowText) == error ? 1 : 0;
+        EXPECT_EQ(inErrorColour, 1);
+    }
 }
 
 // 100,000 audits made a row each: the card shows the first and tells the rest.
