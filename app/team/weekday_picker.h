@@ -38,7 +38,8 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override;
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
@@ -83,8 +84,8 @@ private:
     void changed(QList<int> days);
 
     std::array<ShiftDayChip *, 7> m_chips{}; // by weekday number
-    QWidget *m_chipRow = nullptr;   // the chips in the error frame's room
-    QWidget *m_chipGroup = nullptr; // the chips' own parent, spoken as the group
+    QWidget *m_chipRow = nullptr;            // the chips in the error frame's room
+    QWidget *m_chipGroup = nullptr;          // the chips' own parent, spoken as the group
     kit::DashButton *m_everyDay = nullptr;
     kit::DashButton *m_clearDays = nullptr;
     QList<int> m_days;

@@ -355,6 +355,7 @@ struct PrefsHarness : CardHarness
 {
     std::string log = "[]";
     std::string person = R"("pref_time":"night","cant_work_days":[1])";
+    std::string setBy = "self";
     SchedulePreferencesDialog *dialog = nullptr;
 
     explicit PrefsHarness(QList<QString> caps = {QStringLiteral("hr.staff.edit")})
@@ -365,8 +366,8 @@ struct PrefsHarness : CardHarness
                 R"({"branch_id":"b1","from":"2026-05-09","to":"2026-05-15","holidays":[],)"
                 R"("limits_unconfirmed":false,"open_shifts":[],"warnings":[],)"
                 R"("published_weeks":[],"shifts":[],"work_shifts":[],"staff":[)"
-                R"({"employee_id":"e1","name":"Mona Adel","prefs_set_by":"self",)"
-                + person + "}]}");
+                R"({"employee_id":"e1","name":"Mona Adel","prefs_set_by":")"
+                + setBy + R"(",)" + person + "}]}");
         };
         routes[QStringLiteral("GET /staff/employees/e1/preferences/log")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(log); };
@@ -445,6 +446,18 @@ TEST(SchedulePreferencesDialog, ANewerRosterRefillsTheFormOnlyUntilTheFirstChang
     settle();
     EXPECT_EQ(h.dialog->prefTime(), QStringLiteral("morning"));
     EXPECT_EQ(h.dialog->days(), (QSet<int>{0, 3}));
+    // Whose preferences these are follows the newest copy even after a change; the button that
+    // leaves is Close.
+    auto *surface = h.window.findChild<kit::DashSurface *>();
+    ASSERT_NE(surface, nullptr);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(surface->subtitle(), t(QStringLiteral("sulvane.prefsByEmployee")));
+    h.setBy = "manager";
+    h.container->invalidate(
+        scheduleRosterProvider(weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
+    settle();
+    EXPECT_EQ(surface->subtitle(), t(QStringLiteral("sulvane.prefsByManager")));
+    EXPECT_EQ(h.dialog->cancelButton()->label(), t(QStringLiteral("common.close")));
 }
 
 TEST(SchedulePreferencesDialog, ReadersSeeTheLogButNoNoteOrSave)

@@ -60,8 +60,8 @@ TEST(ShiftWeekdayPicker, APressReportsTheNewDaysAndLeavesTheChipsToTheOwner)
         QList<int> reported;
     };
     const Row rows[] = {
-        {{3, 0}, 1, {0, 1, 3}},  // a day joins and the list is sorted
-        {{3, 0, 1}, 0, {3, 1}},  // a day leaves, the others keep their order
+        {{3, 0}, 1, {0, 1, 3}}, // a day joins and the list is sorted
+        {{3, 0, 1}, 0, {3, 1}}, // a day leaves, the others keep their order
         {{}, 6, {6}},
         {{6}, 6, {}},
     };
@@ -85,8 +85,8 @@ TEST(ShiftWeekdayPicker, EveryDayAndClearDaysAreOfferedWhileTheyWouldChangeTheDa
         bool everyDay;
         bool clearDays;
     };
-    for (const Row &row : {Row{{0, 1, 2, 3, 4, 5, 6}, false, true}, Row{{}, true, false},
-                           Row{{2, 4}, true, true}}) {
+    for (const Row &row :
+         {Row{{0, 1, 2, 3, 4, 5, 6}, false, true}, Row{{}, true, false}, Row{{2, 4}, true, true}}) {
         h.picker.setDays(row.days);
         EXPECT_EQ(h.picker.everyDayButton()->isEnabled(), row.everyDay) << row.days.size();
         EXPECT_EQ(h.picker.clearDaysButton()->isEnabled(), row.clearDays) << row.days.size();
