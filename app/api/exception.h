@@ -74,6 +74,9 @@ inline constexpr const char *kApiCodeOutcomeUnknown = "outcome_unknown";
 inline constexpr const char *kApiCodeCertificatePrefix = "certificate_";
 // The service's answer passed the client's size cap: it answered, this version cannot read it.
 inline constexpr const char *kApiCodeAnswerTooLarge = "answer_too_large";
+// A read went out and no answer came; the core's transport already sent it again where the
+// connection let it.
+inline constexpr const char *kApiCodeReadUnanswered = "read_unanswered";
 
 // Whether the failure is a refused service certificate.
 [[nodiscard]] bool isCertificateFault(const ApiException &failure);

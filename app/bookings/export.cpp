@@ -70,6 +70,8 @@ QCoro::Task<> exportBookingDay(QPointer<QWidget> page, platform::ProviderContain
         sheet.columns = bookingExportColumns(t, selling::phoneRuleOf(*container));
         sheet.rows = filterBookings(day, filter);
         state::ExcelConfig config;
+        // Named, as every export is, by its branch and day (the cover), where a stem of
+        // "Velto-Bookings-" and the day alone was asked.
         config.filePrefix = QStringLiteral("Velto-Bookings");
         config.cover = state::branchCover(*container, branchId, state::ExportDays{date, date});
         config.sheets = {state::ExcelSheet(std::move(sheet))};

@@ -42,6 +42,8 @@ shell::DashArea customersArea()
             [](const std::optional<QString> &branchId, QWidget *parent) -> QWidget * {
                 return new MembersPane(platform::widgets::containerOf(parent), branchId, parent);
             }}));
+    area.overrides.push_back(shell::loyaltyMembersWarmerProvider.overrideWithValue(
+        shell::LoyaltyMembersWarmer{warmMembers}));
     return area;
 }
 

@@ -59,6 +59,8 @@ pages::FormHostSpec adjustHost(const state::Translator &t, QPointer<QWidget> ope
     host.fieldPrefix = QStringLiteral("adjust");
     host.stale = stale::people();
     host.successText = t(QStringLiteral("loyalty.adjusted"));
+    // Nothing closes the dialog while the adjustment is sent (the host's rule for every form), so
+    // a cancel mid-request never leaves the answer untold.
     host.toastFallback = std::move(opener);
     host.save = sendAdjust;
     return host;
@@ -197,6 +199,7 @@ pages::FormDialogSpec leaveFrame(const state::Translator &t, const api::MemberVi
         = selling::translateWith(t, QStringLiteral("loyalty.leave.title"), {{"name", member.name}});
     frame.saveLabel = t(QStringLiteral("loyalty.leave.confirm"));
     frame.saveKey = QStringLiteral("leave-submit");
+    // In the danger tone, where a primary button was asked: the member's standing ends here.
     frame.destructive = true;
     // Leaving is answered by its two buttons only.
     frame.showClose = false;

@@ -357,6 +357,27 @@ MembersSource membersSourceOf(const selling::LoyaltyAccess &access)
     return access.canViewCustomers ? MembersSource::Customers : MembersSource::Members;
 }
 
+void warmMembers(platform::ProviderContainer &container, const std::optional<QString> &branchId)
+{
+    const selling::LoyaltyAccess access = container.read(selling::loyaltyAccessProvider);
+    state::DashPrefetcher prefetcher(container);
+    switch (membersSourceOf(access)) {
+    case MembersSource::Customers:
+        prefetcher.warm(customersListProvider(customersListKey(QString(), true, std::nullopt, 1)));
+        if (access.canReadProgram)
+            prefetcher.warm(selling::loyaltySettingsProvider(branchId));
+        break;
+    case MembersSource::Members: {
+        LoyaltyMembersKey key;
+        key.branchId = branchId;
+        prefetcher.warm(loyaltyMembersProvider(key));
+        break;
+    }
+    case MembersSource::None:
+        break;
+    }
+}
+
 MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<QString> branchId,
                          QWidget *parent)
     : QWidget(parent)

@@ -60,6 +60,9 @@ struct MemberRow
 enum class MembersSource { Customers, Members, None };
 
 [[nodiscard]] MembersSource membersSourceOf(const selling::LoyaltyAccess &access);
+// Starts reading the first page the pane for the branch shows, and the programme it reads the
+// balances' unit from.
+void warmMembers(platform::ProviderContainer &container, const std::optional<QString> &branchId);
 
 class MembersPane : public QWidget
 {

@@ -76,7 +76,8 @@ pages::FormDialogSpec mergeFrame(const state::Translator &t, const api::Customer
 }
 
 // One customer to merge with: the check of the picked one, the name in its own direction, a
-// star for members and the phone as every page shows it.
+// star for members and the phone as every page shows it (grouped, not raw as stored: one display
+// of a number everywhere).
 class MergeOptionRow : public kit::DashPressable
 {
 public:

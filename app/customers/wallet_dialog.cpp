@@ -5,9 +5,11 @@
 #include "selling/data/labels.h"
 
 #include "pages/form_dialog.h"
+#include "pages/form_rows.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
+#include "kit/disclosure.h"
 #include "kit/display.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/overlays.h"
@@ -15,6 +17,7 @@
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -42,35 +45,104 @@ QLabel *label(const QString &text, const design::VeltoTextStyle &style,
     return widget;
 }
 
-// The object as selectable two-space JSON, left to right, at most `maxHeight` high.
+// The object as selectable two-space JSON, left to right, on the surface in a rounded border, at
+// most `maxHeight` high.
 QWidget *jsonBlock(const api::JsonObject &object, int maxHeight)
 {
-    auto *block = new QPlainTextEdit(prettyJson(object));
-    block->setObjectName(QStringLiteral("wallet-json"));
-    block->setReadOnly(true);
-    block->setLayoutDirection(Qt::LeftToRight);
-    block->setFont(design::DashType::mono().withSize(12).font());
-    block->setMaximumHeight(maxHeight);
-    return block;
+    auto *box = new pages::FormLineBox;
+    box->setObjectName(QStringLiteral("wallet-json"));
+    auto *inside = new QVBoxLayout(box);
+    inside->setContentsMargins(1, 1, 1, 1);
+    auto *text = new QPlainTextEdit(prettyJson(object));
+    text->setObjectName(QStringLiteral("wallet-json-text"));
+    text->setFrameShape(QFrame::NoFrame);
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setLayoutDirection(Qt::LeftToRight);
+    text->setFont(design::DashType::mono().withSize(12).font());
+    inside->addWidget(text);
+    box->setMaximumHeight(maxHeight);
+    return box;
 }
 
-// One figure: the label, ": " and the number; a marked one in the tone's colour.
-QLabel *figure(const QString &name, qint64 value, std::optional<QColor> color)
+// A hairline between a box's header and its body.
+QWidget *rule(const design::VeltoColors &colors)
 {
-    auto *widget = label(name + QStringLiteral(": ") + state::ltr(QString::number(value)),
-                         design::DashType::monoStrong().withSize(14), color);
-    widget->setWordWrap(false);
-    return widget;
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colors.border);
+    line->setPalette(palette);
+    return line;
 }
 
-QWidget *figures(const std::vector<QLabel *> &items)
+// One figure: the label, ": " and the number in strong monospace; a marked one all in the tone's
+// colour, its label at weight 500.
+QWidget *figure(const QString &name, qint64 value, std::optional<QColor> color,
+                const QColor &primary)
 {
-    auto *panel = new QWidget;
+    auto *pair = new QWidget;
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QColor shown = color.value_or(primary);
+    auto *words
+        = label(name + QStringLiteral(": "),
+                color ? design::DashType::body().withWeight(500) : design::DashType::body(), shown);
+    words->setWordWrap(false);
+    auto *number = label(state::ltr(QString::number(value)),
+                         design::DashType::monoStrong().withSize(14), shown);
+    number->setObjectName(QStringLiteral("wallet-figure-number"));
+    number->setWordWrap(false);
+    row->addWidget(words);
+    row->addWidget(number);
+    return pair;
+}
+
+// The figures on a full-width tinted panel, wrapping 16 apart.
+QWidget *figures(const std::vector<QWidget *> &items)
+{
+    auto *panel = new pages::FormPanel;
     panel->setObjectName(QStringLiteral("wallet-figures"));
     auto *flow = new kit::DashWrapLayout(panel, 16, 8);
-    for (QLabel *item : items)
+    flow->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md, design::VeltoSpace::md,
+                             design::VeltoSpace::md);
+    for (QWidget *item : items)
         flow->addWidget(item);
     return panel;
+}
+
+// A step of the refresh: its name and status over a rule, its raw answer under it.
+QWidget *stepCard(const api::WalletStep &step, const design::VeltoColors &colors)
+{
+    auto *card = new pages::FormLineBox;
+    card->setObjectName(QStringLiteral("wallet-step"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::sm, design::VeltoSpace::md,
+                             design::VeltoSpace::sm);
+    head->addWidget(label(step.step, design::DashType::smallMedium()), 1);
+    const bool ok = step.status >= 200 && step.status <= 299;
+    auto *status = label(step.status == 0 ? QStringLiteral("—") : QString::number(step.status),
+                         ok ? design::DashType::mono().withSize(12)
+                            : design::DashType::mono().withSize(12).withWeight(600),
+                         ok ? colors.textMuted : colors.errorText());
+    status->setObjectName(QStringLiteral("wallet-step-status"));
+    status->setWordWrap(false);
+    head->addWidget(status);
+    column->addLayout(head);
+    column->addWidget(rule(colors));
+    auto *body = new QPlainTextEdit(step.body);
+    body->setFrameShape(QFrame::NoFrame);
+    body->setReadOnly(true);
+    body->setLayoutDirection(Qt::LeftToRight);
+    body->setFont(design::DashType::mono().withSize(11).font());
+    body->setMaximumHeight(192);
+    column->addWidget(body);
+    return card;
 }
 
 using ReportSlot = std::shared_ptr<std::optional<api::GoogleRefreshReport>>;
@@ -95,6 +167,9 @@ pages::FormHostSpec walletHost(const QString &memberId, const ReportSlot &answer
     return host;
 }
 
+// The refresh is the host's save that stays, its button and hint in the dialog's footer beside
+// Close, where a compact button stood in the body of a dialog of no actions: one way for a
+// dialog's write, its busy state and its failure.
 pages::FormDialogSpec walletFrame(const state::Translator &t, const QString &name)
 {
     pages::FormDialogSpec frame;
@@ -189,42 +264,27 @@ private:
         const auto marked = [&](qint64 value) -> std::optional<QColor> {
             return value != report.sentLocations ? std::optional<QColor>(danger) : std::nullopt;
         };
-        auto *sent
-            = figure(t(QStringLiteral("loyalty.branchesSent")), report.sentLocations, std::nullopt);
+        const QColor primary = colors().text;
+        auto *sent = figure(t(QStringLiteral("loyalty.branchesSent")), report.sentLocations,
+                            std::nullopt, primary);
+        sent->setObjectName(QStringLiteral("wallet-sent-locations"));
         auto *onClass = figure(t(QStringLiteral("loyalty.branchesOnClass")), report.classLocations,
-                               marked(report.classLocations));
+                               marked(report.classLocations), primary);
         onClass->setObjectName(QStringLiteral("wallet-class-locations"));
         auto *onObject = figure(t(QStringLiteral("loyalty.branchesOnObject")),
-                                report.objectLocations, marked(report.objectLocations));
+                                report.objectLocations, marked(report.objectLocations), primary);
         onObject->setObjectName(QStringLiteral("wallet-object-locations"));
         layout->addWidget(figures({sent, onClass, onObject}));
         if (report.error)
             layout->addWidget(label(*report.error, design::DashType::body(), colors().errorText()));
-        for (const api::WalletStep &step : report.steps) {
-            auto *card = new QWidget;
-            card->setObjectName(QStringLiteral("wallet-step"));
-            auto *column = new QVBoxLayout(card);
-            auto *head = new QHBoxLayout;
-            head->addWidget(label(step.step, design::DashType::smallMedium()), 1);
-            const bool ok = step.status >= 200 && step.status <= 299;
-            auto *status
-                = label(step.status == 0 ? QStringLiteral("—") : QString::number(step.status),
-                        ok ? design::DashType::mono().withSize(12)
-                           : design::DashType::mono().withSize(12).withWeight(600),
-                        ok ? colors().textMuted : colors().errorText());
-            status->setObjectName(QStringLiteral("wallet-step-status"));
-            head->addWidget(status);
-            column->addLayout(head);
-            auto *body = new QPlainTextEdit(step.body);
-            body->setReadOnly(true);
-            body->setLayoutDirection(Qt::LeftToRight);
-            body->setFont(design::DashType::mono().withSize(11).font());
-            body->setMaximumHeight(192);
-            column->addWidget(body);
-            layout->addWidget(card);
+        for (const api::WalletStep &step : report.steps)
+            layout->addWidget(stepCard(step, colors()));
+        if (report.passClass) {
+            auto *passClass = new kit::DashDisclosure(t(QStringLiteral("loyalty.classNow")),
+                                                      jsonBlock(*report.passClass, 288));
+            passClass->setObjectName(QStringLiteral("wallet-class"));
+            layout->addWidget(passClass);
         }
-        if (report.passClass)
-            layout->addWidget(jsonBlock(*report.passClass, 288));
     }
 
     void apply()
@@ -236,13 +296,15 @@ private:
         if (const auto *value = dump.value()) {
             const bool matches
                 = value->object && value->expectedLocations == value->storedLocations;
+            const QColor primary = colors().text;
             auto *stored = figure(
                 t(QStringLiteral("loyalty.branchesStored")), value->storedLocations,
                 design::DashToneColors::foreground(
-                    matches ? design::DashTone::Success : design::DashTone::Danger, colors()));
+                    matches ? design::DashTone::Success : design::DashTone::Danger, colors()),
+                primary);
             stored->setObjectName(QStringLiteral("wallet-stored-locations"));
             layout->addWidget(figures({figure(t(QStringLiteral("loyalty.branchesExpected")),
-                                              value->expectedLocations, std::nullopt),
+                                              value->expectedLocations, std::nullopt, primary),
                                        stored}));
             if (value->error)
                 layout->addWidget(

@@ -8,6 +8,8 @@
 #include "shell/table_history_opener.h"
 
 #include "platform/widgets/providers.h"
+#include "selling/data/tables.h"
+#include "state/data/query_cache.h"
 
 namespace velto::floor {
 
@@ -22,6 +24,15 @@ shell::DashArea floorArea()
     shell::TableHistoryOpener opener;
     opener.panel = [](QWidget *context, const shell::TableHistoryTarget &target) -> QWidget * {
         return new FloorTableHistory(platform::widgets::containerOf(context), target);
+    };
+    opener.prepare = [](QWidget *context, const QString &branchId) {
+        platform::ProviderContainer &container = platform::widgets::containerOf(context);
+        state::DashPrefetcher prefetcher(container);
+        prefetcher.warm(selling::floorTablesProvider(branchId));
+        prefetcher.warm(selling::floorSectionsProvider(branchId));
+    };
+    opener.warm = [](QWidget *context, const shell::TableHistoryTarget &target) {
+        warmFloorTableHistory(platform::widgets::containerOf(context), target);
     };
     area.overrides.push_back(shell::tableHistoryOpenerProvider.overrideWithValue(opener));
     return area;

@@ -27,6 +27,7 @@ FloorCanvas::FloorCanvas(FloorViewport &viewport, Callbacks callbacks, QWidget *
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(120, 120);
+    kit::installPaintedItemsAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_intent.setSingleShot(true);
     m_intent.setInterval(90);
@@ -93,6 +94,32 @@ std::optional<QString> FloorCanvas::tableDescription(const QString &id) const
         return text;
     }
     return std::nullopt;
+}
+
+QRect FloorCanvas::tableBox(const api::FloorTable &table) const
+{
+    return floor::tableBox(m_viewport, m_inputs.geoOf ? m_inputs.geoOf(table) : GeoItem::of(table))
+        .toAlignedRect();
+}
+
+QString FloorCanvas::itemName(int item) const
+{
+    if (item < 0 || item >= itemCount())
+        return {};
+    return tableDescription(m_inputs.tables.at(item).id).value_or(QString());
+}
+
+QRect FloorCanvas::itemRect(int item) const
+{
+    if (item < 0 || item >= itemCount())
+        return {};
+    return tableBox(m_inputs.tables.at(item));
+}
+
+bool FloorCanvas::itemSelected(int item) const
+{
+    return item >= 0 && item < itemCount()
+           && m_inputs.selected.contains(m_inputs.tables.at(item).id);
 }
 
 void FloorCanvas::paintEvent(QPaintEvent *)
@@ -354,7 +381,10 @@ bool FloorCanvas::event(QEvent *event)
     case QEvent::ToolTip: {
         auto *help = static_cast<QHelpEvent *>(event);
         const auto hit = tableAt(hitTables(), m_viewport.toWorld(help->pos()));
-        const auto text = hit ? tableDescription(*hit) : std::nullopt;
+        std::optional<QString> text;
+        for (const api::FloorTable &table : m_inputs.tables)
+            if (hit && table.id == *hit)
+                text = visualOf(table).title(m_inputs.seatsShort);
         if (text)
             QToolTip::showText(help->globalPos(), *text, this);
         else

@@ -12,6 +12,8 @@
 #include "floor/data/interaction.h"
 #include "floor/data/viewport.h"
 
+#include "kit/painted_items.h"
+
 #include "api/client/reservations.h"
 
 #include <QHash>
@@ -28,7 +30,8 @@
 
 namespace velto::floor {
 
-class FloorCanvas : public QWidget
+// Each shown table is a child for assistive technology: its title and tone, selected or not.
+class FloorCanvas : public QWidget, public kit::DashPaintedItems
 {
 public:
     struct Inputs
@@ -56,8 +59,18 @@ public:
     [[nodiscard]] const Inputs &inputs() const { return m_inputs; }
     [[nodiscard]] std::optional<FloorRect> marquee() const { return m_marquee; }
     [[nodiscard]] FloorScene scene() const;
-    // The table's tooltip and screen-reader text: its title and its tone.
+    // The table's screen-reader text: its title and its tone; its tooltip is the title alone.
     [[nodiscard]] std::optional<QString> tableDescription(const QString &id) const;
+    // Where the table stands on screen: the upright box around it as turned.
+    [[nodiscard]] QRect tableBox(const api::FloorTable &table) const;
+
+    [[nodiscard]] int itemCount() const override { return int(m_inputs.tables.size()); }
+    [[nodiscard]] QString itemName(int item) const override;
+    [[nodiscard]] QRect itemRect(int item) const override;
+    [[nodiscard]] bool itemPressable(int) const override { return false; }
+    [[nodiscard]] bool itemFocused(int) const override { return false; }
+    void pressItem(int) override {}
+    [[nodiscard]] bool itemSelected(int item) const override;
 
     // Pointer handling, also driven by tests; `touch` for a finger.
     void press(const QPointF &position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,

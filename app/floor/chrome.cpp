@@ -147,6 +147,7 @@ void SaveIndicator::setState(FloorSaveState state, const state::Translator &t)
     palette.setColor(QPalette::WindowText, color);
     m_text->setPalette(palette);
     setAccessibleName(m_text->text());
+    (void)m_live.said(this, m_text->text());
     fit();
 }
 

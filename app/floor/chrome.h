@@ -6,6 +6,7 @@
 #include "floor/data/geometry.h"
 
 #include "kit/foundation/press.h"
+#include "kit/live_region.h"
 #include "state/i18n/strings.h"
 
 #include <QString>
@@ -55,6 +56,8 @@ private:
     void fit();
 
     FloorSaveState m_state = FloorSaveState::Idle;
+    // The row is a live region: a state in other words is told as it comes.
+    kit::DashLiveRegion m_live;
     design::VeltoSpinner *m_spinner = nullptr;
     design::VeltoIcon *m_icon = nullptr;
     QLabel *m_text = nullptr;

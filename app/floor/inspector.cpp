@@ -21,6 +21,7 @@
 #include "kit/more_row.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -534,6 +535,45 @@ void FloorInspector::rebuild()
         new TableHistoryPanel(m_container, FloorHistoryKey{table.id, {}, {}}, m_spec.control));
 }
 
+QString floorTableIdOf(const QList<api::FloorTable> &tables,
+                       const QList<api::FloorSection> &sections, const QString &section,
+                       const QString &label)
+{
+    QHash<QString, QString> nameOf;
+    for (const api::FloorSection &entry : sections)
+        nameOf.insert(entry.id, entry.name);
+    QString id;
+    int matches = 0;
+    for (const api::FloorTable &table : tables) {
+        const QString named = table.sectionId ? nameOf.value(*table.sectionId) : QString();
+        if (table.label == label && named == section) {
+            id = table.id;
+            ++matches;
+        }
+    }
+    // Two tables of one name in one section cannot be told apart: neither is shown.
+    return matches == 1 ? id : QString();
+}
+
+void warmFloorTableHistory(platform::ProviderContainer &container,
+                           const shell::TableHistoryTarget &target)
+{
+    // Only what is already read: a warm-up asks for no tables of its own.
+    const auto &tablesOf = selling::floorTablesProvider(target.branchId);
+    const auto &sectionsOf = selling::floorSectionsProvider(target.branchId);
+    if (!container.exists(tablesOf) || !container.exists(sectionsOf))
+        return;
+    const auto tables = container.read(tablesOf);
+    const auto sections = container.read(sectionsOf);
+    if (!tables.value() || !sections.value())
+        return;
+    const QString id
+        = floorTableIdOf(*tables.value(), *sections.value(), target.section, target.label);
+    if (!id.isEmpty())
+        state::DashPrefetcher(container).warm(
+            floorTableHistoryProvider(FloorHistoryKey{id, target.from, target.to}));
+}
+
 FloorTableHistory::FloorTableHistory(platform::ProviderContainer &container,
                                      shell::TableHistoryTarget target, QWidget *parent)
     : QWidget(parent)
@@ -552,23 +592,10 @@ void FloorTableHistory::apply()
     const auto tables = m_watcher.watch(selling::floorTablesProvider(m_target.branchId));
     const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_target.branchId));
     const bool waiting = state::awaitingFirst(tables) || state::awaitingFirst(sections);
-    QString id;
-    int matches = 0;
-    if (!waiting && tables.value() && sections.value()) {
-        QHash<QString, QString> nameOf;
-        for (const api::FloorSection &section : *sections.value())
-            nameOf.insert(section.id, section.name);
-        for (const api::FloorTable &table : *tables.value()) {
-            const QString section = table.sectionId ? nameOf.value(*table.sectionId) : QString();
-            if (table.label == m_target.label && section == m_target.section) {
-                id = table.id;
-                ++matches;
-            }
-        }
-    }
-    // Two tables of one name in one section cannot be told apart: neither is shown.
-    if (matches != 1)
-        id.clear();
+    const QString id
+        = !waiting && tables.value() && sections.value()
+              ? floorTableIdOf(*tables.value(), *sections.value(), m_target.section, m_target.label)
+              : QString();
     const QString shown = QString::number(waiting) + u'|' + id;
     if (shown == m_shown)
         return;

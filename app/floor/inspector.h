@@ -76,6 +76,16 @@ private:
     QString m_shown;
 };
 
+// The id of the branch's one table of that section (its name; empty for none) and label; empty
+// when there is none or more than one.
+[[nodiscard]] QString floorTableIdOf(const QList<api::FloorTable> &tables,
+                                     const QList<api::FloorSection> &sections,
+                                     const QString &section, const QString &label);
+
+// Reads ahead the target's history once the branch's tables are at hand (the opener's warm).
+void warmFloorTableHistory(platform::ProviderContainer &container,
+                           const shell::TableHistoryTarget &target);
+
 // The history of the branch's one table of a section and label, as other areas open it; the
 // target's gone text when there is no such table or more than one.
 class FloorTableHistory : public QWidget

@@ -238,11 +238,10 @@ QWidget *displayPage(bool ar, QWidget *)
     header->setSubtitle(tr2(ar, "Today across all branches", "اليوم في كل الفروع"));
     column->addWidget(header);
 
-    auto *folded = new DashDisclosure(tr2(ar, "More settings", "إعدادات أخرى"),
-                                      tr2(ar, "Overtime and check-in", "الإضافي والحضور"));
-    folded->bodyColumn()->addWidget(
+    auto *folded = new DashDisclosure(
+        tr2(ar, "More settings", "إعدادات أخرى"),
         new QLabel(tr2(ar, "The section's fields stand here.", "تقف حقول القسم هنا.")));
-    folded->setOnToggle([folded] { folded->setOpen(!folded->isOpen()); });
+    folded->setSubtitle(tr2(ar, "Overtime and check-in", "الإضافي والحضور"));
     column->addWidget(folded);
 
     auto *list = new DashListCard;

@@ -81,11 +81,12 @@ void go(platform::ProviderContainer &container, const QString &path)
     container.read(shell::dashRouterProvider)->go(path);
 }
 
-QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
+QWidget *errorState(const state::Translator &t, const QString &message, std::function<void()> retry,
                     bool busy)
 {
     auto *state = new kit::DashErrorState(message, std::move(retry), busy, false, nullptr,
-                                          QString(), retryLabel);
+                                          t(QStringLiteral("common.loadFailed")),
+                                          t(QStringLiteral("common.retry")));
     state->setObjectName(QStringLiteral("home-error"));
     return state;
 }

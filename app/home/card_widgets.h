@@ -43,7 +43,9 @@ QLabel *text(const QString &content, const design::VeltoTextStyle &style, const 
 QLabel *elided(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
                QWidget *parent);
 void go(platform::ProviderContainer &container, const QString &path);
-QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
+// A card's failed read with Retry, its title and button in the page's language from `t` (the
+// kit's own title was English on the Arabic page where the window carried no kit texts).
+QWidget *errorState(const state::Translator &t, const QString &message, std::function<void()> retry,
                     bool busy = false);
 // A card's own words for its failed read, or the app's where it has them: the service asked to
 // wait (busy, and when the app asks again), or its answer did not read.

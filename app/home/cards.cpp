@@ -274,8 +274,7 @@ void HomeOpenTillsCard::update()
     if (readFailed) {
         const QString branchId = m_branchId;
         column->addWidget(errorState(
-            failureWords(t(QStringLiteral("dashboard.openTillsFailed")), state.error(), t),
-            t(QStringLiteral("common.retry")),
+            t, failureWords(t(QStringLiteral("dashboard.openTillsFailed")), state.error(), t),
             [&container, branchId] { container.invalidate(homeOpenTillsProvider(branchId)); },
             state.isLoading()));
     } else if (tills.isEmpty()) {
@@ -348,8 +347,7 @@ void HomeRevenueTrendCard::update()
         const auto series = *key;
         setBody(new HomeStateBox(
             errorState(
-                failureWords(t(QStringLiteral("dashboard.trendFailed")), state.error(), t),
-                t(QStringLiteral("common.retry")),
+                t, failureWords(t(QStringLiteral("dashboard.trendFailed")), state.error(), t),
                 [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
                 state.isLoading()),
             256));
@@ -527,11 +525,11 @@ void HomePaymentMixCard::build(const HomeData &data)
         const auto branchKey = HomeKeys::branchRange(data.scope());
         const auto orgKey = HomeKeys::orgRange(data.scope());
         setBody(new HomeStateBox(
-            errorState(failureWords(t(QStringLiteral("dashboard.paymentsFailed")),
+            errorState(t,
+                       failureWords(t(QStringLiteral("dashboard.paymentsFailed")),
                                     data.scope().branchId ? data.branch().error()
                                                           : data.comparison().error(),
                                     t),
-                       t(QStringLiteral("common.retry")),
                        [&container, branchKey, orgKey] {
                            if (branchKey)
                                container.invalidate(homeBranchSalesProvider(*branchKey));
@@ -625,9 +623,10 @@ void HomeBranchPerformanceCard::build(const HomeData &data)
     if (failed(data.comparison()) && !data.comparison().hasValue()) {
         auto &container = m_container;
         const auto orgKey = HomeKeys::orgRange(data.scope());
-        setBody(errorState(failureWords(t(QStringLiteral("dashboard.branchesFailed")),
+        setBody(errorState(t,
+                           failureWords(t(QStringLiteral("dashboard.branchesFailed")),
                                         data.comparison().error(), t),
-                           t(QStringLiteral("common.retry")), [&container, orgKey] {
+                           [&container, orgKey] {
                                if (orgKey)
                                    container.invalidate(homeComparisonProvider(*orgKey));
                            }));

@@ -145,8 +145,7 @@ void HomeMarginWatchCard::update()
         auto &container = m_container;
         const auto range = *key;
         setBody(errorState(
-            failureWords(t(QStringLiteral("insights.watch.loadFailed")), state.error(), t),
-            t(QStringLiteral("common.retry")),
+            t, failureWords(t(QStringLiteral("insights.watch.loadFailed")), state.error(), t),
             [&container, range] { container.invalidate(homeMarginWatchProvider(range)); },
             state.isLoading()));
         return;
@@ -336,8 +335,7 @@ void HomeDeliverySection::update()
         auto &container = m_container;
         const auto range = *key;
         column->addWidget(errorState(
-            failureWords(t(QStringLiteral("dashboard.deliveryFailed")), state.error(), t),
-            t(QStringLiteral("common.retry")),
+            t, failureWords(t(QStringLiteral("dashboard.deliveryFailed")), state.error(), t),
             [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
             state.isLoading()));
     } else {

@@ -6,6 +6,7 @@
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
+#include "kit/disclosure_line.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -19,6 +20,7 @@
 #include "state/i18n/strings.h"
 #include "state/ports/catalog.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "pages/declared_dialogs.h"
@@ -146,12 +148,10 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
             .arg(colours.warningSoft.name(), colours.warning.name()));
     column->addWidget(m_notice);
 
-    m_toggle = new kit::DashButton(t(QStringLiteral("inventory.catalog.advanced")));
+    m_toggle = new kit::DashDisclosureLine(t(QStringLiteral("inventory.catalog.advanced")));
     m_toggle->setObjectName(QStringLiteral("ingredient-advanced"));
-    m_toggle->setVariant(kit::DashButtonVariant::Ghost);
-    m_toggle->setIcon(QStringLiteral("chevron-down"));
-    m_toggle->setAction([this] { setAdvancedOpen(!m_advancedOpen); });
-    column->addWidget(m_toggle, 0, Qt::AlignLeading);
+    m_toggle->setOnTap([this] { setAdvancedOpen(!m_advancedOpen); });
+    column->addWidget(m_toggle);
     buildAdvanced();
     column->addWidget(m_advanced);
     if (!editing && !m_branches.isEmpty()) {
@@ -227,7 +227,11 @@ void IngredientDialog::buildPars()
     for (const api::Branch &branch : m_branches) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        auto *name = new QLabel(branch.name, m_pars);
+        // One line, cut with an ellipsis: a long branch name leaves the inputs their room.
+        auto *name = new design::VeltoClippedText(branch.name, m_pars);
+        name->setTextStyle(design::DashType::body());
+        name->setMaxLines(1);
+        name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         name->setMinimumWidth(0);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);
@@ -277,9 +281,7 @@ void IngredientDialog::setAdvancedOpen(bool open)
 {
     m_advancedOpen = open;
     m_advanced->setVisible(open);
-    m_toggle->setIcon(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
-    m_toggle->setAccessibleDescription(open ? QStringLiteral("expanded")
-                                            : QStringLiteral("collapsed"));
+    m_toggle->setOpen(open);
 }
 
 void IngredientDialog::changed(const QString &key)

@@ -15,7 +15,7 @@
 #include <optional>
 
 namespace velto::kit {
-class DashButton;
+class DashDisclosureLine;
 class DashOverlayRoute;
 } // namespace velto::kit
 
@@ -52,7 +52,7 @@ private:
     std::optional<api::OrgIngredient> m_item;
     std::shared_ptr<IngredientSaveMemory> m_memory = std::make_shared<IngredientSaveMemory>();
     QLabel *m_notice = nullptr;
-    kit::DashButton *m_toggle = nullptr;
+    kit::DashDisclosureLine *m_toggle = nullptr;
     QWidget *m_advanced = nullptr;
     QWidget *m_pars = nullptr;
     bool m_advancedOpen = false;

@@ -24,6 +24,7 @@
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "platform/future.h"
+#include "shell/services.h"
 #include "state/catalog/ingredients.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -44,6 +45,8 @@ namespace velto::inventory {
 namespace {
 
 constexpr int kDrawerWidth = 448;
+// The movement rows the history's loading state stands for.
+constexpr int kHistorySkeletonRows = 4;
 
 QLabel *drawerText(const QString &text, const design::VeltoTextStyle &style,
                    std::optional<QColor> colour, QWidget *parent)
@@ -155,10 +158,15 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_badge
-        = drawerText(m_item.categoryName, design::DashType::smallMedium(), colours.textMuted, body);
+    // The category stands under the titles; its holder lets it hide while the surface is
+    // unbuilt.
+    auto *under = new QWidget;
+    auto *underLine = new QHBoxLayout(under);
+    underLine->setContentsMargins(0, 0, 0, 0);
+    m_badge = new kit::DashBadge(m_item.categoryName, design::DashTone::Neutral, under);
     m_badge->setObjectName(QStringLiteral("ingredient-drawer-category"));
-    column->addWidget(m_badge);
+    underLine->addWidget(m_badge, 0, Qt::AlignLeading);
+    underLine->addStretch(1);
 
     if (!m_branchId) {
         QVBoxLayout *inner = nullptr;
@@ -182,6 +190,7 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
         m_count->setObjectName(QStringLiteral("ingredient-drawer-count"));
         m_count->setIcon(QStringLiteral("clipboard-list"));
         m_count->setVariant(kit::DashButtonVariant::Primary);
+        m_count->setButtonSize(kit::DashButtonSize::Compact);
         m_count->setAction([this] { leaveThen([this] { countThisItem(); }); });
         hand->addWidget(m_count, 0, Qt::AlignLeading);
         column->addWidget(handBox);
@@ -212,6 +221,7 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     edit->setObjectName(QStringLiteral("ingredient-drawer-edit"));
     edit->setIcon(QStringLiteral("pencil"));
     edit->setVariant(kit::DashButtonVariant::Outline);
+    edit->setButtonSize(kit::DashButtonSize::Compact);
     edit->setAction([this] {
         leaveThen([this] {
             if (m_route)
@@ -223,6 +233,9 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     recipes->setObjectName(QStringLiteral("ingredient-drawer-recipes"));
     recipes->setIcon(QStringLiteral("chef-hat"));
     recipes->setVariant(kit::DashButtonVariant::Outline);
+    recipes->setButtonSize(kit::DashButtonSize::Compact);
+    recipes->setOnIntent(
+        [this] { shell::prefetchRoute(m_container, QStringLiteral("/menu/recipes")); });
     recipes->setAction([this] {
         leaveThen([this] {
             const auto navigate = m_navigate;
@@ -237,12 +250,14 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     spec.title = m_item.name;
     spec.subtitle = costLine(nullptr);
     spec.body = body;
+    spec.underTitles = under;
     spec.actions = {edit, recipes};
     if (m_branchId) {
         m_waste = new kit::DashButton(t(QStringLiteral("inventory.waste.record")));
         m_waste->setObjectName(QStringLiteral("ingredient-drawer-waste"));
         m_waste->setIcon(QStringLiteral("trash-2"));
         m_waste->setVariant(kit::DashButtonVariant::Outline);
+        m_waste->setButtonSize(kit::DashButtonSize::Compact);
         m_waste->setPressEnabled(false);
         m_waste->setAction([this] {
             leaveThen([this] {
@@ -309,7 +324,7 @@ void IngredientDrawer::apply()
                 m_item = row;
         }
     }
-    m_badge->setText(m_item.categoryName);
+    m_badge->setLabel(m_item.categoryName);
     m_badge->setVisible(!m_item.categoryName.isEmpty());
     if (!m_branchId) {
         m_surface->setTitles(m_item.name, costLine(nullptr));
@@ -387,9 +402,13 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         return;
     }
     if (!movements.value()) {
-        auto *loading = drawerText(t(QStringLiteral("common.loading")), design::DashType::small(),
-                                   colours.textMuted, m_history);
+        auto *loading = new QWidget(m_history);
         loading->setObjectName(QStringLiteral("ingredient-history-loading"));
+        auto *bars = new QVBoxLayout(loading);
+        bars->setContentsMargins(0, 0, 0, 0);
+        bars->setSpacing(12);
+        for (int i = 0; i < kHistorySkeletonRows; ++i)
+            bars->addWidget(kit::dashSkeleton(std::nullopt, 40, 8, loading));
         m_historyLayout->addWidget(loading);
         return;
     }

@@ -18,6 +18,7 @@
 #include <optional>
 
 namespace velto::kit {
+class DashBadge;
 class DashButton;
 class DashOverlayRoute;
 class DashSurface;
@@ -68,7 +69,7 @@ private:
     std::function<void(const QString &)> m_navigate;
     QPointer<kit::DashOverlayRoute> m_route;
     kit::DashSurface *m_surface = nullptr;
-    QLabel *m_badge = nullptr;
+    kit::DashBadge *m_badge = nullptr;
     kit::OnHandFigure *m_onHand = nullptr;
     QLabel *m_counted = nullptr;
     kit::DashButton *m_count = nullptr;

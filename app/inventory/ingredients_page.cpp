@@ -93,6 +93,7 @@ catalogColumns(platform::ProviderContainer &container)
     category.key = QStringLiteral("category_name");
     category.label = t(QStringLiteral("inventory.catalog.category"));
     category.text = [](const api::OrgIngredient &row) { return row.categoryName; };
+    // 140, not 160: with a branch's three stock columns all seven fit beside the sidebar at 1280.
     category.minWidth = 140;
     category.createCell = ingredientCell;
     category.bindCell
@@ -108,6 +109,7 @@ catalogColumns(platform::ProviderContainer &container)
     pages::ListColumn<api::OrgIngredient> cost;
     cost.key = QStringLiteral("cost_per_unit");
     cost.label = t(QStringLiteral("inventory.catalog.standardCost"));
+    // Searched and sorted as shown, in pounds: a search types what it sees, not the piastres.
     cost.text = [format](const api::OrgIngredient &row) {
         return row.costPerUnit
                    ? kit::dashFigure(format().fmtMoney(state::Piastres::nearest(*row.costPerUnit)))
@@ -122,7 +124,7 @@ catalogColumns(platform::ProviderContainer &container)
     supplier.label = t(QStringLiteral("inventory.catalog.supplier"));
     supplier.text
         = [](const api::OrgIngredient &row) { return row.supplierName.value_or(QString()); };
-    supplier.minWidth = 140;
+    supplier.minWidth = 140; // as the category's
     supplier.createCell = ingredientCell;
     supplier.bindCell
         = [](QWidget *cell, const api::OrgIngredient &row, const kit::DashCellContext &context) {
@@ -321,7 +323,7 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     layout->addWidget(m_list->table(), 1);
     m_create = new kit::DashButton(t(QStringLiteral("inventory.catalog.newItem")));
     m_create->setObjectName(QStringLiteral("ingredients-new"));
-    m_create->setIcon(QStringLiteral("plus"));
+    m_create->setIcon(QStringLiteral("package-plus"));
     m_create->setVariant(kit::DashButtonVariant::Primary);
     m_create->setAction([this] { openEdit(QStringLiteral("new")); });
     m_create->setOnIntent([this] {

@@ -361,7 +361,9 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         painter.setPen(fg);
         painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, shown);
         if (m_variant == DashButtonVariant::Link) {
-            const QColor line = state.highlighted() ? withAlpha(fg, 1.0) : withAlpha(fg, 0.3);
+            // Whole while hovered, pressed or focused: the keyboard's place reads as the pointer's.
+            const QColor line
+                = state.highlighted() || state.focused ? withAlpha(fg, 1.0) : withAlpha(fg, 0.3);
             const double y = cy + metrics.ascent() / 2 + 2;
             painter.setPen(QPen(line, 1));
             painter.drawLine(QPointF(textBox.left(), y), QPointF(textBox.left() + textWidth, y));

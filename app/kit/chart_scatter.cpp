@@ -123,7 +123,7 @@ void DashScatterChart::setAxisLabels(std::function<QString(double)> xLabel,
     update();
 }
 
-void DashScatterChart::setTooltip(std::function<QStringList(int)> tooltip)
+void DashScatterChart::setTooltip(std::function<DashScatterTip(int)> tooltip)
 {
     m_tooltip = std::move(tooltip);
     update();
@@ -258,23 +258,53 @@ void DashScatterChart::paintEvent(QPaintEvent *)
         paintTooltip(painter, *selected);
 }
 
+namespace {
+
+// A run of one line of the tooltip, in its own font and ink.
+struct TipRun
+{
+    QString text;
+    QFont font;
+    QColor color;
+};
+
+} // namespace
+
 void DashScatterChart::paintTooltip(QPainter &painter, int point)
 {
-    const QStringList lines = m_tooltip(point);
-    if (lines.isEmpty())
+    const DashScatterTip tip = m_tooltip(point);
+    if (tip.title.isEmpty() && tip.line.isEmpty() && tip.rows.empty())
         return;
     const auto &colors = design::VeltoColors::of(this);
     const QFont strong = design::DashType::bodyStrong().font();
     const QFont small = design::DashType::small().font();
-    const QFontMetricsF strongMetrics(strong);
-    const QFontMetricsF smallMetrics(small);
+    const QFont figure = design::DashType::mono().withSize(12).font();
+    const QFont strongFigure = design::DashType::monoMedium().withSize(12).font();
+    std::vector<std::vector<TipRun>> lines;
+    std::vector<TipRun> head{{tip.title, strong, colors.text}};
+    if (!tip.beside.isEmpty())
+        head.push_back({QStringLiteral(" · ") + tip.beside, small, colors.textMuted});
+    lines.push_back(std::move(head));
+    if (!tip.line.isEmpty())
+        lines.push_back({{tip.line, small, colors.textMuted}});
+    for (const DashTipRow &row : tip.rows)
+        lines.push_back({{row.label + QStringLiteral("  "), small, colors.textMuted},
+                         {dashFigure(row.value), row.strong ? strongFigure : figure, colors.text}});
     const double inner = 240 - 32;
     double textWidth = 0;
     double textHeight = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QFontMetricsF &metrics = i == 0 ? strongMetrics : smallMetrics;
-        textWidth = std::max(textWidth, std::min(inner, metrics.horizontalAdvance(lines[i])));
-        textHeight += metrics.height();
+    std::vector<double> heights;
+    for (const auto &line : lines) {
+        double width = 0;
+        double height = 0;
+        for (const TipRun &run : line) {
+            const QFontMetricsF metrics(run.font);
+            width += metrics.horizontalAdvance(run.text);
+            height = std::max(height, metrics.height());
+        }
+        textWidth = std::max(textWidth, std::min(inner, width));
+        textHeight += height;
+        heights.push_back(height);
     }
     const QPointF at = place(m_points[std::size_t(point)].x, m_points[std::size_t(point)].y);
     QRectF box(0, 0, textWidth + 32, textHeight + 16);
@@ -286,17 +316,26 @@ void DashScatterChart::paintTooltip(QPainter &painter, int point)
     painter.setPen(QPen(colors.divider, 1));
     painter.setBrush(colors.surface);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    const Qt::Alignment start
-        = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    // Each line's runs from the reading side: the label before its figure in either direction.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     double y = box.top() + 8;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QFontMetricsF &metrics = i == 0 ? strongMetrics : smallMetrics;
-        painter.setFont(i == 0 ? strong : small);
-        painter.setPen(i == 0 ? colors.text : colors.textMuted);
-        painter.drawText(QRectF(box.left() + 16, y, textWidth, metrics.height()),
-                         start | Qt::AlignVCenter | Qt::TextSingleLine,
-                         metrics.elidedText(lines[i], Qt::ElideRight, textWidth));
-        y += metrics.height();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double room = textWidth;
+        double x = rtl ? box.left() + 16 + textWidth : box.left() + 16;
+        for (const TipRun &run : lines[i]) {
+            if (room <= 0)
+                break;
+            const QFontMetricsF metrics(run.font);
+            const QString shown = metrics.elidedText(run.text, Qt::ElideRight, room);
+            const double advance = std::min(room, metrics.horizontalAdvance(shown));
+            const QRectF cell(rtl ? x - advance : x, y, advance, heights[i]);
+            painter.setFont(run.font);
+            painter.setPen(run.color);
+            painter.drawText(cell, Qt::AlignVCenter | Qt::TextSingleLine, shown);
+            x += rtl ? -advance : advance;
+            room -= advance;
+        }
+        y += heights[i];
     }
 }
 

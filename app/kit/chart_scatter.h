@@ -27,6 +27,16 @@ enum class DashShape { Star, Square, Triangle, Circle };
 [[nodiscard]] std::pair<double, double> dashScatterBounds(const std::vector<double> &values,
                                                           bool zeroFloor);
 
+// A point's tooltip: its name in the strong type with a note beside it after " · ", a line under
+// them, then rows of a label and a figure.
+struct DashScatterTip
+{
+    QString title;
+    QString beside;
+    QString line;
+    std::vector<DashTipRow> rows;
+};
+
 struct DashScatterClass
 {
     QColor color;
@@ -57,8 +67,8 @@ public:
                  double splitX, double splitY);
     void setAxisLabels(std::function<QString(double)> xLabel,
                        std::function<QString(double)> yLabel);
-    // The tooltip's lines for a point in drawing order: the first in the strong type.
-    void setTooltip(std::function<QStringList(int point)> tooltip);
+    // The tooltip of a point in drawing order.
+    void setTooltip(std::function<DashScatterTip(int point)> tooltip);
 
     [[nodiscard]] std::pair<double, double> xRange() const { return m_xRange; }
     [[nodiscard]] std::pair<double, double> yRange() const { return m_yRange; }
@@ -97,7 +107,7 @@ private:
     std::pair<double, double> m_yRange{0, 0};
     std::function<QString(double)> m_xLabel;
     std::function<QString(double)> m_yLabel;
-    std::function<QStringList(int)> m_tooltip;
+    std::function<DashScatterTip(int)> m_tooltip;
     mutable std::vector<AxisText> m_axisTexts;
     std::vector<QPainterPath> m_shapes;
     QSize m_shapesFor;

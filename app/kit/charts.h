@@ -37,6 +37,16 @@ class DashIcon;
 
 using design::DashSeries;
 
+// One line of a chart tooltip under its title: a dot, a label and an already formatted figure.
+struct DashTipRow
+{
+    std::optional<QColor> dot;
+    bool gap = false; // a blank line before it
+    QString label;
+    QString value;
+    bool strong = false;
+};
+
 // Five tick values for a value axis that always includes zero.
 [[nodiscard]] std::vector<double> dashNiceTicks(double min, double max);
 // A rounded-up bound for a bar axis: the first of 1, 2, 2.5, 5, 10 × 10^k not below x.

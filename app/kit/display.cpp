@@ -357,6 +357,15 @@ DashBadge::DashBadge(const QString &label, DashTone tone, QWidget *parent)
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
+void DashBadge::setLabel(const QString &label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
 void DashBadge::setFigure(bool figure)
 {
     m_figure = figure;

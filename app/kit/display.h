@@ -162,6 +162,7 @@ public:
                           bool figure, bool outline, const design::VeltoColors &colors);
     void setFigure(bool figure);
     void setOutline(bool outline);
+    void setLabel(const QString &label);
     [[nodiscard]] const QString &label() const { return m_label; }
     [[nodiscard]] DashTone tone() const { return m_tone; }
     [[nodiscard]] QSize sizeHint() const override;

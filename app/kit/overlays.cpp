@@ -550,6 +550,10 @@ void DashSurface::build()
         m_titles.push_back(subtitle);
         titleBlock->addWidget(subtitle);
     }
+    if (m_spec.underTitles) {
+        titleBlock->addSpacing(VeltoSpace::md - VeltoSpace::xs);
+        titleBlock->addWidget(m_spec.underTitles, 0, Qt::AlignLeading);
+    }
     alignTitles();
     header->addLayout(titleBlock, 1);
     if (m_spec.headerTrailing)

@@ -149,6 +149,8 @@ struct DashSurfaceSpec
     QWidget *body = nullptr;
     std::vector<QWidget *> actions;
     QWidget *headerTrailing = nullptr;
+    // Under the titles, 8 below them, at the reading edge (a record's category badge).
+    QWidget *underTitles = nullptr;
     std::function<void()> onClose;
     // Replaces the default body padding; left is the start side and right the end side.
     std::optional<QMargins> bodyPadding;

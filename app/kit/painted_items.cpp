@@ -65,6 +65,7 @@ public:
         }
         state.focusable = m_items->itemPressable(m_item);
         state.focused = m_items->itemFocused(m_item);
+        state.selected = m_items->itemSelected(m_item);
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] virtual bool itemPressable(int item) const = 0;
     [[nodiscard]] virtual bool itemFocused(int item) const = 0;
     virtual void pressItem(int item) = 0;
+    // Told as selected (a table picked on the floor); none by default.
+    [[nodiscard]] virtual bool itemSelected(int) const { return false; }
     // What the widget itself is to assistive technology.
     [[nodiscard]] virtual QAccessible::Role itemsRole() const { return QAccessible::Client; }
 };

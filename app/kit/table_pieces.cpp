@@ -46,6 +46,7 @@ const PieceFace &faceOf(DashCellPiece::Look look)
     static const PieceFace strong = of(design::DashType::bodyStrong());
     static const PieceFace small = of(design::DashType::small());
     static const PieceFace mono = of(design::DashType::mono());
+    static const PieceFace monoStrong = of(design::DashType::monoStrong());
     switch (look) {
     case DashCellPiece::Look::Medium:
         return medium;
@@ -55,6 +56,8 @@ const PieceFace &faceOf(DashCellPiece::Look look)
         return small;
     case DashCellPiece::Look::Mono:
         return mono;
+    case DashCellPiece::Look::MonoStrong:
+        return monoStrong;
     case DashCellPiece::Look::Body:
     case DashCellPiece::Look::Quiet:
         break;

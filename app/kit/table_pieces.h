@@ -23,8 +23,9 @@ struct DashCellPiece
 {
     enum class Kind { Line, Pill, Badge, Pin, Icon, Initials };
     // The look of a line: the body text, its medium or strong weight (a record's name), a muted
-    // small line under it, the body text muted (a missing value's dash), or figures.
-    enum class Look { Body, Medium, Strong, Muted, Quiet, Mono };
+    // small line under it, the body text muted (a missing value's dash), or figures (a leading
+    // figure strong).
+    enum class Look { Body, Medium, Strong, Muted, Quiet, Mono, MonoStrong };
     Kind kind = Kind::Line;
     // A line's, pill's or badge's words; an icon's name; a person's initials.
     QString text;

@@ -420,7 +420,8 @@ void MenuItemsPage::openCostFix(const api::MenuItemWithCosts &item)
 void MenuItemsPage::pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done)
 {
     QPointer<MenuItemsPage> self(this);
-    auto task = createPastedItems(m_container, m_orgId, m_allCategories, std::move(rows));
+    auto task
+        = createPastedItems(m_container, m_orgId, m_allCategories, std::move(rows), m_pasteKeys);
     platform::runDetached(
         std::move(task), this, "create the pasted items",
         [self, done, alive = std::weak_ptr<bool>(m_alive)](BulkOutcome<PastedRow> outcome) {

@@ -9,6 +9,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/data/header_transport.h"
 #include "state/i18n/strings.h"
 
 #include "kit/foundation/popover.h"
@@ -143,6 +144,8 @@ private:
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The pasted rows' idempotency keys, one per body, kept across a retry of the failed rows.
+    std::shared_ptr<state::WriteKeys> m_pasteKeys = std::make_shared<state::WriteKeys>();
     std::unique_ptr<state::DashRememberedState> m_memory;
     pages::FirstFrame *m_frame = nullptr;
 

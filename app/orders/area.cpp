@@ -26,7 +26,12 @@ shell::OrderSheetOpener orderSheetOpener()
                   return;
               auto *route = showOrderSheet(context, platform::widgets::containerOf(context),
                                            std::move(openFurther), orderId);
-              if (route && closed)
+              if (!closed)
+                  return;
+              // A sheet that never opened is closed at once: its opener then has none to close.
+              if (!route)
+                  closed();
+              else
                   route->onFinished([closed](const std::optional<QVariant> &) { closed(); });
           };
     opener.warm = [](QWidget *context, const QString &orderId) {

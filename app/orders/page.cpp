@@ -615,7 +615,7 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
         delete m_exclude.data();
         m_excludeOrg = orgId;
         m_exclude
-            = new pages::ExcludeItemsControl(m_container, orgId, ordersMenuItemsProvider, this);
+            = new pages::ExcludeItemsControl(m_container, orgId, ordersMenuItemsProvider, {}, this);
         m_exclude->hide();
     }
     lineItems.trailing = m_exclude;

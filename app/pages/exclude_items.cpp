@@ -24,9 +24,12 @@ namespace velto::pages {
 namespace {
 
 // One pressable row of the list: a check mark while excluded and the item's name.
-QWidget *excludeRow(const ExcludeEntry &entry, bool excluded, std::function<void()> onTap)
+QWidget *excludeRow(const ExcludeEntry &entry, bool excluded, std::function<void()> onTap,
+                    std::function<void()> onIntent)
 {
     auto *row = new kit::DashPressable;
+    if (onIntent)
+        row->setOnIntent(std::move(onIntent));
     row->setObjectName(QStringLiteral("exclude-items-") + entry.id);
     row->setMinimumHeight(44);
     row->setSemanticLabel(entry.name);
@@ -79,11 +82,12 @@ std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entrie
 
 ExcludeItemsList::ExcludeItemsList(platform::ProviderContainer &container,
                                    std::optional<QString> orgId, const MenuItemsFamily &menuItems,
-                                   QWidget *parent)
+                                   ExcludeItemsSpec spec, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_orgId(std::move(orgId))
     , m_menuItems(menuItems)
+    , m_spec(std::move(spec))
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("exclude-items-list"));
@@ -156,9 +160,16 @@ void ExcludeItemsList::apply()
         for (const ExcludeEntry &entry : visible) {
             const bool isExcluded
                 = std::find(excluded.begin(), excluded.end(), entry.id) != excluded.end();
-            list->addWidget(excludeRow(entry, isExcluded, [this, id = entry.id] {
-                m_container.notifier(state::excludedItemsProvider(m_orgId)).toggle(id);
-            }));
+            std::function<void()> warm;
+            if (m_spec.warmAfter)
+                warm = [warmAfter = m_spec.warmAfter,
+                        after = state::toggledIds(excluded, entry.id)] { warmAfter(after); };
+            list->addWidget(excludeRow(
+                entry, isExcluded,
+                [this, id = entry.id] {
+                    m_container.notifier(state::excludedItemsProvider(m_orgId)).toggle(id);
+                },
+                std::move(warm)));
         }
         list->addStretch(1);
         scroll->setWidget(listBox);
@@ -171,6 +182,8 @@ void ExcludeItemsList::apply()
         clear->setButtonSize(kit::DashButtonSize::Compact);
         clear->setAction(
             [this] { m_container.notifier(state::excludedItemsProvider(m_orgId)).set({}); });
+        if (m_spec.warmAfter)
+            clear->setOnIntent([warmAfter = m_spec.warmAfter] { warmAfter({}); });
         rows->addWidget(clear, 0, Qt::AlignTrailing);
     }
     m_rowsHost->addWidget(m_rows);
@@ -178,11 +191,13 @@ void ExcludeItemsList::apply()
 
 ExcludeItemsControl::ExcludeItemsControl(platform::ProviderContainer &container,
                                          std::optional<QString> orgId,
-                                         const MenuItemsFamily &menuItems, QWidget *parent)
+                                         const MenuItemsFamily &menuItems, ExcludeItemsSpec spec,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_orgId(std::move(orgId))
     , m_menuItems(menuItems)
+    , m_spec(std::move(spec))
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("exclude-items"));
@@ -209,10 +224,10 @@ ExcludeItemsControl::ExcludeItemsControl(platform::ProviderContainer &container,
     setFixedSize(44, 44);
 
     m_popover = new kit::DashPopover(m_trigger, [this](kit::DashPopoverController *) -> QWidget * {
-        return new ExcludeItemsList(m_container, m_orgId, m_menuItems);
+        return new ExcludeItemsList(m_container, m_orgId, m_menuItems, m_spec);
     });
     m_popover->setWidth(256);
-    m_popover->setMaxHeight(360);
+    m_popover->setMaxHeight(m_spec.maxHeight);
     m_popover->setAlign(kit::DashPopoverAlign::End);
     m_trigger->setAction([this] { m_popover->controller()->toggle(); });
     apply();

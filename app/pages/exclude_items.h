@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,15 @@ namespace velto::pages {
 
 // The organisation's menu items by its id.
 using MenuItemsFamily = platform::Family<platform::FutureProvider<QList<api::MenuItem>>, QString>;
+
+// What a page sets on its control: the popover's greatest height, and the read a press of a row
+// or of the clear button would make, warmed while the pointer rests on it (given the ids as they
+// would stand after the press); none warms nothing.
+struct ExcludeItemsSpec
+{
+    int maxHeight = 360;
+    std::function<void(const std::vector<QString> &after)> warmAfter;
+};
 
 struct ExcludeEntry
 {
@@ -46,7 +56,8 @@ class ExcludeItemsList : public QWidget
 {
 public:
     ExcludeItemsList(platform::ProviderContainer &container, std::optional<QString> orgId,
-                     const MenuItemsFamily &menuItems, QWidget *parent = nullptr);
+                     const MenuItemsFamily &menuItems, ExcludeItemsSpec spec = {},
+                     QWidget *parent = nullptr);
     [[nodiscard]] kit::DashSearchInput *search() const { return m_search; }
     void setQuery(const QString &text);
 
@@ -56,6 +67,7 @@ private:
     platform::ProviderContainer &m_container;
     std::optional<QString> m_orgId;
     const MenuItemsFamily &m_menuItems;
+    ExcludeItemsSpec m_spec;
     platform::widgets::ProviderWatcher m_watcher;
     QString m_query;
     kit::DashSearchInput *m_search = nullptr;
@@ -68,7 +80,8 @@ class ExcludeItemsControl : public QWidget
 {
 public:
     ExcludeItemsControl(platform::ProviderContainer &container, std::optional<QString> orgId,
-                        const MenuItemsFamily &menuItems, QWidget *parent = nullptr);
+                        const MenuItemsFamily &menuItems, ExcludeItemsSpec spec = {},
+                        QWidget *parent = nullptr);
     [[nodiscard]] kit::DashButton *trigger() const { return m_trigger; }
     [[nodiscard]] kit::DashPopover *popover() const { return m_popover; }
     [[nodiscard]] QLabel *badge() const { return m_badge; }
@@ -79,6 +92,7 @@ private:
     platform::ProviderContainer &m_container;
     std::optional<QString> m_orgId;
     const MenuItemsFamily &m_menuItems;
+    ExcludeItemsSpec m_spec;
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashButton *m_trigger = nullptr;
     QLabel *m_badge = nullptr;

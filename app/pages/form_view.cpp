@@ -253,6 +253,17 @@ void FormView::showEvent(QShowEvent *event)
 
 namespace {
 
+// A text held longer than its field's limit (saved before the limit) is shown and kept whole,
+// its check refusing it until it is shortened; within the limit, typing stops at the limit.
+void holdLength(kit::DashTextField *text, const state::FormField *field, qsizetype length)
+{
+    if (!text || !field || !field->checks.maxLength || field->kind != state::FieldKind::Text
+        || field->figure())
+        return;
+    const int limit = *field->checks.maxLength;
+    text->input()->setMaxLength(length > limit ? 0 : limit);
+}
+
 QWidget *focusTarget(QWidget *widget)
 {
     while (widget->focusProxy())
@@ -493,6 +504,9 @@ void FormView::typedInto(const QString &key, const QString &typed,
     // it reads. Figures show in Latin digits, as every other figure does; typed in Arabic-Indic
     // ones, the field takes them in their Latin form.
     const QString latin = figures ? kit::dashLatinDigits(typed) : typed;
+    for (Entry &entry : m_entries)
+        if (entry.key == key)
+            holdLength(entry.text, m_draft.spec().field(key), typed.size());
     edit(key, latin);
     if (latin != typed)
         show(key);
@@ -511,6 +525,7 @@ void FormView::show(const QString &key)
             showSegment(entry.segments, value);
         } else if (entry.text) {
             // Set even when equal: a refused keystroke left other text in the input.
+            holdLength(entry.text, m_draft.spec().field(key), value.toString().size());
             if (entry.text->input()->text() != value.toString()
                 || entry.text->value() != value.toString())
                 entry.text->setValue(value.toString());

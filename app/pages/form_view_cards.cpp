@@ -44,11 +44,14 @@ QBoxLayout *FormView::columnFor(const QString &key)
             Card made;
             made.spec = &spec;
             if (spec.folds) {
+                auto *body = new QWidget;
+                made.column = new QVBoxLayout(body);
+                made.column->setContentsMargins(0, 0, 0, 0);
                 auto *folded = new kit::DashDisclosure(
-                    spec.titleKey.isEmpty() ? QString() : m_t(spec.titleKey),
-                    spec.hintKey.isEmpty() ? QString() : m_t(spec.hintKey));
+                    spec.titleKey.isEmpty() ? QString() : m_t(spec.titleKey), body);
                 folded->setObjectName(spec.name);
-                made.column = folded->bodyColumn();
+                if (!spec.hintKey.isEmpty())
+                    folded->setSubtitle(m_t(spec.hintKey));
                 made.column->setSpacing(spec.divided ? design::VeltoSpace::md : spec.spacing);
                 made.card = folded;
                 m_column->addWidget(folded);

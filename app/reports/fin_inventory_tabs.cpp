@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace velto::reports {
@@ -160,6 +161,23 @@ FinValuationTab::FinValuationTab(platform::ProviderContainer &container, Invento
     apply();
 }
 
+void FinValuationTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    boundStrip();
+}
+
+// At most 672 wide on a wide window; the whole width otherwise.
+void FinValuationTab::boundStrip()
+{
+    if (!m_strip)
+        return;
+    const QWidget *top = window();
+    const int width = top && top->width() >= 1024 ? 672 : QWIDGETSIZE_MAX;
+    if (m_strip->maximumWidth() != width)
+        m_strip->setMaximumWidth(width);
+}
+
 void FinValuationTab::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
@@ -241,7 +259,7 @@ void FinValuationTab::apply()
         item.loading = waiting;
     m_strip = new kit::DashLedgerStrip(std::move(items));
     m_strip->setObjectName(QStringLiteral("fin-valuation-strip"));
-    m_strip->setMaximumWidth(672);
+    boundStrip();
     auto *stripLine = new QHBoxLayout;
     stripLine->addWidget(m_strip, 1);
     stripLine->addStretch(0);

@@ -39,8 +39,12 @@ public:
     // The category card, its loading card, the empty state or the error, by object name.
     [[nodiscard]] QWidget *body() const { return m_body; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
+    void boundStrip();
 
     platform::ProviderContainer &m_container;
     InventoryScope m_inventory;

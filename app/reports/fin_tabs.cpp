@@ -2,12 +2,17 @@
 
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
+#include "reports/data/foundations.h"
+#include "reports/data/operations.h"
 #include "reports/layout_empty.h"
 
-#include "kit/chart_hbars.h"
+#include "kit/chart_fin.h"
 #include "kit/charts.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/entrance.h"
+#include "kit/equal_row.h"
+#include "kit/foundation/l10n.h"
 #include "kit/select.h"
 #include "kit/table.h"
 #include "state/data/core_providers.h"
@@ -16,34 +21,77 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/tokens/colors.h"
+
+#include <QEasingCurve>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <boost/json/serialize.hpp>
+
+#include <chrono>
 
 namespace velto::reports {
 
 namespace {
 
-// What every chart card shows before and beside its chart: a skeleton for a first load, the
-// error with a retry once it failed for good, or the empty text.
-template<typename T>
-QWidget *finChartState(const platform::AsyncValue<T> &value, bool empty, const state::Translator &t,
-                       std::function<void()> retry)
+// The states of a chart card, first match wins: a first load's skeleton, the failure with its
+// retry, the chart, or the empty text; each as tall as the chart.
+struct FinChartState
 {
-    if (state::awaitingFirst(value))
-        return new kit::DashSkeleton(std::nullopt, 220);
-    if (state::failedFirst(value))
-        return new kit::DashErrorState(state::requestErrorText(value.error(), t), std::move(retry),
-                                       value.isLoading());
-    if (empty)
-        return new kit::DashEmptyState(t(QStringLiteral("reports.noData")), {},
-                                       QStringLiteral("bar-chart-3"));
-    return nullptr;
+    bool awaiting = false;
+    bool failed = false;
+    bool retrying = false;
+    bool empty = false;
+};
+
+template<typename T> FinChartState finChartStateOf(const platform::AsyncValue<T> &value, bool empty)
+{
+    return {state::awaitingFirst(value), finFailed(value), value.isLoading(), empty};
+}
+
+QWidget *finCentred(QWidget *inner)
+{
+    auto *box = new QWidget;
+    box->setFixedHeight(kit::FinChart::kHeight);
+    auto *line = new QVBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(inner, 0, Qt::AlignCenter);
+    return box;
+}
+
+QWidget *finChartBody(const FinChartState &shown, const state::Translator &t,
+                      std::function<void()> retry, const std::function<QWidget *()> &chart)
+{
+    if (shown.awaiting)
+        return new kit::DashSkeleton(std::nullopt, kit::FinChart::kHeight, 8);
+    if (shown.failed) {
+        auto *error = new kit::DashErrorState(QString(), std::move(retry), shown.retrying, false,
+                                              nullptr, {}, t(QStringLiteral("common.retry")));
+        error->setObjectName(QStringLiteral("fin-chart-error"));
+        return finCentred(error);
+    }
+    if (!shown.empty)
+        return chart();
+    auto *empty = new kit::DashEmptyState(t(QStringLiteral("reports.noData")));
+    empty->setObjectName(QStringLiteral("fin-chart-empty"));
+    return finCentred(empty);
 }
 
 template<typename T> QList<T> rowsOf(const platform::AsyncValue<QList<T>> &value)
 {
     return value.value() ? *value.value() : QList<T>();
+}
+
+kit::FinTipRow tipRow(const QString &label, const QString &value, bool gap = false,
+                      bool strong = false)
+{
+    kit::FinTipRow row;
+    row.label = label;
+    row.value = value;
+    row.gap = gap;
+    row.strong = strong;
+    return row;
 }
 
 } // namespace
@@ -100,31 +148,36 @@ void FinChannelTab::apply()
     const auto retry = [container, key] { container->invalidate(finChannelsProvider(key)); };
 
     QString signature = t.language() + QString::number(state::awaitingFirst(value))
-                        + QString::number(state::failedFirst(value))
-                        + QString::number(value.isLoading());
+                        + QString::number(finFailed(value)) + QString::number(value.isLoading());
     for (const api::ChannelBreakdownRow &row : *rows)
         signature += u'|' + row.channel + u':' + QString::number(row.revenue.value());
     if (signature != m_chartSignature) {
         m_chartSignature = signature;
         emptyLayout(m_chartBox);
-        QWidget *state = finChartState(value, rows->isEmpty(), t, retry);
-        if (!state) {
-            auto *chart = new kit::OpsHBarChart;
-            chart->setObjectName(QStringLiteral("fin-channel-chart"));
-            QStringList labels;
-            std::vector<double> values;
-            for (const api::ChannelBreakdownRow &row : *rows) {
-                labels << channelLabel(t, row.channel);
-                values.push_back(state::moneyMeasure(row.revenue));
-            }
-            chart->setData(labels, values, kit::dashSeriesColor(this, 0));
-            chart->setAxisLabel(
-                [format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
-            chart->setTooltip(
-                [format, rows](int row) { return format.fmtMoney(rows->at(row).revenue); });
-            state = chart;
-        }
-        m_chartBox->addWidget(state);
+        QWidget *shown
+            = finChartBody(finChartStateOf(value, rows->isEmpty()), t, retry, [&]() -> QWidget * {
+                  auto *chart = new kit::FinChart;
+                  chart->setObjectName(QStringLiteral("fin-channel-chart"));
+                  QStringList labels;
+                  std::vector<double> values;
+                  for (const api::ChannelBreakdownRow &row : *rows) {
+                      labels << channelLabel(t, row.channel);
+                      values.push_back(state::moneyMeasure(row.revenue));
+                  }
+                  chart->setAxisWidth(64);
+                  chart->setMaxBarWidth(72);
+                  chart->setAxisFormat([format](double v) {
+                      return format.fmtMoneyCompact(state::Piastres::nearest(v));
+                  });
+                  chart->setTipRows([format, rows, t](int row) {
+                      return std::vector<kit::FinTipRow>{
+                          tipRow(t(QStringLiteral("reports.revenue.tip.revenue")),
+                                 format.fmtMoney(rows->at(row).revenue))};
+                  });
+                  chart->setData(labels, values);
+                  return chart;
+              });
+        m_chartBox->addWidget(shown);
     }
 
     const auto at = [rows](int row) -> const api::ChannelBreakdownRow & { return rows->at(row); };
@@ -134,6 +187,11 @@ void FinChannelTab::apply()
     channel.flex = 2;
     channel.phoneRole = kit::DashPhoneRole::Title;
     channel.value = [at, t](int row) { return channelLabel(t, at(row).channel); };
+    channel.pieces = [at, t](int row) {
+        return kit::DashCellPieces{.pieces
+                                   = {kit::DashCellPiece::line(channelLabel(t, at(row).channel),
+                                                               kit::DashCellPiece::Look::Medium)}};
+    };
     kit::DashColumn orders;
     orders.key = QStringLiteral("orders");
     orders.label = t(QStringLiteral("reports.channel.orders"));
@@ -145,6 +203,11 @@ void FinChannelTab::apply()
     revenue.numeric = true;
     revenue.flex = 2;
     revenue.value = [at, format](int row) { return format.fmtMoney(at(row).revenue); };
+    revenue.pieces = [at, format](int row) {
+        return kit::DashCellPieces{
+            .pieces = {kit::DashCellPiece::line(kit::dashFigure(format.fmtMoney(at(row).revenue)),
+                                                kit::DashCellPiece::Look::MonoStrong)}};
+    };
     kit::DashColumn aov;
     aov.key = QStringLiteral("aov");
     aov.label = t(QStringLiteral("reports.channel.avgOrder"));
@@ -154,12 +217,88 @@ void FinChannelTab::apply()
     m_table->setRows(0, {});
     m_table->setColumns({channel, orders, revenue, aov});
     m_table->setLoading(state::awaitingFirst(value));
-    if (state::failedFirst(value))
+    if (finFailed(value))
         m_table->setError(state::requestErrorText(value.error(), t), retry, value.isLoading());
     else
         m_table->setError(std::nullopt);
     m_table->setRows(int(rows->size()), [at](int row) { return QVariant(at(row).channel); });
 }
+
+kit::FinChart *FinChannelTab::chart() const
+{
+    return findChild<kit::FinChart *>(QStringLiteral("fin-channel-chart"));
+}
+
+std::vector<kit::FinTipRow> finRevenueTip(const state::Translator &t,
+                                          const state::DashFormat &format,
+                                          const design::VeltoColors &colors,
+                                          const api::TimeseriesPoint &point)
+{
+    std::vector<kit::FinTipRow> rows{tipRow(t(QStringLiteral("reports.revenue.tip.revenue")),
+                                            format.fmtMoney(point.revenue), false, true)};
+    const auto methods = opsPaymentSlices(point.revenueByMethod);
+    for (std::size_t i = 0; i < methods.size(); ++i) {
+        const auto &[method, amount] = methods[i];
+        kit::FinTipRow row = tipRow(paymentMethodLabel(t, method),
+                                    format.fmtMoney(state::Piastres(amount)), i == 0);
+        row.dot = kit::finPaymentColor(colors, method, int(i));
+        rows.push_back(std::move(row));
+    }
+    rows.push_back(tipRow(t(QStringLiteral("reports.revenue.tip.orders")),
+                          format.fmtNumber(double(point.orders)), true));
+    rows.push_back(tipRow(t(QStringLiteral("reports.revenue.tip.itemsSold")),
+                          format.fmtNumber(double(point.lineItems))));
+    rows.push_back(tipRow(t(QStringLiteral("reports.revenue.tip.addonsSold")),
+                          format.fmtNumber(double(point.addons))));
+    return rows;
+}
+
+std::vector<kit::FinTipRow> finPeakTip(const state::Translator &t, const state::DashFormat &format,
+                                       const FinPeakRow &row, bool revenue)
+{
+    const state::NumberOptions oneDp{0, 1};
+    return {
+        tipRow(t(QStringLiteral("reports.revenue.tip.avgPerDay")),
+               revenue ? format.fmtMoney(row.avgRevenue) : format.fmtNumber(row.avgOrders, oneDp),
+               false, true),
+        tipRow(t(QStringLiteral("reports.revenue.tip.shareOfTotal")),
+               format.fmtPercent((revenue ? row.revenuePct : row.ordersPct) / 100)),
+        tipRow(t(QStringLiteral("reports.revenue.tip.periodTotal")),
+               revenue ? format.fmtMoney(row.revenue) : format.fmtNumber(double(row.orders)), true),
+        tipRow(t(QStringLiteral("reports.revenue.tip.orders")),
+               format.fmtNumber(double(row.orders)), true),
+        tipRow(t(QStringLiteral("reports.revenue.tip.itemsSold")),
+               format.fmtNumber(double(row.lineItems))),
+        tipRow(t(QStringLiteral("reports.revenue.tip.addonsSold")),
+               format.fmtNumber(double(row.addons))),
+    };
+}
+
+namespace {
+
+template<typename Point> FinPeakRow peakRowOf(const Point &point, QString label)
+{
+    FinPeakRow row;
+    row.addons = point.addons;
+    row.avgOrders = point.avgOrdersPerDay;
+    row.avgRevenue = point.avgRevenuePerDay;
+    row.discount = point.discount;
+    row.label = std::move(label);
+    row.lineItems = point.lineItems;
+    row.orders = point.orders;
+    row.ordersPct = point.ordersPct;
+    row.revenue = point.revenue;
+    row.revenuePct = point.revenuePct;
+    return row;
+}
+
+// The orders and discounts cards side by side from 1024 of window, one above the other below.
+int finPairColumns(int window)
+{
+    return window >= 1024 ? 2 : 1;
+}
+
+} // namespace
 
 FinRevenueTab::FinRevenueTab(platform::ProviderContainer &container, QString gran,
                              std::function<void(const QString &)> onGran, QWidget *parent)
@@ -197,12 +336,35 @@ FinRevenueTab::FinRevenueTab(platform::ProviderContainer &container, QString gra
         auto *box = new QVBoxLayout(host);
         box->setContentsMargins(0, 0, 0, 0);
         card->setChart(host);
-        column->addWidget(card);
         m_cards.push_back(box);
         m_cardWidgets.push_back(card);
     }
+    column->addWidget(m_cardWidgets[0]);
+    auto *pair = new kit::OpsEqualRow({m_cardWidgets[1], m_cardWidgets[2]}, finPairColumns);
+    pair->setObjectName(QStringLiteral("fin-revenue-pair"));
+    pair->setGap(16);
+    column->addWidget(pair);
     column->addStretch(1);
+    // The orders card fades and rises in first, the discounts card 60 ms after it.
+    for (int order = 0; order < 2; ++order) {
+        kit::DashEntranceMotion motion;
+        motion.delay = std::chrono::milliseconds(order * 60);
+        motion.offset = 6;
+        motion.length = std::chrono::milliseconds(160);
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment(QPointF(0.22, 1.0), QPointF(0.36, 1.0), QPointF(1, 1));
+        motion.curve = curve;
+        motion.drawsLive = true;
+        kit::DashEntrance::play(m_cardWidgets[std::size_t(order + 1)], motion);
+    }
     apply();
+}
+
+kit::FinChart *FinRevenueTab::chart(int card) const
+{
+    if (card < 0 || card >= int(m_cardWidgets.size()))
+        return nullptr;
+    return m_cardWidgets[std::size_t(card)]->findChild<kit::FinChart *>();
 }
 
 void FinRevenueTab::choose(const QString &gran)
@@ -224,18 +386,14 @@ void FinRevenueTab::apply()
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     platform::ProviderContainer *container = &m_container;
     FinRevenuePoints points;
-    bool waiting = false, failed = false, loading = false;
-    std::exception_ptr error;
+    QList<api::TimeseriesPoint> series;
+    std::vector<FinPeakRow> peaks;
+    FinChartState shown;
     std::function<void()> retry;
-    const auto take = [&](const auto &value) {
-        waiting = state::awaitingFirst(value);
-        failed = state::failedFirst(value);
-        loading = value.isLoading();
-        if (failed)
-            error = value.error();
-    };
+    const auto take = [&](const auto &value) { shown = finChartStateOf(value, false); };
+    const bool peak = m_gran == u"peak_hours" || m_gran == u"peak_days";
     QString scale;
-    if (m_gran == u"peak_hours" || m_gran == u"peak_days") {
+    if (peak) {
         const bool hours = m_gran == u"peak_hours";
         scale = hours ? QStringLiteral("ByHour") : QStringLiteral("ByWeekday");
         const FinRangeKey key = finSalesRange(scope);
@@ -243,24 +401,25 @@ void FinRevenueTab::apply()
             const auto value = m_watcher.watch(finPeakHoursProvider(key));
             take(value);
             retry = [container, key] { container->invalidate(finPeakHoursProvider(key)); };
-            for (const api::PeakHourPoint &point : rowsOf(value)) {
-                points.labels << format.fmtHour(int(((point.hour % 24) + 24) % 24));
-                points.revenue.push_back(state::moneyMeasure(point.avgRevenuePerDay));
-                points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(state::moneyMeasure(point.discount));
-            }
+            for (const api::PeakHourPoint &point : rowsOf(value))
+                peaks.push_back(
+                    peakRowOf(point, format.fmtHour(int(((point.hour % 24) + 24) % 24))));
         } else {
             static const char *days[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
             const auto value = m_watcher.watch(finPeakDaysProvider(key));
             take(value);
             retry = [container, key] { container->invalidate(finPeakDaysProvider(key)); };
-            for (const api::PeakDayPoint &point : rowsOf(value)) {
-                points.labels << t(QStringLiteral("reports.revenue.days.")
-                                   + QLatin1String(days[((point.dayOfWeek % 7) + 7) % 7]));
-                points.revenue.push_back(state::moneyMeasure(point.avgRevenuePerDay));
-                points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(state::moneyMeasure(point.discount));
-            }
+            for (const api::PeakDayPoint &point : rowsOf(value))
+                peaks.push_back(
+                    peakRowOf(point, t(QStringLiteral("reports.revenue.days.")
+                                       + QLatin1String(days[((point.dayOfWeek % 7) + 7) % 7]))));
+        }
+        for (const FinPeakRow &row : peaks) {
+            points.labels << row.label;
+            points.revenue.push_back(state::moneyMeasure(row.avgRevenue));
+            points.orders.push_back(row.avgOrders);
+            // The discounts are the period's total of that hour or weekday, not a day's average.
+            points.discounts.push_back(state::moneyMeasure(row.discount));
         }
     } else {
         scale = QStringLiteral("OverTime");
@@ -274,18 +433,30 @@ void FinRevenueTab::apply()
         for (const api::TimeseriesPoint &point : rowsOf(value)) {
             if (!point.period.wallClock)
                 continue;
+            series.push_back(point);
             points.labels << wall.fmtPeriodNamed(*point.period.wallClock, m_gran);
             points.revenue.push_back(state::moneyMeasure(point.revenue));
             points.orders.push_back(double(point.orders));
             points.discounts.push_back(state::moneyMeasure(point.discount));
         }
     }
-    const QString signature = t.language() + m_gran + QString::number(waiting)
-                              + QString::number(failed) + QString::number(loading)
-                              + points.labels.join(u'|');
+    shown.empty = points.labels.isEmpty();
+    QString signature = t.language() + m_gran + QString::number(shown.awaiting)
+                        + QString::number(shown.failed) + QString::number(shown.retrying)
+                        + points.labels.join(u'|');
+    for (const api::TimeseriesPoint &point : series)
+        signature += u'|' + QString::number(point.lineItems) + u':' + QString::number(point.addons)
+                     + u':' + QString::fromStdString(boost::json::serialize(point.revenueByMethod));
+    for (const FinPeakRow &row : peaks)
+        signature += u'|' + QString::number(row.revenue.value()) + u':'
+                     + QString::number(row.orders) + u':' + QString::number(row.lineItems) + u':'
+                     + QString::number(row.addons) + u':' + QString::number(row.revenuePct) + u':'
+                     + QString::number(row.ordersPct);
     const bool same = signature == m_signature && points.revenue == m_points.revenue
                       && points.orders == m_points.orders && points.discounts == m_points.discounts;
     m_points = std::move(points);
+    m_series = std::move(series);
+    m_peaks = std::move(peaks);
     if (same)
         return;
     m_signature = signature;
@@ -301,43 +472,52 @@ void FinRevenueTab::apply()
     const char *const *keys = scale == u"ByHour"      ? byHour
                               : scale == u"ByWeekday" ? byWeekday
                                                       : overTime;
-    const QString titles[] = {QString::fromLatin1(keys[0]), QString::fromLatin1(keys[1]),
-                              QString::fromLatin1(keys[2])};
-    const std::vector<double> *series[]
+    const std::vector<double> *values[]
         = {&m_points.revenue, &m_points.orders, &m_points.discounts};
+    const char *const chartNames[]
+        = {"fin-revenue-chart", "fin-orders-chart", "fin-discounts-chart"};
+    const int minStep = m_gran == u"peak_hours" ? 3 : 1;
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
     for (std::size_t i = 0; i < m_cards.size(); ++i) {
         QVBoxLayout *box = m_cards[i];
-        m_cardWidgets[i]->setTitle(t(titles[i]));
+        m_cardWidgets[i]->setTitle(t(QString::fromLatin1(keys[i])));
         emptyLayout(box);
-        QWidget *shown = nullptr;
-        if (waiting) {
-            shown = new kit::DashSkeleton(std::nullopt, 220);
-        } else if (failed) {
-            shown = new kit::DashErrorState(state::requestErrorText(error, t), retry, loading);
-        } else if (m_points.labels.isEmpty()) {
-            shown = new kit::DashEmptyState(t(QStringLiteral("reports.noData")), {},
-                                            QStringLiteral("bar-chart-3"));
-        } else {
-            auto *chart = new kit::DashLineChart;
-            chart->setLayoutDirection(Qt::LeftToRight);
-            chart->setObjectName(i == 0 ? QStringLiteral("fin-revenue-chart")
-                                        : (i == 1 ? QStringLiteral("fin-orders-chart")
-                                                  : QStringLiteral("fin-discounts-chart")));
+        box->addWidget(finChartBody(shown, t, retry, [&, i]() -> QWidget * {
+            auto *chart = new kit::FinChart;
+            chart->setObjectName(QString::fromLatin1(chartNames[i]));
             const bool money = i != 1;
-            chart->setData(m_points.labels,
-                           {kit::DashSeries{t(titles[i]), *series[i],
-                                            kit::dashSeriesColor(this, int(i == 0 ? 0 : i + 1))}});
-            chart->setAxisFormat([format, money](double v) {
-                return money ? format.fmtMoneyCompact(state::Piastres::nearest(v))
-                             : format.fmtNumber(v);
+            // Revenue a line day by day; discounts a line over both series; the rest bars.
+            chart->setLine(i == 0 ? m_gran == u"daily" : (i == 2 ? !peak : false));
+            if (i > 0)
+                chart->setColor(kit::dashSeriesColor(colors, i == 1 ? 1 : 3));
+            chart->setAxisWidth(money ? 64 : 36);
+            chart->setMaxBarWidth(56);
+            chart->setMinLabelStep(minStep);
+            chart->setAxisFormat([format, money, peak](double v) {
+                if (money)
+                    return format.fmtMoneyCompact(state::Piastres::nearest(v));
+                return format.fmtNumber(v, state::NumberOptions{0, peak ? 1 : 0});
             });
-            chart->setTipFormat([format, money](double v) {
-                return money ? format.fmtMoney(state::Piastres::nearest(v))
-                             : format.fmtNumber(v, {0, 1});
+            const auto series = std::make_shared<const QList<api::TimeseriesPoint>>(m_series);
+            const auto peakRows = std::make_shared<const std::vector<FinPeakRow>>(m_peaks);
+            const auto discounts = std::make_shared<const std::vector<double>>(m_points.discounts);
+            chart->setTipRows([t, format, colors, series, peakRows, discounts, i,
+                               peak](int point) -> std::vector<kit::FinTipRow> {
+                if (i == 2)
+                    return {tipRow(t(QStringLiteral("reports.revenue.tip.discounts")),
+                                   format.fmtMoney(state::Piastres::nearest(
+                                       discounts->at(std::size_t(point)))))};
+                if (peak)
+                    return finPeakTip(t, format, peakRows->at(std::size_t(point)), i == 0);
+                const api::TimeseriesPoint &at = series->at(point);
+                if (i == 0)
+                    return finRevenueTip(t, format, colors, at);
+                return {tipRow(t(QStringLiteral("reports.revenue.tip.orders")),
+                               format.fmtNumber(double(at.orders)))};
             });
-            shown = chart;
-        }
-        box->addWidget(shown);
+            chart->setData(m_points.labels, *values[i]);
+            return chart;
+        }));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/table_cells.h"
 #include "state/format/size_names.h"
 
@@ -527,6 +529,76 @@ QWidget *FinFlagChip::buildCard()
     return card;
 }
 
+kit::DashScatterTip finQuadrantTip(const state::Translator &t, const state::DashFormat &format,
+                                   const api::MarginLedgerRow &row, const FinQuadrantPoint &point)
+{
+    kit::DashScatterTip tip;
+    tip.title = row.itemName;
+    if (row.sizeLabel != u"one_size")
+        tip.beside = state::sizeName(t, row.sizeLabel);
+    if (row.class_)
+        tip.line = state::textOr(t, QStringLiteral("reports.class.") + *row.class_, *row.class_);
+    std::optional<state::Piastres> unitMargin;
+    if (row.margin && row.quantitySold > 0)
+        unitMargin = state::Piastres::nearest(double(row.margin->value()) / row.quantitySold);
+    const auto figure = [](const QString &label, const QString &value, bool strong = false) {
+        kit::DashTipRow entry;
+        entry.label = label;
+        entry.value = value;
+        entry.strong = strong;
+        return entry;
+    };
+    tip.rows = {
+        figure(t(QStringLiteral("reports.quadrant.unitMargin")), format.fmtMoney(unitMargin), true),
+        figure(t(QStringLiteral("reports.quadrant.popularity")), format.fmtPercent(point.x / 100),
+               true),
+        figure(t(QStringLiteral("reports.columns.sold")),
+               format.fmtNumber(double(row.quantitySold))),
+        figure(t(QStringLiteral("reports.profitability.revenue")), format.fmtMoney(row.revenue)),
+        figure(t(QStringLiteral("reports.columns.margin")), format.fmtMoney(row.margin)),
+    };
+    return tip;
+}
+
+namespace {
+
+// A class's colour and shape beside its name in the quadrant's legend.
+class QuadrantMark : public QWidget
+{
+public:
+    QuadrantMark(QColor color, kit::DashShape shape)
+        : m_color(std::move(color))
+        , m_shape(shape)
+    {
+        setFixedSize(12, 12);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawPath(kit::dashShapePath(m_shape, QRectF(rect()).center(), width() / 2.6));
+    }
+
+private:
+    QColor m_color;
+    kit::DashShape m_shape;
+};
+
+QLabel *quadrantCaption(const QString &text, Qt::Alignment align, const QColor &muted)
+{
+    QLabel *label = kit::styledLabel(text, design::DashType::small(), muted, nullptr);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
 QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &format,
                          const QList<api::MarginLedgerRow> &rows, QWidget *context)
 {
@@ -544,6 +616,15 @@ QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &fo
     chart->setObjectName(QStringLiteral("fin-quadrant-plot"));
     chart->setMinimumHeight(420);
     chart->setLayoutDirection(Qt::LeftToRight);
+    // One picture to a reader: how many items stand in each class.
+    state::TranslateOptions summary;
+    summary.count = double(quadrant.points.size());
+    summary.args["count"] = qint64(quadrant.points.size());
+    const char *classKeys[] = {"stars", "workhorses", "challenges", "dogs"};
+    for (int klass = 0; klass < 4; ++klass)
+        summary.args[classKeys[klass]]
+            = format.fmtNumber(double(quadrant.counts[std::size_t(klass)])).toStdString();
+    chart->setAccessibleName(t(QStringLiteral("reports.quadrant.summary"), summary));
     const std::vector<kit::DashScatterClass> classes = {{colors.success, kit::DashShape::Star},
                                                         {colors.info, kit::DashShape::Square},
                                                         {colors.warning, kit::DashShape::Triangle},
@@ -564,33 +645,46 @@ QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &fo
     const auto rowsCopy = std::make_shared<const QList<api::MarginLedgerRow>>(rows);
     chart->setTooltip([shown, rowsCopy, t, format](int index) {
         const FinQuadrantPoint &point = shown->at(std::size_t(index));
-        const api::MarginLedgerRow &row = rowsCopy->at(point.row);
-        QStringList lines{row.itemName};
-        if (row.sizeLabel != u"one_size")
-            lines << state::sizeName(t, row.sizeLabel);
-        lines << t(QStringLiteral("reports.class.") + finClasses()[point.klass]);
-        lines << t(QStringLiteral("reports.columns.sold")) + QStringLiteral(": ")
-                     + state::ltr(format.fmtNumber(double(row.quantitySold)));
-        lines << t(QStringLiteral("reports.quadrant.unitMargin")) + QStringLiteral(": ")
-                     + state::ltr(format.fmtMoney(state::Piastres::nearest(point.y)));
-        return lines;
+        return finQuadrantTip(t, format, rowsCopy->at(point.row), point);
     });
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    // The halves' names over the plot (64 for the value axis, 20 past its end), left to right.
+    auto *halves = new QWidget;
+    halves->setObjectName(QStringLiteral("fin-quadrant-halves"));
+    halves->setLayoutDirection(Qt::LeftToRight);
+    auto *halvesLine = new QHBoxLayout(halves);
+    halvesLine->setContentsMargins(int(kit::DashScatterChart::kLeftAxis), 0, 20, 0);
+    halvesLine->addWidget(quadrantCaption(t(QStringLiteral("reports.quadrant.challengesDogs")),
+                                          Qt::AlignLeft, colors.textMuted),
+                          1);
+    halvesLine->addWidget(quadrantCaption(t(QStringLiteral("reports.quadrant.starsWorkhorses")),
+                                          Qt::AlignRight, colors.textMuted),
+                          1);
+    column->addWidget(halves);
     column->addWidget(chart);
-    auto *legend = new QHBoxLayout;
-    legend->addStretch(1);
+    auto *legendLine = new QHBoxLayout;
+    legendLine->addStretch(1);
+    auto *legend = new QWidget;
+    legend->setObjectName(QStringLiteral("fin-quadrant-legend"));
+    legend->setLayoutDirection(Qt::LeftToRight);
+    auto *entries = new kit::DashWrapLayout(legend, 16, 4);
     for (int klass = 0; klass < 4; ++klass) {
-        auto *mark = new QLabel(t(QStringLiteral("reports.class.") + finClasses()[klass]));
-        mark->setFont(design::DashType::small().font());
-        QPalette palette = mark->palette();
-        palette.setColor(QPalette::WindowText, classes[std::size_t(klass)].color);
-        mark->setPalette(palette);
-        legend->addWidget(mark);
+        auto *entry = new QWidget;
+        auto *line = new QHBoxLayout(entry);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(
+            new QuadrantMark(classes[std::size_t(klass)].color, classes[std::size_t(klass)].shape));
+        line->addWidget(quadrantCaption(t(QStringLiteral("reports.class.") + finClasses()[klass]),
+                                        Qt::AlignLeft, colors.textMuted));
+        entries->addWidget(entry);
     }
-    legend->addStretch(1);
-    column->addLayout(legend);
+    legendLine->addWidget(legend);
+    legendLine->addStretch(1);
+    column->addLayout(legendLine);
     card->setChart(body);
     return card;
 }

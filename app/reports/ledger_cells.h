@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/client/insights.h"
+#include "kit/chart_scatter.h"
 #include "kit/table.h"
 #include "reports/data/financial.h"
 #include "state/format/dash_format.h"
@@ -66,6 +67,13 @@ private:
     kit::DashPopover *m_popover = nullptr;
     QPointer<QWidget> m_card;
 };
+
+// A quadrant point's tooltip: the item's name and size, its class, then its unit margin and
+// popularity (strong), units sold, revenue and margin.
+[[nodiscard]] kit::DashScatterTip finQuadrantTip(const state::Translator &t,
+                                                 const state::DashFormat &format,
+                                                 const api::MarginLedgerRow &row,
+                                                 const FinQuadrantPoint &point);
 
 // The quadrant card over every row of the report.
 [[nodiscard]] QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &format,

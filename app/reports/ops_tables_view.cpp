@@ -91,6 +91,7 @@ OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *pa
     const auto rows = m_rows;
     m_table->setRowLabel([rows](int row) { return rows->at(row).table; });
     m_table->setOnRowTap([this](int row) { (void)openTable(row); });
+    m_table->setOnRowIntent([this](int row) { warmTable(row); });
     content->addWidget(m_table);
     m_bodyBox->addWidget(m_content);
 
@@ -319,6 +320,27 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
     m_table->setRows(int(rows->size()), [at](int row) { return QVariant(at(row).key()); });
 }
 
+shell::TableHistoryTarget OpsTablesView::historyTarget(const state::Scope &scope,
+                                                       const OpsTableRow &table) const
+{
+    shell::TableHistoryTarget target;
+    target.branchId = scope.branchId.value_or(QString());
+    target.section = table.section;
+    target.label = table.table;
+    target.from = scope.range.from();
+    target.to = scope.range.to();
+    return target;
+}
+
+void OpsTablesView::warmTable(int row)
+{
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    const auto opener = m_container.read(shell::tableHistoryOpenerProvider);
+    if (!scope.branchId || row < 0 || row >= m_rows->size() || !opener || !opener->warm)
+        return;
+    opener->warm(this, historyTarget(scope, m_rows->at(row)));
+}
+
 kit::DashOverlayRoute *OpsTablesView::openTable(int row)
 {
     if (row < 0 || row >= m_rows->size())
@@ -339,12 +361,7 @@ kit::DashOverlayRoute *OpsTablesView::openTable(int row)
             } else if (!opener || !opener->panel) {
                 body = new QLabel(t(QStringLiteral("tablesInsights.tableGone")));
             } else {
-                shell::TableHistoryTarget target;
-                target.branchId = *scope.branchId;
-                target.section = table.section;
-                target.label = table.table;
-                target.from = scope.range.from();
-                target.to = scope.range.to();
+                shell::TableHistoryTarget target = historyTarget(scope, table);
                 target.goneText = t(QStringLiteral("tablesInsights.tableGone"));
                 // Without the customers area, a guest opens the report's own sheet.
                 target.openCustomer = [](QWidget *context, const QString &customerId) {
@@ -370,6 +387,13 @@ void OpsTablesView::apply()
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     const OpsTablesKey key = opsTablesKey(scope, t.language());
     const auto value = m_watcher.watch(opsTablesProvider(key));
+    // The branch's tables are read while the view shows, so a row's intent finds its table.
+    if (scope.branchId && *scope.branchId != m_preparedBranch) {
+        m_preparedBranch = *scope.branchId;
+        if (const auto opener = m_container.read(shell::tableHistoryOpenerProvider);
+            opener && opener->prepare)
+            opener->prepare(this, *scope.branchId);
+    }
     const api::MetricsQueryResponse *answer = value.value();
     const bool waiting = state::awaitingFirst(value);
     const bool failed = state::failedFirst(value) || (answer && opsAnswerFailed(*answer));

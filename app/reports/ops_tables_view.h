@@ -4,6 +4,7 @@
 #pragma once
 
 #include "reports/data/ops_tables.h"
+#include "shell/table_history_opener.h"
 
 #include "platform/widgets/providers.h"
 
@@ -16,6 +17,7 @@ class QVBoxLayout;
 
 namespace velto::state {
 class DashRememberedState;
+struct Scope;
 } // namespace velto::state
 
 namespace velto::kit {
@@ -42,6 +44,8 @@ public:
     void setSection(const QString &section);
     // The row's table history in a side panel.
     kit::DashOverlayRoute *openTable(int row);
+    // Reads ahead the history the row would open (a branch chosen, its tables at hand).
+    void warmTable(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,9 +57,14 @@ private:
     void applyStrip(const api::MetricsQueryResponse *answer, bool waiting);
     void applyTable(const QList<OpsTableRow> &visible, bool allBranches, bool waiting);
 
+    // The table history's target of a row of the branch.
+    [[nodiscard]] shell::TableHistoryTarget historyTarget(const state::Scope &scope,
+                                                          const OpsTableRow &table) const;
+
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<state::DashRememberedState> m_memory;
+    QString m_preparedBranch; // the branch whose tables were read ahead
     QString m_sectionChoice = kAllSections;
     // The rows the table holds, which its columns read by position.
     std::shared_ptr<QList<OpsTableRow>> m_rows;

@@ -270,8 +270,16 @@ void OpsOverviewView::apply()
         items[3].caption = t(QStringLiteral("reports.operations.overview.nExcluded"), options);
     }
     if (!m_exclude) {
-        m_exclude
-            = new pages::ExcludeItemsControl(m_container, scope.orgId, opsMenuItemsProvider, this);
+        // The report as a press of a row or of the clear button would leave it, read ahead.
+        pages::ExcludeItemsSpec spec;
+        spec.maxHeight = 480;
+        spec.warmAfter = [container = &m_container](const state::ItemIds &after) {
+            state::DashPrefetcher(*container)
+                .warm(opsSalesProvider(opsSalesKey(container->read(state::currentScopeProvider),
+                                                   state::excludeItemsParam(after))));
+        };
+        m_exclude = new pages::ExcludeItemsControl(m_container, scope.orgId, opsMenuItemsProvider,
+                                                   std::move(spec), this);
         m_exclude->setObjectName(QStringLiteral("ops-exclude"));
         m_exclude->hide();
     }

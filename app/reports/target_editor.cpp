@@ -16,14 +16,22 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/icons.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace velto::reports {
 
 namespace {
+
+constexpr int kTriggerIcon = 14;
+constexpr int kTriggerGap = 6;
+constexpr int kTriggerHeight = 44;
 
 QCoro::Task<pages::FormSaved> saveTargets(platform::ProviderContainer *container, QString orgId,
                                           std::optional<QString> branchId, boost::json::object body)
@@ -72,6 +80,17 @@ FinTargetForm::FinTargetForm(platform::ProviderContainer &container, QString org
     hint->setFont(design::DashType::small().font());
     column->addWidget(hint);
     buildForm(column);
+    m_loading = new QWidget;
+    auto *bars = new QVBoxLayout(m_loading);
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->setSpacing(12);
+    for (int i = 0; i < (m_branchId ? 2 : 1); ++i) {
+        auto *bar = new kit::DashSkeleton(std::nullopt, 44);
+        bar->setObjectName(QStringLiteral("fin-target-loading-bar"));
+        bars->addWidget(bar);
+    }
+    m_loading->setObjectName(QStringLiteral("fin-target-loading"));
+    column->addWidget(m_loading);
     m_save = new kit::DashButton(t(QStringLiteral("common.save")));
     m_save->setObjectName(QStringLiteral("fin-target-save"));
     m_save->setVariant(kit::DashButtonVariant::Primary);
@@ -90,6 +109,12 @@ void FinTargetForm::follow()
         refill(finTargetRecord(*targets, m_branchId));
         m_builtin = finPctString(targets->builtinDefaultPct);
     }
+    // A failed read ends the wait: the fields show as if nothing were stored.
+    const bool awaiting = state::awaitingFirst(value);
+    if (m_loading)
+        m_loading->setVisible(awaiting);
+    if (form())
+        form()->setVisible(!awaiting);
     showPlaceholders();
     stateChanged();
 }
@@ -129,6 +154,51 @@ void FinTargetForm::finished(const QString &toast)
         m_close();
 }
 
+FinTargetTrigger::FinTargetTrigger(const QString &text, QWidget *parent)
+    : kit::DashPressable(parent)
+    , m_text(text)
+{
+    setObjectName(QStringLiteral("fin-target-trigger"));
+    setButtonRole(true);
+    setSemanticLabel(text);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize FinTargetTrigger::sizeHint() const
+{
+    const QFontMetrics metrics(design::DashType::body().font());
+    const int width = kTriggerIcon + kTriggerGap + metrics.horizontalAdvance(m_text) + 2;
+    return {width,
+            std::max(kTriggerHeight, metrics.height() + 2 * design::VeltoSize::figureUnderline)};
+}
+
+void FinTargetTrigger::paintFace(QPainter &painter, const QRectF &rect,
+                                 const kit::DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    const QColor ink = state.highlighted() ? c.text : c.textMuted;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QFont font = design::DashType::body().font();
+    const QFontMetricsF metrics(font);
+    const double textWidth
+        = std::min(metrics.horizontalAdvance(m_text), rect.width() - kTriggerIcon - kTriggerGap);
+    const double iconX = rtl ? rect.right() - kTriggerIcon : rect.left();
+    design::paintVeltoIcon(
+        painter, QRectF(iconX, rect.center().y() - kTriggerIcon / 2.0, kTriggerIcon, kTriggerIcon),
+        QStringLiteral("target"), ink, c.surface, rtl);
+    const double textX
+        = rtl ? iconX - kTriggerGap - textWidth : rect.left() + kTriggerIcon + kTriggerGap;
+    const QRectF textBox(textX, rect.top(), textWidth, rect.height());
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeading,
+                     metrics.elidedText(m_text, Qt::ElideRight, textWidth));
+    const double y = rect.center().y() + metrics.height() / 2.0 + 1;
+    painter.setPen(QPen(design::withAlpha(c.textMuted, 0.4), 1, Qt::DotLine));
+    painter.drawLine(QPointF(textBox.left(), y), QPointF(textBox.right(), y));
+    kit::dashFocusRing(painter, rect, state, design::VeltoRadius::md, c);
+}
+
 FinTargetEditor::FinTargetEditor(platform::ProviderContainer &container, QString orgId,
                                  std::optional<QString> branchId, double pct, const QString &source,
                                  QWidget *parent)
@@ -142,11 +212,8 @@ FinTargetEditor::FinTargetEditor(platform::ProviderContainer &container, QString
     const state::DashFormat format = container.read(state::formatProvider);
     auto *row = new QVBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_trigger = new kit::DashButton(finTargetText(t, format, source, pct));
-    m_trigger->setObjectName(QStringLiteral("fin-target-trigger"));
-    m_trigger->setVariant(kit::DashButtonVariant::Ghost);
-    m_trigger->setIcon(QStringLiteral("target"));
-    m_trigger->setAction([this] { toggle(); });
+    m_trigger = new FinTargetTrigger(finTargetText(t, format, source, pct));
+    m_trigger->setOnTap([this] { toggle(); });
     m_trigger->setOnIntent(
         [this] { state::DashPrefetcher(m_container).warm(finTargetsProvider(m_orgId)); });
     row->addWidget(m_trigger, 0, Qt::AlignLeft);

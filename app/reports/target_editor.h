@@ -4,6 +4,8 @@
 
 #include "pages/form_host.h"
 
+#include "kit/foundation/press.h"
+
 #include "api/client/insights.h"
 
 #include <QPointer>
@@ -21,6 +23,10 @@ namespace velto::kit {
 class DashButton;
 class DashPopover;
 } // namespace velto::kit
+
+namespace velto::reports {
+class FinTargetTrigger;
+} // namespace velto::reports
 
 namespace velto::reports {
 
@@ -49,6 +55,25 @@ private:
     std::function<void()> m_close;
     QString m_builtin; // the built-in default, shown while no target is set
     kit::DashButton *m_save = nullptr;
+    QWidget *m_loading = nullptr; // a bar a field while the first answer is awaited
+};
+
+// The target in force as a quiet link: the "target" icon and its text, muted until the pointer
+// rests on it, underlined with a dotted line.
+class FinTargetTrigger : public kit::DashPressable
+{
+public:
+    explicit FinTargetTrigger(const QString &text, QWidget *parent = nullptr);
+    [[nodiscard]] const QString &label() const { return m_text; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
+
+private:
+    QString m_text;
 };
 
 class FinTargetEditor : public QWidget
@@ -58,7 +83,7 @@ public:
                     std::optional<QString> branchId, double pct, const QString &source,
                     QWidget *parent = nullptr);
 
-    [[nodiscard]] kit::DashButton *trigger() const { return m_trigger; }
+    [[nodiscard]] FinTargetTrigger *trigger() const { return m_trigger; }
     [[nodiscard]] FinTargetForm *form() const { return m_form; }
     void toggle();
 
@@ -66,7 +91,7 @@ private:
     platform::ProviderContainer &m_container;
     QString m_orgId;
     std::optional<QString> m_branchId;
-    kit::DashButton *m_trigger = nullptr;
+    FinTargetTrigger *m_trigger = nullptr;
     kit::DashPopover *m_popover = nullptr;
     QPointer<FinTargetForm> m_form;
 };

@@ -25,7 +25,8 @@ struct CustomerLinkControl
 
 // Enabled when the user may view customers ("customers.view") and the app has a customer sheet to
 // open; opens it read-only without a branch, and warms what it will show. The caller rebuilds it
-// when the authorisation changes.
+// when the authorisation changes. The sheet's orders open through a one-sheet opener of its own
+// (`customers::openCustomer`): no caller hands one in, so the control takes none.
 [[nodiscard]] CustomerLinkControl customerSheetControl(QWidget *context,
                                                        platform::ProviderContainer &container);
 // The same, or where the app has no customer sheet, the caller's own (`open`, `warm`; none of

@@ -52,8 +52,6 @@ namespace {
 
 // From this window width the sign-up card is one row.
 constexpr int kLoyaltyRowWidth = 640;
-// The fields the programme's skeleton shows while its record is read.
-constexpr int kProgrammeSkeletonFields = 5;
 
 QCoro::Task<pages::FormSaved> saveLoyalty(std::shared_ptr<api::DashboardApi> api,
                                           boost::json::object body)
@@ -529,7 +527,11 @@ void LoyaltyPage::build()
             warmRewards(prefetcher);
         else if (value.toString() == QLatin1String("program"))
             prefetcher.warm(selling::loyaltySettingsProvider(m_branchId));
-        else if (value.toString() == QLatin1String("overview")) {
+        else if (value.toString() == QLatin1String("members")) {
+            if (const auto warmer = m_watcher.container().read(shell::loyaltyMembersWarmerProvider);
+                warmer && *warmer)
+                (*warmer)(m_watcher.container(), m_branchId);
+        } else if (value.toString() == QLatin1String("overview")) {
             prefetcher.warm(overviewAnalyticsProvider(m_branchId));
             prefetcher.warm(overviewMembersProvider(m_branchId));
         }
@@ -671,16 +673,14 @@ void LoyaltyPage::revealStaged()
 
 QWidget *LoyaltyPage::programmeSkeleton(QWidget *parent)
 {
-    // Shaped like the form's first group: its heading and hint, then fields.
+    // Two short bars while the programme is read.
     auto *skeleton = new QWidget(parent);
     skeleton->setObjectName(QStringLiteral("loyalty-program-loading"));
     auto *lines = new QVBoxLayout(skeleton);
-    lines->setContentsMargins(0, 8, 0, 0);
+    lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(12);
-    lines->addWidget(kit::dashSkeleton(180, 20, 6, skeleton));
-    lines->addWidget(kit::dashSkeleton(320, 14, 6, skeleton));
-    for (int i = 0; i < kProgrammeSkeletonFields; ++i)
-        lines->addWidget(kit::dashSkeleton(std::nullopt, 64, 8, skeleton));
+    lines->addWidget(kit::dashSkeleton(108, 16, 6, skeleton), 0, Qt::AlignLeading);
+    lines->addWidget(kit::dashSkeleton(192, 16, 6, skeleton), 0, Qt::AlignLeading);
     return skeleton;
 }
 
@@ -718,10 +718,13 @@ QWidget *LoyaltyPage::signUpCard(QWidget *parent)
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);
     chipRow->addWidget(new kit::DashIcon(QStringLiteral("lock"), 14, chip));
-    QLabel *scopeName
-        = loyaltyLabel(m_branchName.value_or(t(QStringLiteral("settings.loyalty.wholeOrg"))),
-                       design::DashType::body(), c.text, chip);
-    scopeName->setWordWrap(false);
+    // One line, cut with an ellipsis: a long branch name leaves the tip its room.
+    auto *scopeName = new design::VeltoClippedText(
+        m_branchName.value_or(t(QStringLiteral("settings.loyalty.wholeOrg"))), chip);
+    scopeName->setObjectName(QStringLiteral("loyalty-scope-name"));
+    scopeName->setTextStyle(design::DashType::body());
+    scopeName->setColor(c.text);
+    scopeName->setMaxLines(1);
     chipRow->addWidget(scopeName, 1);
     if (row)
         chip->setMaximumWidth(256);

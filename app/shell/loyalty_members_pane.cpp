@@ -6,4 +6,8 @@ const platform::Provider<std::optional<LoyaltyMembersPaneMaker>> loyaltyMembersP
     "loyaltyMembersPaneProvider",
     [](const platform::Ref &) -> std::optional<LoyaltyMembersPaneMaker> { return std::nullopt; }};
 
+const platform::Provider<std::optional<LoyaltyMembersWarmer>> loyaltyMembersWarmerProvider{
+    "loyaltyMembersWarmerProvider",
+    [](const platform::Ref &) -> std::optional<LoyaltyMembersWarmer> { return std::nullopt; }};
+
 } // namespace velto::shell

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/provider.h"
+#include "platform/provider_container.h"
 
 #include <QString>
 
@@ -19,5 +20,11 @@ using LoyaltyMembersPaneMaker
     = std::function<QWidget *(const std::optional<QString> &branchId, QWidget *parent)>;
 
 extern const platform::Provider<std::optional<LoyaltyMembersPaneMaker>> loyaltyMembersPaneProvider;
+
+// Starts reading the first page the pane for the branch would show (its tab's intent).
+using LoyaltyMembersWarmer = std::function<void(platform::ProviderContainer &container,
+                                                const std::optional<QString> &branchId)>;
+
+extern const platform::Provider<std::optional<LoyaltyMembersWarmer>> loyaltyMembersWarmerProvider;
 
 } // namespace velto::shell

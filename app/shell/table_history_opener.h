@@ -34,6 +34,11 @@ struct TableHistoryOpener
 {
     // The history, ready to sit in a panel of the caller's; `context` is a widget of the app's.
     std::function<QWidget *(QWidget *context, const TableHistoryTarget &target)> panel;
+    // Reads ahead the branch's tables, so a later `warm` finds the table a row names.
+    std::function<void(QWidget *context, const QString &branchId)> prepare;
+    // Reads ahead the target's history when the branch's tables are at hand and name it once;
+    // nothing otherwise.
+    std::function<void(QWidget *context, const TableHistoryTarget &target)> warm;
 };
 
 extern const platform::Provider<std::optional<TableHistoryOpener>> tableHistoryOpenerProvider;

@@ -351,6 +351,8 @@ void WorkShiftDialog::buildNumbers()
 // half day has a value.
 void WorkShiftDialog::buildMore()
 {
+    // The kit's one disclosure look: its chevron turns over the kit's 220 ms, not 160 ms, and a
+    // hovered header darkens its words rather than tinting its row.
     m_more = qobject_cast<kit::DashDisclosure *>(form()->card(QStringLiteral("shift-more")));
     m_more->setOnToggle([this] {
         m_moreOpen = !m_moreOpen;

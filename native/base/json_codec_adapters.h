@@ -84,21 +84,8 @@ template<class E> struct UnitVariant
 
 // A date-time that may also name its offset with the word "UTC" (parse_rfc3339_or_utc_word);
 // written as any DateTime.
-struct DateTimeOrUtcWord
+struct DateTimeOrUtcWord : DateTimeTextCodec<&parse_rfc3339_or_utc_word>
 {
-    static constexpr std::string_view expecting = "an RFC 3339 date-time";
-    template<class Src> static void read(Src &src, DateTime &out)
-    {
-        if (src.peek() != Kind::String)
-            src.invalid_type(expecting);
-        std::string scratch;
-        const std::string_view text = src.read_string(scratch);
-        const auto parsed = parse_rfc3339_or_utc_word(text);
-        if (!parsed)
-            src.invalid_value(describe_string(text), expecting);
-        out = *parsed;
-    }
-    static void write(Writer &w, const DateTime &v) { Codec<DateTime>::write(w, v); }
 };
 
 // An optional member read through another codec `C` for its value; null and absent give none.

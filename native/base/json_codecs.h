@@ -211,7 +211,9 @@ template<> struct Codec<Uuid>
 
 // Date-times: RFC 3339 text with an offset, kept with the time and written back at it ("Z" for
 // a zero offset), so a body read and written again says the same local time.
-template<> struct Codec<DateTime>
+// A date-time as text, read by `Parse` (parse_rfc3339, or the reader that also takes "UTC" for
+// the offset); written in RFC 3339.
+template<std::optional<DateTime> (*Parse)(std::string_view)> struct DateTimeTextCodec
 {
     static constexpr std::string_view expecting = "an RFC 3339 date-time";
     template<class Src> static void read(Src &src, DateTime &out)
@@ -220,7 +222,7 @@ template<> struct Codec<DateTime>
             src.invalid_type(expecting);
         std::string scratch;
         const std::string_view text = src.read_string(scratch);
-        const auto parsed = parse_rfc3339(text);
+        const auto parsed = Parse(text);
         if (!parsed)
             src.invalid_value(describe_string(text), expecting);
         out = *parsed;
@@ -229,6 +231,10 @@ template<> struct Codec<DateTime>
     {
         w.string(format_rfc3339(v, Offset::KeepZ, Fraction::Auto));
     }
+};
+
+template<> struct Codec<DateTime> : DateTimeTextCodec<&parse_rfc3339>
+{
 };
 
 template<class T> struct Codec<std::optional<T>>

@@ -175,6 +175,14 @@ std::optional<DateTime> parse_rfc3339_or_utc_word(std::string_view text)
 {
     if (auto parsed = parse_rfc3339(text))
         return parsed;
+    const auto zulu = utc_word_as_z(text);
+    if (!zulu)
+        return std::nullopt;
+    return parse_rfc3339(*zulu);
+}
+
+std::optional<std::string> utc_word_as_z(std::string_view text)
+{
     if (text.size() < 3)
         return std::nullopt;
     const std::string_view word = text.substr(text.size() - 3);
@@ -187,7 +195,7 @@ std::optional<DateTime> parse_rfc3339_or_utc_word(std::string_view text)
     // A clock that already carries an offset ("...Z UTC") stays refused.
     if (clock.empty() || clock.back() < '0' || clock.back() > '9')
         return std::nullopt;
-    return parse_rfc3339(std::string(clock) + "Z");
+    return std::string(clock) + "Z";
 }
 
 std::int64_t to_unix_millis(Instant instant)

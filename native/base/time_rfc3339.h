@@ -71,6 +71,9 @@ struct Rfc3339Fields
 // The same, also taking the word "UTC" in any case, after a space or not, in place of the
 // offset ("2025-02-28 22:00:00 UTC", the service's other way of writing its times).
 [[nodiscard]] std::optional<DateTime> parse_rfc3339_or_utc_word(std::string_view text);
+// The text with a closing word "UTC" (any case, after a space or not) in place of an offset
+// written as "Z"; none when it does not end so, or its clock already carries an offset.
+[[nodiscard]] std::optional<std::string> utc_word_as_z(std::string_view text);
 
 [[nodiscard]] std::int64_t to_unix_millis(Instant instant);
 [[nodiscard]] Instant from_unix_millis(std::int64_t millis);

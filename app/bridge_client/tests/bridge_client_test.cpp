@@ -486,7 +486,8 @@ TEST(BridgeClientCalls, TheStoresAlertReachesTheUiThread)
     });
     QElapsedTimer waited;
     waited.start();
-    while (!listening.raised && told.empty() && waited.elapsed() < 20000)
+    // The core starts its check 20 seconds after opening.
+    while (!listening.raised && told.empty() && waited.elapsed() < 45000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const std::optional<StoreAlert> alert
         = listening.raised ? listening.raised

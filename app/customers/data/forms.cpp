@@ -54,6 +54,8 @@ state::FormSpec mergeForm()
 {
     state::FormSpec spec;
     spec.fields = {
+        // Merge with no one picked is refused under the picker, as the form host refuses any
+        // missing field, instead of a disabled button.
         state::textField(customerKeys::into, QStringLiteral("customers.mergeWith"))
             .required()
             .notSent(),
@@ -109,6 +111,7 @@ state::FormSpec adjustForm(const AdjustContext &context)
             .notSent(),
         state::numberField(customerKeys::amount, QStringLiteral("loyalty.adjustAmount"))
             .notSent()
+            // Read by the whole-number grammar: "12.0" is refused, never rounded to 12.
             .readsAs(state::NumberKind::Whole, adjustRules())
             .check([balance](const QVariant &value,
                              const state::FormDraft &draft) -> std::optional<QString> {

@@ -360,10 +360,46 @@ TEST(CustomerDialogs, TakenPhoneShowsOnItsFieldUntilTyped)
     const QString taken
         = harness.container->read(state::tProvider)(QStringLiteral("customers.errors.phoneTaken"));
     EXPECT_EQ(dialog->phoneField()->message(), taken);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->phoneField()->input()->editor());
     EXPECT_FALSE(dialog->saving());
     type(dialog->phoneField(), "0");
     settle();
     EXPECT_NE(dialog->phoneField()->message(), taken);
+}
+
+// A name the service holds past the limit is shown whole and refused until shortened.
+TEST(CustomerDialogs, ALongStoredNameIsRefusedUntilShortened)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.answer(QStringLiteral("PATCH /customers/c1"), kCustomer);
+    api::Customer customer;
+    customer.id = QStringLiteral("c1");
+    customer.name = QString(kCustomerNameMax + 10, QLatin1Char('m'));
+    harness.answer(QStringLiteral("GET /customers/c1"),
+                   QStringLiteral(R"({"customer":{"id":"c1","name":"%1","orders_count":0,
+                       "total_spent":0,"created_at":"2025-01-02T10:00:00Z",
+                       "updated_at":"2025-01-02T10:00:00Z"},"merged_from":[],"recent_orders":[]})")
+                       .arg(customer.name)
+                       .toStdString());
+    showCustomerDialog(harness.window.centralWidget(), *harness.container, customer, {});
+    auto *dialog = harness.dialog<CustomerDialog>("customer-dialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->nameField()->input()->text(), customer.name);
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("PATCH"), QStringLiteral("/customers/c1")).empty());
+    state::TranslateOptions options;
+    options.args["max"] = kCustomerNameMax;
+    EXPECT_EQ(dialog->nameField()->message(),
+              harness.container->read(state::tProvider)(QStringLiteral("customers.errors.nameLong"),
+                                                        options));
+    QWidget *editor = dialog->nameField()->input()->editor();
+    QTest::keyClick(editor, Qt::Key_End);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    dialog->submit();
+    settle();
+    EXPECT_EQ(harness.sent(QStringLiteral("PATCH"), QStringLiteral("/customers/c1")).size(), 1u);
 }
 
 // Cancel, close and Escape drop what was typed only once the user says so.
@@ -503,8 +539,13 @@ TEST(CustomerDialogs, AdjustPlacesTheServicesAskForAReasonUnderTheReason)
     const state::Translator t = harness.container->read(state::tProvider);
     EXPECT_EQ(dialog->reasonField()->message(),
               t(QStringLiteral("loyalty.errors.serverNoteRequired")));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->reasonField()->input()->editor());
     EXPECT_EQ(harness.dialog<AdjustDialog>("adjust-dialog"), dialog);
     EXPECT_FALSE(dialog->busy());
+    // Typing in the reason takes the mark away.
+    QTest::keyClicks(dialog->reasonField()->input()->editor(), QStringLiteral("d"));
+    settle();
+    EXPECT_FALSE(dialog->reasonField()->message().has_value());
 }
 
 // The amount is labelled with the unit named on its own; Arabic showed its dual ("two visits").
@@ -598,6 +639,55 @@ TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
         bodyOf(harness.sent(QStringLiteral("POST"), QStringLiteral("/customers/c2/merge")).front()),
         R"({"into":"c1"})");
     EXPECT_EQ(survivor, QStringLiteral("c1"));
+}
+
+// The search asks the service once typing pauses, with the trimmed text, never the duplicate.
+TEST(CustomerDialogs, MergeSearchAsksOnceTypingPauses)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.routes[QStringLiteral("GET /customers")] = [](const api::ApiRequest &request) {
+        const QString q = pages::testing::queryValue(request, QStringLiteral("q"));
+        return state::testing::jsonAnswer(
+            q.isEmpty() ? R"([{"id":"c1","name":"Mona","orders_count":0,"total_spent":0,
+                      "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+                     {"id":"c2","name":"Nour","orders_count":0,"total_spent":0,
+                      "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])"
+                        : R"([{"id":"c1","name":"Mona","orders_count":0,"total_spent":0,
+                      "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])");
+    };
+    api::Customer duplicate;
+    duplicate.id = QStringLiteral("c1");
+    duplicate.name = QStringLiteral("Mona");
+    showMergeDialog(harness.window.centralWidget(), *harness.container, duplicate, {});
+    auto *dialog = harness.dialog<MergeDialog>("merge-dialog");
+    ASSERT_TRUE(dialog);
+    dialog->picker()->activate();
+    settle();
+    auto *search = harness.window.findChild<kit::DashTextInput *>(QStringLiteral("merge-search"));
+    ASSERT_TRUE(search);
+    const auto reads = [&harness] {
+        std::vector<QString> qs;
+        for (const auto &request :
+             harness.sent(QStringLiteral("GET"), QStringLiteral("/customers")))
+            qs.push_back(pages::testing::queryValue(request, QStringLiteral("q")));
+        return qs;
+    };
+    ASSERT_EQ(reads(), std::vector<QString>{QString()});
+    EXPECT_EQ(dialog->options().size(), 1);
+    QTest::keyClicks(search->editor(), QStringLiteral(" mo "));
+    settle();
+    EXPECT_EQ(reads().size(), 1u); // nothing asked while typing
+    QTest::qWait(350);
+    settle();
+    EXPECT_EQ(reads(), (std::vector<QString>{QString(), QStringLiteral("mo")}));
+    // The duplicate is the only match: none to offer.
+    EXPECT_TRUE(dialog->options().isEmpty());
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(search->editor(), Qt::Key_Backspace);
+    QTest::qWait(350);
+    settle();
+    ASSERT_EQ(dialog->options().size(), 1);
+    EXPECT_EQ(dialog->options().front().id, QStringLiteral("c2"));
 }
 
 // A duplicate named by one unbroken 120-letter word: the notes naming it once a record is picked

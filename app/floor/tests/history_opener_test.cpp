@@ -76,6 +76,46 @@ shell::TableHistoryTarget targetOf(const pages::testing::AreaFixture &fixture,
     return target;
 }
 
+// Warming a row's history asks nothing until the branch's tables are at hand (prepare reads
+// them), then asks for the one table's history over the period; a label of two tables, nothing.
+TEST(FloorTableHistory, AWarmReadsTheOneTablesHistoryOnceTheTablesAreRead)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.answer(QStringLiteral("GET /floor/sections"), "[" + section("s1", "Main hall") + "]");
+    fixture.answer(QStringLiteral("GET /floor/tables"), "[" + table("t1", "T1", "s1") + ","
+                                                            + table("t2", "T2", "s1") + ","
+                                                            + table("t3", "T2", "s1") + "]");
+    fixture.answer(QStringLiteral("GET /floor/tables/t1/history"), kHistory);
+    const shell::DashArea area = floorArea();
+    fixture.start(QStringLiteral("en"), area.overrides);
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    const auto opener = fixture.container->read(shell::tableHistoryOpenerProvider);
+    ASSERT_TRUE(opener && opener->prepare && opener->warm);
+    const auto histories = [&fixture](const char *id) {
+        return fixture
+            .sent(QStringLiteral("GET"),
+                  QStringLiteral("/floor/tables/") + QString::fromLatin1(id) + "/history")
+            .size();
+    };
+    opener->warm(&window, targetOf(fixture, "Main hall", "T1"));
+    settle();
+    EXPECT_EQ(histories("t1"), 0u);
+    EXPECT_TRUE(fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables")).empty());
+    opener->prepare(&window, QStringLiteral("b1"));
+    settle();
+    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables")).size(), 1u);
+    opener->warm(&window, targetOf(fixture, "Main hall", "T1"));
+    settle();
+    ASSERT_EQ(histories("t1"), 1u);
+    const auto sent
+        = fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables/t1/history"));
+    EXPECT_EQ(pages::testing::queryValue(sent[0], QStringLiteral("from")).isEmpty(), false);
+    opener->warm(&window, targetOf(fixture, "Main hall", "T2"));
+    settle();
+    EXPECT_EQ(histories("t2") + histories("t3"), 0u);
+}
+
 TEST(FloorTableHistory, TheOneTableOfTheSectionAndLabelOverThePeriod)
 {
     struct Case

@@ -21,6 +21,7 @@
 #include "shell/customer_sheet_opener.h"
 #include "state/i18n/providers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -401,6 +402,32 @@ TEST_P(FloorPageTest, HandlesResizeAboutTheAnchorAndRotateInSteps)
     harness.canvas().move(centre + QPointF(100, 3), Qt::NoModifier);
     harness.canvas().release(Qt::NoModifier);
     EXPECT_EQ(body.geometry().geoOf(body.visibleTables().front()).rot, 90);
+}
+
+// Each shown table is told to assistive technology by its title and tone, where it stands, and
+// whether it is selected.
+TEST_P(FloorPageTest, TablesAreToldWithTheirToneAndSelection)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    FloorCanvas &canvas = harness.canvas();
+    harness.body().setSelection({QStringLiteral("t2")});
+    settle();
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(&canvas);
+    ASSERT_TRUE(surface);
+    ASSERT_GE(surface->childCount(), 3);
+    const state::Translator t = harness.container->read(state::tProvider);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *table = surface->child(i);
+        ASSERT_TRUE(table);
+        const QString id = canvas.inputs().tables.at(i).id;
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_TRUE(
+            table->text(QAccessible::Name)
+                .endsWith(QStringLiteral(" · ") + t(QStringLiteral("floor.tone_available"))));
+        EXPECT_EQ(table->state().selected, id == QStringLiteral("t2"));
+        const QRect box = canvas.tableBox(canvas.inputs().tables.at(i));
+        EXPECT_EQ(table->rect(), QRect(canvas.mapToGlobal(box.topLeft()), box.size()));
+    }
 }
 
 TEST_P(FloorPageTest, KeysStandAsideWhileTyping)

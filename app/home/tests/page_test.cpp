@@ -676,6 +676,17 @@ TEST(HomePageTest, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
             EXPECT_NE(card->findChild<kit::DashSavedNote *>(), nullptr);
         ASSERT_NE(note(), nullptr);
         const state::Translator t = harness.container->read(state::tProvider);
+        // The cards that could not load beside the marked ones say so in the page's language
+        // (their title was the kit's English one on the Arabic page).
+        const QList<kit::DashErrorState *> failedCards = shownErrors(harness.page);
+        ASSERT_FALSE(failedCards.isEmpty());
+        for (const kit::DashErrorState *failed : failedCards) {
+            QStringList texts;
+            for (const QLabel *label : failed->findChildren<QLabel *>())
+                texts << label->text();
+            EXPECT_TRUE(texts.contains(t(QStringLiteral("common.loadFailed"))))
+                << texts.join(u'|').toStdString();
+        }
         const QString words = t(QStringLiteral("shell.heldCard"));
         const QString before = words.left(words.indexOf(QStringLiteral("{{")));
         EXPECT_FALSE(before.trimmed().isEmpty());

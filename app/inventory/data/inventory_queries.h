@@ -1,6 +1,7 @@
 // The inventory area's reads: the organisation's suppliers and settings, a branch's counts, stock
 // and waste, an ingredient's movements at a branch; the paths they read and what the area's
-// writes make stale. Each list is the service's, in its order.
+// writes make stale. Each list is the service's, in its order. A failed read's words are every
+// area's: state::requestErrorText, shown once no retry is pending (state::failedFirst).
 #pragma once
 
 #include "api/client/inventory.h"

@@ -10,6 +10,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/disclosure_line.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -283,6 +284,31 @@ TEST(IngredientDialog, TheNameHasTheKeyboardWhenTheDialogShows)
         EXPECT_TRUE(name->input()->isAncestorOf(h.window.focusWidget()))
             << (h.window.focusWidget() ? h.window.focusWidget()->objectName().toStdString() : "");
     }
+}
+
+// The advanced line opens its fields under it and says it is open; opening them is no edit.
+TEST(IngredientDialog, TheAdvancedLineOpensItsFieldsAndTellsItIsExpanded)
+{
+    Harness h;
+    IngredientDialog *dialog = h.open(true);
+    ASSERT_TRUE(dialog);
+    auto *line
+        = dialog->findChild<kit::DashDisclosureLine *>(QStringLiteral("ingredient-advanced"));
+    auto *fields = dialog->findChild<QWidget *>(QStringLiteral("ingredient-advanced-fields"));
+    ASSERT_TRUE(line && fields);
+    EXPECT_EQ(line->height(), 44);
+    EXPECT_FALSE(fields->isVisible());
+    EXPECT_EQ(line->expanded(), std::optional<bool>(false));
+    line->activate();
+    settle();
+    EXPECT_TRUE(fields->isVisible());
+    EXPECT_TRUE(line->isOpen());
+    EXPECT_EQ(line->expanded(), std::optional<bool>(true));
+    EXPECT_FALSE(dialog->draft().dirty());
+    line->activate();
+    settle();
+    EXPECT_FALSE(fields->isVisible());
+    EXPECT_EQ(line->expanded(), std::optional<bool>(false));
 }
 
 TEST(IngredientDialog, ARetryAfterAFailedParMakesNoSecondCategoryOrItem)

@@ -25,6 +25,7 @@
 #include "kit/save_bar.h"
 #include "kit/select.h"
 #include "kit/table.h"
+#include "state/data/stale_paths.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
@@ -509,6 +510,48 @@ TEST(IngredientsPage, AHistoryOfAHundredThousandMovementsShowsTheFirstAndTellsTh
     ASSERT_TRUE(drawer);
     ASSERT_TRUE(drawer->history());
     pages::testing::expectFirstRowsAndTheRestTold(*drawer->history(), QStringLiteral("movement-m"));
+}
+
+// The history waits on four bars, not a word; the category is a badge under the titles, and it
+// and the titles follow the catalogue's newer copy of the ingredient.
+TEST(IngredientsPage, TheDrawersHistoryWaitsOnBarsAndItsTitlesFollowTheCatalogue)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /inventory/branches/b1/movements"), "[]");
+    const api::OrgIngredient oat = h.page->visible().front();
+    auto *drawer = new IngredientDrawer(*h.container, QStringLiteral("o1"), QStringLiteral("b1"),
+                                        oat, {}, nullptr);
+    platform::widgets::setProviderContainer(drawer, h.container.get());
+    drawer->show();
+    // Before the movements' answer.
+    auto *loading = drawer->findChild<QWidget *>(QStringLiteral("ingredient-history-loading"));
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 4);
+    EXPECT_EQ(loading->layout()->spacing(), 12);
+    settle();
+    EXPECT_FALSE(drawer->findChild<QWidget *>(QStringLiteral("ingredient-history-loading")));
+    EXPECT_TRUE(drawer->findChild<QWidget *>(QStringLiteral("ingredient-history-empty")));
+
+    auto *badge = drawer->findChild<kit::DashBadge *>(QStringLiteral("ingredient-drawer-category"));
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->label(), QStringLiteral("Milk"));
+    EXPECT_EQ(badge->tone(), design::DashTone::Neutral);
+    // Under the titles: below the subtitle, above the body's first box.
+    auto *onHandBox = drawer->findChild<QWidget *>(QStringLiteral("ingredient-drawer-on-hand"));
+    ASSERT_TRUE(onHandBox);
+    EXPECT_LT(badge->mapTo(drawer, QPoint(0, badge->height())).y(),
+              onHandBox->mapTo(drawer, QPoint(0, 0)).y());
+
+    std::string renamed = ingredientJson("oat", "Oat drink", "ml");
+    renamed.replace(renamed.find("\"category_name\":\"Milk\""),
+                    std::string("\"category_name\":\"Milk\"").size(),
+                    "\"category_name\":\"Plant milk\"");
+    h.answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), "[" + renamed + "]");
+    state::markStale(*h.container, stale::stock());
+    settle();
+    EXPECT_EQ(badge->label(), QStringLiteral("Plant milk"));
+    EXPECT_EQ(drawer->surface()->title(), QStringLiteral("Oat drink"));
+    delete drawer;
 }
 
 // The levels' bar stood at the drawer's bottom over the history while the room kept for it stood

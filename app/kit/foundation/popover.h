@@ -91,6 +91,7 @@ public:
     void setContentBuilder(ContentBuilder builder) { m_builder = std::move(builder); }
 
     [[nodiscard]] DashPopoverController *controller() const { return m_controller; }
+    [[nodiscard]] double maxHeight() const { return m_maxHeight; }
     [[nodiscard]] QWidget *surface() const;
     [[nodiscard]] bool isShown() const { return bool(m_entry); }
 

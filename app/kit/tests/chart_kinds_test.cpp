@@ -1,6 +1,7 @@
 // The report chart kinds: the nice step, horizontal bars, the scatter with its split lines and
 // the heatmap, each kept left to right in both directions.
 
+#include "kit/chart_fin.h"
 #include "kit/chart_hbars.h"
 #include "kit/chart_heatmap.h"
 #include "kit/chart_scatter.h"
@@ -8,6 +9,7 @@
 
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
 #include "platform/charts/view.h"
 
 #include <QApplication>
@@ -255,6 +257,119 @@ TEST(OpsBarChart, AThinnedAxisLabelsEveryStrideAndCutsToItsBox)
     // Unthinned, a label too long for its slot is cut with an ellipsis.
     chart.setThinLabels(false);
     EXPECT_TRUE(chart.categoryText(1).contains(QChar(0x2026)));
+}
+
+TEST(FinChart, LabelStepBarWidthAndScaleFollowTheWidth)
+{
+    const struct
+    {
+        const char *name;
+        double width;
+        int points;
+        double max;
+        int minStep;
+        double widest;
+        int step;
+        double bar;
+        double top;
+    } cases[] = {
+        // 24 hours, 40-pixel labels in 400 - 64: 7 fit, so every fourth; never below 3.
+        {"hours", 400, 24, 9, 3, 40, 4, 0.8 * 336 / 24, 10},
+        {"hours wide", 2000, 24, 9, 3, 40, 3, 56, 10},
+        {"weekdays", 2000, 7, 1234, 1, 40, 1, 56, 2000},
+        // 60 days on a narrow card: the bar keeps 3 pixels; 3 labels of 38 fit in 136, so every
+        // 20th.
+        {"many points", 200, 60, 0.4, 1, 30, 20, 3, 0.5},
+        {"all zero", 600, 5, 0, 1, 10, 1, 56, 1},
+        {"negative", 600, 5, -5, 1, 10, 1, 56, 1},
+        {"no points", 600, 0, 0, 1, 0, 1, 56, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FinChartLayout layout
+            = finChartLayout(c.width, c.points, c.max, 64, 56, c.minStep, c.widest);
+        EXPECT_EQ(layout.step, c.step);
+        EXPECT_NEAR(layout.barWidth, c.bar, 1e-9);
+        EXPECT_DOUBLE_EQ(layout.top, c.top);
+    }
+}
+
+TEST(FinChart, BarsOrALineLeftToRightWithTheirTooltipRows)
+{
+    velto::design::DashMotion::setReduced(true);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        FinChart chart;
+        chart.setLayoutDirection(direction);
+        chart.resize(464, FinChart::kHeight);
+        const QColor dot(10, 120, 200);
+        chart.setTipRows([dot](int point) {
+            FinTipRow cash;
+            cash.dot = dot;
+            cash.gap = true;
+            cash.label = QStringLiteral("Cash");
+            cash.value = QStringLiteral("EGP %1").arg(point);
+            FinTipRow total;
+            total.label = QStringLiteral("Revenue");
+            total.value = QStringLiteral("EGP 9");
+            total.strong = true;
+            return std::vector<FinTipRow>{total, cash};
+        });
+        chart.setData({"Sun", "Mon", "Tue"}, {80, 40});
+        chart.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(chart.line());
+        EXPECT_EQ(chart.barView()->layoutDirection(), Qt::LeftToRight);
+        const auto &bars = chart.barView()->data();
+        EXPECT_DOUBLE_EQ(bars.maxY, 100);
+        EXPECT_DOUBLE_EQ(bars.grid.horizontalInterval, 25);
+        EXPECT_EQ(bars.grid.dash, (QVector<qreal>{3, 3}));
+        EXPECT_EQ(bars.bottomTitles.reserved, FinChart::kAxisHeight);
+        EXPECT_EQ(bars.leftTitles.reserved, 64);
+        ASSERT_EQ(bars.groups.size(), 3u);
+        EXPECT_DOUBLE_EQ(bars.groups[2].rods[0].toY, 0);
+        EXPECT_TRUE(bars.groups[0].rods[0].squareBase);
+        EXPECT_EQ(bars.groups[0].rods[0].color, dashSeriesColor(&chart, 0));
+        EXPECT_EQ(bars.tooltip.rightToLeft, direction == Qt::RightToLeft);
+        EXPECT_LE(bars.tooltip.maxContentWidth + 2 * bars.tooltip.paddingX, 240);
+        // The label, the strong total on the next line, a blank line and the dotted method.
+        const auto spans = chart.tipSpans(1);
+        ASSERT_EQ(spans.size(), 8u);
+        EXPECT_EQ(spans[0].text, QStringLiteral("Mon"));
+        EXPECT_EQ(spans[1].text, QStringLiteral("\n"));
+        EXPECT_EQ(spans[3].font.weight(), velto::design::DashType::monoMedium().font().weight());
+        EXPECT_EQ(spans[4].text, QStringLiteral("\n\n"));
+        EXPECT_EQ(spans[5].text, QStringLiteral("● "));
+        EXPECT_EQ(spans[5].color, dot);
+        EXPECT_EQ(spans[6].text, QStringLiteral("Cash  "));
+        EXPECT_TRUE(spans[7].text.contains(QStringLiteral("EGP 1")));
+        EXPECT_EQ(spans[7].font.pixelSize() > 0 ? spans[7].font.pixelSize()
+                                                : int(spans[7].font.pointSizeF()),
+                  12);
+        const QImage image = rendered(&chart);
+        // Bar 0 stands at the left whatever the direction (slots of 400 / 3 from x 64).
+        EXPECT_TRUE(near(image.pixelColor(64 + 400 / 6, 200), dashSeriesColor(&chart, 0)));
+        EXPECT_FALSE(near(image.pixelColor(64 + 5 * 400 / 6, 200), dashSeriesColor(&chart, 0)));
+        hover(chart.barView(), QPoint(64 + 400 / 6, 200));
+        EXPECT_EQ(chart.selected(), std::optional<int>(0));
+
+        // A single point as a line runs its axis from 0 to 1, the area fading from 35 %.
+        chart.setLine(true);
+        chart.setData({"May"}, {5});
+        QApplication::processEvents();
+        const auto &line = chart.lineView()->data();
+        EXPECT_DOUBLE_EQ(line.minX, 0);
+        EXPECT_DOUBLE_EQ(line.maxX, 1);
+        ASSERT_EQ(line.lines.size(), 1u);
+        ASSERT_EQ(line.lines[0].spots.size(), 1u);
+        EXPECT_DOUBLE_EQ(line.lines[0].spots[0].x, 0);
+        ASSERT_TRUE(line.lines[0].areaColor);
+        EXPECT_NEAR(line.lines[0].areaColor->alphaF(), 0.35, 0.01);
+        EXPECT_TRUE(line.lines[0].areaFade);
+        EXPECT_FALSE(line.lines[0].showDots);
+        EXPECT_TRUE(chart.barView()->isHidden());
+    }
+    velto::design::DashMotion::followPlatform();
 }
 
 TEST(DashScatter, RangesAndSplitsFollowThePointsAndThresholds)

@@ -5,6 +5,7 @@
 #include "api/client/facade.h"
 #include "api/client/menu.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/format/menu_text.h"
 
 #include <stdexcept>
@@ -103,9 +104,11 @@ QCoro::Task<QString> duplicateMenuItem(platform::ProviderContainer &container, Q
 QCoro::Task<BulkOutcome<PastedRow>> createPastedItems(platform::ProviderContainer &container,
                                                       QString orgId,
                                                       QList<api::Category> categories,
-                                                      QList<PastedRow> rows)
+                                                      QList<PastedRow> rows,
+                                                      std::shared_ptr<state::WriteKeys> keys)
 {
-    const auto api = container.read(state::apiProvider);
+    keys->nextPress();
+    const auto api = state::apiWithWriteKeys(container.read(state::transportProvider), keys);
     std::function<QCoro::Task<void>(PastedRow)> create
         = [api, orgId, categories](PastedRow row) -> QCoro::Task<void> {
         const std::optional<QString> category = pasteCategoryId(row, categories);
@@ -124,6 +127,9 @@ QCoro::Task<BulkOutcome<PastedRow>> createPastedItems(platform::ProviderContaine
         (void)co_await api->menu().createMenuItem(request);
     };
     BulkOutcome<PastedRow> outcome = co_await runBulk<PastedRow>(std::move(rows), create);
+    // Kept while a row failed: its retry, or the same row pasted again, goes under the same key.
+    if (outcome.failed.isEmpty())
+        keys->clear();
     refreshCatalog(container);
     co_return outcome;
 }

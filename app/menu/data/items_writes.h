@@ -26,6 +26,10 @@ namespace velto::api {
 class DashboardApi;
 } // namespace velto::api
 
+namespace velto::state {
+class WriteKeys;
+} // namespace velto::state
+
 namespace velto::menu {
 
 // The longest name a menu item, add-on or category takes (a 5,000-character one squeezed the
@@ -48,10 +52,12 @@ inline constexpr int kMenuNameLength = 120;
 // Copies the item and switches the copy off; answers the copy's id.
 [[nodiscard]] QCoro::Task<QString> duplicateMenuItem(platform::ProviderContainer &container,
                                                      QString id);
-// Creates an item per row; a row whose category matches none fails without a request.
+// Creates an item per row, each under the key `keys` holds for its body, so a row sent again as it
+// was is made once; a row whose category matches none fails without a request.
 [[nodiscard]] QCoro::Task<BulkOutcome<PastedRow>>
 createPastedItems(platform::ProviderContainer &container, QString orgId,
-                  QList<api::Category> categories, QList<PastedRow> rows);
+                  QList<api::Category> categories, QList<PastedRow> rows,
+                  std::shared_ptr<state::WriteKeys> keys);
 
 } // namespace velto::menu
 

@@ -25,10 +25,12 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/exports/gather.h"
 #include "state/gateways/export.h"
 #include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 
 #include <QBuffer>
@@ -96,6 +98,11 @@ struct ItemsHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The writes sent through the transport (the pasted rows' keyed creates) reach the same
+        // demo service.
+        transport->handler = [server = server](const api::ApiRequest &request) {
+            return platform::testing::runTask(server->send(request));
+        };
         extra.push_back(state::apiProvider.overrideWithValue(api));
         open(language, std::move(extra));
         if (kitScope) {
@@ -542,6 +549,58 @@ TEST(MenuItemsPage, APasteCreatesTheGoodRowsAndItsRetryTakesOnlyTheFailedOne)
         std::find(toasts.begin(), toasts.end(),
                   std::make_pair(kit::DashToastKind::Error, QStringLiteral("0 created, 1 failed"))),
         toasts.end());
+}
+
+// The pasted rows' creates carried no key, so the retry of a row whose answer was lost made it a
+// second time. Each row goes under the key of its body, kept by the retry of the failed ones.
+TEST(MenuItemsPage, APastedRowWhoseAnswerWasLostIsMadeOnceByItsRetry)
+{
+    ItemsHarness h;
+    const QList<api::Category> categories
+        = platform::testing::runTask(h.api->menu().listCategories(*h.scope.orgId));
+    ASSERT_FALSE(categories.isEmpty());
+    auto service = std::make_shared<state::testing::KeyedWrites>();
+    service->run = [server = h.server](const api::ApiRequest &request) {
+        return platform::testing::runTask(server->send(request));
+    };
+    service->lose = 1;
+    h.transport->handler = state::testing::keyedHandler(service);
+    const int before = int(h.storedItems().size());
+    QList<PastedRow> rows;
+    for (const QString &name : {QStringLiteral("Pasted first"), QStringLiteral("Pasted second")}) {
+        PastedRow row;
+        row.insert(QStringLiteral("name"), name);
+        row.insert(QStringLiteral("base_price"), QStringLiteral("25"));
+        row.insert(QStringLiteral("category"), categories.first().name);
+        rows << row;
+    }
+    h.page->pasteItems(rows);
+    settle();
+    EXPECT_EQ(int(h.storedItems().size()), before + 2);
+    EXPECT_EQ(service->done, 2);
+    kit::DashToastLayer *layer = kit::DashToastLayer::of(&h.window, false);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->entries().size(), 1u);
+    EXPECT_EQ(layer->entries().front()->title, QStringLiteral("1 created, 1 failed"));
+    ASSERT_TRUE(layer->entries().front()->onAction);
+    layer->entries().front()->onAction();
+    settle();
+    // The retry was answered as the first send was: nothing made twice.
+    EXPECT_EQ(int(h.storedItems().size()), before + 2);
+    EXPECT_EQ(service->done, 2);
+    QStringList keys;
+    for (const api::ApiRequest &request : h.transport->requests)
+        if (request.method == QStringLiteral("POST")
+            && request.path == QStringLiteral("/menu-items"))
+            keys << request.headers.value(state::kIdempotencyHeader);
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_FALSE(keys[0].isEmpty());
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_TRUE(keys[2] == keys[0] || keys[2] == keys[1]);
+    // Once every row went through, the same rows pasted again are new items.
+    h.page->pasteItems(rows);
+    settle();
+    EXPECT_EQ(int(h.storedItems().size()), before + 4);
 }
 
 } // namespace

@@ -103,6 +103,14 @@ void EditorMenuBackend::sortOptions(json::object &group)
     group["options"] = std::move(list);
 }
 
+double EditorMenuBackend::quantityOf(const json::value *value)
+{
+    if (value && value->is_number())
+        return value->to_number<double>();
+    // The text this backend wrote a size recipe line's quantity as, not typed text.
+    return value && value->is_string() ? mockTextOf(value).toDouble() : 0.0;
+}
+
 void EditorMenuBackend::bad(const QString &message)
 {
     refuse(MockResponse::badRequest(message));
@@ -124,6 +132,21 @@ json::value bodyOr(const json::object &body, std::string_view key, json::value f
 {
     const json::value *value = body.if_contains(key);
     return value && !value->is_null() ? *value : fallback;
+}
+
+QString requiredQueryOrg(const MockRequest &request)
+{
+    const std::optional<QString> org = request.q(QStringLiteral("org_id"));
+    if (!org)
+        request.badRequest(QStringLiteral("Query deserialize error: missing field `org_id`"));
+    request.requireSameOrg(org);
+    return *org;
+}
+
+json::object objectOf(const json::object &body, std::string_view key)
+{
+    const json::value *value = body.if_contains(key);
+    return value && value->is_object() ? value->get_object() : json::object{};
 }
 
 bool beforeByOrderThenName(const json::object &a, const json::object &b, std::string_view key)

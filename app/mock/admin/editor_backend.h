@@ -55,6 +55,8 @@ public:
     [[nodiscard]] static boost::json::array options(const boost::json::object &group);
     // By sort (missing counts as 0), equal sorts by name.
     static void sortOptions(boost::json::object &group);
+    // A recipe line's stored quantity, a number or the decimal text a size line keeps; 0 otherwise.
+    [[nodiscard]] static double quantityOf(const boost::json::value *value);
     // 400 "Bad request: " + message, no code.
     [[noreturn]] static void bad(const QString &message);
 
@@ -77,6 +79,12 @@ void registerIfFree(MockServer &server, const QString &method, const QString &pa
 [[nodiscard]] boost::json::value bodyOr(const boost::json::object &body, std::string_view key,
                                         boost::json::value fallback);
 
+// The query's `org_id`, required and the caller's own.
+[[nodiscard]] QString requiredQueryOrg(const MockRequest &request);
+
+// The body's object under key; an empty one when it gives none.
+[[nodiscard]] boost::json::object objectOf(const boost::json::object &body, std::string_view key);
+
 // The sort of a row by a number key (missing counts as 0), ties by name.
 [[nodiscard]] bool beforeByOrderThenName(const boost::json::object &a, const boost::json::object &b,
                                          std::string_view key);
@@ -93,6 +101,19 @@ void registerOptionRecipeFallback(MockServer &server, std::shared_ptr<EditorMenu
 // cost_incomplete}.
 [[nodiscard]] boost::json::object recipeOutOf(const EditorMenuBackend &backend,
                                               const QString &sizeId);
+// The item's sizes by sort; an item without any gets its "one_size" size at its base price.
+[[nodiscard]] MockRows sizesOf(const EditorMenuBackend &backend, const boost::json::object &item);
+// The item with its active sizes, their recipes and costs (the studio's view).
+[[nodiscard]] boost::json::object studioOf(const EditorMenuBackend &backend,
+                                           const boost::json::object &item);
+// The item row with every size, its recipe rows and the add-on ids it allows.
+[[nodiscard]] boost::json::object fullOf(const EditorMenuBackend &backend,
+                                         const boost::json::object &item);
+// The options of the item's attached add-on groups that its links allow.
+[[nodiscard]] boost::json::array allowedAddonIds(const EditorMenuBackend &backend,
+                                                 const boost::json::object &item);
+// Menu items, their sizes, groups and picture.
+void registerItemFallbacks(MockServer &server, std::shared_ptr<EditorMenuBackend> backend);
 // The ingredient catalogue and its categories.
 void registerIngredientFallbacks(MockServer &server, std::shared_ptr<EditorMenuBackend> backend);
 

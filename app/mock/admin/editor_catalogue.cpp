@@ -61,12 +61,8 @@ MockResponse createPaymentMethod(EditorMenuBackend &backend, const MockRequest &
 MockResponse listCategories(EditorMenuBackend &backend, const MockRequest &request)
 {
     request.requireCap("menu.categories.read");
-    const std::optional<QString> org = request.q(QStringLiteral("org_id"));
-    if (!org)
-        request.badRequest(QStringLiteral("Query deserialize error: missing field `org_id`"));
-    request.requireSameOrg(org);
     MockRowQuery query;
-    query.filters["org_id"] = jsonString(*org);
+    query.filters["org_id"] = jsonString(requiredQueryOrg(request));
     query.where = live;
     MockRows rows = backend.table(kCategories).query(query);
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
@@ -92,10 +88,7 @@ MockResponse createCategory(EditorMenuBackend &backend, const MockRequest &reque
         const double order = mockNumber(row, "display_order").value_or(0.0);
         highest = highest ? std::max(*highest, order) : order;
     });
-    json::object translations;
-    if (const json::value *given = body.if_contains("name_translations");
-        given && given->is_object())
-        translations = given->get_object();
+    json::object translations = objectOf(body, "name_translations");
     translations["en"] = jsonString(name);
     json::object row;
     row["org_id"] = mockValueOrNull(body, "org_id");

@@ -46,14 +46,6 @@ QString realText(double value)
     return QString::fromLatin1(buffer.data(), end - buffer.data());
 }
 
-// A stored quantity: a text or a number; 0 otherwise.
-double realOf(const json::value *value)
-{
-    if (value && value->is_number())
-        return value->to_number<double>();
-    return value && value->is_string() ? mockTextOf(value).toDouble() : 0.0;
-}
-
 // The text a size recipe line stores its quantity as.
 QString quantityText(double value)
 {
@@ -140,7 +132,7 @@ MockResponse putOptionRecipe(EditorMenuBackend &backend, const MockRequest &requ
             const QString wasLabel = was ? mockField(*was, "size_label") : QString();
             if (was && mockField(*was, "ingredient_id") == ingredientId
                 && (wasLabel.isEmpty() ? std::nullopt : std::optional(wasLabel)) == label) {
-                previous = realOf(was->if_contains("quantity"));
+                previous = EditorMenuBackend::quantityOf(was->if_contains("quantity"));
                 break;
             }
         }
@@ -210,7 +202,7 @@ MockResponse putSizeRecipe(EditorMenuBackend &backend, const MockRequest &reques
         std::optional<double> previous;
         for (const MockRow &old : before)
             if (mockField(*old, "ingredient_id") == ingredientId) {
-                previous = realOf(old->if_contains("quantity"));
+                previous = EditorMenuBackend::quantityOf(old->if_contains("quantity"));
                 break;
             }
         const QString baseUnit = mockField(ingredient, "unit");
@@ -250,7 +242,7 @@ json::object recipeOutOf(const EditorMenuBackend &backend, const QString &sizeId
              [&sizeId](const json::object &row) { return mockField(row, "size_id") == sizeId; })) {
         const QString ingredientId = mockValueText(mockValueOrNull(*line, "ingredient_id"));
         const MockRow ingredient = ingredients.find(ingredientId);
-        const double quantity = realOf(line->if_contains("quantity"));
+        const double quantity = EditorMenuBackend::quantityOf(line->if_contains("quantity"));
         const std::optional<double> cost
             = ingredient ? mockNumber(*ingredient, "cost_per_unit") : std::nullopt;
         json::object out;

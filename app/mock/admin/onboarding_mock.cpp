@@ -263,13 +263,10 @@ void registerEditorFallbacks(MockServer &server, MockDb &db,
 {
     const auto backend = std::make_shared<EditorMenuBackend>(db, rules);
     registerCatalogueFallbacks(server, backend);
-    // The menu's own answers still stand in for the items and their sizes' recipes, and for the
-    // item editor's read of the packaging rules.
-    const MockRoutes routes = MockRoutes::standingIn(
-        server,
-        {"list_menu_items", "get_menu_item", "create_menu_item", "update_menu_item", "put_sizes",
-         "put_size_recipe", "put_modifier_groups", "upload_menu_item_image", "list_rules"});
-    menu::registerMenuAnswers(routes, db, rules);
+    registerItemFallbacks(server, backend);
+    registerRecipeFallbacks(server, backend);
+    // The menu's own answer still stands in for the item editor's read of the packaging rules.
+    menu::registerMenuAnswers(MockRoutes::standingIn(server, {"list_rules"}), db, rules);
     registerGroupFallbacks(server, backend);
     registerOptionRecipeFallback(server, backend);
     registerIngredientFallbacks(server, backend);

@@ -16,9 +16,7 @@ namespace json = boost::json;
 namespace {
 
 // The zones the demo service takes, sorted: GET /timezones lists them.
-const QStringList kOrgZones = {QStringLiteral("Africa/Cairo"),  QStringLiteral("Africa/Casablanca"),
-                               QStringLiteral("Africa/Tunis"),  QStringLiteral("Asia/Amman"),
-                               QStringLiteral("Asia/Beirut"),   QStringLiteral("Asia/Dubai"),
+const QStringList kOrgZones = {QStringLiteral("Africa/Cairo"),  QStringLiteral("Asia/Dubai"),
                                QStringLiteral("Asia/Kuwait"),   QStringLiteral("Asia/Qatar"),
                                QStringLiteral("Asia/Riyadh"),   QStringLiteral("Europe/Istanbul"),
                                QStringLiteral("Europe/London"), QStringLiteral("UTC")};

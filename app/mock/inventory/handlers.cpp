@@ -242,7 +242,9 @@ void registerInventorySettings(MockServer &server, MockDb &db)
             request.badRequest(QStringLiteral("slug may only contain a-z, 0-9 and _ (max 64)"));
         if (slug.isEmpty())
             slug = categorySlug(name);
-        // A name of no ASCII letter or digit (an Arabic one) is keyed by the organisation and name.
+        // Differs from the service, which refuses a name of no ASCII letter or digit ("Category
+        // name must contain a letter or digit") and so any Arabic-only name: that name is keyed
+        // by the organisation and name.
         if (slug.isEmpty())
             slug = QStringLiteral("cat_")
                    + mockUuid(org + QLatin1Char(':') + name).remove(u'-').left(8);
@@ -274,17 +276,17 @@ void registerInventorySettings(MockServer &server, MockDb &db)
         return value && value->is_number() ? value->to_number<double>() : 5.0;
     };
     server.onOperation("get_inventory_settings", [settingsOf](const MockRequest &request) {
+        request.requireCap("inventory.read");
         const QString org = request.param(QStringLiteral("org_id"));
         request.requireSameOrg(org);
-        request.requireCap("inventory.read");
         json::object answer;
         answer["stocktake_variance_threshold_pct"] = settingsOf(org);
         return MockResponse::ok(answer);
     });
     server.onOperation("update_inventory_settings", [database](const MockRequest &request) {
+        request.requireCap("inventory.adjust");
         const QString org = request.param(QStringLiteral("org_id"));
         request.requireSameOrg(org);
-        request.requireCap("inventory.adjust");
         const json::value *threshold
             = request.json().if_contains("stocktake_variance_threshold_pct");
         // Refused before anything is written: not a number, or outside 0 to 100.

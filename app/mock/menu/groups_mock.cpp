@@ -672,6 +672,8 @@ void registerGroupsMocks(const MockRoutes &server, MockDb &db,
         return
             [backend, member](const MockRequest &request) { return ((*backend).*member)(request); };
     };
+    // The item list, the full item, the studio view and the attachments of an item are the items'
+    // and the studio's own answers, which the catalogue registers first: no second form of them.
     server.onOperation("get_group_usage", handler(&GroupsBackend::usage));
     server.onOperation("create_group", handler(&GroupsBackend::createGroup));
     server.onOperation("patch_group", handler(&GroupsBackend::patchGroup));

@@ -103,6 +103,7 @@ private:
 void registerRecipesMocks(const MockRoutes &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<RecipesBackend>(db, std::move(rules));
+    // Creating a catalogue ingredient from a recipe editor is the inventory's own answer.
     server.onOperation("list_addon_ingredients", [backend](const MockRequest &request) {
         return backend->addonRecipe(request);
     });

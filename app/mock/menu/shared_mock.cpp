@@ -60,6 +60,8 @@ void registerSharedMenuMocks(const MockRoutes &server, MockDb &db,
                              std::shared_ptr<CatalogPort> rules)
 {
     MockDb *database = &db;
+    // The organisation's ingredient catalogue and its categories are the inventory's own answers:
+    // the menu keeps no second form of them.
     server.onOperation("list_categories", [database](const MockRequest &request) {
         const std::optional<QString> org = request.q(QStringLiteral("org_id"));
         request.requireSameOrg(org);

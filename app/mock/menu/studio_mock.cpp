@@ -28,6 +28,8 @@ void registerStudioMocks(const MockRoutes &server, MockDb &db,
     server.onOperation("preview_menu_item", handler(&StudioBackend::preview));
     server.onOperation("get_recipe_link", handler(&StudioBackend::getRecipeLink));
     server.onOperation("delete_recipe_link", handler(&StudioBackend::deleteRecipeLink));
+    // The item patch, duplication and picture are the items' own answers, registered first, and
+    // the ingredient patch is the inventory's: the studio keeps no second form of them.
     // Answered only where no other registrar answers them.
     const struct
     {

@@ -1,5 +1,6 @@
 #include "mock/reports/export_throttle.h"
 
+#include "mock/db.h"
 #include "mock/request.h"
 #include "mock/response.h"
 
@@ -7,14 +8,19 @@ namespace velto::mock::reports {
 
 namespace {
 
-bool isExport(const MockRequest &request)
+std::optional<QString> exportHeader(const MockRequest &request)
 {
     const api::ApiHeaders &headers = request.headers();
     auto found = headers.constFind(QStringLiteral("X-Velto-Export"));
     if (found == headers.constEnd())
         found = headers.constFind(QStringLiteral("x-velto-export"));
-    return found != headers.constEnd()
-           && (*found == QLatin1String("1") || *found == QLatin1String("true"));
+    return found != headers.constEnd() ? std::optional<QString>(*found) : std::nullopt;
+}
+
+bool isExport(const MockRequest &request)
+{
+    const std::optional<QString> value = exportHeader(request);
+    return value == QLatin1String("1") || value == QLatin1String("true");
 }
 
 } // namespace
@@ -39,6 +45,28 @@ void ExportThrottle::check(const MockRequest &request)
         QStringLiteral("That is 10 exports in a minute. Give it a moment and try again — each one "
                        "reads the whole filtered dataset."),
         QStringLiteral("EXPORT_RATE_LIMITED")));
+}
+
+void countMinuteExport(const MockRequest &request)
+{
+    if (exportHeader(request) != QLatin1String("1"))
+        return;
+    const qint64 minute = request.nowMs() / 60'000;
+    const QString id = personaName(request.persona()) + QLatin1Char(':') + QString::number(minute);
+    MockTable &budget = request.db().table(QStringLiteral("mock_export_budget"));
+    std::int64_t count = 1;
+    if (const MockRow row = budget.find(id)) {
+        const boost::json::value *stored = row->if_contains("count");
+        count += stored && stored->is_int64() ? stored->as_int64() : 0;
+        (*row)["count"] = count;
+        budget.changed();
+    } else {
+        budget.insert(boost::json::object{{"id", id.toStdString()}, {"count", count}}, false);
+    }
+    if (count > ExportThrottle::kLimit)
+        request.fail(MockResponse::error(
+            429, QStringLiteral("Too many exports just now. Try again in a minute."),
+            QStringLiteral("EXPORT_RATE_LIMITED"), 60));
 }
 
 } // namespace velto::mock::reports

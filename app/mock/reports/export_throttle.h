@@ -33,4 +33,9 @@ private:
     std::map<Persona, std::deque<qint64>> m_accepted;
 };
 
+// The channel breakdown's own budget: requests whose "X-Velto-Export" is exactly "1", counted in
+// "mock_export_budget" per persona and clock minute; from the 11th of a minute on, each is
+// refused with 429 "EXPORT_RATE_LIMITED", and a refused one still counts.
+void countMinuteExport(const MockRequest &request);
+
 } // namespace velto::mock::reports

@@ -122,10 +122,36 @@ void classifyLedgerRows(std::vector<json::object> &rows)
     }
 }
 
+namespace {
+
+// A share or an average to `places` decimals, halves away from zero.
+double roundedTo(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
+}
+
+} // namespace
+
 json::array peakPoints(MockDb &db, const std::vector<MockHeldRow> &orders, const QString &zone,
-                       bool hours, double days)
+                       bool hours, std::pair<qint64, qint64> period)
 {
     const QTimeZone timeZone = home::reportTimeZone(zone);
+    const QDate first = QDateTime::fromMSecsSinceEpoch(period.first, timeZone).date();
+    const QDate last = QDateTime::fromMSecsSinceEpoch(period.second, timeZone).date();
+    std::vector<double> days(hours ? 24 : 7, 1.0);
+    if (hours) {
+        const qint64 spanned = first.daysTo(last);
+        std::fill(days.begin(), days.end(), spanned > 0 ? double(spanned + 1) : 1.0);
+    } else if (first <= last) {
+        // Whole weeks give each weekday once; the days left over start at the first date's.
+        const qint64 dates = first.daysTo(last) + 1;
+        const int start = first.dayOfWeek() % 7;
+        for (int i = 0; i < 7; ++i) {
+            const qint64 occurs = dates / 7 + ((i - start + 7) % 7 < dates % 7 ? 1 : 0);
+            days[std::size_t(i)] = double(std::max<qint64>(1, occurs));
+        }
+    }
     std::vector<home::SalesSums> buckets(hours ? 24 : 7);
     const home::OrderLines lines(db);
     std::size_t position = 0;
@@ -146,23 +172,25 @@ json::array peakPoints(MockDb &db, const std::vector<MockHeldRow> &orders, const
         revenue += sums.totals.totalAmount;
         count += sums.totals.counted;
     }
-    const double perDay = std::max(1.0, days);
     json::array out;
     for (std::size_t i = 0; i < buckets.size(); ++i) {
         const home::SalesSums &sums = buckets[i];
+        const double perDay = days[i];
         json::object point;
         point["addons"] = sums.addonUnits;
-        point["avg_orders_per_day"] = std::round(double(sums.totals.counted) / perDay * 100) / 100;
+        point["avg_orders_per_day"] = roundedTo(double(sums.totals.counted) / perDay, 2);
         point["avg_revenue_per_day"]
             = qint64(std::llround(double(sums.totals.totalAmount) / perDay));
         point[hours ? "hour" : "day_of_week"] = qint64(i);
         point["discount"] = sums.totals.discount;
         point["line_items"] = sums.lineItems;
         point["orders"] = sums.totals.counted;
-        point["orders_pct"] = count > 0 ? double(sums.totals.counted) * 100.0 / double(count) : 0.0;
+        point["orders_pct"]
+            = count > 0 ? roundedTo(double(sums.totals.counted) * 100.0 / double(count), 1) : 0.0;
         point["revenue"] = sums.totals.totalAmount;
         point["revenue_pct"]
-            = revenue > 0 ? double(sums.totals.totalAmount) * 100.0 / double(revenue) : 0.0;
+            = revenue > 0 ? roundedTo(double(sums.totals.totalAmount) * 100.0 / double(revenue), 1)
+                          : 0.0;
         point["tax"] = sums.totals.tax;
         point["voided"] = sums.totals.voided;
         out.push_back(std::move(point));

@@ -74,9 +74,10 @@ marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> 
                    const std::vector<LedgerSuppression> &suppressions = {},
                    const std::vector<ReportPriceRun> &priceRuns = {});
 
-// The orders' sales in 24 hour buckets or 7 weekday buckets of the zone, each averaged over
-// `days`.
+// The orders' sales in 24 hour buckets or 7 weekday buckets of the zone. An hour averages over
+// the business dates the period spans, a weekday over the times it occurs among them (at least 1).
 [[nodiscard]] boost::json::array peakPoints(MockDb &db, const std::vector<MockHeldRow> &orders,
-                                            const QString &zone, bool hours, double days);
+                                            const QString &zone, bool hours,
+                                            std::pair<qint64, qint64> period);
 
 } // namespace velto::mock::reports

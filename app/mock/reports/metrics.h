@@ -1,10 +1,12 @@
-// The demo service's metrics query over the "tables" dataset: each dine-in sitting of the window
-// (its table, section, branch, seated time, covers and the order's total) grouped by what a widget
-// asks (branch or section with table, or the hour seated), with turns, covers, revenue and dwell.
-// Other datasets answer an error outcome, as the service does for one it does not know.
+// The demo service's metrics query over the "tables" dataset: each dine-in order that closed a
+// seated table in the period, grouped by the dimensions a widget asks for (table, section, branch,
+// hour, day, weekday) with the measures it asks for (turns, covers, revenue, dwell, tables used).
+// A widget the dataset cannot answer gets an error outcome of its own.
 #pragma once
 
 #include "mock/db.h"
+#include "mock/request.h"
+#include "mock/response.h"
 
 #include <boost/json/object.hpp>
 
@@ -13,28 +15,35 @@
 
 namespace velto::mock::reports {
 
-struct MockSittingRow
+// One order and the sitting it closed.
+struct MockTableFact
 {
     QString branchId;
-    QString branchName;
-    QString section;
+    QString branchName; // the seed branch's English name
+    QString tableId;
     QString table;
-    qint64 seatedAtMs = 0;
+    QString section; // "No section" for a table outside one
+    QString hour;    // the order's Cairo hour, "HH:00"
+    QString day;     // the order's Cairo date, "YYYY-MM-DD"
+    QString weekday; // the English name of that date's weekday
     qint64 covers = 0;
     qint64 revenue = 0;
-    double dwellMinutes = 0;
+    qint64 dwellMinutes = 0; // whole minutes from seated to the order
 };
 
-// The dine-in sittings of the branches' orders created within [from, to].
-[[nodiscard]] std::vector<MockSittingRow> mockSittings(MockDb &db,
-                                                       const std::vector<QString> &branchIds,
-                                                       std::optional<qint64> from,
-                                                       std::optional<qint64> to);
+// The sold dine-in orders of the branches created within [from, to] that closed a seated table.
+[[nodiscard]] std::vector<MockTableFact> mockTableFacts(MockDb &db,
+                                                        const std::vector<QString> &branchIds,
+                                                        std::optional<qint64> from,
+                                                        std::optional<qint64> to);
 
-// The answer of a metrics query body for the sittings; `days` is the window's length in days
-// (at least 1) and `zone` the zone hours are read in.
-[[nodiscard]] boost::json::object metricsAnswer(const boost::json::object &body,
-                                                const std::vector<MockSittingRow> &sittings,
-                                                double days, const QString &zone);
+// One widget's outcome: the rows of the spec's dimensions and measures, or {status: "error"}.
+// `period` is the body's period object, echoed.
+[[nodiscard]] boost::json::object tablesWidget(const boost::json::object &spec,
+                                               const std::vector<MockTableFact> &facts,
+                                               const boost::json::object &period);
+
+// POST /metrics/query.
+[[nodiscard]] MockResponse metricsQuery(const MockRequest &request, MockDb &db);
 
 } // namespace velto::mock::reports

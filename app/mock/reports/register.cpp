@@ -205,13 +205,14 @@ void registerFinancialMocks(MockServer &server,
             MockDb &db = tables(request);
             const QString branchId = request.param(QStringLiteral("branch_id"));
             const auto branches = home::reportBranches(request, db, branchId);
-            const Bound from = home::reportBound(request, QStringLiteral("from"));
-            const Bound to = home::reportBound(request, QStringLiteral("to"));
-            const qint64 end = to.value_or(request.nowMs());
-            const double days = from ? double(end - *from) / 86'400'000.0 : 30.0;
+            // The last 30 days up to now unless the period says otherwise.
+            const qint64 now = request.nowMs();
+            const qint64 from = home::reportBound(request, QStringLiteral("from"))
+                                    .value_or(now - 30 * 86'400'000LL);
+            const qint64 to = home::reportBound(request, QStringLiteral("to")).value_or(now);
             const QString zone = home::scopeZone(db, branchId, request.orgId());
             return MockResponse::ok(
-                peakPoints(db, home::ordersIn(db, branches, from, to), zone, hours, days));
+                peakPoints(db, home::ordersIn(db, branches, from, to), zone, hours, {from, to}));
         };
     };
     server.onOperation("branch_sales_peak_hours", peaks(true));
@@ -222,6 +223,8 @@ void registerFinancialMocks(MockServer &server,
         MockDb &db = tables(request);
         const auto branches
             = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
+        // Spent before the period is read, so a request with a bad period still counts.
+        countMinuteExport(request);
         const Bound from = home::reportBound(request, QStringLiteral("from"));
         const Bound to = home::reportBound(request, QStringLiteral("to"));
         return MockResponse::ok(channelBreakdown(rollups->of(db)->sumsIn(branches, from, to)));
@@ -318,43 +321,7 @@ void registerReportsMocks(MockServer &server, MockDb &db)
             window.db, home::ordersIn(window.db, window.branches, window.from, window.to), limit));
     });
     server.onOperation("run_metrics_query", [](const MockRequest &request) {
-        request.requireCap("orders.read");
-        MockDb &db = tables(request);
-        const json::object &body = request.json();
-        // A widget may name one branch; it must be one the persona sees.
-        if (const json::value *widgets = body.if_contains("widgets");
-            widgets && widgets->is_array())
-            for (const json::value &widget : widgets->as_array())
-                if (widget.is_object())
-                    if (const json::value *spec = widget.as_object().if_contains("spec");
-                        spec && spec->is_object())
-                        if (const json::value *branch = spec->as_object().if_contains("branch");
-                            branch && branch->is_string())
-                            (void)home::reportBranches(
-                                request, db,
-                                QString::fromUtf8(branch->as_string().data(),
-                                                  qsizetype(branch->as_string().size())));
-        const auto bound = [&](const char *key) -> Bound {
-            const json::value *period = body.if_contains("period");
-            const json::value *value
-                = period && period->is_object() ? period->as_object().if_contains(key) : nullptr;
-            if (!value || !value->is_string())
-                return std::nullopt;
-            const QDateTime at = QDateTime::fromString(
-                QString::fromUtf8(value->as_string().data(), qsizetype(value->as_string().size())),
-                Qt::ISODateWithMs);
-            if (!at.isValid())
-                request.badRequest(QStringLiteral("period: not a date and time"));
-            return at.toMSecsSinceEpoch();
-        };
-        const Bound from = bound("from");
-        const Bound to = bound("to");
-        const auto branches = home::reportBranches(request, db, kAllBranches);
-        const double days
-            = from ? double(to.value_or(request.nowMs()) - *from) / 86'400'000.0 : 30.0;
-        const QString zone = home::scopeZone(db, kAllBranches, request.orgId());
-        return MockResponse::ok(
-            metricsAnswer(body, mockSittings(db, branches, from, to), days, zone));
+        return metricsQuery(request, tables(request));
     });
 }
 

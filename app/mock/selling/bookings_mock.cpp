@@ -76,17 +76,14 @@ public:
         const api::BookingSettings settings = m_rules.settings(branch);
         const qint64 duration = settings.defaultDurationMinutes * kMillisPerMinute;
         const qint64 now = request.nowMs();
-        // Only the starts a booking could still take: a new one keeps the branch's notice, as
-        // create refuses inside it; an edit may keep a start whose booking has not ended.
-        const qint64 earliest
-            = exclude ? now - duration + 1 : now + settings.leadTimeMinutes * kMillisPerMinute;
         json::array grid;
         for (const qint64 start : mockSlotStarts(settings, *date)) {
-            if (start < earliest)
-                continue;
             const qint64 end = start + duration;
-            std::optional<QStringList> tables
-                = m_rules.pick(branch, settings, now, start, end, *party, section, exclude);
+            // A slot that has ended is listed as taken; one still running may be booked, as
+            // create takes a start in the past whose end is ahead. The notice is not applied.
+            std::optional<QStringList> tables;
+            if (end > now)
+                tables = m_rules.pick(branch, settings, now, start, end, *party, section, exclude);
             if (tables && settings.maxCoversPerSlot
                 && *settings.maxCoversPerSlot < *party + coversAt(branch, start, exclude))
                 tables.reset();
@@ -179,10 +176,6 @@ public:
         const qint64 end = start + duration * kMillisPerMinute;
         if (end <= now)
             request.badRequest(QStringLiteral("That time has already passed"));
-        // The branch's notice holds for a new booking as it does for the slots offered.
-        if (start < now + settings.leadTimeMinutes * kMillisPerMinute)
-            request.badRequest(QStringLiteral("Bookings need at least %1 minutes' notice")
-                                   .arg(settings.leadTimeMinutes));
         const bool force = body.force.value_or(false);
         QStringList tables;
         if (!body.tableIds) {

@@ -154,6 +154,8 @@ json::object CustomersBackend::settingsRow(const QString &orgId,
             return textAt(r, "org_id") == orgId && !has(r, "branch_id");
         }))
         return *row;
+    // One loyalty backend answers for the customers and the settings areas: the settings page's
+    // defaults ("Rewards", tax left out of earning, a stamp a line) are the ones kept.
     json::object defaults;
     defaults["org_id"] = jsonString(orgId);
     defaults["program_name"] = "Rewards";

@@ -656,7 +656,8 @@ void registerOrdersMocks(MockServer &server, MockDb &db, const SellingRules &rul
     // The overview area's report answers it when it is registered.
     answer("branch_delivery_sales", &OrdersHandlers::deliverySales, MockRole::Fallback);
     answer("get_delivery_order", &OrdersHandlers::deliveryOrder);
-    // The menu area owns it; the orders page's filters need an answer meanwhile.
+    // The ingredient catalogue is the inventory's own answer: the orders keep no fallback list of
+    // it. The menu area owns the menu items; the orders page's filters need an answer meanwhile.
     answer("list_menu_items", &OrdersHandlers::menuItems, MockRole::Fallback);
 }
 

@@ -78,7 +78,7 @@ struct ExcludeHarness : testing::OrdersFixture
         window.resize(1024, 768);
         auto *host = new QWidget;
         control = new pages::ExcludeItemsControl(*container, scope.orgId, ordersMenuItemsProvider,
-                                                 host);
+                                                 {}, host);
         window.setCentralWidget(host);
         window.show();
         testing::settle();
@@ -177,7 +177,7 @@ TEST_P(ExcludeControlTest, WithoutAnOrganisationNothingIsListedOrSaved)
     harness.transport->requests.clear(); // the first control may have warmed its list on focus
     auto *host = new QWidget;
     auto *control = new pages::ExcludeItemsControl(*harness.container, std::nullopt,
-                                                   ordersMenuItemsProvider, host);
+                                                   ordersMenuItemsProvider, {}, host);
     harness.window.setCentralWidget(host);
     testing::settle();
     control->trigger()->activate();

@@ -100,6 +100,41 @@ struct Harness
     }
 };
 
+// A text saved longer than its field now allows is shown and kept whole, for its check to refuse,
+// never cut as it is shown or by the next keystroke; once within the limit, typing stops there.
+TEST(FormView, ATextHeldPastItsLimitIsKeptWholeUntilShortened)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("label"), QStringLiteral("common.name")).maxLength(5),
+        state::textField(QStringLiteral("notes"), QStringLiteral("common.notes"))
+            .maxLength(5)
+            .lines(3, 6),
+    };
+    Harness h(std::move(spec));
+    h.draft.load(json::parse(R"({"label":"abcdefgh","notes":"abcdefgh"})").as_object());
+    settle();
+    for (const char *key : {"label", "notes"}) {
+        SCOPED_TRACE(key);
+        kit::DashTextField *field = h.view->textField(QString::fromLatin1(key));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->input()->text(), QStringLiteral("abcdefgh"));
+        QWidget *editor = field->input()->editor();
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        settle();
+        EXPECT_EQ(h.draft.text(QString::fromLatin1(key)), QStringLiteral("abcdefghx"));
+        EXPECT_TRUE(h.draft.checkMessage(QString::fromLatin1(key)).has_value());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, QStringLiteral("yz"));
+        settle();
+        EXPECT_EQ(h.draft.text(QString::fromLatin1(key)), QStringLiteral("abcde"));
+        EXPECT_FALSE(h.draft.checkMessage(QString::fromLatin1(key)).has_value());
+    }
+}
+
 // Every key stays in a money field: a text that does not read is refused, never read in part nor
 // cut to what the field would take ("12.555" saved as 12.55, a letter dropped).
 TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)

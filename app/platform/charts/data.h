@@ -41,6 +41,8 @@ struct LineBarData
     bool showDots = false;
     // Area between the line and the bottom of the chart.
     std::optional<QColor> areaColor;
+    // The area fades from `areaColor` at the top of the plot to transparent at its bottom.
+    bool areaFade = false;
     // Spot indexes that show the selection indicator.
     std::vector<int> indicators;
 };

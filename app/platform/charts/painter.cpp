@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -432,7 +433,8 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
             const QPolygonF &polygon = flattened;
             // Painting at one device pixel per unit (the usual case), the polygon is in pixels.
             const QPolygonF pixels = !raster || raster->identity() ? polygon : raster->map(polygon);
-            const bool ours = raster && rasterXOrdered(pixels);
+            // A fading area is QPainter's gradient; the raster fill is one colour.
+            const bool ours = raster && !line.areaFade && rasterXOrdered(pixels);
             if (ours) {
                 if (line.areaColor)
                     rasterFillUnder(*raster->image, pixels,
@@ -445,7 +447,16 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
                 // antialiasing.
                 painter.setRenderHint(QPainter::Antialiasing, false);
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(*line.areaColor);
+                if (line.areaFade) {
+                    QLinearGradient fade(QPointF(0, plot.top()), QPointF(0, plot.bottom()));
+                    QColor clear = *line.areaColor;
+                    clear.setAlpha(0);
+                    fade.setColorAt(0, *line.areaColor);
+                    fade.setColorAt(1, clear);
+                    painter.setBrush(fade);
+                } else {
+                    painter.setBrush(*line.areaColor);
+                }
                 fillAreaUnder(painter, polygon, plot.bottom());
                 painter.setRenderHint(QPainter::Antialiasing);
             }

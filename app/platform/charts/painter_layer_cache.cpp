@@ -33,7 +33,8 @@ bool sameLine(const LineBarData &a, const LineBarData &b)
     if (a.color != b.color || a.width != b.width || a.curved != b.curved
         || a.smoothness != b.smoothness || a.preventOvershoot != b.preventOvershoot
         || a.overshootThreshold != b.overshootThreshold || a.showDots != b.showDots
-        || a.areaColor != b.areaColor || a.spots.size() != b.spots.size())
+        || a.areaColor != b.areaColor || a.areaFade != b.areaFade
+        || a.spots.size() != b.spots.size())
         return false;
     for (std::size_t i = 0; i < a.spots.size(); ++i)
         if (!sameNumber(a.spots[i].x, b.spots[i].x) || !sameNumber(a.spots[i].y, b.spots[i].y))

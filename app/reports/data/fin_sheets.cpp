@@ -42,6 +42,7 @@ state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLe
              return state::ExportValue(state::textOr(t, key, *row.class_));
          },
          Type::Text, 12},
+        // A count sold is whole: written as an integer, never with two decimals.
         {t(QStringLiteral("reports.columns.sold")),
          [](const Row &row) { return state::ExportValue(std::int64_t(row.quantitySold)); },
          Type::Integer, 10},
@@ -79,14 +80,14 @@ state::ExcelSheet finChannelSheet(const state::Translator &t, QList<api::Channel
     data.columns = {
         {t(QStringLiteral("reports.channel.channel")),
          [t](const Row &row) { return state::ExportValue(channelLabel(t, row.channel)); },
-         Type::Text, 24},
+         Type::Text, 20},
         {t(QStringLiteral("reports.channel.orders")),
          [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); }, Type::Integer,
          12, true},
         {t(QStringLiteral("reports.channel.revenue")),
          [](const Row &row) { return state::moneyCell(row.revenue); }, Type::Money, 16, true},
         {t(QStringLiteral("reports.channel.avgOrder")),
-         [](const Row &row) { return state::moneyCell(row.avgOrderValue); }, Type::Money, 16},
+         [](const Row &row) { return state::moneyCell(row.avgOrderValue); }, Type::Money, 14},
     };
     data.rows = std::move(rows);
     data.totals = true;

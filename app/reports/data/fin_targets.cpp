@@ -17,7 +17,8 @@ std::optional<QString> refuseBadPercent(const QVariant &value, const state::Form
 {
     if (finPctValid(value.toString()))
         return std::nullopt;
-    // A decimal comma says what to type instead, as in every number field.
+    // The form host says a refusal under its field (not a bare invalid mark); a decimal comma
+    // says what to type instead, as in every number field.
     if (state::readPercent(value.toString(), finPctRules()).refusal
         == state::NumberRefusal::CommaDecimal)
         return QStringLiteral("common.forms.commaDecimal");

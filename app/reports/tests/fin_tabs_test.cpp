@@ -11,6 +11,8 @@
 #include "state/routes/route_tabs.h"
 
 #include "kit/buttons.h"
+#include "kit/chart_fin.h"
+#include "kit/charts.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/stats.h"
@@ -18,9 +20,13 @@
 #include "kit/tabs.h"
 
 #include "design/icons.h"
+#include "design/tokens/colors.h"
+#include "platform/charts/view.h"
 
 #include <QApplication>
 #include <QLabel>
+
+#include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +158,36 @@ TEST(FinancialStock, TheLoadingStripGoesWhenTheValuationAnswers)
     EXPECT_EQ(strips.front(), tab->strip());
     for (const kit::DashStatCard *card : tab->strip()->cards())
         EXPECT_FALSE(card->spec().loading);
+}
+
+// The valuation's strip is bounded to 672 on a window of 1024 or more, the whole width below.
+TEST(FinancialStock, TheValuationStripIsBoundedOnlyOnAWideWindow)
+{
+    StockHarness h;
+    h.open();
+    h.page->selectTab(FinTabs::valuation);
+    settle();
+    auto *tab = dynamic_cast<FinValuationTab *>(h.page->tabView());
+    ASSERT_NE(tab, nullptr);
+    for (const auto &[window, bounded] : {std::pair{1023, false}, {1024, true}, {700, false}}) {
+        SCOPED_TRACE(window);
+        h.window.resize(window, 900);
+        settle();
+        ASSERT_NE(tab->strip(), nullptr);
+        if (bounded) {
+            EXPECT_EQ(tab->strip()->maximumWidth(), 672);
+        } else {
+            EXPECT_EQ(tab->strip()->maximumWidth(), QWIDGETSIZE_MAX);
+            EXPECT_EQ(tab->strip()->width(), tab->width());
+        }
+    }
+    // A new answer builds a new strip: it takes the window's bound at once.
+    h.window.resize(1400, 900);
+    settle();
+    h.container->invalidate(finBranchValuationProvider(QStringLiteral("b1")));
+    settle();
+    ASSERT_NE(tab->strip(), nullptr);
+    EXPECT_EQ(tab->strip()->maximumWidth(), 672);
 }
 
 TEST(FinancialStock, WithoutABranchTheBranchScopeShowsNothingAndAsksNothing)
@@ -447,6 +483,177 @@ TEST(FinancialInsights, TheArrowPointsFromTheOldFigureToTheNewInTheRowsDirection
                                              ? QStringLiteral("arrow-left")
                                              : QStringLiteral("arrow-right"));
     }
+}
+
+// Which of the three charts is a line by granularity, what each plots, how often hours are
+// labelled, and the orders and discounts cards side by side only on a wide window.
+TEST(FinancialRevenue, EachGranularityDrawsItsChartsAndTheirTooltips)
+{
+    const char *series = R"([
+      {"addons":2,"discount":500,"line_items":9,"orders":4,"period":"2026-05-01","revenue":80000,
+       "revenue_by_method":{"card":30000,"cash":50000,"voucher":"x","mixed":0},"tax":0,"voided":0},
+      {"addons":0,"discount":0,"line_items":1,"orders":1,"period":"2026-05-02","revenue":100,
+       "revenue_by_method":[],"tax":0,"voided":0}])";
+    std::string hours = "[";
+    for (int h = 0; h < 24; ++h)
+        hours += std::string(h ? "," : "") + R"({"addons":1,"avg_orders_per_day":2.5,)"
+                 + R"("avg_revenue_per_day":)" + std::to_string(1000 + h) + R"(,"discount":70,)"
+                 + R"("hour":)" + std::to_string(h) + R"(,"line_items":3,"orders":10,)"
+                 + R"("orders_pct":4,"revenue":9000,"revenue_pct":5,"tax":0,"voided":0})";
+    hours += "]";
+    const char *days = R"([{"addons":1,"avg_orders_per_day":1.5,"avg_revenue_per_day":2000,
+      "day_of_week":0,"discount":300,"line_items":3,"orders":6,"orders_pct":50,"revenue":8000,
+      "revenue_pct":40,"tax":0,"voided":0}])";
+    struct Case
+    {
+        const char *gran;
+        bool lines[3];
+        int minStep;
+    };
+    const Case cases[] = {{"daily", {true, false, true}, 1},
+                          {"monthly", {false, false, true}, 1},
+                          {"peak_hours", {false, false, false}, 3},
+                          {"peak_days", {false, false, false}, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gran);
+        FinancialHarness h;
+        h.answer(QStringLiteral("GET /reports/branches/b1/sales/timeseries"), series);
+        h.answer(QStringLiteral("GET /reports/branches/b1/sales/peak-hours"), hours);
+        h.answer(QStringLiteral("GET /reports/branches/b1/sales/peak-days"), days);
+        h.open();
+        auto *tab = new FinRevenueTab(*h.container, QString::fromLatin1(c.gran), {});
+        h.window.setCentralWidget(tab);
+        settle();
+        const state::Translator t = h.container->read(state::tProvider);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            kit::FinChart *chart = tab->chart(i);
+            ASSERT_NE(chart, nullptr);
+            EXPECT_EQ(chart->line(), c.lines[i]);
+            for (int point = 0; point < int(tab->points().labels.size()); ++point) {
+                if (point % c.minStep != 0) {
+                    EXPECT_TRUE(chart->labelText(point).isEmpty());
+                }
+            }
+        }
+        const std::string_view gran(c.gran);
+        if (gran == "peak_hours") {
+            // Averages a day for revenue and orders, the period's total for discounts.
+            EXPECT_EQ(tab->points().revenue[3], 1003);
+            EXPECT_EQ(tab->points().orders[3], 2.5);
+            EXPECT_EQ(tab->points().discounts[3], 70);
+            EXPECT_GE(tab->chart(0)->layoutNow().step, 3);
+            const auto spans = tab->chart(1)->tipSpans(0);
+            QString text;
+            for (const auto &span : spans)
+                text += span.text;
+            EXPECT_TRUE(text.contains(t(QStringLiteral("reports.revenue.tip.avgPerDay"))));
+            EXPECT_TRUE(text.contains(QStringLiteral("2.5")));
+        }
+        if (gran == "daily") {
+            // Cash 500 before card 300, a blank line before the first method; the voucher's
+            // text and the zero mixed are left out, and a list of methods gives none.
+            const auto rows = finRevenueTip(
+                t, h.container->read(state::formatProvider), design::VeltoColors::of(tab),
+                api::TimeseriesPoint::fromJson(json::parse(series).as_array()[0].as_object()));
+            ASSERT_EQ(rows.size(), 6u);
+            EXPECT_TRUE(rows[0].strong);
+            EXPECT_EQ(rows[1].label, t(QStringLiteral("payments.cash")));
+            EXPECT_TRUE(rows[1].gap);
+            EXPECT_EQ(rows[1].dot, kit::finPaymentColor(design::VeltoColors::of(tab),
+                                                        QStringLiteral("cash"), 0));
+            EXPECT_EQ(rows[2].label, t(QStringLiteral("payments.card")));
+            EXPECT_FALSE(rows[2].gap);
+            EXPECT_TRUE(rows[3].gap);
+            EXPECT_EQ(
+                finRevenueTip(
+                    t, h.container->read(state::formatProvider), design::VeltoColors::of(tab),
+                    api::TimeseriesPoint::fromJson(json::parse(series).as_array()[1].as_object()))
+                    .size(),
+                4u);
+        }
+        // Side by side at 1280; one above the other at 700.
+        const auto *orders = tab->cards()[1];
+        const auto *discounts = tab->cards()[2];
+        EXPECT_EQ(orders->y(), discounts->y());
+        EXPECT_NEAR(orders->width(), discounts->width(), 1);
+        h.window.resize(700, 900);
+        settle();
+        EXPECT_GT(discounts->y(), orders->y());
+    }
+}
+
+TEST(FinancialRevenue, AnEmptyAnswerSaysNoDataAndAFailureOffersARetryOnEveryCard)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        FinancialHarness h;
+        if (fails)
+            h.routes[QStringLiteral("GET /reports/branches/b1/sales/timeseries")]
+                = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden"));
+            };
+        h.open();
+        auto *tab = new FinRevenueTab(*h.container, QStringLiteral("daily"), {});
+        h.window.setCentralWidget(tab);
+        settle(20);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(tab->chart(i), nullptr);
+            const QString name
+                = fails ? QStringLiteral("fin-chart-error") : QStringLiteral("fin-chart-empty");
+            const auto *shown = tab->cards()[std::size_t(i)]->findChild<QWidget *>(name);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->parentWidget()->height(), kit::FinChart::kHeight);
+        }
+        if (fails) {
+            const auto before = h.sent(QStringLiteral("GET"),
+                                       QStringLiteral("/reports/branches/b1/sales/timeseries"))
+                                    .size();
+            auto *error = tab->cards()[1]->findChild<kit::DashErrorState *>();
+            ASSERT_NE(error, nullptr);
+            error->retryButton()->activate();
+            settle(20);
+            EXPECT_GT(h.sent(QStringLiteral("GET"),
+                             QStringLiteral("/reports/branches/b1/sales/timeseries"))
+                          .size(),
+                      before);
+        }
+    }
+}
+
+// The channel chart is the report's bar chart: one bar of revenue a channel, at most 72 wide,
+// each bar's tooltip its revenue.
+TEST(FinancialRevenue, TheChannelChartIsBarsOfRevenueByChannel)
+{
+    FinancialHarness h;
+    h.open();
+    auto *tab = new FinChannelTab(*h.container);
+    h.window.setCentralWidget(tab);
+    settle();
+    kit::FinChart *chart = tab->chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(chart->line());
+    EXPECT_LE(chart->layoutNow().barWidth, 72);
+    EXPECT_GT(chart->layoutNow().barWidth, 56);
+    const auto &bars = chart->barView()->data();
+    ASSERT_EQ(bars.groups.size(), 2u);
+    EXPECT_DOUBLE_EQ(bars.groups[0].rods[0].toY, 500000);
+    // A channel without a name of its own shows its code.
+    EXPECT_EQ(chart->labelText(1), QStringLiteral("drone"));
+    const auto spans = chart->tipSpans(0);
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_TRUE(spans[3].text.contains(QStringLiteral("5,000")));
+    // The table names the channel in the medium type and its revenue as a strong figure.
+    const auto columns = tab->table()->visibleColumns();
+    ASSERT_EQ(columns.size(), 4u);
+    using Look = kit::DashCellPiece::Look;
+    ASSERT_TRUE(columns[0]->pieces);
+    EXPECT_EQ(columns[0]->pieces(0).pieces.at(0).look, Look::Medium);
+    ASSERT_TRUE(columns[2]->pieces);
+    const kit::DashCellPiece revenue = columns[2]->pieces(0).pieces.at(0);
+    EXPECT_EQ(revenue.look, Look::MonoStrong);
+    EXPECT_TRUE(revenue.text.startsWith(QChar(0x2066))) << revenue.text.toStdString();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "design/clipped_text.h"
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/stats.h"
@@ -30,6 +31,7 @@
 #include "state/scope/all_branches.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScrollBar>
 
@@ -433,6 +435,50 @@ TEST(FinancialPage, AFixOpensWhereTheSignalIsFixedAndRecordsItActed)
     EXPECT_EQ(json::parse(bodyOf(sent[0])).at("action").as_string(), "acted");
 }
 
+// The quadrant card: the halves named over the plot, one line for a reader naming the classes'
+// counts, a legend of marks, and a point's tooltip of its figures.
+TEST(FinancialPage, TheQuadrantNamesItsHalvesCountsAndPointFigures)
+{
+    FinancialHarness h;
+    h.open();
+    const state::Translator t = h.container->read(state::tProvider);
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    const auto report = api::MarginLedgerReport::fromJson(json::parse(kLedger).as_object());
+    QWidget context;
+    std::unique_ptr<QWidget> card(finQuadrantCard(t, format, report.rows, &context));
+    auto *plot = card->findChild<QWidget *>(QStringLiteral("fin-quadrant-plot"));
+    ASSERT_NE(plot, nullptr);
+    // The two rows with a cost and a class: a star and a dog.
+    const QString summary = plot->accessibleName();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("2 "))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("1 star"))) << summary.toStdString();
+    auto *halves = card->findChild<QWidget *>(QStringLiteral("fin-quadrant-halves"));
+    ASSERT_NE(halves, nullptr);
+    const auto captions = halves->findChildren<QLabel *>();
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_EQ(captions[0]->text(), t(QStringLiteral("reports.quadrant.challengesDogs")));
+    EXPECT_EQ(halves->layout()->contentsMargins().left(), 64);
+    auto *legend = card->findChild<QWidget *>(QStringLiteral("fin-quadrant-legend"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->findChildren<QLabel *>().size(), 4);
+
+    // Latte (large) at 40 of 55 units with a margin of 2,400 over 40: 60 a unit.
+    const FinQuadrant quadrant = finQuadrant(report.rows);
+    const FinQuadrantPoint &latte = quadrant.points.front();
+    const kit::DashScatterTip tip = finQuadrantTip(t, format, report.rows.at(latte.row), latte);
+    EXPECT_EQ(tip.title, QStringLiteral("Latte <b>"));
+    EXPECT_FALSE(tip.beside.isEmpty());
+    EXPECT_EQ(tip.line, t(QStringLiteral("reports.class.star")));
+    ASSERT_EQ(tip.rows.size(), 5u);
+    EXPECT_TRUE(tip.rows[0].strong);
+    EXPECT_EQ(tip.rows[0].value, format.fmtMoney(state::Piastres(6000)));
+    EXPECT_TRUE(tip.rows[1].strong);
+    EXPECT_FALSE(tip.rows[2].strong);
+    // A single size says none beside the name.
+    const FinQuadrantPoint &tart = quadrant.points.back();
+    EXPECT_TRUE(finQuadrantTip(t, format, report.rows.at(tart.row), tart).beside.isEmpty());
+}
+
 struct TargetForm
 {
     FinancialHarness &h;
@@ -460,6 +506,43 @@ struct TargetForm
         return out;
     }
 };
+
+// The trigger is a 44-high link named by its text; the form shows a bar a field until the first
+// answer, and a failed read still leaves the fields to type in.
+TEST(FinancialPage, TheTargetFormWaitsWithABarAFieldAndAFailedReadLeavesTheFields)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        FinancialHarness h;
+        if (fails)
+            h.routes[QStringLiteral("GET /insights/margin-target")] = [](const api::ApiRequest &) {
+                throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden"));
+                return state::testing::jsonAnswer("{}");
+            };
+        h.open();
+        FinTargetEditor *editor = h.profitability()->targetEditor();
+        ASSERT_NE(editor, nullptr);
+        FinTargetTrigger *trigger = editor->trigger();
+        EXPECT_GE(trigger->height(), 44);
+        EXPECT_EQ(trigger->accessibleName(), trigger->label());
+        EXPECT_TRUE(trigger->label().contains(QStringLiteral("65")));
+        editor->toggle();
+        ASSERT_NE(editor->form(), nullptr);
+        auto *loading = editor->form()->findChild<QWidget *>(QStringLiteral("fin-target-loading"));
+        ASSERT_NE(loading, nullptr);
+        // A branch in scope: one bar for the shop's default, one for the branch's override.
+        EXPECT_EQ(loading->findChildren<QWidget *>(QStringLiteral("fin-target-loading-bar")).size(),
+                  2);
+        EXPECT_FALSE(loading->isHidden());
+        EXPECT_TRUE(editor->form()->view()->isHidden());
+        settle(20);
+        ASSERT_NE(editor->form(), nullptr);
+        EXPECT_TRUE(loading->isHidden());
+        EXPECT_FALSE(editor->form()->view()->isHidden());
+        EXPECT_EQ(editor->form()->view()->draft().text(QStringLiteral("org")),
+                  fails ? QString() : QStringLiteral("65"));
+    }
+}
 
 TEST(FinancialPage, TheTargetFormWritesTheShopDefaultThenTheBranch)
 {

@@ -8,6 +8,7 @@
 #include "reports/ops_views.h"
 #include "reports/tests/beside_sidebar.h"
 
+#include "pages/exclude_items.h"
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
 
@@ -17,6 +18,8 @@
 #include "kit/buttons.h"
 #include "kit/chart_hbars.h"
 #include "kit/chart_vbars.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/press.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -24,6 +27,7 @@
 #include "shell/customer_sheet_opener.h"
 #include "shell/table_history_opener.h"
 #include "state/data/core_providers.h"
+#include "state/data/excluded_items.h"
 #include "state/exports/gather.h"
 #include "state/ports/till.h"
 #include "state/routes/route_tabs.h"
@@ -328,6 +332,63 @@ TEST(OperationsPage, TheOverviewOffersTheExcludedItemsOnItsItemsFigure)
     EXPECT_TRUE(exclude->isVisible());
 }
 
+// Resting on a row of the excluded-items list reads the report as its press would leave it; on
+// the clear button, the report without exclusions.
+TEST(OperationsPage, TheExcludedItemsListReadsTheReportItsPressWouldMake)
+{
+    OperationsHarness h;
+    h.answer(QStringLiteral("GET /reports/branches/b1/sales"),
+             R"({"branch_id":"b1","branch_name":"B1","by_category":[],"revenue_by_method":{},
+                 "subtotal":0,"top_items":[],"total_discount":0,"total_orders":4,
+                 "total_revenue":1000,"total_tax":100,"voided_orders":0})");
+    const auto item = [](const char *id, const char *name) {
+        return std::string(R"({"id":")") + id + R"(","name":")" + name
+               + R"(","base_price":4500,"created_at":"2026-01-01T00:00:00Z",)"
+               + R"("description_translations":{},"is_active":true,"name_translations":{},)"
+               + R"("org_id":"o1","updated_at":"2026-01-01T00:00:00Z"})";
+    };
+    h.answer(QStringLiteral("GET /menu-items"),
+             "[" + item("m1", "Latte") + "," + item("m2", "Tea") + "]");
+    h.open();
+    h.container->notifier(state::excludedItemsProvider(QStringLiteral("o1")))
+        .set({QStringLiteral("m1")});
+    h.page->selectTab(OpsTabs::overview);
+    settle();
+    auto *control = dynamic_cast<pages::ExcludeItemsControl *>(
+        h.find<QWidget>(QStringLiteral("ops-exclude")));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->popover()->maxHeight(), 480);
+    control->trigger()->activate();
+    settle();
+    const auto excludes = [&h] {
+        QStringList out;
+        for (const api::ApiRequest &request :
+             h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/sales")))
+            out << queryValue(request, QStringLiteral("exclude_items"));
+        return out;
+    };
+    auto *tea = h.find<kit::DashPressable>(QStringLiteral("exclude-items-m2"));
+    ASSERT_NE(tea, nullptr);
+    tea->fireIntent();
+    settle();
+    EXPECT_TRUE(excludes().contains(QStringLiteral("m1,m2")))
+        << excludes().join(u' ').toStdString();
+    EXPECT_FALSE(excludes().contains(QString()));
+    auto *latte = h.find<kit::DashPressable>(QStringLiteral("exclude-items-m1"));
+    ASSERT_NE(latte, nullptr);
+    latte->fireIntent();
+    settle();
+    // Latte's press would leave nothing excluded: the report without the parameter.
+    EXPECT_TRUE(excludes().contains(QString())) << excludes().join(u' ').toStdString();
+    const qsizetype before = excludes().size();
+    auto *clear = h.find<kit::DashButton>(QStringLiteral("exclude-items-clear"));
+    ASSERT_NE(clear, nullptr);
+    clear->fireIntent();
+    settle();
+    // Already read: the warm-up asks nothing again within the cache's freshness.
+    EXPECT_EQ(excludes().size(), before);
+}
+
 // Six figures in one row beside the sidebar at 1280 shortened the table revenue ("677,545" for
 // 677,544.50 in Arabic) and the overview's revenue. Every figure and label of either tab's strip
 // shows whole, in either language, there and on a narrow window.
@@ -480,6 +541,56 @@ TEST(OperationsPage, ATablesGuestOpensTheReportsOwnSheetWithoutTheCustomersArea)
     EXPECT_EQ(sheet->parentWidget()->width(), kOpsSheetWidth);
     // The warm read served the sheet.
     EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/customers/c1")).size(), 1u);
+}
+
+// The tables tab reads the branch's floor tables ahead while it shows, and a row's intent reads
+// ahead the history of that row's table; across all branches neither is asked.
+TEST(OperationsPage, ATablesRowReadsItsHistoryAheadOnIntent)
+{
+    for (const bool branch : {true, false}) {
+        SCOPED_TRACE(branch);
+        struct Harness : OperationsHarness
+        {
+            std::shared_ptr<QStringList> prepared = std::make_shared<QStringList>();
+            std::shared_ptr<std::vector<shell::TableHistoryTarget>> warmed
+                = std::make_shared<std::vector<shell::TableHistoryTarget>>();
+            [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
+            {
+                shell::TableHistoryOpener opener;
+                opener.panel = [](QWidget *, const shell::TableHistoryTarget &) {
+                    return static_cast<QWidget *>(new QLabel);
+                };
+                opener.prepare
+                    = [prepared = prepared](QWidget *, const QString &id) { *prepared << id; };
+                opener.warm
+                    = [warmed = warmed](QWidget *, const shell::TableHistoryTarget &target) {
+                          warmed->push_back(target);
+                      };
+                return {shell::tableHistoryOpenerProvider.overrideWithValue(
+                    std::optional<shell::TableHistoryOpener>(opener))};
+            }
+        } h;
+        if (!branch)
+            h.scope.branchId.reset();
+        h.open();
+        auto *view = dynamic_cast<OpsTablesView *>(h.page->tabView());
+        ASSERT_NE(view, nullptr);
+        platform::testing::settleUntil([view] { return !view->table()->processed().empty(); },
+                                       std::chrono::seconds(5));
+        view->warmTable(1);
+        settle();
+        if (!branch) {
+            EXPECT_TRUE(h.prepared->isEmpty());
+            EXPECT_TRUE(h.warmed->empty());
+            continue;
+        }
+        EXPECT_EQ(*h.prepared, QStringList{QStringLiteral("b1")});
+        ASSERT_EQ(h.warmed->size(), 1u);
+        EXPECT_EQ(h.warmed->front().branchId, QStringLiteral("b1"));
+        EXPECT_EQ(h.warmed->front().section, view->shownRows().at(1).section);
+        EXPECT_EQ(h.warmed->front().label, view->shownRows().at(1).table);
+        EXPECT_EQ(h.warmed->front().from, h.scope.range.from());
+    }
 }
 
 } // namespace

@@ -143,6 +143,50 @@ void finishProgramBody(const LoyaltyProgramScope &scope, json::object &body,
             keepLoadedKey(body, scope.loaded, kept);
 }
 
+std::vector<state::FieldCard> programCards()
+{
+    // The programme's parts, each a card: who it is, what guests collect and its limits, how
+    // they join and what they are sent, and the pass.
+    const auto card = [](const char *name, QStringList keys, const char *title, const char *hint,
+                         std::vector<state::FieldCard::Block> blocks = {}) {
+        state::FieldCard made;
+        made.blocks = std::move(blocks);
+        made.name = QString::fromLatin1(name);
+        made.keys = std::move(keys);
+        made.titleKey = title ? QString::fromLatin1(title) : QString();
+        made.hintKey = hint ? QString::fromLatin1(hint) : QString();
+        made.spacing = 20;
+        return made;
+    };
+    return {
+        card("loyalty-identity",
+             {QStringLiteral("enabled"), QStringLiteral("program_name"),
+              QStringLiteral("program_name_ar")},
+             nullptr, nullptr),
+        card("loyalty-collecting",
+             {QStringLiteral("mode"), QStringLiteral("earn_egp_per_point"),
+              QStringLiteral("earn_on_discounted"), QStringLiteral("earn_include_tax"),
+              QStringLiteral("stamp_per_line_item"), QStringLiteral("default_reward_cost"),
+              QStringLiteral("reward_any_item"), QStringLiteral("balance_cap_enabled"),
+              QStringLiteral("balance_cap"), QStringLiteral("max_rewards_per_order")},
+             "settings.loyalty.whatTheyCollect", "settings.loyalty.whatTheyCollectHint"),
+        card("loyalty-signup",
+             {QStringLiteral("require_otp"), QStringLiteral("birthday_enabled"),
+              QStringLiteral("birthday_reward_amount"), QStringLiteral("birthday_message"),
+              QStringLiteral("birthday_message_ar"), QStringLiteral("winback_enabled"),
+              QStringLiteral("winback_reward_amount"), QStringLiteral("winback_message")},
+             "settings.loyalty.signUp", "settings.loyalty.signUpHint",
+             // What each switch turns on stands in a bordered block under it.
+             {{QStringLiteral("loyalty-birthday-block"),
+               {QStringLiteral("birthday_reward_amount"), QStringLiteral("birthday_message"),
+                QStringLiteral("birthday_message_ar")}},
+              {QStringLiteral("loyalty-winback-block"),
+               {QStringLiteral("winback_reward_amount"), QStringLiteral("winback_message")}}}),
+        card("loyalty-passes", {QStringLiteral("terms")}, "settings.loyalty.passes",
+             "settings.loyalty.passesHint"),
+    };
+}
+
 } // namespace
 
 std::optional<qint64> loyaltyCount(const QString &text)
@@ -238,6 +282,8 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
             .countingWhile(flagOn("birthday_enabled"))
             .placeholder(QStringLiteral("settings.loyalty.birthdayGiftNone"))
             .hint(QStringLiteral("settings.loyalty.birthdayGiftHint")),
+        // The messages take two to four lines, not one: a greeting is a sentence or two, read
+        // whole.
         nullableTextField("birthday_message", "settings.loyalty.birthdayMessage")
             .lines(2, 4)
             .maxLength(500)
@@ -264,46 +310,7 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
             .hint(QStringLiteral("settings.loyalty.winbackMessageHint")),
         nullableTextField("terms", "settings.loyalty.terms").lines(2, 6).maxLength(2000),
     };
-    // The programme's parts, each a card: who it is, what guests collect and its limits, how
-    // they join and what they are sent, and the pass.
-    const auto card = [](const char *name, QStringList keys, const char *title, const char *hint,
-                         std::vector<state::FieldCard::Block> blocks = {}) {
-        state::FieldCard made;
-        made.blocks = std::move(blocks);
-        made.name = QString::fromLatin1(name);
-        made.keys = std::move(keys);
-        made.titleKey = title ? QString::fromLatin1(title) : QString();
-        made.hintKey = hint ? QString::fromLatin1(hint) : QString();
-        made.spacing = 20;
-        return made;
-    };
-    spec.cards = {
-        card("loyalty-identity",
-             {QStringLiteral("enabled"), QStringLiteral("program_name"),
-              QStringLiteral("program_name_ar")},
-             nullptr, nullptr),
-        card("loyalty-collecting",
-             {QStringLiteral("mode"), QStringLiteral("earn_egp_per_point"),
-              QStringLiteral("earn_on_discounted"), QStringLiteral("earn_include_tax"),
-              QStringLiteral("stamp_per_line_item"), QStringLiteral("default_reward_cost"),
-              QStringLiteral("reward_any_item"), QStringLiteral("balance_cap_enabled"),
-              QStringLiteral("balance_cap"), QStringLiteral("max_rewards_per_order")},
-             "settings.loyalty.whatTheyCollect", "settings.loyalty.whatTheyCollectHint"),
-        card("loyalty-signup",
-             {QStringLiteral("require_otp"), QStringLiteral("birthday_enabled"),
-              QStringLiteral("birthday_reward_amount"), QStringLiteral("birthday_message"),
-              QStringLiteral("birthday_message_ar"), QStringLiteral("winback_enabled"),
-              QStringLiteral("winback_reward_amount"), QStringLiteral("winback_message")},
-             "settings.loyalty.signUp", "settings.loyalty.signUpHint",
-             // What each switch turns on stands in a bordered block under it.
-             {{QStringLiteral("loyalty-birthday-block"),
-               {QStringLiteral("birthday_reward_amount"), QStringLiteral("birthday_message"),
-                QStringLiteral("birthday_message_ar")}},
-              {QStringLiteral("loyalty-winback-block"),
-               {QStringLiteral("winback_reward_amount"), QStringLiteral("winback_message")}}}),
-        card("loyalty-passes", {QStringLiteral("terms")}, "settings.loyalty.passes",
-             "settings.loyalty.passesHint"),
-    };
+    spec.cards = programCards();
     spec.sideBySide = {{{QStringLiteral("program_name"), QStringLiteral("program_name_ar")}, 480}};
     spec.finishBody
         = [scope = std::move(scope)](json::object &body, const state::FormDraft &draft) {

@@ -281,6 +281,27 @@ TEST(LoyaltyPageTest, TheMembersTabIsTheCustomersPaneForTheBranchOrRestricted)
     EXPECT_EQ(*askedFor, std::nullopt); // the whole organisation's members
 }
 
+// The members tab's intent warms through the customers area's warmer, for the page's scope.
+TEST(LoyaltyPageTest, TheMembersTabsIntentWarmsTheMembersOfTheScope)
+{
+    std::vector<std::optional<QString>> warmed;
+    LoyaltyHarness h(kOwner);
+    h.extra.push_back(
+        shell::loyaltyMembersWarmerProvider.overrideWithValue(shell::LoyaltyMembersWarmer{
+            [&warmed](platform::ProviderContainer &, const std::optional<QString> &branchId) {
+                warmed.push_back(branchId);
+            }}));
+    h.open();
+    auto *tabs = h.page->findChild<kit::DashSegmentedControl *>(QStringLiteral("loyalty-tabs"));
+    ASSERT_TRUE(tabs);
+    ASSERT_GE(tabs->segments().size(), 3u);
+    tabs->segments()[0]->fireIntent(); // the programme's: not the members'
+    EXPECT_TRUE(warmed.empty());
+    tabs->segments()[2]->fireIntent();
+    ASSERT_EQ(warmed.size(), 1u);
+    EXPECT_EQ(warmed.front(), std::nullopt);
+}
+
 TEST(LoyaltyPageTest, TheRewardsTabListsWhatAppliesToTheBranch)
 {
     LoyaltyHarness h;

@@ -279,6 +279,10 @@ std::optional<std::chrono::milliseconds> webRetry(int retries, const std::except
         // It would come again as large: the user asks again if they will.
         if (api::isAnswerTooLarge(*api))
             return std::nullopt;
+        // The core's transport sent it twice already where the connection let it: once more
+        // here made a read reach a service that hangs up four times.
+        if (status == 0 && api->code() == QLatin1String(api::kApiCodeReadUnanswered))
+            return std::nullopt;
         if (status == 429) {
             if (retries > 2)
                 return std::nullopt;

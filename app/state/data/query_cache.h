@@ -162,16 +162,22 @@ public:
         auto subscription = std::make_shared<platform::ProviderSubscription>(m_container.listen(
             provider, [](const typename P::State *, const typename P::State &) {}));
         auto *container = &m_container;
-        platform::scheduleMicrotask([container, provider, subscription] {
-            platform::runDetached(settle(container, provider, subscription), "prefetch");
-        });
+        // The warm-up runs on a later turn, which a container that ends first (a page's test, a
+        // sign-out) must not see.
+        platform::scheduleMicrotask(
+            [container, alive = m_container.lifetime(), provider, subscription] {
+                if (alive.expired())
+                    return;
+                platform::runDetached(settle(container, alive, provider, subscription), "prefetch");
+            });
     }
 
     [[nodiscard]] platform::ProviderContainer &container() const { return m_container; }
 
 private:
     template<typename P>
-    static QCoro::Task<void> settle(platform::ProviderContainer *container, P provider,
+    static QCoro::Task<void> settle(platform::ProviderContainer *container,
+                                    std::weak_ptr<bool> alive, P provider,
                                     std::shared_ptr<platform::ProviderSubscription> subscription)
     {
         bool failed = false;
@@ -181,7 +187,7 @@ private:
             failed = true;
         }
         subscription->close();
-        if (failed)
+        if (failed && !alive.expired())
             container->invalidate(provider);
     }
 

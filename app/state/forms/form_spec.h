@@ -303,8 +303,8 @@ struct FieldCard
     bool divided = false;
     int spacing = 16;
     std::vector<Block> blocks;
-    // The card folds under a pressable header (the kit's disclosure: the title over the hint as
-    // its subtitle); the page opens and closes it through `FormView::card`.
+    // The card folds under a pressable header (the kit's disclosure box: the title over the hint
+    // as its subtitle); the page may take the press through `FormView::card` to keep the flag.
     bool folds = false;
 };
 

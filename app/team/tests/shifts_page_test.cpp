@@ -15,6 +15,7 @@
 #include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/disclosure.h"
+#include "kit/disclosure_line.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/popover.h"

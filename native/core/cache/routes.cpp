@@ -48,7 +48,10 @@ bool is_day_text(std::string_view text)
 
 std::optional<Instant> parse_instant(std::string_view text)
 {
-    const auto fields = base::read_rfc3339_fields(text);
+    // The service writes its times with the word "UTC" too (its till rows' "opened_at", query
+    // bounds): read as "Z", or such a row would leave the range underivable.
+    const auto zulu = base::read_rfc3339_fields(text) ? std::nullopt : base::utc_word_as_z(text);
+    const auto fields = base::read_rfc3339_fields(zulu ? std::string_view(*zulu) : text);
     if (!fields || fields->second > 59)
         return std::nullopt;
     return Instant{base::unix_seconds(*fields), fields->nanos};

@@ -71,7 +71,8 @@ rows_in_range_of(std::size_t count,
                  const std::function<const boost::json::value &(std::size_t)> &row,
                  const DateRange &range, std::string_view date_key, bool day_range);
 
-// RFC 3339 date-time to UTC; none when it is not one or names a date that does not exist.
+// RFC 3339 date-time (or one with the word "UTC" for its offset) to UTC; none when it is not one
+// or names a date that does not exist.
 std::optional<Instant> parse_instant(std::string_view text);
 // "dddd-dd-dd": four digits, "-", two digits, "-", two digits.
 bool is_day_text(std::string_view text);

@@ -82,10 +82,12 @@ CoreResult<std::shared_ptr<Core>> open_core(const CoreConfig &config,
         config.db_path,
         [weak](const IntegrityReport &report) {
             if (auto held = weak.lock()) {
+                (void)obs_record_event("store.integrity", 3, report.text);
                 held->log("error", report.text);
                 held->store_alerts().raise({report.text, report.export_path});
             }
-        });
+        },
+        config.integrity_wait);
     core->set_after_pull(&menu_rebuild_from_sync);
     {
         // Held orders left by an earlier run; no cart work can overlap it yet.

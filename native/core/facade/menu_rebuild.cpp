@@ -7,7 +7,9 @@
 #include "core/outbox/payload.h"
 #include "core/session/authz_rows.h"
 #include "core/session/core.h"
+#include "core/store/changes.h"
 #include "core/store/outbox_queue.h"
+#include "core/store/stored_json.h"
 #include "core/sync/rows.h"
 
 #include "base/text_utf8.h"
@@ -147,6 +149,77 @@ void rebuild_transfers(Core &core, const std::string &branch)
         }));
 }
 
+// The unified catalogue patched by the menu item rows: a new item is added (without its
+// "seq"), an item's modifier groups follow its row unless they differ only in options' recipes;
+// no item is removed nor otherwise changed. Written, and "catalog" published, only when it
+// changed. No catalogue value is held in memory (nothing here fills one), so no cache of it is
+// cleared.
+void rebuild_unified_catalog(Core &core, const std::string &branch)
+{
+    auto rows = rows_of(core, branch, "menu_item");
+    if (!rows)
+        return;
+    json::object document;
+    bool stored_document = false;
+    if (auto stored = core.store().kv_get("catalog:unified"); stored && *stored) {
+        boost::json::error_code failed;
+        json::value parsed = stored_json_parse(**stored, failed);
+        if (!failed && parsed.is_object()) {
+            document = std::move(parsed.get_object());
+            stored_document = true;
+        }
+    }
+    if (!stored_document) {
+        document["catalog_revision"] = -1;
+        document["items"] = json::array();
+    }
+    json::value &items_value = document["items"];
+    if (!items_value.is_array())
+        items_value = json::array();
+    json::array &items = items_value.get_array();
+    bool changed = false;
+    for (const json::value &row : *rows) {
+        const auto *object = row.if_object();
+        const auto *id = object ? object->if_contains("id") : nullptr;
+        if (!id || !id->is_string())
+            continue;
+        const auto *groups = object->if_contains("modifier_groups");
+        const json::value fresh = groups && groups->is_array() ? *groups : json::array();
+        const auto found = std::find_if(items.begin(), items.end(), [id](const json::value &item) {
+            const auto *held = item.if_object();
+            const auto *held_id = held ? held->if_contains("id") : nullptr;
+            return held_id && held_id->is_string() && held_id->get_string() == id->get_string();
+        });
+        if (found == items.end()) {
+            json::object copy = *object;
+            copy.erase("seq");
+            items.push_back(std::move(copy));
+            changed = true;
+            continue;
+        }
+        auto *item = found->if_object();
+        if (!item)
+            continue;
+        auto *held = item->if_contains("modifier_groups");
+        if (!held) {
+            (*item)["modifier_groups"] = fresh;
+            changed = true;
+        } else if (modifier_groups_without_recipes(*held)
+                   != modifier_groups_without_recipes(fresh)) {
+            *held = fresh;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    if (auto written = core.store().kv_put("catalog:unified", json::serialize(document));
+        !written) {
+        core.log("warn", "menu caches: catalog:unified not written, " + written.error().display());
+        return;
+    }
+    publish_topic_change(core.store(), "catalog");
+}
+
 const json::object *own_settings(const Rows &rows, const std::string &branch)
 {
     for (const json::value &row : rows) {
@@ -198,6 +271,22 @@ void apply_settings(Core &core, const std::string &branch)
 }
 
 } // namespace
+
+json::value modifier_groups_without_recipes(const json::value &groups)
+{
+    json::value copy = groups;
+    if (auto *array = copy.if_array())
+        for (json::value &group : *array) {
+            auto *object = group.if_object();
+            auto *options = object ? object->if_contains("options") : nullptr;
+            if (!options || !options->is_array())
+                continue;
+            for (json::value &option : options->get_array())
+                if (auto *fields = option.if_object())
+                    fields->erase("recipe");
+        }
+    return copy;
+}
 
 bool menu_full_snapshot_seen(Core &core, const std::string &branch_id)
 {
@@ -264,6 +353,8 @@ void menu_rebuild_from_sync(Core &core, const std::string &branch_id)
             without(*deals, "seq");
             put(core, "catalog:deals", array_text(std::move(*deals)));
         }
+    if (sync_type_listed(core.store(), branch_id, "menu_item"))
+        rebuild_unified_catalog(core, branch_id);
     apply_settings(core, branch_id);
 }
 

@@ -79,7 +79,9 @@ void parity_map_put_listed(ParityMap &map, std::string key, std::string value)
 
 std::string parity_time_text(std::string_view text)
 {
-    const auto parsed = base::parse_rfc3339(text);
+    // The word "UTC" for the offset is the service's other way of writing a time: the same
+    // instant, so it compares equal to the ledger's "Z".
+    const auto parsed = base::parse_rfc3339_or_utc_word(text);
     if (!parsed)
         return std::string(text);
     return parity_number(base::to_unix_millis(parsed->instant));

@@ -89,7 +89,8 @@ CoreResult<std::vector<SpotViewEntry>> ledger_spot_views_of(LedgerDb &db,
             item.entry.approved_by_name = ledger_json_text_member(raw, "approved_by_name");
             item.entry.printed = ledger_json_bool(raw, "printed").value_or(0) == 1;
             item.entry.pending = store_column_int(st, 1) != 0;
-            if (const auto at = base::parse_rfc3339(item.entry.viewed_at))
+            // The service may write "UTC" for the offset: sorted as the instant it is.
+            if (const auto at = base::parse_rfc3339_or_utc_word(item.entry.viewed_at))
                 item.at = at->instant;
             listed.push_back(std::move(item));
         }

@@ -38,7 +38,10 @@ ledger_recent_till_ids(Store &store, const base::Clock &clock = base::system_clo
 [[nodiscard]] CoreResult<void> till_report_cache_put(Store &store, const std::string &till_id,
                                                      std::string_view report_text);
 
-// The kept report of the till, parsed; none without one or when it does not parse.
+// The kept report of the till, parsed; none without one or when it does not parse. Read as a
+// JSON object, not as the service's till report record: that record and its strict reader live
+// in ledger_ops, the layer above this one, and the snapshot below needs only its "as_of_seq";
+// the parity check compares the report it fetched, read strictly there (till_parity.cpp).
 [[nodiscard]] std::optional<boost::json::value>
 ledger_cached_till_report(Store &store, const std::string &till_id);
 

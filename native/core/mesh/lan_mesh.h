@@ -170,6 +170,10 @@ struct LanMeshOptions
     std::function<int64_t()> now_ms;
 };
 
+// Holds no background tasks, mDNS browser or status record, so its stop has nothing to cancel or
+// clear: those belong to discovery and listening, which nothing here starts (no mesh is
+// installed in the product); each send is a task of its own, ended by its 1.5 s bound, and the
+// mesh goes with its last holder.
 class LanMesh final : public LanPeerMesh, public std::enable_shared_from_this<LanMesh>
 {
 public:

@@ -316,6 +316,8 @@ CoreError net_error_from_transport(const base::Error &error, RequestKind kind)
     if (failure && is_connection_failure(*failure) && kind == RequestKind::write
         && base::http_request_went(error))
         return CoreError::offline(std::string(kNoAnswerAfterRequest) + ": " + error.message());
+    if (failure && is_connection_failure(*failure) && base::http_request_went(error))
+        return CoreError::offline(std::string(kReadUnanswered) + ": " + error.message());
     if (failure && is_connection_failure(*failure))
         return CoreError::offline(error.message());
     if (failure == base::HttpFailure::TooLarge)

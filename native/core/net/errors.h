@@ -27,6 +27,10 @@ inline constexpr std::string_view kAnswerTooLarge = "answer too large";
 // How the text of an Offline error begins when a write had gone out before the connection broke
 // or the time ran out: the service may have done it.
 inline constexpr std::string_view kNoAnswerAfterRequest = "no answer after the request went";
+// How the text of an Offline error begins when a read had gone out before the connection broke
+// or the time ran out: nothing was done, but the transport already sent it again where the
+// connection let it, so it is not asked again on its own.
+inline constexpr std::string_view kReadUnanswered = "no answer to the read after it went";
 
 // How the text of a Transient error for a refused service certificate begins; then
 // ": <host>: <fault>: <the library's words>", the fault one of kCertificateFaults.
@@ -49,7 +53,8 @@ enum class RequestKind { read, write };
 
 // Maps a failure of the HTTP client: Offline when the service could not be reached, the
 // connection broke or timed out (for a write that had gone out, the text begins with
-// kNoAnswerAfterRequest); Transient otherwise. The text is the failure's description.
+// kNoAnswerAfterRequest, for a read with kReadUnanswered); Transient otherwise. The text is the
+// failure's description.
 CoreError net_error_from_transport(const base::Error &error, RequestKind kind);
 // Whether a transport failure is one of the connection kinds (refused, reset, aborted, not
 // connected, broken pipe, timed out, unexpected end).

@@ -389,6 +389,9 @@ ApiFailure api_failure_from_error(const std::string &locale, const CoreError &er
             // Offline all the same (a read shows what was saved), but a write may have been done.
             f.code = kCodeOutcomeUnknown;
             f.message = fallback_failure_text(locale, FailureText::outcome_unknown);
+        } else if (error.message().starts_with(kReadUnanswered)) {
+            f.code = kCodeReadUnanswered;
+            f.message = fallback_failure_text(locale, FailureText::network);
         } else {
             f.message = fallback_failure_text(locale, FailureText::network);
         }

@@ -57,6 +57,9 @@ struct ApiFailure
 inline constexpr const char *kCodeOutcomeUnknown = "outcome_unknown";
 // An answer past the client's size cap: the service answered, this version does not read it.
 inline constexpr const char *kCodeAnswerTooLarge = "answer_too_large";
+// A read that went out and got no answer: the transport sent it twice where the connection let
+// it, so the app does not ask it again on its own (that made four).
+inline constexpr const char *kCodeReadUnanswered = "read_unanswered";
 inline constexpr const char *kCodeCertificatePrefix = "certificate_";
 
 // One attempt: a 2xx answer, another status with the body as text, or no usable answer.

@@ -14,6 +14,7 @@
 #include "core/store/alerts.h"
 #include "core/store/store.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,8 @@ struct CoreConfig
     std::string db_path;
     std::string lang;
     std::string client_version; // already trimmed; "0.7.0" when none was given
+    // How long after the opening the store's integrity check starts (shorter in tests).
+    std::chrono::milliseconds integrity_wait = std::chrono::seconds(20);
 };
 
 // The organisation and branch that report calls are for.
@@ -189,7 +192,7 @@ public:
     // The session's branch: Auth "not signed in" or Invalid branch_id "session has no branch".
     [[nodiscard]] CoreResult<std::string> require_branch_id() const;
     // The session's branch, or the empty text when signed out or the session has none: the
-    // branch the sync pulls for.
+    // branch the sync pulls for (the signed-in branch, none given as the empty text).
     [[nodiscard]] std::string session_branch_id() const;
     // The sync step under way ("pulling", "applying"), replaced by the pull as it goes.
     void update_sync_phase(std::string phase);

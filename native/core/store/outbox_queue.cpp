@@ -155,7 +155,8 @@ constexpr const char *kOutboxInsert
       "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
       "                            device_id, entity_type, entity_id)\n"
       "         SELECT ?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13\n"
-      "          WHERE NOT EXISTS (SELECT 1 FROM kv WHERE k = 'store:integrity' AND v <> 'ok')\n"
+      "          WHERE NOT EXISTS (SELECT 1 FROM kv WHERE k = 'store:integrity' AND v <> 'ok' AND "
+      "v NOT LIKE 'ok %')\n"
       "         ON CONFLICT(id) DO NOTHING";
 constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
 
@@ -173,7 +174,7 @@ void outbox_bind_text(SQLite::Statement &st, int index, const std::optional<std:
 // the insert changed nothing, since a row just inserted has the connection's last rowid as its
 // seq. The failed integrity check's outcome is kept in the file (store/integrity.h).
 constexpr const char *kOutboxStoreFailure
-    = "SELECT v FROM kv WHERE k = 'store:integrity' AND v <> 'ok'";
+    = "SELECT v FROM kv WHERE k = 'store:integrity' AND v <> 'ok' AND v NOT LIKE 'ok %'";
 
 template<class FailureQuery, class SeqQuery>
 CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &insert,
@@ -211,7 +212,9 @@ CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &inse
         if (failure.executeStep()) {
             const std::string text = failure.getColumn(0).getString();
             failure.reset();
-            return tl::unexpected(CoreError::internal("cannot queue the command: " + text));
+            // The kept value is "failed <ms>: <first problem>".
+            return tl::unexpected(CoreError::internal(
+                "cannot queue the command: local store failed its integrity check (" + text + ")"));
         }
         failure.reset();
         SQLite::Statement &seq = seq_query();

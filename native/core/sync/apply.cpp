@@ -132,11 +132,18 @@ CoreResult<bool> apply_older_than_tombstone(ApplyState &s, const PullChange &cha
     return *deleted && change.seq < **deleted;
 }
 
+// The running count to the pull cycle's callback, whose failure ends the apply.
+CoreResult<void> apply_progress(const ApplyState &s)
+{
+    return s.options.progress ? s.options.progress(s.out.count) : CoreResult<void>{};
+}
+
 CoreResult<void> apply_incremental(ApplyState &s)
 {
     if (!s.answer.changes)
         return {};
-    for (const auto &change : *s.answer.changes) {
+    // One change; its progress is told whatever happened to it.
+    const auto apply_change = [&s](const PullChange &change) -> CoreResult<void> {
         const std::string id = change.id.hyphenated();
         const bool is_delete = change.op == "delete" || change.data.is_null();
         if (!is_delete) {
@@ -144,7 +151,7 @@ CoreResult<void> apply_incremental(ApplyState &s)
             if (!older)
                 return tl::unexpected(older.error());
             if (*older)
-                continue;
+                return CoreResult<void>{};
         }
         if (const auto table = ledger_table_of(change.type)) {
             if (is_delete) {
@@ -154,19 +161,19 @@ CoreResult<void> apply_incremental(ApplyState &s)
                     return done;
                 const auto key = apply_ledger_local_key(s.db, change.type, *table, id);
                 if (!key)
-                    continue;
+                    return CoreResult<void>{};
                 // A delete older than the version held is skipped, as an older upsert is.
                 auto state = ledger_row_state(s.db, change.type, *key);
                 if (!state)
                     return tl::unexpected(state.error());
                 if (*state && change.seq < (*state)->srv_seq)
-                    continue;
+                    return CoreResult<void>{};
                 auto may
                     = ledger_may_drop_row(s.db, change.type, *key, s.prune.now_ms, s.answer.next);
                 if (!may)
                     return tl::unexpected(may.error());
                 if (!*may)
-                    continue;
+                    return CoreResult<void>{};
                 auto removed = ledger_delete_row(s.db, change.type, *key);
                 if (!removed)
                     return tl::unexpected(removed.error());
@@ -184,7 +191,7 @@ CoreResult<void> apply_incremental(ApplyState &s)
                     apply_topic(s, change.type);
                 }
             }
-            continue;
+            return CoreResult<void>{};
         }
         const bool pending = s.pending.contains(std::make_pair(change.type, id));
         if (is_delete) {
@@ -192,10 +199,10 @@ CoreResult<void> apply_incremental(ApplyState &s)
                 !done)
                 return done;
             if (pending)
-                continue;
+                return CoreResult<void>{};
             if (const auto held = apply_mirrored_seq(s, change.type, id);
                 held && change.seq < *held)
-                continue;
+                return CoreResult<void>{};
             auto &st
                 = s.db.statement("DELETE FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
             st.bind(1, s.branch_id);
@@ -218,6 +225,13 @@ CoreResult<void> apply_incremental(ApplyState &s)
                 apply_topic(s, change.type);
             }
         }
+        return CoreResult<void>{};
+    };
+    for (const auto &change : *s.answer.changes) {
+        if (auto done = apply_change(change); !done)
+            return done;
+        if (auto told = apply_progress(s); !told)
+            return told;
     }
     if (s.options.advance_cursor && s.answer.next)
         apply_kv_put(s, sync_next_key(s.branch_id), std::to_string(*s.answer.next));
@@ -308,7 +322,7 @@ CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &ty
             return tl::unexpected(applied.error());
         if (*applied)
             ++s.out.count;
-        return {};
+        return apply_progress(s);
     });
     if (!walked)
         return walked;
@@ -398,7 +412,8 @@ CoreResult<void> apply_snapshot_mirrored_type(ApplyState &s, const std::string &
     auto *acc = s.options.accumulator;
     // A windowed type's snapshot covers only its window: nothing outside it is judged.
     const bool judged = !is_ledger_type(type);
-    PulledRowContext intake{s.db, s.branch_id, type, s.pending, s.out.count, seen, nullptr};
+    PulledRowContext intake{s.db, s.branch_id,       type, s.pending, s.out.count,
+                            seen, s.options.progress};
     auto walked = apply_rows_of(
         s, type, [&](const boost::json::value &row) { return apply_pulled_row(intake, row); });
     if (!walked)

@@ -13,6 +13,7 @@
 #include "core/sync/rows.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,6 +47,9 @@ struct PageApplyOptions
 {
     bool advance_cursor = true;                 // false for a checksum repair's answer
     SnapshotAccumulator *accumulator = nullptr; // while a multi-page snapshot is assembled
+    // Told the running count of changed rows after each change (and each snapshot row stored),
+    // with the store locked: it must not use the store. Its failure ends and rolls back the page.
+    std::function<CoreResult<void>(uint32_t)> progress = {};
 };
 
 // "sync:next:<branch>", "sync:last_full_at:<branch>", "sync:types:<branch>" and, while a

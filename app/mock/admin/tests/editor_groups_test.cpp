@@ -4,9 +4,6 @@
 #include "test_support.h"
 
 #include "mock/admin/seed.h"
-#include "mock/registrar.h"
-#include "mock/seed_ids.h"
-#include "state/testing/catalog_port.h"
 
 #include <gtest/gtest.h>
 
@@ -16,53 +13,7 @@ namespace editor_groups_tests {
 namespace json = boost::json;
 using testing::bodyOf;
 
-struct GroupService
-{
-    std::shared_ptr<MockServer> server
-        = std::make_shared<MockServer>(std::make_shared<MockContext>(), Persona::Owner);
-    std::string org = SeedIds::oakrunOrg().toStdString();
-
-    GroupService()
-    {
-        registerMockAreas(*server,
-                          {adminDemo(std::make_shared<state::testing::LocalCatalogPort>())});
-    }
-    [[nodiscard]] MockDb &db() const { return server->context().db(); }
-    MockResponse send(const char *method, const QString &path, json::value body = nullptr,
-                      api::ApiQuery query = {}) const
-    {
-        api::ApiRequest request = testing::request(method, path);
-        if (!body.is_null())
-            request.body = std::move(body);
-        request.query = std::move(query);
-        return platform::testing::runTask(server->respond(std::move(request)));
-    }
-    json::object ok(const char *method, const QString &path, json::value body, int status) const
-    {
-        const MockResponse response = send(method, path, std::move(body));
-        EXPECT_EQ(response.status, status) << response.text().toStdString();
-        return bodyOf(response);
-    }
-    // An ingredient row of the organisation, as the catalogue holds it.
-    QString ingredient(const char *name, const char *unit, json::value yield = nullptr) const
-    {
-        json::object row{{"org_id", org}, {"name", name}, {"unit", unit}, {"deleted_at", nullptr}};
-        if (!yield.is_null())
-            row["yield_pct"] = yield;
-        return QString::fromStdString(std::string(db().table(QStringLiteral("org_ingredients"))
-                                                      .insert(std::move(row))
-                                                      .at("id")
-                                                      .as_string()));
-    }
-    QString category(const char *slug) const
-    {
-        return QString::fromStdString(
-            std::string(db().table(QStringLiteral("ingredient_categories"))
-                            .insert({{"org_id", org}, {"name", slug}, {"slug", slug}})
-                            .at("id")
-                            .as_string()));
-    }
-};
+using GroupService = testing::AdminEditorService;
 
 QString idOf(const json::object &row)
 {
@@ -228,7 +179,7 @@ TEST(EditorGroups, AnOptionRecipeStoresTheGrossQuantityAndKeepsItWhenSentBack)
 {
     GroupService service;
     const QString flour = service.ingredient("Flour", "kg");
-    const QString beans = service.ingredient("Beans", "g", 50);
+    const QString beans = service.ingredient("Beans", "g", {{"yield_pct", 50}});
     const json::object group
         = service.ok("POST", "/modifier-groups",
                      json::object{{"name", "Extras"}, {"selection_type", "multi"}}, 201);

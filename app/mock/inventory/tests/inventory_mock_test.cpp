@@ -350,6 +350,21 @@ TEST(InventorySettingsTest, TheThresholdIsReadWrittenAndRefusedBeforeAnyWrite)
               8);
     EXPECT_EQ(s.answer("GET", path).at("stocktake_variance_threshold_pct").to_number<double>(),
               8.0);
+
+    // The capability is checked before the organisation: a persona without it hears that, even
+    // for another organisation's settings.
+    const InventoryService limited(Persona::Limited);
+    const QString other
+        = QStringLiteral("/inventory/orgs/") + SeedIds::quarrowOrg() + QStringLiteral("/settings");
+    for (const char *method : {"GET", "PUT"}) {
+        SCOPED_TRACE(method);
+        const MockResponse refused
+            = limited.respond(method, other, {{"stocktake_variance_threshold_pct", 8}});
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_TRUE(refused.text().contains(QStringLiteral("You don't have permission to do this")))
+            << refused.body.toStdString();
+    }
+    EXPECT_TRUE(s.respond("GET", other).text().contains(QStringLiteral("Access to this org")));
 }
 
 // A name with no ASCII letter or digit once got no key and was refused, so an Arabic-only
@@ -375,6 +390,11 @@ TEST(InventorySettingsTest, CategoriesAreKeyedByTheirNameOrByTheOrganisationAndN
     const std::string slug(dairy.at("slug").as_string());
     EXPECT_EQ(slug.substr(0, 4), "cat_");
     EXPECT_EQ(slug.size(), 12u);
+    // A name is counted in code points: 80 Arabic letters are taken, 81 are not.
+    const QString eighty(80, QChar(0x0628));
+    const QString eightyOne = eighty + QChar(0x0628);
+    EXPECT_EQ(created({{"name", json::string(eighty.toStdString())}}).at("name").as_string().size(),
+              160u);
     // The same name again is the same key: refused, whatever the case.
     EXPECT_EQ(s.respond("POST", path, {{"name", "ألبان"}}).status, 409);
     struct Refused
@@ -385,6 +405,7 @@ TEST(InventorySettingsTest, CategoriesAreKeyedByTheirNameOrByTheOrganisationAndN
     };
     for (const Refused &row : {
              Refused{"blank name", {{"name", "   "}}, 400},
+             Refused{"81 code points", {{"name", json::string(eightyOne.toStdString())}}, 400},
              Refused{"name not text", {{"name", 12}}, 400},
              Refused{"capital slug", {{"name", "Ice"}, {"slug", "Ice"}}, 400},
              Refused{"slug taken", {{"name", "Anything"}, {"slug", "milk"}}, 409},

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace velto::mock::reports {
@@ -171,9 +172,12 @@ TEST_F(FinancialMock, PeaksSplitTheSalesReportsOrdersByHourAndWeekday)
         const char *path;
         std::size_t points;
     } cases[] = {{"/sales/peak-hours", 24}, {"/sales/peak-days", 7}};
+    // Without a period the peaks read the last 30 days, so every order is asked for outright.
+    const api::ApiQuery everything = query({{"from", QStringLiteral("2000-01-01T00:00:00Z")},
+                                            {"to", QStringLiteral("2030-01-01T00:00:00Z")}});
     for (const auto &row : cases) {
         SCOPED_TRACE(row.path);
-        const MockResponse response = ask(Persona::Owner, base + row.path, kAllTime);
+        const MockResponse response = ask(Persona::Owner, base + row.path, everything);
         ASSERT_EQ(response.status, 200);
         const json::array points = jsonOf(response.body).as_array();
         ASSERT_EQ(points.size(), row.points);
@@ -182,12 +186,110 @@ TEST_F(FinancialMock, PeaksSplitTheSalesReportsOrdersByHourAndWeekday)
         for (const json::value &point : points) {
             orders += point.at("orders").as_int64();
             revenue += point.at("revenue").as_int64();
-            share += point.at("revenue_pct").to_number<double>();
+            const double pct = point.at("revenue_pct").to_number<double>();
+            share += pct;
+            // Shares are given to one decimal.
+            EXPECT_NEAR(pct * 10, std::round(pct * 10), 1e-6);
         }
         EXPECT_EQ(orders, sales.at("total_orders").as_int64());
         EXPECT_EQ(revenue, sales.at("total_revenue").as_int64());
-        EXPECT_NEAR(share, 100.0, 1e-6);
+        EXPECT_NEAR(share, 100.0, 0.05 * double(row.points));
     }
+}
+
+TEST_F(FinancialMock, PeaksAverageOverTheBusinessDatesThePeriodSpans)
+{
+    const QString base = "/reports/branches/" + home::kAllBranches;
+    const auto points = [&](const char *path, const api::ApiQuery &q) {
+        const MockResponse response = ask(Persona::Owner, base + path, q);
+        EXPECT_EQ(response.status, 200) << response.text().toStdString();
+        return jsonOf(response.body).as_array();
+    };
+    const auto period = [](const char *from, const char *to) {
+        return query({{"from", QString::fromLatin1(from)}, {"to", QString::fromLatin1(to)}});
+    };
+    // Now is 2026-10-08 07:00 UTC: the default period is the 30 days before it.
+    EXPECT_EQ(points("/sales/peak-hours", kAllTime),
+              points("/sales/peak-hours", period("2026-09-08T07:00:00Z", "2026-10-08T07:00:00Z")));
+
+    // Each hour divides by the business dates the period spans (Cairo is three hours ahead).
+    const struct
+    {
+        const char *name;
+        const char *from;
+        const char *to;
+        double days;
+    } spans[] = {
+        {"one date", "2026-10-05T06:00:00Z", "2026-10-05T18:00:00Z", 1},
+        {"23:30 to 00:30", "2026-10-05T20:30:00Z", "2026-10-05T21:30:00Z", 2},
+        {"a week", "2026-09-28T06:00:00Z", "2026-10-04T18:00:00Z", 7},
+    };
+    for (const auto &span : spans) {
+        SCOPED_TRACE(span.name);
+        qint64 seen = 0;
+        for (const json::value &point : points("/sales/peak-hours", period(span.from, span.to))) {
+            const qint64 revenue = point.at("revenue").as_int64();
+            seen += point.at("orders").as_int64();
+            EXPECT_EQ(point.at("avg_revenue_per_day").as_int64(),
+                      std::llround(double(revenue) / span.days));
+        }
+        if (span.days != 2) {
+            EXPECT_GT(seen, 0);
+        }
+    }
+
+    // Ten business dates from a Sunday: Sunday to Tuesday occur twice, the other days once.
+    const json::array days
+        = points("/sales/peak-days", period("2026-09-20T06:00:00Z", "2026-09-29T18:00:00Z"));
+    ASSERT_EQ(days.size(), 7u);
+    const double occurs[] = {2, 2, 2, 1, 1, 1, 1};
+    qint64 orders = 0;
+    for (const json::value &point : days) {
+        const std::size_t day = std::size_t(point.at("day_of_week").as_int64());
+        orders += point.at("orders").as_int64();
+        EXPECT_EQ(point.at("avg_revenue_per_day").as_int64(),
+                  std::llround(double(point.at("revenue").as_int64()) / occurs[day]))
+            << day;
+        EXPECT_NEAR(point.at("avg_orders_per_day").to_number<double>(),
+                    std::round(double(point.at("orders").as_int64()) / occurs[day] * 100) / 100,
+                    1e-9)
+            << day;
+    }
+    EXPECT_GT(orders, 0);
+
+    // A period without orders: every point present, with nothing in it.
+    for (const json::value &point :
+         points("/sales/peak-hours", period("2020-03-01T00:00:00Z", "2020-03-03T00:00:00Z"))) {
+        EXPECT_EQ(point.at("orders").as_int64(), 0);
+        EXPECT_EQ(point.at("revenue_pct").to_number<double>(), 0.0);
+        EXPECT_EQ(point.at("avg_orders_per_day").to_number<double>(), 0.0);
+    }
+}
+
+TEST_F(FinancialMock, TheChannelBreakdownSpendsItsOwnExportBudget)
+{
+    const QString path = "/reports/branches/" + home::kAllBranches + "/channel-breakdown";
+    const auto send = [&](Persona persona, bool exported, api::ApiQuery q = {}) {
+        server.setPersona(persona);
+        api::ApiRequest request = mock::testing::get(path, std::move(q));
+        if (exported)
+            request.headers.insert(QStringLiteral("X-Velto-Export"), QStringLiteral("1"));
+        return mock::testing::respondNow(server, std::move(request));
+    };
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(send(Persona::Owner, true).status, 200) << i;
+    // The budget is spent before the period is read: a bad period still counts.
+    EXPECT_EQ(send(Persona::Owner, true, query({{"from", QStringLiteral("soon")}})).status, 400);
+    const MockResponse refused = send(Persona::Owner, true);
+    ASSERT_EQ(refused.status, 429);
+    const json::value body = jsonOf(refused.body);
+    EXPECT_EQ(body.at("error").as_string(), "Too many exports just now. Try again in a minute.");
+    EXPECT_EQ(body.at("code").as_string(), "EXPORT_RATE_LIMITED");
+    EXPECT_EQ(body.at("retry_after_seconds").to_number<qint64>(), 60);
+    // A refused export counts as well; a plain read and another persona's export still pass.
+    EXPECT_EQ(send(Persona::Owner, true).status, 429);
+    EXPECT_EQ(send(Persona::Owner, false).status, 200);
+    EXPECT_EQ(send(Persona::Manager, true).status, 200);
 }
 
 TEST_F(FinancialMock, ADecisionIsRecordedListedAndMeasuredAsDaysPass)

@@ -207,11 +207,8 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
     api::CreateBookingRequest linked = newBooking(tomorrowNoon + 4 * kMillisPerHour, 2, otherForm);
     EXPECT_EQ(answerOf(api.createBooking(linked)).customerId, textAt(customer, "id"));
 
-    // The branch's lead time holds: a booking that starts within it (or started already, still
-    // running) is refused, one just past it is taken.
-    const qint64 now = service.server->context().clock().nowMs();
-    const qint64 lead = 60 * kMillisPerMinute;
-    EXPECT_EQ(answerOf(api.createBooking(newBooking(now + lead + kMillisPerMinute, 2))).status,
+    // Started an hour ago, ends in the future: accepted, the branch's notice notwithstanding.
+    EXPECT_EQ(answerOf(api.createBooking(newBooking(cairo(10, 8, 9), 2))).status,
               QStringLiteral("confirmed"));
 
     struct Refusal
@@ -232,11 +229,6 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
          "Bad request: duration_minutes must be 15..600"},
         {"passed", [](auto &r) { r.startsAt = instant(cairo(10, 8, 7)); }, 400,
          "Bad request: That time has already passed"},
-        {"started, still running", [](auto &r) { r.startsAt = instant(cairo(10, 8, 9)); }, 400,
-         "Bad request: Bookings need at least 60 minutes' notice"},
-        {"inside the lead time",
-         [&](auto &r) { r.startsAt = instant(now + lead - kMillisPerMinute); }, 400,
-         "Bad request: Bookings need at least 60 minutes' notice"},
         {"no table large enough", [](auto &r) { r.partySize = 40; }, 409,
          "Conflict: No table seats 40 at that time"},
         {"tables too small", [](auto &r) { r.tableIds = QList<QString>{helioTable("T3")}; }, 409,
@@ -420,18 +412,23 @@ TEST(SellingBookingsMockTest, AvailabilityAndSettings)
         failureOf(api.bookingAvailability(helioId(), QStringLiteral("12/10/2026"), 2)).status(),
         400);
 
-    // Today (10:00 at Cairo) offers only starts a booking could still take: a new one from the
-    // hour's notice on, which create accepts; an edit from the first start that has not ended.
-    const QString today = QStringLiteral("2026-10-08");
-    const api::AvailabilityResponse now = answerOf(api.bookingAvailability(helioId(), today, 2));
-    ASSERT_FALSE(now.timeSlots.isEmpty());
-    EXPECT_EQ(now.timeSlots.front().startsAt, instant(cairo(10, 8, 11)));
-    api::CreateBookingRequest first = newBooking(msOf(now.timeSlots.front().startsAt), 2);
-    const api::BookingView made = answerOf(api.createBooking(first));
-    const api::AvailabilityResponse editing
-        = answerOf(api.bookingAvailability(helioId(), today, 2, std::nullopt, made.id));
-    ASSERT_FALSE(editing.timeSlots.isEmpty());
-    EXPECT_EQ(editing.timeSlots.front().startsAt, instant(cairo(10, 8, 9)));
+    // Slots that have ended are listed as taken; today (10:00 at Cairo) the 09:00 slot is still
+    // running and free, with no notice applied, and create takes it.
+    const api::AvailabilityResponse yesterday
+        = answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-07"), 2));
+    ASSERT_EQ(yesterday.timeSlots.size(), 26);
+    for (const api::SlotAvailability &slot : yesterday.timeSlots) {
+        EXPECT_FALSE(slot.available);
+        EXPECT_TRUE(slot.tableIds.isEmpty());
+    }
+    const api::AvailabilityResponse today
+        = answerOf(api.bookingAvailability(helioId(), QStringLiteral("2026-10-08"), 2));
+    ASSERT_EQ(today.timeSlots.size(), 26);
+    EXPECT_EQ(today.timeSlots.front().startsAt, instant(cairo(10, 8, 9)));
+    EXPECT_TRUE(today.timeSlots.front().available);
+    const api::BookingView early
+        = answerOf(api.createBooking(newBooking(msOf(today.timeSlots.front().startsAt), 2)));
+    EXPECT_EQ(early.status, QStringLiteral("confirmed"));
 
     // A branch without settings reads the defaults until they are put.
     const QString dokki = MockSeed::branchIdOf(u"dokki");

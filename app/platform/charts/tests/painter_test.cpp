@@ -195,6 +195,28 @@ TEST(ChartsPaint, AreaFillAndGridLandWhereTheDataSays)
     EXPECT_EQ(image.pixelColor(100, 0), QColor(0, 255, 0));
 }
 
+// A fading area is strongest under the line and clears towards the plot's bottom.
+TEST(ChartsPaint, AFadingAreaClearsTowardsTheBottom)
+{
+    LineChartData data = lineData({90, 90, 90});
+    data.lines[0].areaColor = QColor(255, 0, 0);
+    data.lines[0].areaFade = true;
+    data.lines[0].color = QColor(0, 0, 255);
+    data.grid.horizontal = false;
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintLineChart(painter, QRectF(0, 0, 200, 100), data);
+    }
+    // White is (255, 255, 255): the more red over it, the less green.
+    const int high = image.pixelColor(100, 20).green();
+    const int low = image.pixelColor(100, 95).green();
+    EXPECT_LT(high, 80);
+    EXPECT_GT(low, 220);
+    EXPECT_EQ(image.pixelColor(100, 5), QColor(Qt::white));
+}
+
 TEST(ChartsCurve, PolylineFollowsTheCurveWithinItsTolerance)
 {
     const std::vector<QPointF> points{{0, 100}, {40, 10}, {80, 100}, {120, 95}, {130, 20}};

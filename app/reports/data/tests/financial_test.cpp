@@ -67,6 +67,46 @@ api::Signal signal(const char *kind, const char *params)
     return api::Signal{QString::fromLatin1(kind), QString(), json::parse(params).as_object()};
 }
 
+// The quadrant places sold rows with a margin by their share of units and their unit margin;
+// a sold row without a class counts in the splits but is not drawn.
+TEST(FinancialData, TheQuadrantPlacesSoldRowsAndSplitsOnAllOfThem)
+{
+    const auto row = [](std::optional<QString> klass, qint64 sold, std::optional<qint64> margin) {
+        api::MarginLedgerRow out = ledgerRow("m", std::move(klass), 0);
+        out.quantitySold = sold;
+        if (margin)
+            out.margin = state::Piastres(*margin);
+        return out;
+    };
+    {
+        // A dog given first is placed after the star: class order, then the rows' order.
+        const FinQuadrant q = finQuadrant(
+            {row(QStringLiteral("dog"), 10, 1000), row(QStringLiteral("star"), 30, 6000),
+             row(QStringLiteral("star"), 0, 500), row(QStringLiteral("dog"), 5, std::nullopt)});
+        EXPECT_DOUBLE_EQ(q.popularityThresholdPct, 35);
+        EXPECT_DOUBLE_EQ(q.unitMarginThreshold, 175);
+        ASSERT_EQ(q.points.size(), 2u);
+        EXPECT_EQ(q.points[0].row, 1);
+        EXPECT_DOUBLE_EQ(q.points[0].x, 75);
+        EXPECT_DOUBLE_EQ(q.points[0].y, 200);
+        EXPECT_DOUBLE_EQ(q.points[1].x, 25);
+        EXPECT_DOUBLE_EQ(q.points[1].y, 100);
+        EXPECT_EQ(q.counts, (std::array<int, 4>{1, 0, 0, 1}));
+    }
+    {
+        const FinQuadrant q = finQuadrant(
+            {row(QStringLiteral("star"), 10, 100), row(QStringLiteral("workhorse"), 10, 100),
+             row(std::nullopt, 10, 100), row(QStringLiteral("celebrity"), 10, 100)});
+        EXPECT_DOUBLE_EQ(q.popularityThresholdPct, 17.5);
+        EXPECT_EQ(q.points.size(), 2u);
+        EXPECT_DOUBLE_EQ(q.points[0].x, 25);
+    }
+    const FinQuadrant none = finQuadrant({row(QStringLiteral("star"), 0, 100)});
+    EXPECT_TRUE(none.points.empty());
+    EXPECT_DOUBLE_EQ(none.popularityThresholdPct, 0);
+    EXPECT_DOUBLE_EQ(none.unitMarginThreshold, 0);
+}
+
 TEST(FinancialData, KeysStandForAllBranchesWithTheNilIdAndNeedAnOrganisation)
 {
     state::Scope scope;

@@ -62,6 +62,10 @@ TEST(WebRetryTest, RuleTable)
     EXPECT_EQ(webRetry(0, std::make_exception_ptr(velto::api::ApiException(
                               0, QStringLiteral("answer_too_large"), QStringLiteral("large")))),
               std::nullopt);
+    // A read the core's transport already sent again is not sent a third and fourth time.
+    EXPECT_EQ(webRetry(0, std::make_exception_ptr(velto::api::ApiException(
+                              0, QStringLiteral("read_unanswered"), QStringLiteral("gone")))),
+              std::nullopt);
     EXPECT_EQ(webRetry(0, std::make_exception_ptr(std::runtime_error("x"))), seconds(1));
     EXPECT_EQ(webRetry(1, std::make_exception_ptr(std::runtime_error("x"))), std::nullopt);
 }

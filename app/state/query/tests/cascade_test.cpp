@@ -277,6 +277,30 @@ TEST_F(CascadeTest, WarmingStartsTheQueryAndDropsAFailure)
     EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
 }
 
+int warmUpBuilds = 0;
+
+QCoro::Task<int> loadWarmUp(platform::Ref)
+{
+    ++warmUpBuilds;
+    co_return 1;
+}
+
+// A warm-up whose container ended before its turn (a page's test closing right after a tab's
+// intent) ran its read on the ended container and crashed the next test.
+TEST(DashPrefetcherTest, AWarmUpOfAnEndedContainerDoesNothing)
+{
+    const platform::FutureProvider<int> warmed{"warmedProvider", loadWarmUp,
+                                               platform::kAutoDispose};
+    warmUpBuilds = 0;
+    {
+        platform::ProviderContainer container;
+        DashPrefetcher(container).warm(warmed);
+        EXPECT_EQ(warmUpBuilds, 1);
+    }
+    platform::runMicrotasks();
+    EXPECT_EQ(warmUpBuilds, 1);
+}
+
 // A query of another path, which a proxy may refuse on its own.
 QCoro::Task<QString> loadModules(platform::Ref ref)
 {

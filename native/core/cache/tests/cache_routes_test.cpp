@@ -169,6 +169,16 @@ TEST(CacheRoutes, RowsInRangeNeedEveryRowDated)
             rows(R"([{"d":"2024-05-01T14:59:59+03:00"},{"d":"2024-05-01T12:00:00.000000001Z"}])"),
             instants, "d", false),
         std::vector<std::size_t>{0});
+    // A row dated with the word "UTC" for its offset is dated; bounds written so are read too.
+    const auto utc_words = *parse_range(
+        false, {{"from", "2024-05-01 00:00:00 UTC"}, {"to", "2024-05-01 12:00:00 utc"}});
+    EXPECT_EQ(utc_words, instants);
+    EXPECT_EQ(
+        rows_in_range(rows(R"([{"d":"2024-05-01 13:00:00 UTC"},{"d":"2024-05-01T11:00:00UTC"}])"),
+                      instants, "d", false),
+        std::vector<std::size_t>{1});
+    EXPECT_FALSE(
+        rows_in_range(rows(R"([{"d":"2024-05-01T11:00:00+00:00 UTC"}])"), instants, "d", false));
 }
 
 TEST(CacheKeys, QueryKeysAreByteExact)

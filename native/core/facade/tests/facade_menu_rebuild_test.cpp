@@ -114,6 +114,77 @@ TEST_F(MenuRebuildTest, CatalogueCachesFollowTheRowsOfPulledTypes)
     EXPECT_EQ(kv("catalog:deals"), R"([{"id":"r1","kind":"bogo"}])");
 }
 
+// The unified catalogue is patched, never rebuilt: new items are added without "seq", an item's
+// groups follow its row unless they differ only in recipes, and "catalog" is published only
+// when the stored document changed.
+TEST_F(MenuRebuildTest, TheUnifiedCatalogueAddsItemsAndFollowsTheirGroupsButNotTheirRecipes)
+{
+    std::vector<std::vector<std::string>> published;
+    auto listening = store->changes().listen(
+        [&published](const std::vector<std::string> &topics) { published.push_back(topics); });
+    const auto catalog_published = [&published] {
+        const bool heard = std::any_of(published.begin(), published.end(), [](const auto &topics) {
+            return std::find(topics.begin(), topics.end(), "catalog") != topics.end();
+        });
+        published.clear();
+        return heard;
+    };
+    row("menu_item", "m1", R"({"id":"m1","seq":4,"modifier_groups":[]})");
+    row("menu_item", "m2", R"({"id":7,"seq":4})");
+    // Not a pulled type: nothing.
+    menu_rebuild_from_sync(*core, "br-1");
+    EXPECT_EQ(kv("catalog:unified"), "<absent>");
+    put("sync:types:br-1", R"(["menu_item"])");
+    menu_rebuild_from_sync(*core, "br-1");
+    EXPECT_EQ(kv("catalog:unified"),
+              R"({"catalog_revision":-1,"items":[{"id":"m1","modifier_groups":[]}]})");
+    EXPECT_TRUE(catalog_published());
+    // A stored document keeps its revision and its items' other members; only groups follow.
+    put("catalog:unified", R"({"catalog_revision":9,"items":[{"id":"m1","name":"kept",)"
+                           R"("modifier_groups":[{"options":[{"id":"o","recipe":[1]}]}]}]})");
+    const struct
+    {
+        const char *name;
+        const char *row;
+        const char *stored; // the document after the rebuild
+        bool changed;
+    } cases[] = {
+        {"groups differing only in a recipe",
+         R"({"id":"m1","modifier_groups":[{"options":[{"id":"o","recipe":[2]}]}]})",
+         R"({"catalog_revision":9,"items":[{"id":"m1","name":"kept","modifier_groups":[{"options":[{"id":"o","recipe":[1]}]}]}]})",
+         false},
+        {"another option",
+         R"({"id":"m1","name":"ignored","modifier_groups":[{"options":[{"id":"p","recipe":[3]}]}]})",
+         R"({"catalog_revision":9,"items":[{"id":"m1","name":"kept","modifier_groups":[{"options":[{"id":"p","recipe":[3]}]}]}]})",
+         true},
+        {"a row without groups empties them", R"({"id":"m1"})",
+         R"({"catalog_revision":9,"items":[{"id":"m1","name":"kept","modifier_groups":[]}]})",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto held = store->lock();
+            SQLite::Statement(held.db(), "DELETE FROM sync_rows").exec();
+        }
+        row("menu_item", "m1", c.row);
+        published.clear();
+        menu_rebuild_from_sync(*core, "br-1");
+        EXPECT_EQ(kv("catalog:unified"), c.stored);
+        EXPECT_EQ(catalog_published(), c.changed);
+    }
+}
+
+TEST(MenuRebuild, ModifierGroupsWithoutRecipesTakesOnlyOptionRecipesOut)
+{
+    EXPECT_EQ(
+        modifier_groups_without_recipes(json::parse(
+            R"([{"recipe":1,"options":[{"id":"o","recipe":[1]},3]},{"options":{"recipe":1}},4])")),
+        json::parse(R"([{"recipe":1,"options":[{"id":"o"},3]},{"options":{"recipe":1}},4])"));
+    EXPECT_EQ(modifier_groups_without_recipes(json::parse(R"({"options":[{"recipe":1}]})")),
+              json::parse(R"({"options":[{"recipe":1}]})"));
+}
+
 TEST_F(MenuRebuildTest, RowsThatCannotBeReadWriteNoEmptyCache)
 {
     put("catalog:payment_methods", R"([{"id":"p1"}])");

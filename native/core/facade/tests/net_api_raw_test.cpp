@@ -205,6 +205,8 @@ TEST(ApiFailures, FromCoreErrors)
         {"no answer after the request",
          CoreError::offline(std::string(kNoAnswerAfterRequest) + ": reset"),
          ApiFailureKind::offline, 0, std::string(kCodeOutcomeUnknown), std::nullopt},
+        {"no answer after the read", CoreError::offline(std::string(kReadUnanswered) + ": reset"),
+         ApiFailureKind::offline, 0, std::string(kCodeReadUnanswered), std::nullopt},
         {"certificate for another name",
          CoreError::transient(std::string(kCertificateRefused) + ": pos.example: name: no match"),
          ApiFailureKind::transient, 0, std::string("certificate_name"),
@@ -473,13 +475,14 @@ TEST(ApiRawOutcome, AnAnswerLostAfterTheRequestWentIsAnUnknownOutcome)
                   fallback_failure_text("en", FailureText::outcome_unknown));
     }
     EXPECT_EQ(writes.load(), 2);
-    // A read whose answer is cut did nothing at the service: it failed as any lost connection.
+    // A read whose answer is cut did nothing at the service: it failed as any lost connection,
+    // marked as one the transport already sent again where it could.
     for (const char *locale : {"en", "ar"}) {
         core.set_locale(locale);
         auto cut = run(api_raw_request(core, RawRequest{"GET", "/cash", {}, {}, {}}));
         ASSERT_FALSE(cut);
         EXPECT_EQ(cut.error().kind, ApiFailureKind::offline);
-        EXPECT_EQ(cut.error().code, std::nullopt);
+        EXPECT_EQ(cut.error().code, std::optional<std::string>(kCodeReadUnanswered));
         EXPECT_EQ(cut.error().message, fallback_failure_text(locale, FailureText::network));
     }
     core.set_locale("en");
@@ -546,7 +549,7 @@ TEST(ApiRawOutcome, AServiceThatHangsUpGetsAWriteOnceAndAReadAtMostTwice)
                 EXPECT_EQ(answer.error().message,
                           fallback_failure_text(locale, FailureText::outcome_unknown));
             } else {
-                EXPECT_EQ(answer.error().code, std::nullopt);
+                EXPECT_EQ(answer.error().code, std::optional<std::string>(kCodeReadUnanswered));
                 EXPECT_EQ(answer.error().message,
                           fallback_failure_text(locale, FailureText::network));
             }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -97,7 +98,11 @@ TEST(StoreIntegrity, AHealthyFileIsRecordedOkAndNothingIsExported)
     const auto report = store_integrity_check(*store, path);
     EXPECT_TRUE(report.ok);
     EXPECT_TRUE(report.export_path.empty());
-    EXPECT_EQ(store->kv_get("store:integrity").value(), "ok");
+    const auto kept = store->kv_get("store:integrity").value();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(std::regex_match(*kept, std::regex("ok [0-9]{13}"))) << *kept;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().string().find(".outbox-"), std::string::npos) << entry.path();
 }
 
 TEST(StoreIntegrity, ADamagedIndexSavesTheLiveOutboxBesideTheFile)
@@ -127,8 +132,15 @@ TEST(StoreIntegrity, ADamagedIndexSavesTheLiveOutboxBesideTheFile)
     EXPECT_FALSE(report.ok);
     ASSERT_FALSE(report.export_path.empty()) << report.text;
     EXPECT_EQ(report.text.rfind("local store failed its integrity check: ", 0), 0u) << report.text;
-    EXPECT_NE(report.text.find("live outbox exported to " + report.export_path), std::string::npos);
-    EXPECT_EQ(recorder->kv_get("store:integrity").value(), report.text);
+    EXPECT_NE(report.text.find("; live outbox exported to " + report.export_path),
+              std::string::npos);
+    // Kept as "failed", the run's time and the first problem only; the file named by that time.
+    const std::string kept = recorder->kv_get("store:integrity").value().value_or("");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(kept, parts, std::regex("failed ([0-9]{13}): ([^;]+)"))) << kept;
+    EXPECT_EQ(report.text.find(parts[2].str()), 40u) << report.text;
+    EXPECT_EQ(std::filesystem::path(report.export_path).filename(),
+              "damaged.db.outbox-" + parts[1].str() + ".json");
 
     std::ifstream in(report.export_path);
     std::stringstream text;
@@ -138,6 +150,9 @@ TEST(StoreIntegrity, ADamagedIndexSavesTheLiveOutboxBesideTheFile)
     EXPECT_EQ(rows[0].at("id"), "a");
     EXPECT_EQ(rows[0].at("idempotency_key"), "key-a");
     EXPECT_EQ(rows[1].at("status"), "dead");
+    // Pretty-printed: an element and a member a line, two spaces a level, no closing line break.
+    EXPECT_EQ(text.str().substr(0, 22), "[\n  {\n    \"attempts\": ");
+    EXPECT_EQ(text.str().substr(text.str().size() - 6), "\n  }\n]");
     // Each row's members in the byte order of their keys, nulls written.
     std::vector<std::string> keys;
     for (const auto &member : rows[0].as_object())
@@ -227,6 +242,19 @@ TEST(StoreIntegrity, AFileThatCannotBeReadSaysTheExportFailed)
     EXPECT_FALSE(report.ok);
     EXPECT_TRUE(report.export_path.empty());
     EXPECT_NE(report.text.find("outbox export failed to read: "), std::string::npos) << report.text;
+    // The check could not run: that is the first problem, and no file names the export.
+    EXPECT_EQ(report.text.rfind("local store failed its integrity check: quick_check failed to "
+                                "run: internal: ",
+                                0),
+              0u)
+        << report.text;
+    const std::string ending = "; live outbox exported to (export failed)";
+    EXPECT_EQ(report.text.substr(report.text.size() - ending.size()), ending);
+    EXPECT_EQ(recorder->kv_get("store:integrity")
+                  .value()
+                  .value_or("")
+                  .find(": quick_check failed to run: "),
+              20u);
 }
 
 // The check runs on its own thread while its owner lives, and not at all once it is gone.
@@ -237,14 +265,19 @@ TEST(StoreIntegrity, TheThreadChecksOnlyWhileItsOwnerLives)
     auto store = open_store_or_fail(path);
     ASSERT_TRUE(store);
     std::weak_ptr<Store> weak = store;
-    ASSERT_TRUE(store_integrity_start([weak] { return weak.lock(); }, path));
+    // Not before its wait is over.
+    ASSERT_TRUE(store_integrity_start([weak] { return weak.lock(); }, path, {},
+                                      std::chrono::milliseconds(300)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(store->kv_get("store:integrity").value_or("x"));
     std::optional<std::string> recorded;
     for (int i = 0; i < 500 && !recorded; ++i) {
         recorded = store->kv_get("store:integrity").value_or(std::nullopt);
         if (!recorded)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(recorded, "ok");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->rfind("ok ", 0), 0u) << *recorded;
 
     ASSERT_TRUE(store->kv_delete("store:integrity"));
     std::atomic<bool> asked{false};
@@ -253,7 +286,7 @@ TEST(StoreIntegrity, TheThreadChecksOnlyWhileItsOwnerLives)
             asked.store(true);
             return nullptr;
         },
-        path));
+        path, {}, std::chrono::milliseconds(0)));
     for (int i = 0; i < 500 && !asked.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(asked.load());
@@ -271,7 +304,9 @@ TEST(StoreIntegrity, AFailedCheckAtCoreOpenIsToldToTheStoresListener)
     write_damaged_outbox(damaged);
     if (HasFatalFailure())
         return;
-    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", damaged, "en", "0.7.0"});
+    CoreConfig config{"http://127.0.0.1:9", "prod", damaged, "en", "0.7.0"};
+    config.integrity_wait = std::chrono::milliseconds(0);
+    auto core = facade::open_core(config);
     ASSERT_TRUE(core) << core.error().message();
     std::mutex m;
     std::condition_variable cv;
@@ -291,7 +326,8 @@ TEST(StoreIntegrity, AFailedCheckAtCoreOpenIsToldToTheStoresListener)
         << raised->text;
     EXPECT_FALSE(raised->export_path.empty());
     EXPECT_TRUE(std::filesystem::exists(raised->export_path));
-    EXPECT_EQ((*core)->store().kv_get("store:integrity").value(), raised->text);
+    EXPECT_EQ((*core)->store().kv_get("store:integrity").value().value_or("").rfind("failed ", 0),
+              0u);
     EXPECT_TRUE(told.empty());
 }
 
@@ -299,7 +335,9 @@ TEST(StoreIntegrity, AHealthyCoreOpenRaisesNoAlert)
 {
     TempFolder folder;
     const auto path = folder.file("ok.db");
-    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
+    CoreConfig config{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"};
+    config.integrity_wait = std::chrono::milliseconds(0);
+    auto core = facade::open_core(config);
     ASSERT_TRUE(core) << core.error().message();
     std::optional<std::string> recorded;
     for (int i = 0; i < 2000 && !recorded; ++i) {
@@ -307,7 +345,8 @@ TEST(StoreIntegrity, AHealthyCoreOpenRaisesNoAlert)
         if (!recorded)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(recorded, "ok");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->rfind("ok ", 0), 0u) << *recorded;
     EXPECT_FALSE((*core)->store_alerts().listen(
         [](const StoreAlert &) { ADD_FAILURE() << "no alert expected"; }));
 }

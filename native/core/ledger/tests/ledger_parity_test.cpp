@@ -30,6 +30,10 @@ TEST(ParityMap, TimesCompareAsInstants)
         {"2026-03-10t12:00:00.5z", "1773144000500"},
         {"2026-03-10 12:00:00+00:00", "1773144000000"},
         {"1969-12-31T23:59:59Z", "-1000"},
+        // The service's other spelling of a zero offset is the same instant.
+        {"2026-03-10 12:00:00 UTC", "1773144000000"},
+        {"2026-03-10T12:00:00.5utc", "1773144000500"},
+        {"2026-03-10T12:00:00Z UTC", "2026-03-10T12:00:00Z UTC"},
         {"yesterday", "yesterday"},
         {"", ""},
     };

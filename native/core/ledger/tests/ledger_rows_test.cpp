@@ -486,7 +486,7 @@ TEST_F(LedgerRows, ATillsSpotViewsFollowItsServerWrites)
           R"({"id":"t","spot_views":[
               {"id":"v1","viewed_at":"2026-01-01T10:00:00+02:00","viewed_by_name":"A"},
               {"id":"v2","till_id":"other","viewed_at":"2026-01-01T09:30:00Z","printed":true},
-              {"id":"v3","till_id":7,"viewed_at":"2026-01-01T07:00:00Z","approved_by_name":""},
+              {"id":"v3","till_id":7,"viewed_at":"2026-01-01 08:30:00 UTC","approved_by_name":""},
               {"id":"","viewed_at":"x"}, 5,
               {"id":"v-queued","viewed_at":"2026-01-01T07:00:00Z"},
               {"id":"v0","viewed_at":"later?"}]})",
@@ -508,11 +508,11 @@ TEST_F(LedgerRows, ATillsSpotViewsFollowItsServerWrites)
     std::vector<std::string> order;
     for (const auto &v : *views)
         order.push_back(v.id);
-    // Unreadable times first, then by instant: 10:00+02:00 is before 09:30Z.
-    EXPECT_EQ(order, (std::vector<std::string>{"v0", "v3", "v1"}));
-    EXPECT_TRUE((*views)[2].pending);
-    EXPECT_EQ((*views)[2].viewed_by_name, "A");
-    EXPECT_FALSE((*views)[1].approved_by_name);
+    // Unreadable times first, then by instant: 10:00+02:00 is before 08:30 written as "UTC".
+    EXPECT_EQ(order, (std::vector<std::string>{"v0", "v1", "v3"}));
+    EXPECT_TRUE((*views)[1].pending);
+    EXPECT_EQ((*views)[1].viewed_by_name, "A");
+    EXPECT_FALSE((*views)[2].approved_by_name);
     EXPECT_TRUE(ledger_spot_views_of(db, "none")->empty());
 }
 

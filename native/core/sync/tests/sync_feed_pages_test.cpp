@@ -77,7 +77,8 @@ protected:
             },
             this);
     }
-    CoreResult<PageApplied> apply(const std::vector<FeedChange> &changes)
+    CoreResult<PageApplied> apply(const std::vector<FeedChange> &changes,
+                                  PageApplyOptions options = {})
     {
         std::string list;
         int64_t next = 0;
@@ -96,7 +97,7 @@ protected:
         EXPECT_TRUE(page) << page.error().display();
         if (!page)
             return tl::unexpected(page.error());
-        return sync_apply_page(*store_, kFeedBranch, *page, {}, {});
+        return sync_apply_page(*store_, kFeedBranch, *page, {}, std::move(options));
     }
     void apply_ok(const std::vector<FeedChange> &changes)
     {
@@ -248,6 +249,43 @@ TEST_F(FeedPages, OlderDeletesAndUpsertsChangeNothing)
             apply_ok({page});
         EXPECT_EQ(sql_int(*store_, c.count_sql), c.rows);
     }
+}
+
+// The pull cycle is told the running count after every change, whatever became of it (an
+// older upsert changes nothing and is told all the same); a callback that fails ends the page,
+// and nothing of it stays.
+TEST_F(FeedPages, ProgressIsToldAfterEveryChangeAndItsFailureRollsThePageBack)
+{
+    const std::string item = "44444444-0000-4000-8000-000000000004";
+    const std::string menu = R"({"id":")" + item + R"(","name":"tea"})";
+    std::vector<uint32_t> told;
+    PageApplyOptions options;
+    options.progress = [&told](uint32_t count) -> CoreResult<void> {
+        told.push_back(count);
+        return {};
+    };
+    auto applied = apply({{"till", kFeedTill, 2, feed_till_row("")},
+                          {"menu_item", item, 3, menu},
+                          {"menu_item", item, 1, menu}},
+                         options);
+    ASSERT_TRUE(applied) << applied.error().display();
+    EXPECT_EQ(applied->count, 2u);
+    EXPECT_EQ(told, (std::vector<uint32_t>{1, 2, 2}));
+
+    SetUp();
+    told.clear();
+    options.progress = [&told](uint32_t count) -> CoreResult<void> {
+        told.push_back(count);
+        if (told.size() == 2)
+            return tl::unexpected(CoreError::internal("stopped"));
+        return {};
+    };
+    auto stopped
+        = apply({{"till", kFeedTill, 2, feed_till_row("")}, {"menu_item", item, 3, menu}}, options);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().message(), "stopped");
+    EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM ledger_tills"), 0);
+    EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM sync_rows"), 0);
 }
 
 // An amount past 64 bits, a fraction or a text used to count as 0 without a word: the till's
