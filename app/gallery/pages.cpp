@@ -2,6 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/disclosure.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
@@ -236,6 +237,12 @@ QWidget *displayPage(bool ar, QWidget *)
     header->setCount("24", DashTone::Accent);
     header->setSubtitle(tr2(ar, "Today across all branches", "اليوم في كل الفروع"));
     column->addWidget(header);
+
+    auto *folded = new DashDisclosure(
+        tr2(ar, "More settings", "إعدادات أخرى"),
+        new QLabel(tr2(ar, "The section's fields stand here.", "تقف حقول القسم هنا.")));
+    folded->setSubtitle(tr2(ar, "Overtime and check-in", "الإضافي والحضور"));
+    column->addWidget(folded);
 
     auto *list = new DashListCard;
     auto *item = new DashListRow(tr2(ar, "Cash drawer", "درج النقدية"));

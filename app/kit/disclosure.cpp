@@ -48,6 +48,16 @@ void DashDisclosure::setOpen(bool open)
     update();
 }
 
+void DashDisclosure::setSubtitle(const QString &subtitle)
+{
+    m_header->setSubtitle(subtitle);
+}
+
+void DashDisclosure::setOnToggle(std::function<void()> onToggle)
+{
+    m_header->setOnTap(std::move(onToggle));
+}
+
 void DashDisclosure::paintEvent(QPaintEvent *)
 {
     const design::VeltoColors &c = design::VeltoColors::of(this);

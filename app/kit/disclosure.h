@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace velto::kit {
 
 class DashDisclosureLine;
@@ -17,6 +19,10 @@ public:
 
     [[nodiscard]] bool isOpen() const { return m_open; }
     void setOpen(bool open);
+    // A second, smaller line under the title (what the section holds now).
+    void setSubtitle(const QString &subtitle);
+    // A press runs this instead of opening or closing: the owner keeps the flag and calls setOpen.
+    void setOnToggle(std::function<void()> onToggle);
     [[nodiscard]] DashDisclosureLine *header() const { return m_header; }
     [[nodiscard]] QWidget *body() const { return m_body; }
 

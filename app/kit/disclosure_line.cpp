@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr double kChevronSize = 16;
 constexpr double kChevronGap = 8;
+constexpr double kLineGap = 2;
 
 } // namespace
 
@@ -33,9 +35,22 @@ DashDisclosureLine::DashDisclosureLine(const QString &label, QWidget *parent)
 void DashDisclosureLine::setLabel(const QString &label)
 {
     m_label = label;
-    setSemanticLabel(label);
+    speak();
     updateGeometry();
     update();
+}
+
+void DashDisclosureLine::setSubtitle(const QString &subtitle)
+{
+    m_subtitle = subtitle;
+    speak();
+    updateGeometry();
+    update();
+}
+
+void DashDisclosureLine::speak()
+{
+    setSemanticLabel(m_subtitle.isEmpty() ? m_label : m_label + QStringLiteral(". ") + m_subtitle);
 }
 
 void DashDisclosureLine::setOpen(bool open)
@@ -71,9 +86,17 @@ void DashDisclosureLine::setOpen(bool open)
 QSize DashDisclosureLine::sizeHint() const
 {
     const QFontMetricsF metrics(design::DashType::bodyMedium().font());
-    const double width
-        = kChevronSize + kChevronGap + std::ceil(metrics.horizontalAdvance(m_label)) + 2;
-    return {int(std::ceil(width)), design::VeltoSize::touch};
+    const QFontMetricsF small(design::DashType::small().font());
+    const double width = kChevronSize + kChevronGap
+                         + std::ceil(std::max(metrics.horizontalAdvance(m_label),
+                                              small.horizontalAdvance(m_subtitle)))
+                         + 2;
+    // With a subtitle the two lines stand in the line's height, padded as a touch row is.
+    const int twoLines = m_subtitle.isEmpty()
+                             ? 0
+                             : int(std::ceil(metrics.height() + kLineGap + small.height()))
+                                   + 2 * design::VeltoSpace::md;
+    return {int(std::ceil(width)), std::max(design::VeltoSize::touch, twoLines)};
 }
 
 QSize DashDisclosureLine::minimumSizeHint() const
@@ -103,11 +126,26 @@ void DashDisclosureLine::paintFace(QPainter &painter, const QRectF &rect,
                             : QRectF(rect.left() + kChevronSize + kChevronGap, rect.top(),
                                      rect.width() - kChevronSize - kChevronGap, rect.height());
     const QFont font = design::DashType::bodyMedium().font();
+    const QFontMetricsF metrics(font);
+    const int along = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(font);
     painter.setPen(ink);
-    const QString shown = QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, text.width());
-    painter.drawText(text, int(Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft)),
-                     shown);
+    const QString shown = metrics.elidedText(m_label, Qt::ElideRight, text.width());
+    if (m_subtitle.isEmpty()) {
+        painter.drawText(text, int(Qt::AlignVCenter | along), shown);
+    } else {
+        const QFont smallFont = design::DashType::small().font();
+        const QFontMetricsF small(smallFont);
+        const double top = rect.center().y() - (metrics.height() + kLineGap + small.height()) / 2.0;
+        painter.drawText(QRectF(text.left(), top, text.width(), metrics.height()),
+                         int(Qt::AlignVCenter | along), shown);
+        painter.setFont(smallFont);
+        painter.setPen(c.textMuted);
+        painter.drawText(
+            QRectF(text.left(), top + metrics.height() + kLineGap, text.width(), small.height()),
+            int(Qt::AlignVCenter | along),
+            small.elidedText(m_subtitle, Qt::ElideRight, text.width()));
+    }
     dashFocusRing(painter, rect, state, 8, c);
 }
 

@@ -18,12 +18,15 @@ public:
     explicit DashDisclosureLine(const QString &label, QWidget *parent = nullptr);
 
     void setLabel(const QString &label);
+    // A smaller muted line under the label; spoken after it as "label. subtitle".
+    void setSubtitle(const QString &subtitle);
     void setOpen(bool open);
 
     [[nodiscard]] bool isOpen() const { return m_open; }
     // The chevron's turn in degrees: 0 closed, 180 open, between while it turns.
     [[nodiscard]] double turn() const { return m_turn; }
     [[nodiscard]] const QString &label() const { return m_label; }
+    [[nodiscard]] const QString &subtitle() const { return m_subtitle; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
@@ -31,7 +34,10 @@ protected:
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
 
 private:
+    void speak();
+
     QString m_label;
+    QString m_subtitle;
     bool m_open = false;
     double m_turn = 0;
     QVariantAnimation *m_turning = nullptr;

@@ -95,6 +95,7 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
             built.body->resize(context->window()->size());
     m_save = built.submit;
     m_cancel = built.cancel;
+    m_surface = built.surface;
     m_column = built.column;
     m_column->setSpacing(dialog.spacing);
     m_hint = new QLabel(dialog.hint);
@@ -228,6 +229,12 @@ kit::DashOverlayRoute *FormDialog::route() const
 void FormDialog::load(const boost::json::object &record)
 {
     refill(record);
+}
+
+void FormDialog::setTitles(const QString &title, const QString &description)
+{
+    if (m_surface && (m_surface->title() != title || m_surface->subtitle() != description))
+        m_surface->setTitles(title, description);
 }
 
 void FormDialog::setHint(const QString &hint)

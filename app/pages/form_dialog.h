@@ -23,6 +23,7 @@
 
 namespace velto::kit {
 class DashOverlayRoute;
+class DashSurface;
 } // namespace velto::kit
 
 namespace velto::pages {
@@ -87,6 +88,8 @@ public:
 
 protected:
     void setHint(const QString &hint);
+    // The title and description follow the record (a newer copy renamed it).
+    void setTitles(const QString &title, const QString &description);
     // The column above and around the form, for a dialog that adds widgets of its own.
     [[nodiscard]] QVBoxLayout *column() const { return m_column; }
     void stateChanged() override;
@@ -114,6 +117,7 @@ private:
     class FormStepRow *m_stepRow = nullptr;
     kit::DashButton *m_save = nullptr;
     kit::DashButton *m_cancel = nullptr;
+    kit::DashSurface *m_surface = nullptr;
     QVBoxLayout *m_column = nullptr;
     class QLabel *m_hint = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/breakpoints.h"
+#include "kit/disclosure.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -39,6 +40,25 @@ QBoxLayout *FormView::columnFor(const QString &key)
             continue;
         auto found = std::find_if(m_cards.begin(), m_cards.end(),
                                   [&spec](const Card &card) { return card.spec == &spec; });
+        if (found == m_cards.end()) {
+            Card made;
+            made.spec = &spec;
+            if (spec.folds) {
+                auto *body = new QWidget;
+                made.column = new QVBoxLayout(body);
+                made.column->setContentsMargins(0, 0, 0, 0);
+                auto *folded = new kit::DashDisclosure(
+                    spec.titleKey.isEmpty() ? QString() : m_t(spec.titleKey), body);
+                folded->setObjectName(spec.name);
+                if (!spec.hintKey.isEmpty())
+                    folded->setSubtitle(m_t(spec.hintKey));
+                made.column->setSpacing(spec.divided ? design::VeltoSpace::md : spec.spacing);
+                made.card = folded;
+                m_column->addWidget(folded);
+                m_cards.push_back(made);
+                found = std::prev(m_cards.end());
+            }
+        }
         if (found == m_cards.end()) {
             Card made;
             made.spec = &spec;

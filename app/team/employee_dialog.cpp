@@ -25,6 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -207,6 +208,17 @@ void EmployeeDialog::buildEditors()
     form()->setPlaceholder(employeeKeys::employeeCode, QStringLiteral("EMP-001"));
     for (const char *key : {"nationalId", "emergencyPhone", "payAccount"})
         form()->textField(QLatin1String(key))->input()->setTextDirection(Qt::LeftToRight);
+    // A touch keyboard offers digits for the national id and a dial pad for the phone.
+    form()
+        ->textField(employeeKeys::nationalId)
+        ->input()
+        ->lineEdit()
+        ->setInputMethodHints(Qt::ImhDigitsOnly);
+    form()
+        ->textField(employeeKeys::emergencyPhone)
+        ->input()
+        ->lineEdit()
+        ->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     form()
         ->textField(employeeKeys::payAccount)
         ->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
@@ -282,6 +294,8 @@ void EmployeeDialog::follow()
                         m_record.branchIds);
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
 
+    setTitles(m_record.name, t(m_record.userId ? QStringLiteral("staff.employeeDialogLinked")
+                                               : QStringLiteral("staff.employeeDialogUnlinked")));
     // The signed-in phone stands under the app access, following the record.
     form()
         ->switchField(employeeKeys::appAccess)

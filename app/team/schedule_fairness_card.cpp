@@ -8,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "kit/more_row.h"
 #include "state/format/dash_format.h"
@@ -199,7 +200,7 @@ void ScheduleFairnessCard::rebuild()
 
     if (!fairness.value() && fairness.hasError()) {
         auto *error = fairnessText(teamErrorText(fairness.error(), t, format),
-                                   design::DashType::body(), c.danger, content);
+                                   design::DashType::body(), c.errorText(), content);
         error->setObjectName(QStringLiteral("fairness-error"));
         column->addWidget(error);
     } else if (!fairness.value()) {
@@ -316,7 +317,7 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
     column->addWidget(heading);
     if (!audits.value() && audits.hasError()) {
         column->addWidget(fairnessText(teamErrorText(audits.error(), t, format),
-                                       design::DashType::body(), c.danger, content));
+                                       design::DashType::body(), c.errorText(), content));
     } else if (audits.value() && audits.value()->isEmpty()) {
         auto *none = fairnessText(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
                                   c.textMuted, content);
@@ -332,18 +333,21 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
         const qsizetype shown = kit::dashRowsShown(audits.value()->size());
         for (const api::FairnessAudit &audit : audits.value()->mid(0, shown)) {
             auto *entry = new HairlineRow(true, list);
-            auto *line = new QHBoxLayout(entry);
+            // One line that wraps when the card is narrow: the branch, month, gap and verdict.
+            auto *line = new kit::DashWrapLayout(entry, 8, 4);
             line->setContentsMargins(0, 8, 0, 8);
-            line->setSpacing(8);
-            line->addWidget(fairnessText(audit.report.branchName, design::DashType::bodyMedium(),
-                                         c.text, entry));
-            line->addWidget(fairnessText(format.fmtDate(state::readDateText(audit.month)),
-                                         design::DashType::body(), c.textMuted, entry));
-            line->addWidget(
-                fairnessText(t(QStringLiteral("sulvane.gapOf"),
-                               textArgs({{"n", fairnessNumber(audit.report.gapPoints)}})),
-                             design::DashType::body(), c.textMuted, entry));
-            line->addStretch(1);
+            const auto part = [&](const QString &text, const design::VeltoTextStyle &style,
+                                  const QColor &colour) {
+                QLabel *label = kit::styledLabel(text, style, colour, entry);
+                label->setTextFormat(Qt::PlainText);
+                line->addWidget(label);
+            };
+            part(audit.report.branchName, design::DashType::bodyMedium(), c.text);
+            part(format.fmtDate(state::readDateText(audit.month)), design::DashType::body(),
+                 c.textMuted);
+            part(t(QStringLiteral("sulvane.gapOf"),
+                   textArgs({{"n", fairnessNumber(audit.report.gapPoints)}})),
+                 design::DashType::body(), c.textMuted);
             auto *pill = new kit::DashStatusPill(
                 t(audit.flagged ? QStringLiteral("sulvane.flagged")
                                 : QStringLiteral("sulvane.fair")),

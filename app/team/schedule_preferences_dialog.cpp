@@ -124,6 +124,9 @@ pages::FormDialogSpec preferencesFrame(const state::Translator &t, const api::Ro
                               ? QStringLiteral("sulvane.prefsByManager")
                               : QStringLiteral("sulvane.prefsByEmployee"));
     frame.saveKey = QStringLiteral("prefs-save");
+    // Close, not cancel: a reader has nothing to cancel, and an editor's edits are asked about.
+    frame.cancelLabel = t(QStringLiteral("common.close"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
     return frame;
 }
 
@@ -251,8 +254,6 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
     // Readers see the preferences and the log; nothing to note or save.
     form()->setFieldVisible(preferenceKeys::note, m_canEdit);
     saveButton()->setVisible(m_canEdit);
-    if (!m_canEdit)
-        cancelButton()->setLabel(t(QStringLiteral("common.close")));
 
     auto *logHeading = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.prefsLog")),
                                                design::DashType::smallStrong(), c.textMuted);
@@ -281,10 +282,13 @@ void SchedulePreferencesDialog::follow()
     (void)m_watcher.watch(state::tProvider);
     const auto roster = m_watcher.watch(scheduleRosterProvider(m_weekKey));
     (void)m_watcher.watch(schedulePreferenceLogProvider(m_person.employeeId));
-    if (!touched()) {
-        const api::RosterPerson *copy = rosterPersonOf(roster.value(), m_person.employeeId);
-        refill((copy ? *copy : m_person).toJson());
-    }
+    const api::RosterPerson *copy = rosterPersonOf(roster.value(), m_person.employeeId);
+    const api::RosterPerson &shown = copy ? *copy : m_person;
+    if (!touched())
+        refill(shown.toJson());
+    // The title and whose preferences these are follow the newest copy, typing or not.
+    const pages::FormDialogSpec frame = preferencesFrame(m_container.read(state::tProvider), shown);
+    setTitles(frame.title, frame.description);
     rebuildLog();
 }
 
@@ -330,7 +334,8 @@ void SchedulePreferencesDialog::rebuildLog()
     column->setSpacing(8);
     if (!log.value() && log.hasError()) {
         column->addWidget(kit::wrappedStyledLabel(teamErrorText(log.error(), t, format),
-                                                  design::DashType::body(), c.danger, m_logShown));
+                                                  design::DashType::body(), c.errorText(),
+                                                  m_logShown));
         return;
     }
     if (!log.value()) {

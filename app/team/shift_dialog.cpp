@@ -7,12 +7,14 @@
 #include "team/data/week.h"
 #include "team/rules_cards.h"
 #include "team/time_range_field.h"
+#include "team/weekday_picker.h"
 
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/disclosure.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/live_region.h"
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include <QCoroTask>
@@ -102,21 +105,6 @@ pages::FormDialogSpec shiftFrame(const state::Translator &t, bool editing)
     frame.cancelVariant = kit::DashButtonVariant::Ghost;
     frame.saveKey = QStringLiteral("shift-save");
     return frame;
-}
-
-// A section's header: its title, then what it holds now.
-kit::DashButton *sectionToggle(const QString &name, std::function<void()> onTap)
-{
-    auto *toggle = new kit::DashButton(QString());
-    toggle->setObjectName(name);
-    toggle->setVariant(kit::DashButtonVariant::Ghost);
-    toggle->setAction(std::move(onTap));
-    return toggle;
-}
-
-QString sectionTitle(const QString &title, const QString &subtitle)
-{
-    return title + QStringLiteral(" · ") + subtitle;
 }
 
 QString presetTimes(const state::DashFormat &format, const ShiftPreset &preset)
@@ -228,52 +216,32 @@ void WorkShiftDialog::buildHours()
                        [field](const std::optional<QString> &error) { field->setError(error); }});
 }
 
-// The weekday chips, with "Every day" and "Clear days" under them.
+// The weekday chips, with "Every day" and "Clear days" beside them.
 void WorkShiftDialog::buildDays()
 {
     const state::Translator t = m_container.read(state::tProvider);
     m_daysField = new kit::DashFormField;
     m_daysField->setLabel(t(QStringLiteral("staff.validDays")));
-    auto *daysBox = new QWidget;
-    auto *daysColumn = new QVBoxLayout(daysBox);
-    daysColumn->setContentsMargins(0, 0, 0, 0);
-    daysColumn->setSpacing(6);
-    auto *days = new QHBoxLayout;
-    days->setContentsMargins(0, 0, 0, 0);
-    days->setSpacing(6);
-    m_dayChips.resize(7);
-    for (const int day : kSaturdayFirst) {
-        auto *chip = new kit::DashChoiceChip(t(QString::fromLatin1(kWeekdayTextKeys[day])), false);
-        chip->setObjectName(QStringLiteral("shift-day-chip-%1").arg(day));
-        chip->setOnTap([this, day] { toggleDay(day); });
-        days->addWidget(chip);
-        m_dayChips[std::size_t(day)] = chip;
+    std::array<QString, 7> shortNames;
+    std::array<QString, 7> fullNames;
+    for (int day = 0; day < 7; ++day) {
+        shortNames[std::size_t(day)] = t(QString::fromLatin1(kWeekdayTextKeys[day]));
+        fullNames[std::size_t(day)] = fullWeekdayName(day, t.language());
     }
-    days->addStretch(1);
-    daysColumn->addLayout(days);
-    auto *quick = new QHBoxLayout;
-    quick->setContentsMargins(0, 0, 0, 0);
-    quick->setSpacing(6);
-    const auto quickButton = [&](const char *name, const char *key, QList<int> to) {
-        auto *button = new kit::DashButton(t(QString::fromLatin1(key)), daysBox);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setVariant(kit::DashButtonVariant::Ghost);
-        button->setButtonSize(kit::DashButtonSize::Compact);
-        button->setAction([this, to] { setDays(to); });
-        quick->addWidget(button);
-        return button;
-    };
-    m_everyDay = quickButton("shift-every-day", "staff.everyDay", {0, 1, 2, 3, 4, 5, 6});
-    m_clearDays = quickButton("shift-clear-days", "staff.clearDays", {});
-    quick->addStretch(1);
-    daysColumn->addLayout(quick);
-    m_daysField->setInput(daysBox, [](bool) {});
+    m_days = new ShiftWeekdayPicker(shortNames, fullNames, t(QStringLiteral("inputs.everyDay")),
+                                    t(QStringLiteral("inputs.clearDays")));
+    m_days->setLabel(t(QStringLiteral("staff.validDays")));
+    m_days->setOnChanged([this](QList<int> days) { setDays(std::move(days)); });
+    m_daysField->setInput(m_days, [](bool) {});
     kit::DashFormField *field = m_daysField;
+    ShiftWeekdayPicker *picker = m_days;
     form()->setEditor(shiftKeys::days, {field, [](const QVariant &) {},
-                                        [field](const std::optional<QString> &error) {
+                                        [field, picker](const std::optional<QString> &error) {
                                             field->setErrorText(error);
+                                            picker->setInvalid(error.has_value());
                                         }});
 }
+
 // Own hours of single weekdays, folded away unless the shift has some: a line a chosen weekday,
 // each refusing its own hours under them.
 void WorkShiftDialog::buildDayTimes()
@@ -293,21 +261,15 @@ void WorkShiftDialog::buildDayTimes()
     spec.rows = {{QStringLiteral("weekday"), dayTimeKeys::hours.name()}};
     spec.shown = [](const pages::FormLine &line) { return line.value(dayTimeKeys::on); };
     m_dayLines = new pages::FormLines(*form(), shiftKeys::dayTimes, t, std::move(spec));
-    QWidget *lines = form()->fieldWidget(shiftKeys::dayTimes);
-    auto *around = lines && lines->parentWidget()
-                       ? qobject_cast<QBoxLayout *>(lines->parentWidget()->layout())
-                       : nullptr;
-    m_dayTimesToggle = sectionToggle(QStringLiteral("shift-day-times-toggle"), [this] {
+    m_dayTimes = qobject_cast<kit::DashDisclosure *>(
+        form()->card(QStringLiteral("shift-day-times-section")));
+    m_dayTimes->setOnToggle([this] {
         m_dayTimesOpen = !m_dayTimesOpen;
         refresh();
     });
-    m_dayTimesHint = new QLabel(t(QStringLiteral("staff.dayTimesHintV2")));
-    m_dayTimesHint->setWordWrap(true);
-    if (around) {
-        const int at = around->indexOf(lines);
-        around->insertWidget(at, m_dayTimesToggle, 0, Qt::AlignLeading);
-        around->insertWidget(at + 1, m_dayTimesHint);
-    }
+    auto *hint = new QLabel(t(QStringLiteral("staff.dayTimesHintV2")));
+    hint->setWordWrap(true);
+    form()->placeBefore(shiftKeys::dayTimes.name(), hint);
 }
 
 void WorkShiftDialog::buildNumbers()
@@ -389,14 +351,13 @@ void WorkShiftDialog::buildNumbers()
 // half day has a value.
 void WorkShiftDialog::buildMore()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    m_moreToggle = sectionToggle(QStringLiteral("shift-more"), [this] {
+    // The kit's one disclosure look: its chevron turns over the kit's 220 ms, not 160 ms, and a
+    // hovered header darkens its words rather than tinting its row.
+    m_more = qobject_cast<kit::DashDisclosure *>(form()->card(QStringLiteral("shift-more")));
+    m_more->setOnToggle([this] {
         m_moreOpen = !m_moreOpen;
         refresh();
     });
-    m_moreToggle->setLabel(sectionTitle(t(QStringLiteral("staff.moreShiftSettings")),
-                                        t(QStringLiteral("staff.moreShiftSettingsHint"))));
-    form()->placeBefore(QString::fromLatin1(kMoreKeys[0]), m_moreToggle);
 }
 
 std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
@@ -429,12 +390,7 @@ void WorkShiftDialog::applyPreset(int index)
 
 void WorkShiftDialog::toggleDay(int day)
 {
-    QList<int> days = shiftDays(draft());
-    if (days.contains(day))
-        days.removeAll(day);
-    else
-        days.append(day);
-    setDays(std::move(days));
+    setDays(toggledDays(shiftDays(draft()), day));
 }
 
 void WorkShiftDialog::setDays(QList<int> days)
@@ -470,26 +426,22 @@ void WorkShiftDialog::refresh()
                                       && hours.value(1)
                                              == QString::fromLatin1(kShiftPresets[i].end));
     const QList<int> days = shiftDays(draft());
-    for (int day = 0; day < 7; ++day)
-        m_dayChips[std::size_t(day)]->setChipSelected(days.contains(day));
-    m_everyDay->setEnabled(days.size() < 7);
-    m_clearDays->setEnabled(!days.isEmpty());
+    m_days->setDays(days);
     QStringList own;
     for (const int day : kSaturdayFirst) {
         const auto [start, end] = shiftDayTime(draft(), day);
         if (days.contains(day) && (!start.isEmpty() || !end.isEmpty()))
             own.append(t(QString::fromLatin1(kWeekdayTextKeys[day])));
     }
-    m_dayTimesToggle->setLabel(sectionTitle(
-        t(QStringLiteral("staff.dayTimes")),
+    m_dayTimes->setSubtitle(
         own.isEmpty()
             ? t(QStringLiteral("staff.dayTimesNone"))
             : t(QStringLiteral("staff.dayTimesSome"),
-                textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}}))));
-    m_dayTimesHint->setVisible(m_dayTimesOpen);
-    form()->setFieldVisible(shiftKeys::dayTimes.name(), m_dayTimesOpen);
-    for (const char *key : kMoreKeys)
-        form()->setFieldVisible(QString::fromLatin1(key), m_moreOpen);
+                textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}})));
+    // Closed, a section's fields are hidden with it, not dropped: the form keeps their values
+    // and problems.
+    m_dayTimes->setOpen(m_dayTimesOpen);
+    m_more->setOpen(m_moreOpen);
 }
 
 std::optional<pages::FormSave> WorkShiftDialog::saving()

@@ -21,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace velto::pages {
@@ -29,8 +28,8 @@ class FormLines;
 } // namespace velto::pages
 
 namespace velto::kit {
-class DashButton;
 class DashChoiceChip;
+class DashDisclosure;
 class DashFormField;
 class DashOverlayRoute;
 class DashTextField;
@@ -38,6 +37,7 @@ class DashTextField;
 
 namespace velto::team {
 
+class ShiftWeekdayPicker;
 class TeamTimeRangeField;
 
 class WorkShiftDialog : public pages::FormDialog
@@ -86,16 +86,13 @@ private:
     bool m_built = false;
     TeamTimeRangeField *m_hours = nullptr;
     kit::DashFormField *m_daysField = nullptr;
-    std::vector<kit::DashChoiceChip *> m_dayChips;
-    kit::DashButton *m_everyDay = nullptr;
-    kit::DashButton *m_clearDays = nullptr;
+    ShiftWeekdayPicker *m_days = nullptr;
     std::vector<kit::DashChoiceChip *> m_presets;
     bool m_dayTimesOpen = false;
-    kit::DashButton *m_dayTimesToggle = nullptr;
-    QLabel *m_dayTimesHint = nullptr;
+    kit::DashDisclosure *m_dayTimes = nullptr;
     pages::FormLines *m_dayLines = nullptr;
     bool m_moreOpen = false;
-    kit::DashButton *m_moreToggle = nullptr;
+    kit::DashDisclosure *m_more = nullptr;
 };
 
 kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderContainer &container,

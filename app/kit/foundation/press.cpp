@@ -414,4 +414,20 @@ bool madeFromTouch(const QMouseEvent *event)
            || device->type() == QInputDevice::DeviceType::TouchPad;
 }
 
+void dashEaseTo(QVariantAnimation &animation, double &value, double to,
+                std::chrono::milliseconds duration, QWidget &widget)
+{
+    animation.stop();
+    const auto time = design::DashMotion::of(duration);
+    if (time.count() == 0 || !widget.isVisible()) {
+        value = to;
+        widget.update();
+        return;
+    }
+    animation.setDuration(int(time.count()));
+    animation.setStartValue(value);
+    animation.setEndValue(to);
+    animation.start();
+}
+
 } // namespace velto::kit

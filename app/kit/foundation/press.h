@@ -10,6 +10,7 @@
 
 class QMouseEvent;
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -122,6 +123,11 @@ private:
     QTimer m_intentTimer;
     QVariantAnimation *m_scaleAnimation = nullptr;
 };
+
+// Eases `value` (which the animation's steps write) towards `to` over `duration`; at once, with a
+// repaint of `widget`, when motion is reduced or the widget does not show.
+void dashEaseTo(QVariantAnimation &animation, double &value, double to,
+                std::chrono::milliseconds duration, QWidget &widget);
 
 // A mouse event Qt made from a touch, which a canvas reading touches itself already has; a stylus
 // or a real mouse is not one.

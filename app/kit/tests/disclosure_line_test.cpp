@@ -1,10 +1,14 @@
 // The disclosure line: its chevron's turn follows open and closed, at once under reduced motion
 // and over the kit's motion otherwise, and accessibility hears whether it is expanded.
+#include "kit/disclosure.h"
 #include "kit/disclosure_line.h"
 
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"
 #include "platform/testing/run_task.h"
+
+#include <QAccessible>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -41,4 +45,30 @@ TEST(Disclosure, ShownItTurnsOverTheMotionRatherThanJumping)
     velto::platform::testing::settleUntil([&] { return line.turn() == 180; });
     EXPECT_EQ(line.turn(), 180);
     EXPECT_EQ(line.expanded(), std::optional<bool>(true));
+}
+
+// A box whose owner keeps the flag: the press runs the owner's toggle and opens nothing by itself;
+// the subtitle stands under the title and is heard after it.
+TEST(Disclosure, AnOwnersBoxSpeaksTitleAndSubtitleAndOpensOnlyWhenTold)
+{
+    velto::design::DashMotion::setReduced(true);
+    auto *body = new QLabel(QStringLiteral("fields"));
+    velto::kit::DashDisclosure box(QStringLiteral("More settings"), body);
+    box.setSubtitle(QStringLiteral("Overtime and check-in"));
+    int toggles = 0;
+    box.setOnToggle([&] { ++toggles; });
+    box.show();
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(box.header());
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name),
+              QStringLiteral("More settings. Overtime and check-in"));
+    EXPECT_GE(box.header()->sizeHint().height(), velto::design::VeltoSize::touch);
+    box.header()->activate();
+    EXPECT_EQ(toggles, 1);
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(body->isVisible());
+    box.setOpen(true);
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_TRUE(spoken->state().expanded);
+    velto::design::DashMotion::setReduced(false);
 }

@@ -303,6 +303,9 @@ struct FieldCard
     bool divided = false;
     int spacing = 16;
     std::vector<Block> blocks;
+    // The card folds under a pressable header (the kit's disclosure box: the title over the hint
+    // as its subtitle); the page may take the press through `FormView::card` to keep the flag.
+    bool folds = false;
 };
 
 struct FormSpec

@@ -262,6 +262,8 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
         phoneField(
             std::move(phoneRule),
             [](const state::FormDraft &form) { return form.value(employeeKeys::appAccess); }),
+        // The app access and the payroll flag are the form's switch rows, its one look for a
+        // yes or no, rather than check boxes.
         state::switchField(employeeKeys::appAccess, QStringLiteral("sulvane.appAccessLabel"))
             .wireName(QStringLiteral("app_access")),
         branchesField(),
@@ -301,6 +303,7 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
         state::switchField(employeeKeys::onPayroll, QStringLiteral("sulvane.onPayroll"))
             .wireName(QStringLiteral("on_payroll"))
             .hint(QStringLiteral("sulvane.onPayrollHint")),
+        // Labelled "Base salary (EGP)", not "Base salary": it says the pounds it is typed in.
         salaryField("staff.baseSalaryEgp"),
         state::selectField(
             employeeKeys::gender, QStringLiteral("sulvane.gender"),
@@ -330,7 +333,9 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
         limitedText(employeeKeys::notes, QStringLiteral("staff.notes"), "notes", 2000),
     };
     // Pairs side by side on a window of two columns' width; a pair whose other half is hidden
-    // (no termination date while employed, no account for cash) leaves its field alone.
+    // (no termination date while employed, no account for cash) leaves its field alone. The pairs
+    // are fixed rather than re-flowed over the fields shown: a choice that hides a field moves no
+    // other field to the other column.
     const auto pair = [](const auto &first, const auto &second) {
         return state::FieldRow{{first.name(), second.name()}, 640, true};
     };

@@ -138,7 +138,8 @@ QList<int> coverageHours(const QList<QString> &keys)
 
 std::optional<int> readCoverageCell(const QString &text)
 {
-    // A head count: the whole part of a typed quantity, held at 200.
+    // A head count: the whole part of a typed quantity, held at 200. Read by the quantity
+    // grammar every typed count follows, which takes no exponent: "1e3" is no count.
     const state::TypedValue<double> count = state::readQuantity(text);
     if (!count.ok() && count.refusal != state::NumberRefusal::TooLarge)
         return std::nullopt;

@@ -256,6 +256,23 @@ state::FormSpec shiftForm(const QString &newBranch)
         {{QStringLiteral("otDay"), QStringLiteral("otNight")}, 640, true},
         {{QStringLiteral("halfDay"), QStringLiteral("checkin")}, 640, true},
     };
+    // Each weekday's own hours, and the overtime, half-day and check-in figures, fold away in
+    // sections of their own; the dialog opens and closes them.
+    state::FieldCard dayTimes;
+    // "shift-day-times" is the lines field's own name.
+    dayTimes.name = QStringLiteral("shift-day-times-section");
+    dayTimes.keys = {shiftKeys::dayTimes.name()};
+    dayTimes.titleKey = QStringLiteral("staff.dayTimes");
+    dayTimes.folds = true;
+    state::FieldCard more;
+    more.name = QStringLiteral("shift-more");
+    more.keys = {QStringLiteral("otThreshold"), QStringLiteral("otMultiplier"),
+                 QStringLiteral("otDay"),       QStringLiteral("otNight"),
+                 QStringLiteral("halfDay"),     QStringLiteral("checkin")};
+    more.titleKey = QStringLiteral("staff.moreShiftSettings");
+    more.hintKey = QStringLiteral("staff.moreShiftSettingsHint");
+    more.folds = true;
+    spec.cards = {std::move(dayTimes), std::move(more)};
     spec.refusals = {
         {QStringLiteral("SHIFT_NAME_REQUIRED"), QStringLiteral("name"),
          QStringLiteral("staff.errShiftName")},

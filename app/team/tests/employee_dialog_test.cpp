@@ -324,6 +324,10 @@ TEST(EmployeeDialog, AReloadRefreshesAnUntouchedFormAndKeepsTyping)
     EXPECT_EQ(h.dialog->draft().text(QStringLiteral("name")), QStringLiteral("Mona Samir"));
     EXPECT_EQ(h.dialog->draft().text(QStringLiteral("notes")), QStringLiteral("typed"));
     EXPECT_EQ(h.dialog->record().name, QStringLiteral("Mona Hassan"));
+    // The title follows the newest record even while the form keeps the typing.
+    auto *surface = h.window.findChild<kit::DashSurface *>();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->title(), QStringLiteral("Mona Hassan"));
 }
 
 TEST(EmployeeDialog, CashSendsNoAccountAndThePhoneIsSignedOutOnItsOwn)

@@ -24,6 +24,7 @@
 #include "api/client/model_io.h"
 #include "api/client/staff_people.h"
 #include "api/exception.h"
+#include "design/theme.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -193,6 +194,43 @@ TEST(ScheduleFairnessCard, ShowsGendersBranchPillsAndAuditsAsTheServiceSays)
     EXPECT_EQ(auditPills[0]->objectName(), QStringLiteral("audit-fair"));
 }
 
+// Each answer fails on its own: its block says why in the error colour and the other stays.
+TEST(ScheduleFairnessCard, AFailedAnswerReplacesOnlyItsOwnBlock)
+{
+    const std::string fairness
+        = R"({"month":"2026-05-01","accepted_4w":3,"decided_4w":10,"learning_frozen":false,)"
+          R"("rows":[],"branches":[]})";
+    const std::string audits
+        = R"([{"branch_id":"b1","month":"2026-04-01","flagged":true,)"
+          R"("computed_at":"2026-05-01T00:00:00Z","report":{"branch_id":"b1",)"
+          R"("branch_name":"Zamalek","gap_points":44,"accepted":0,"decided":0,)"
+          R"("by_default_decided":0,"flagged":true,"learning_frozen":false,"rows":[]}}])";
+    for (const bool fairnessFails : {true, false}) {
+        SCOPED_TRACE(fairnessFails ? "fairness fails" : "audits fail");
+        CardHarness h;
+        const auto fail = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, QStringLiteral("INTERNAL"), QStringLiteral("down"));
+        };
+        if (fairnessFails) {
+            h.routes[QStringLiteral("GET /staff/roster/fairness")] = fail;
+            h.answer(QStringLiteral("GET /staff/roster/fairness/audits"), audits);
+        } else {
+            h.answer(QStringLiteral("GET /staff/roster/fairness"), fairness);
+            h.routes[QStringLiteral("GET /staff/roster/fairness/audits")] = fail;
+        }
+        auto *card = h.place(new ScheduleFairnessCard(*h.container, QStringLiteral("2026-05-01")));
+        EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("fairness-genders")) != nullptr,
+                  !fairnessFails);
+        EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("fairness-audits")) != nullptr,
+                  fairnessFails);
+        const QColor error = design::VeltoTheme::of(card).colors().errorText();
+        int inErrorColour = 0;
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            inErrorColour += label->palette().color(QPalette::WindowText) == error ? 1 : 0;
+        EXPECT_EQ(inErrorColour, 1);
+    }
+}
+
 // 100,000 audits made a row each: the card shows the first and tells the rest.
 TEST(ScheduleFairnessCard, AHundredThousandAuditsShowTheFirstAndTellTheRest)
 {
@@ -317,6 +355,7 @@ struct PrefsHarness : CardHarness
 {
     std::string log = "[]";
     std::string person = R"("pref_time":"night","cant_work_days":[1])";
+    std::string setBy = "self";
     SchedulePreferencesDialog *dialog = nullptr;
 
     explicit PrefsHarness(QList<QString> caps = {QStringLiteral("hr.staff.edit")})
@@ -327,8 +366,8 @@ struct PrefsHarness : CardHarness
                 R"({"branch_id":"b1","from":"2026-05-09","to":"2026-05-15","holidays":[],)"
                 R"("limits_unconfirmed":false,"open_shifts":[],"warnings":[],)"
                 R"("published_weeks":[],"shifts":[],"work_shifts":[],"staff":[)"
-                R"({"employee_id":"e1","name":"Mona Adel","prefs_set_by":"self",)"
-                + person + "}]}");
+                R"({"employee_id":"e1","name":"Mona Adel","prefs_set_by":")"
+                + setBy + R"(",)" + person + "}]}");
         };
         routes[QStringLiteral("GET /staff/employees/e1/preferences/log")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(log); };
@@ -407,6 +446,18 @@ TEST(SchedulePreferencesDialog, ANewerRosterRefillsTheFormOnlyUntilTheFirstChang
     settle();
     EXPECT_EQ(h.dialog->prefTime(), QStringLiteral("morning"));
     EXPECT_EQ(h.dialog->days(), (QSet<int>{0, 3}));
+    // Whose preferences these are follows the newest copy even after a change; the button that
+    // leaves is Close.
+    auto *surface = h.window.findChild<kit::DashSurface *>();
+    ASSERT_NE(surface, nullptr);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(surface->subtitle(), t(QStringLiteral("sulvane.prefsByEmployee")));
+    h.setBy = "manager";
+    h.container->invalidate(
+        scheduleRosterProvider(weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
+    settle();
+    EXPECT_EQ(surface->subtitle(), t(QStringLiteral("sulvane.prefsByManager")));
+    EXPECT_EQ(h.dialog->cancelButton()->label(), t(QStringLiteral("common.close")));
 }
 
 TEST(SchedulePreferencesDialog, ReadersSeeTheLogButNoNoteOrSave)

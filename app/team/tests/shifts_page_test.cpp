@@ -6,6 +6,7 @@
 #include "team/shift_dialog.h"
 #include "team/shift_roster_grid.h"
 #include "team/shifts_page.h"
+#include "team/weekday_picker.h"
 
 #include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
@@ -13,6 +14,8 @@
 
 #include "kit/breakpoints.h"
 #include "kit/buttons.h"
+#include "kit/disclosure.h"
+#include "kit/disclosure_line.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/popover.h"
@@ -521,9 +524,9 @@ TEST(WorkShiftDialog, EveryDayAndClearDaysSetTheChips)
     const auto chipsOn = [dialog] {
         QList<int> on;
         for (int day = 0; day < 7; ++day) {
-            auto *chip = dialog->findChild<kit::DashChoiceChip *>(
-                QStringLiteral("shift-day-chip-%1").arg(day));
-            if (chip && chip->selected().value_or(false))
+            auto *chip
+                = dialog->findChild<ShiftDayChip *>(QStringLiteral("shift-day-chip-%1").arg(day));
+            if (chip && chip->chosen())
                 on.append(day);
         }
         return on;
@@ -717,7 +720,9 @@ TEST(WorkShiftDialog, EachChosenDayIsALineRefusedUnderItsOwnField)
     ASSERT_NE(dialog, nullptr);
     pages::FormLines *lines = dialog->dayLines();
     ASSERT_NE(lines, nullptr);
-    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-day-times-toggle"))->activate();
+    dialog->findChild<kit::DashDisclosure *>(QStringLiteral("shift-day-times-section"))
+        ->header()
+        ->activate();
     settle();
     // Saturday first, as the chips read.
     ASSERT_EQ(lines->rowCount(), 7);
@@ -807,12 +812,12 @@ TEST(WorkShiftDialog, MoreSettingsFoldUntilARateOrAProblemAndTheFiguresPairWhenW
     h.window.resize(1280, 800);
     settle();
 
-    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-more"))->activate();
+    dialog->findChild<kit::DashDisclosure *>(QStringLiteral("shift-more"))->header()->activate();
     settle();
     EXPECT_TRUE(dialog->moreOpen());
     EXPECT_TRUE(dialog->form()->fieldWidget(QStringLiteral("otDay"))->isVisibleTo(dialog));
     EXPECT_TRUE(paired(QStringLiteral("otDay")));
-    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-more"))->activate();
+    dialog->findChild<kit::DashDisclosure *>(QStringLiteral("shift-more"))->header()->activate();
     settle();
     ASSERT_FALSE(dialog->moreOpen());
 
