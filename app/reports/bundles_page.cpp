@@ -27,10 +27,12 @@
 #include "state/scope/state.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -194,6 +196,102 @@ std::vector<kit::DashLedgerItem> bundlesStrip(const state::Translator &t,
     margin.valueText = rate ? kit::dashFigure(format.fmtPercent(*rate)) : QStringLiteral("—");
     items.push_back(std::move(margin));
     return items;
+}
+
+// A pick's line of the mix: the hairline above it, 6 above and below, the item taking 5 parts of
+// the width and each figure 2.
+class MixPickLine : public QWidget
+{
+public:
+    explicit MixPickLine(bool ruled)
+        : m_ruled(ruled)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 6 + (ruled ? design::VeltoSpace::hairline : 0), 0, 6);
+        row->setSpacing(8);
+    }
+
+    void add(QWidget *cell, int parts)
+    {
+        static_cast<QHBoxLayout *>(layout())->addWidget(cell, parts);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_ruled)
+            return;
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width(), design::VeltoSpace::hairline),
+                         design::VeltoColors::of(this).divider);
+    }
+
+private:
+    bool m_ruled;
+};
+
+QWidget *mixSlotSection(const state::Translator &t, const state::DashFormat &format,
+                        const QString &language, const api::MixSlot &slot)
+{
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("bundles-mix-slot"));
+    section->setAccessibleName(
+        bundleName(slot.name, slot.nameTranslations.value_or(boost::json::object()), language));
+    const QColor muted = design::VeltoColors::of(section).textMuted;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QLabel *heading
+        = kit::plainStyledLabel(section->accessibleName(), design::DashType::bodyStrong());
+    heading->setAccessibleDescription(QStringLiteral("heading"));
+    column->addWidget(heading);
+    column->addSpacing(8);
+    auto *head = new MixPickLine(false);
+    head->setObjectName(QStringLiteral("bundles-mix-head"));
+    const char *heads[] = {"mixItem", "mixCount", "mixShare", "mixExtra"};
+    for (int c = 0; c < 4; ++c) {
+        QLabel *label = kit::wrappedStyledLabel(
+            t(QStringLiteral("reports.bundles.") + QLatin1String(heads[c])).toUpper(),
+            design::DashType::tableHeader(), muted);
+        label->setAlignment((c == 0 ? Qt::AlignLeading : Qt::AlignTrailing) | Qt::AlignVCenter);
+        head->add(label, c == 0 ? 5 : 2);
+    }
+    column->addWidget(head);
+    qint64 total = 0;
+    for (const api::MixPick &pick : slot.picks)
+        total += pick.count;
+    for (const api::MixPick &pick : mixSortedPicks(slot.picks)) {
+        auto *line = new MixPickLine(true);
+        line->setObjectName(QStringLiteral("bundles-mix-pick"));
+        auto *name = new QWidget;
+        auto *nameRow = new QHBoxLayout(name);
+        nameRow->setContentsMargins(0, 0, 0, 0);
+        nameRow->setSpacing(0);
+        nameRow->addWidget(kit::plainStyledLabel(
+            bundleName(pick.name, pick.nameTranslations, language), design::DashType::body()));
+        if (pick.sizeLabel && !pick.sizeLabel->isEmpty()) {
+            QLabel *size
+                = kit::plainStyledLabel(QStringLiteral(" · ") + state::sizeName(t, *pick.sizeLabel),
+                                        design::DashType::body());
+            size->setObjectName(QStringLiteral("bundles-mix-size"));
+            kit::styleLabel(size, design::DashType::body(), muted);
+            nameRow->addWidget(size);
+        }
+        nameRow->addStretch(1);
+        line->add(name, 5);
+        const QString figures[]
+            = {kit::dashFigure(format.fmtNumber(double(pick.count))),
+               kit::dashFigure(format.fmtPercent(mixShare(pick.count, total))),
+               !pick.surchargeTotal.isPositive() ? QStringLiteral("—")
+                                                 : bundlesMoney(format, pick.surchargeTotal)};
+        for (const QString &text : figures) {
+            QLabel *figure = kit::plainStyledLabel(text, design::DashType::mono());
+            figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            line->add(figure, 2);
+        }
+        column->addWidget(line);
+    }
+    return section;
 }
 
 } // namespace
@@ -360,6 +458,7 @@ void BundlesMixView::apply()
     box->addWidget(hint);
     if (finFailed(value)) {
         platform::ProviderContainer *container = &m_container;
+        // The service's reason under the default title: a bare title told nothing of why.
         box->addWidget(new kit::DashErrorState(
             state::requestErrorText(value.error(), t),
             [container, key] { container->invalidate(comboMixProvider(key)); }, value.isLoading()));
@@ -372,8 +471,9 @@ void BundlesMixView::apply()
     }
     const api::ComboMix &mix = *value.value();
     if (mix.slots_.isEmpty()) {
-        box->addWidget(kit::plainStyledLabel(t(QStringLiteral("reports.bundles.mixEmpty")),
-                                             design::DashType::body()));
+        box->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("reports.bundles.mixEmpty")),
+                                               design::DashType::body(),
+                                               design::VeltoColors::of(this).textMuted));
         return;
     }
     auto *scroll = new QScrollArea;
@@ -384,51 +484,8 @@ void BundlesMixView::apply()
     sections->setContentsMargins(0, 8, 0, 0);
     sections->setSpacing(20);
     const QString language = t.language();
-    for (const api::MixSlot &slot : mix.slots_) {
-        auto *section = new QWidget;
-        section->setAccessibleName(
-            bundleName(slot.name, slot.nameTranslations.value_or(boost::json::object()), language));
-        auto *grid = new QGridLayout(section);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(6);
-        grid->addWidget(
-            kit::plainStyledLabel(section->accessibleName(), design::DashType::bodyStrong()), 0, 0,
-            1, 4);
-        const char *heads[] = {"mixItem", "mixCount", "mixShare", "mixExtra"};
-        for (int c = 0; c < 4; ++c) {
-            QLabel *head = kit::plainStyledLabel(
-                t(QStringLiteral("reports.bundles.") + QLatin1String(heads[c])).toUpper(),
-                design::DashType::small());
-            head->setAlignment(c == 0 ? Qt::AlignLeading : Qt::AlignTrailing);
-            grid->addWidget(head, 1, c);
-        }
-        qint64 total = 0;
-        for (const api::MixPick &pick : slot.picks)
-            total += pick.count;
-        int line = 2;
-        for (const api::MixPick &pick : mixSortedPicks(slot.picks)) {
-            QString item = bundleName(pick.name, pick.nameTranslations, language);
-            if (pick.sizeLabel && !pick.sizeLabel->isEmpty())
-                item += QStringLiteral(" · ") + state::sizeName(t, *pick.sizeLabel);
-            grid->addWidget(kit::plainStyledLabel(item, design::DashType::body()), line, 0);
-            const QString figures[]
-                = {kit::dashFigure(format.fmtNumber(double(pick.count))),
-                   kit::dashFigure(format.fmtPercent(mixShare(pick.count, total))),
-                   !pick.surchargeTotal.isPositive() ? QStringLiteral("—")
-                                                     : bundlesMoney(format, pick.surchargeTotal)};
-            for (int c = 0; c < 3; ++c) {
-                QLabel *figure = kit::plainStyledLabel(figures[c], design::DashType::mono());
-                figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-                grid->addWidget(figure, line, c + 1);
-            }
-            ++line;
-        }
-        grid->setColumnStretch(0, 5);
-        for (int c = 1; c < 4; ++c)
-            grid->setColumnStretch(c, 2);
-        sections->addWidget(section);
-    }
+    for (const api::MixSlot &slot : mix.slots_)
+        sections->addWidget(mixSlotSection(t, format, language, slot));
     sections->addStretch(1);
     scroll->setWidget(body);
     box->addWidget(scroll, 1);
