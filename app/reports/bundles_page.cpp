@@ -26,13 +26,12 @@
 #include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
-#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -198,37 +197,14 @@ std::vector<kit::DashLedgerItem> bundlesStrip(const state::Translator &t,
     return items;
 }
 
-// A pick's line of the mix: the hairline above it, 6 above and below, the item taking 5 parts of
-// the width and each figure 2.
-class MixPickLine : public QWidget
+// A line of the mix, 6 above and below, the item taking 5 parts of the width and each figure 2.
+QHBoxLayout *mixLine(QWidget *line)
 {
-public:
-    explicit MixPickLine(bool ruled)
-        : m_ruled(ruled)
-    {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 6 + (ruled ? design::VeltoSpace::hairline : 0), 0, 6);
-        row->setSpacing(8);
-    }
-
-    void add(QWidget *cell, int parts)
-    {
-        static_cast<QHBoxLayout *>(layout())->addWidget(cell, parts);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_ruled)
-            return;
-        QPainter painter(this);
-        painter.fillRect(QRect(0, 0, width(), design::VeltoSpace::hairline),
-                         design::VeltoColors::of(this).divider);
-    }
-
-private:
-    bool m_ruled;
-};
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(8);
+    return row;
+}
 
 QWidget *mixSlotSection(const state::Translator &t, const state::DashFormat &format,
                         const QString &language, const api::MixSlot &slot)
@@ -246,23 +222,27 @@ QWidget *mixSlotSection(const state::Translator &t, const state::DashFormat &for
     heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     column->addSpacing(8);
-    auto *head = new MixPickLine(false);
+    auto *head = new QWidget;
     head->setObjectName(QStringLiteral("bundles-mix-head"));
+    QHBoxLayout *headRow = mixLine(head);
     const char *heads[] = {"mixItem", "mixCount", "mixShare", "mixExtra"};
     for (int c = 0; c < 4; ++c) {
         QLabel *label = kit::wrappedStyledLabel(
             t(QStringLiteral("reports.bundles.") + QLatin1String(heads[c])).toUpper(),
             design::DashType::tableHeader(), muted);
         label->setAlignment((c == 0 ? Qt::AlignLeading : Qt::AlignTrailing) | Qt::AlignVCenter);
-        head->add(label, c == 0 ? 5 : 2);
+        headRow->addWidget(label, c == 0 ? 5 : 2);
     }
     column->addWidget(head);
     qint64 total = 0;
     for (const api::MixPick &pick : slot.picks)
         total += pick.count;
     for (const api::MixPick &pick : mixSortedPicks(slot.picks)) {
-        auto *line = new MixPickLine(true);
+        // Every pick has a hairline above it; the header has none.
+        column->addWidget(new design::VeltoHairline);
+        auto *line = new QWidget;
         line->setObjectName(QStringLiteral("bundles-mix-pick"));
+        QHBoxLayout *lineRow = mixLine(line);
         auto *name = new QWidget;
         auto *nameRow = new QHBoxLayout(name);
         nameRow->setContentsMargins(0, 0, 0, 0);
@@ -278,7 +258,7 @@ QWidget *mixSlotSection(const state::Translator &t, const state::DashFormat &for
             nameRow->addWidget(size);
         }
         nameRow->addStretch(1);
-        line->add(name, 5);
+        lineRow->addWidget(name, 5);
         const QString figures[]
             = {kit::dashFigure(format.fmtNumber(double(pick.count))),
                kit::dashFigure(format.fmtPercent(mixShare(pick.count, total))),
@@ -287,7 +267,7 @@ QWidget *mixSlotSection(const state::Translator &t, const state::DashFormat &for
         for (const QString &text : figures) {
             QLabel *figure = kit::plainStyledLabel(text, design::DashType::mono());
             figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            line->add(figure, 2);
+            lineRow->addWidget(figure, 2);
         }
         column->addWidget(line);
     }
