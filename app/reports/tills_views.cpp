@@ -21,6 +21,7 @@
 
 #include "api/exception.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
@@ -525,6 +526,11 @@ void TillSalesView::rebuild(const TillsLoad &load)
     const int shown = m_showAll ? int(ranked.size()) : std::min(20, int(ranked.size()));
     for (int i = 0; i < shown; ++i) {
         const TillSessionRow &row = rows[ranked[i]];
+        if (i > 0) {
+            auto *rule = new design::VeltoHairline(true);
+            rule->setObjectName(QStringLiteral("till-rank-rule"));
+            list->addWidget(rule);
+        }
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("till-rank:") + row.tillId);
         auto *stack = new QVBoxLayout(line);

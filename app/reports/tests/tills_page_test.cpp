@@ -346,6 +346,8 @@ TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
         auto *view = dynamic_cast<TillSalesView *>(h.page->tabView());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->linesShown(), 20);
+        // A divider between lines, none before the first.
+        EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("till-rank-rule")).size(), 19);
         // Highest sales first.
         EXPECT_NE(h.find<QWidget>(QStringLiteral("till-rank:t%1").arg(sessions - 1)), nullptr);
         if (sessions == 20) {
