@@ -11,8 +11,8 @@
 #include "reports/data/tills.h"
 
 #include "pages/testing/area_fixture.h"
-#include "pages/testing/ink.h"
 
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/table.h"
@@ -376,7 +376,18 @@ TEST(TillsReportPage, ASessionsLineStartsWhereTheArabicPageReadsFrom)
         settle();
         auto *who = h.find<QLabel>(QStringLiteral("till-rank-who"));
         ASSERT_NE(who, nullptr);
-        pages::testing::expectInkAtReadingStart(*who, QString::fromLatin1(language) == u"ar");
+        // The teller stands out and starts the line; the branch and the day follow in the muted
+        // colour.
+        EXPECT_EQ(who->font(), design::DashType::bodyMedium().font());
+        auto *where = h.find<QLabel>(QStringLiteral("till-rank-where"));
+        ASSERT_NE(where, nullptr);
+        if (QString::fromLatin1(language) == u"ar")
+            EXPECT_GE(who->geometry().left(), where->geometry().right());
+        else
+            EXPECT_LE(who->geometry().right(), where->geometry().left());
+        EXPECT_TRUE(where->text().startsWith(QStringLiteral(" · ")));
+        EXPECT_EQ(where->palette().color(QPalette::WindowText),
+                  design::VeltoColors::of(where).textMuted);
     }
 }
 
