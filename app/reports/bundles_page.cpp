@@ -26,10 +26,11 @@
 #include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -196,6 +197,83 @@ std::vector<kit::DashLedgerItem> bundlesStrip(const state::Translator &t,
     return items;
 }
 
+// A line of the mix, 6 above and below, the item taking 5 parts of the width and each figure 2.
+QHBoxLayout *mixLine(QWidget *line)
+{
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(8);
+    return row;
+}
+
+QWidget *mixSlotSection(const state::Translator &t, const state::DashFormat &format,
+                        const QString &language, const api::MixSlot &slot)
+{
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("bundles-mix-slot"));
+    section->setAccessibleName(
+        bundleName(slot.name, slot.nameTranslations.value_or(boost::json::object()), language));
+    const QColor muted = design::VeltoColors::of(section).textMuted;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QLabel *heading
+        = kit::plainStyledLabel(section->accessibleName(), design::DashType::bodyStrong());
+    heading->setAccessibleDescription(QStringLiteral("heading"));
+    column->addWidget(heading);
+    column->addSpacing(8);
+    auto *head = new QWidget;
+    head->setObjectName(QStringLiteral("bundles-mix-head"));
+    QHBoxLayout *headRow = mixLine(head);
+    const char *heads[] = {"mixItem", "mixCount", "mixShare", "mixExtra"};
+    for (int c = 0; c < 4; ++c) {
+        QLabel *label = kit::wrappedStyledLabel(
+            t(QStringLiteral("reports.bundles.") + QLatin1String(heads[c])).toUpper(),
+            design::DashType::tableHeader(), muted);
+        label->setAlignment((c == 0 ? Qt::AlignLeading : Qt::AlignTrailing) | Qt::AlignVCenter);
+        headRow->addWidget(label, c == 0 ? 5 : 2);
+    }
+    column->addWidget(head);
+    qint64 total = 0;
+    for (const api::MixPick &pick : slot.picks)
+        total += pick.count;
+    for (const api::MixPick &pick : mixSortedPicks(slot.picks)) {
+        // Every pick has a hairline above it; the header has none.
+        column->addWidget(new design::VeltoHairline);
+        auto *line = new QWidget;
+        line->setObjectName(QStringLiteral("bundles-mix-pick"));
+        QHBoxLayout *lineRow = mixLine(line);
+        auto *name = new QWidget;
+        auto *nameRow = new QHBoxLayout(name);
+        nameRow->setContentsMargins(0, 0, 0, 0);
+        nameRow->setSpacing(0);
+        nameRow->addWidget(kit::plainStyledLabel(
+            bundleName(pick.name, pick.nameTranslations, language), design::DashType::body()));
+        if (pick.sizeLabel && !pick.sizeLabel->isEmpty()) {
+            QLabel *size
+                = kit::plainStyledLabel(QStringLiteral(" · ") + state::sizeName(t, *pick.sizeLabel),
+                                        design::DashType::body());
+            size->setObjectName(QStringLiteral("bundles-mix-size"));
+            kit::styleLabel(size, design::DashType::body(), muted);
+            nameRow->addWidget(size);
+        }
+        nameRow->addStretch(1);
+        lineRow->addWidget(name, 5);
+        const QString figures[]
+            = {kit::dashFigure(format.fmtNumber(double(pick.count))),
+               kit::dashFigure(format.fmtPercent(mixShare(pick.count, total))),
+               !pick.surchargeTotal.isPositive() ? QStringLiteral("—")
+                                                 : bundlesMoney(format, pick.surchargeTotal)};
+        for (const QString &text : figures) {
+            QLabel *figure = kit::plainStyledLabel(text, design::DashType::mono());
+            figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            lineRow->addWidget(figure, 2);
+        }
+        column->addWidget(line);
+    }
+    return section;
+}
+
 } // namespace
 
 std::optional<BundlesKey> bundlesKeyOf(platform::ProviderContainer &container, const QString &kind)
@@ -360,6 +438,7 @@ void BundlesMixView::apply()
     box->addWidget(hint);
     if (finFailed(value)) {
         platform::ProviderContainer *container = &m_container;
+        // The service's reason under the default title: a bare title told nothing of why.
         box->addWidget(new kit::DashErrorState(
             state::requestErrorText(value.error(), t),
             [container, key] { container->invalidate(comboMixProvider(key)); }, value.isLoading()));
@@ -372,8 +451,9 @@ void BundlesMixView::apply()
     }
     const api::ComboMix &mix = *value.value();
     if (mix.slots_.isEmpty()) {
-        box->addWidget(kit::plainStyledLabel(t(QStringLiteral("reports.bundles.mixEmpty")),
-                                             design::DashType::body()));
+        box->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("reports.bundles.mixEmpty")),
+                                               design::DashType::body(),
+                                               design::VeltoColors::of(this).textMuted));
         return;
     }
     auto *scroll = new QScrollArea;
@@ -384,51 +464,8 @@ void BundlesMixView::apply()
     sections->setContentsMargins(0, 8, 0, 0);
     sections->setSpacing(20);
     const QString language = t.language();
-    for (const api::MixSlot &slot : mix.slots_) {
-        auto *section = new QWidget;
-        section->setAccessibleName(
-            bundleName(slot.name, slot.nameTranslations.value_or(boost::json::object()), language));
-        auto *grid = new QGridLayout(section);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(6);
-        grid->addWidget(
-            kit::plainStyledLabel(section->accessibleName(), design::DashType::bodyStrong()), 0, 0,
-            1, 4);
-        const char *heads[] = {"mixItem", "mixCount", "mixShare", "mixExtra"};
-        for (int c = 0; c < 4; ++c) {
-            QLabel *head = kit::plainStyledLabel(
-                t(QStringLiteral("reports.bundles.") + QLatin1String(heads[c])).toUpper(),
-                design::DashType::small());
-            head->setAlignment(c == 0 ? Qt::AlignLeading : Qt::AlignTrailing);
-            grid->addWidget(head, 1, c);
-        }
-        qint64 total = 0;
-        for (const api::MixPick &pick : slot.picks)
-            total += pick.count;
-        int line = 2;
-        for (const api::MixPick &pick : mixSortedPicks(slot.picks)) {
-            QString item = bundleName(pick.name, pick.nameTranslations, language);
-            if (pick.sizeLabel && !pick.sizeLabel->isEmpty())
-                item += QStringLiteral(" · ") + state::sizeName(t, *pick.sizeLabel);
-            grid->addWidget(kit::plainStyledLabel(item, design::DashType::body()), line, 0);
-            const QString figures[]
-                = {kit::dashFigure(format.fmtNumber(double(pick.count))),
-                   kit::dashFigure(format.fmtPercent(mixShare(pick.count, total))),
-                   !pick.surchargeTotal.isPositive() ? QStringLiteral("—")
-                                                     : bundlesMoney(format, pick.surchargeTotal)};
-            for (int c = 0; c < 3; ++c) {
-                QLabel *figure = kit::plainStyledLabel(figures[c], design::DashType::mono());
-                figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-                grid->addWidget(figure, line, c + 1);
-            }
-            ++line;
-        }
-        grid->setColumnStretch(0, 5);
-        for (int c = 1; c < 4; ++c)
-            grid->setColumnStretch(c, 2);
-        sections->addWidget(section);
-    }
+    for (const api::MixSlot &slot : mix.slots_)
+        sections->addWidget(mixSlotSection(t, format, language, slot));
     sections->addStretch(1);
     scroll->setWidget(body);
     box->addWidget(scroll, 1);

@@ -10,6 +10,8 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -28,6 +30,7 @@
 #include "design/tokens/typography.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -257,7 +260,8 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
     columns.back().bindCell = [drinks, t](QWidget *cell, int row, const kit::DashCellContext &) {
         staffOverCell(cell, t, drinks->at(row));
     };
-    // Only where the orders sheet opens for the user; a row with an order opens it.
+    // Only where the orders sheet opens for the user; a row with an order opens it. A column of
+    // its own rather than a link under the item: the row's tap and intent are the link's.
     if (ordersOpen) {
         columns.push_back(kit::dashColumn(
             {.key = "order",
@@ -439,7 +443,21 @@ void StaffPoolReportPage::apply()
             m_bodyHost = host;
             kit::DashPageHeaderSpec header;
             header.title = title;
-            header.subtitle = format.fmtDate(state::readDateText(scope.range.to()));
+            // The period's last day, the one the pool stands for, beside its calendar mark.
+            auto *day = new QWidget;
+            day->setObjectName(QStringLiteral("staff-pool-day"));
+            auto *dayRow = new QHBoxLayout(day);
+            dayRow->setContentsMargins(0, 0, 0, 0);
+            dayRow->setSpacing(6);
+            const QColor muted = design::VeltoColors::of(this).textMuted;
+            auto *mark = new kit::DashIcon(QStringLiteral("calendar-range"), 16);
+            mark->setColor(muted);
+            dayRow->addWidget(mark);
+            dayRow->addWidget(
+                kit::styledLabel(format.fmtDate(state::readDateText(scope.range.to())),
+                                 design::DashType::body(), muted, nullptr));
+            dayRow->addStretch(1);
+            header.subtitleWidget = day;
             m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Full,
                                                   false, this);
         }

@@ -21,6 +21,7 @@
 
 #include "api/exception.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
@@ -525,21 +526,36 @@ void TillSalesView::rebuild(const TillsLoad &load)
     const int shown = m_showAll ? int(ranked.size()) : std::min(20, int(ranked.size()));
     for (int i = 0; i < shown; ++i) {
         const TillSessionRow &row = rows[ranked[i]];
+        if (i > 0) {
+            auto *rule = new design::VeltoHairline(true);
+            rule->setObjectName(QStringLiteral("till-rank-rule"));
+            list->addWidget(rule);
+        }
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("till-rank:") + row.tillId);
         auto *stack = new QVBoxLayout(line);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
         auto *head = new QHBoxLayout;
-        QLabel *who = kit::plainStyledLabel(
-            state::isolate(row.tellerName) + QStringLiteral(" · ") + state::isolate(row.branchName)
-                + QStringLiteral(" · ") + state::isolate(fmtBusinessDate(format, row.businessDate)),
-            design::DashType::body());
+        head->setSpacing(0);
+        // The teller in the medium weight, where and when in the muted colour after it.
+        QLabel *who
+            = kit::plainStyledLabel(state::isolate(row.tellerName), design::DashType::bodyMedium());
         who->setObjectName(QStringLiteral("till-rank-who"));
         who->setMinimumWidth(0);
         // A Latin teller's name on an Arabic page still starts the line, the amount at its end.
         kit::dashKeepAtStart(who);
-        head->addWidget(who, 1);
+        head->addWidget(who);
+        QLabel *where = kit::plainStyledLabel(
+            QStringLiteral(" · ") + state::isolate(row.branchName) + QStringLiteral(" · ")
+                + state::isolate(fmtBusinessDate(format, row.businessDate)),
+            design::DashType::body());
+        where->setObjectName(QStringLiteral("till-rank-where"));
+        where->setMinimumWidth(0);
+        kit::styleLabel(where, design::DashType::body(), colors.textMuted);
+        kit::dashKeepAtStart(where);
+        head->addWidget(where, 1);
+        head->addSpacing(8);
         QLabel *amount
             = kit::plainStyledLabel(tillMoney(format, row.netSales), design::DashType::mono());
         head->addWidget(amount);

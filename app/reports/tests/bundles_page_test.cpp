@@ -13,6 +13,7 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "state/data/core_providers.h"
@@ -293,12 +294,27 @@ TEST(BundlesReportPage, AComboRowOpensItsMixAndADealRowDoesNot)
     for (QLabel *label : mix->findChildren<QLabel *>())
         texts << label->text();
     // The most picked first; the item's name is plain text; no surcharge is a dash.
-    const qsizetype mocha = texts.indexOf(QStringLiteral("Mocha <i>x</i> · Large"));
-    const qsizetype latte = texts.indexOf(QStringLiteral("Latte · One size"));
+    const qsizetype mocha = texts.indexOf(QStringLiteral("Mocha <i>x</i>"));
+    const qsizetype latte = texts.indexOf(QStringLiteral("Latte"));
     ASSERT_GE(mocha, 0);
     ASSERT_GE(latte, 0);
     EXPECT_LT(mocha, latte);
     EXPECT_TRUE(texts.contains(QStringLiteral("—")));
+    // The size follows the name in the muted colour; every pick has a line of its own under the
+    // header, in the header's type.
+    QStringList sizes;
+    for (QLabel *size : mix->findChildren<QLabel *>(QStringLiteral("bundles-mix-size"))) {
+        sizes << size->text();
+        EXPECT_EQ(size->palette().color(QPalette::WindowText),
+                  design::VeltoColors::of(mix).textMuted);
+    }
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral(" · Large"), QStringLiteral(" · One size")}));
+    EXPECT_EQ(mix->findChildren<QWidget *>(QStringLiteral("bundles-mix-pick")).size(), 2);
+    auto *head = mix->findChild<QWidget *>(QStringLiteral("bundles-mix-head"));
+    ASSERT_NE(head, nullptr);
+    const QList<QLabel *> heads = head->findChildren<QLabel *>();
+    ASSERT_EQ(heads.size(), 4);
+    EXPECT_EQ(heads.front()->font(), design::DashType::tableHeader().font());
 
     h.page->selectTab(BundlesTabs::deal);
     settle();

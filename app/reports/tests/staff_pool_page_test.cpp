@@ -10,12 +10,14 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/display.h"
+#include "kit/icon.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 
 #include "api/exception.h"
 #include "design/clipped_text.h"
 #include "design/hold_hint.h"
+#include "design/tokens/colors.h"
 #include "shell/order_sheet_opener.h"
 #include "state/format/period_range.h"
 
@@ -123,6 +125,17 @@ TEST(StaffPoolReportPage, ThePoolIsTheLastDaysAndTheDrinksThePeriods)
     EXPECT_EQ(queryValue(drinks.front(), QStringLiteral("from")), QStringLiteral("2026-05-01"));
     EXPECT_EQ(queryValue(drinks.front(), QStringLiteral("to")), QStringLiteral("2026-05-07"));
     EXPECT_TRUE(h.read("/staff-pool/drinks/summary"));
+    // The header names the last day, the pool's, beside its calendar mark, both muted.
+    auto *day = h.find<QWidget>(QStringLiteral("staff-pool-day"));
+    ASSERT_NE(day, nullptr);
+    auto *mark = day->findChild<kit::DashIcon *>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->name(), QStringLiteral("calendar-range"));
+    auto *date = day->findChild<QLabel *>();
+    ASSERT_NE(date, nullptr);
+    EXPECT_TRUE(date->text().contains(QStringLiteral("7"))) << date->text().toStdString();
+    EXPECT_FALSE(date->text().contains(QStringLiteral("1 "))) << date->text().toStdString();
+    EXPECT_EQ(date->palette().color(QPalette::WindowText), design::VeltoColors::of(day).textMuted);
 }
 
 TEST(StaffPoolReportPage, AnOverdrawnDayMarksItsOverCardAndTheRowKeepsOneHeight)

@@ -11,8 +11,8 @@
 #include "reports/data/tills.h"
 
 #include "pages/testing/area_fixture.h"
-#include "pages/testing/ink.h"
 
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/table.h"
@@ -346,6 +346,8 @@ TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
         auto *view = dynamic_cast<TillSalesView *>(h.page->tabView());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->linesShown(), 20);
+        // A divider between lines, none before the first.
+        EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("till-rank-rule")).size(), 19);
         // Highest sales first.
         EXPECT_NE(h.find<QWidget>(QStringLiteral("till-rank:t%1").arg(sessions - 1)), nullptr);
         if (sessions == 20) {
@@ -374,7 +376,18 @@ TEST(TillsReportPage, ASessionsLineStartsWhereTheArabicPageReadsFrom)
         settle();
         auto *who = h.find<QLabel>(QStringLiteral("till-rank-who"));
         ASSERT_NE(who, nullptr);
-        pages::testing::expectInkAtReadingStart(*who, QString::fromLatin1(language) == u"ar");
+        // The teller stands out and starts the line; the branch and the day follow in the muted
+        // colour.
+        EXPECT_EQ(who->font(), design::DashType::bodyMedium().font());
+        auto *where = h.find<QLabel>(QStringLiteral("till-rank-where"));
+        ASSERT_NE(where, nullptr);
+        if (QString::fromLatin1(language) == u"ar")
+            EXPECT_GE(who->geometry().left(), where->geometry().right());
+        else
+            EXPECT_LE(who->geometry().right(), where->geometry().left());
+        EXPECT_TRUE(where->text().startsWith(QStringLiteral(" · ")));
+        EXPECT_EQ(where->palette().color(QPalette::WindowText),
+                  design::VeltoColors::of(where).textMuted);
     }
 }
 
