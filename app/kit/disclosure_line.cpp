@@ -59,15 +59,6 @@ void DashDisclosureLine::setOpen(bool open)
         return;
     m_open = open;
     setExpanded(open);
-    const double target = open ? 180.0 : 0.0;
-    const int duration = int(design::DashMotion::of(std::chrono::milliseconds(220)).count());
-    if (duration == 0 || !isVisible()) {
-        if (m_turning)
-            m_turning->stop();
-        m_turn = target;
-        update();
-        return;
-    }
     if (!m_turning) {
         m_turning = new QVariantAnimation(this);
         m_turning->setEasingCurve(design::DashMotion::standardCurve());
@@ -76,11 +67,7 @@ void DashDisclosureLine::setOpen(bool open)
             update();
         });
     }
-    m_turning->stop();
-    m_turning->setDuration(duration);
-    m_turning->setStartValue(m_turn);
-    m_turning->setEndValue(target);
-    m_turning->start();
+    dashEaseTo(*m_turning, m_turn, open ? 180.0 : 0.0, std::chrono::milliseconds(220), *this);
 }
 
 QSize DashDisclosureLine::sizeHint() const
