@@ -217,6 +217,231 @@ TEST(StudioMockTest, ViewShowsQuantitiesWithThreeDecimalsAndSteps)
     EXPECT_EQ(animation.at("layers").at(0).at("nm").as_string(), "dot");
 }
 
+// A small item of its own: the options group kept apart from the attachments, which go by sort
+// (none counting 0) then group name; an attachment's overrides over its group's; the branch and
+// channel availability; sizes without lines or without costs; steps whose preset is gone.
+TEST(StudioMockTest, ViewOfAnItemWithItsGroupsSizesAndOverrides)
+{
+    MenuService s;
+    MockDb &db = s.db();
+    const json::string org = idText(SeedIds::oakrunOrg());
+    db.table(QStringLiteral("menu_items"))
+        .insert({{"id", "view"}, {"org_id", org}, {"name", "View"}, {"base_price", 900}}, false);
+    MockTable &sizes = db.table(QStringLiteral("item_sizes"));
+    sizes.insert({{"id", "view-r"}, {"menu_item_id", "view"}, {"label", "Regular"}, {"sort", 1}},
+                 false);
+    sizes.insert({{"id", "view-l"},
+                  {"menu_item_id", "view"},
+                  {"label", "Large"},
+                  {"price_override", 1500},
+                  {"is_active", false},
+                  {"sort", 0}},
+                 false);
+    MockTable &lines = db.table(QStringLiteral("size_recipe_lines"));
+    lines.insert({{"size_id", "view-r"},
+                  {"menu_item_id", "view"},
+                  {"ingredient_id", idText(MenuSeedIds::ingredient(u"pistachio_paste"))},
+                  {"quantity", "18"},
+                  {"unit", "g"},
+                  {"source", "own"},
+                  {"sort", 0}},
+                 false);
+    lines.insert({{"size_id", "view-r"},
+                  {"menu_item_id", "view"},
+                  {"ingredient_id", "ghost"},
+                  {"quantity", "abc"},
+                  {"sort", 1}},
+                 false);
+    MockTable &groups = db.table(QStringLiteral("modifier_groups"));
+    groups.insert({{"id", "own"},
+                   {"name", "Own"},
+                   {"is_item_options", true},
+                   {"options", json::array{json::object{{"id", "o1"}, {"price", 100}},
+                                           json::object{{"id", "o2"}, {"deleted", true}}}}},
+                  false);
+    const auto shared = [&](const char *id, const char *name) {
+        groups.insert({{"id", id},
+                       {"name", name},
+                       {"is_required", false},
+                       {"min_selections", 0},
+                       {"max_selections", 3},
+                       {"options", json::array{json::object{{"id", "c1"}, {"is_active", true}},
+                                               json::object{{"id", "c2"}, {"deleted", true}}}}},
+                      false);
+    };
+    shared("beta", "Beta");
+    shared("alpha", "Alpha");
+    shared("gamma", "Gamma");
+    MockTable &links = db.table(QStringLiteral("item_group_links"));
+    links.insert({{"id", "l-own"}, {"menu_item_id", "view"}, {"group_id", "own"}, {"sort", 0}},
+                 false);
+    links.insert({{"id", "l-beta"}, {"menu_item_id", "view"}, {"group_id", "beta"}, {"sort", 1}},
+                 false);
+    links.insert({{"id", "l-alpha"}, {"menu_item_id", "view"}, {"group_id", "alpha"}, {"sort", 1}},
+                 false);
+    links.insert({{"id", "l-gamma"},
+                  {"menu_item_id", "view"},
+                  {"group_id", "gamma"},
+                  {"sort", nullptr},
+                  {"is_required_override", true},
+                  {"min_override", 2},
+                  {"max_override", nullptr},
+                  {"included_option_ids", json::array{"c1"}}},
+                 false);
+    links.insert({{"id", "l-gone"}, {"menu_item_id", "view"}, {"group_id", "gone"}}, false);
+    MockTable &overrides = db.table(QStringLiteral("menu_price_overrides"));
+    const auto override = [&](const char *scope, const char *branch, const char *channel,
+                              const char *size, json::value price) {
+        overrides.insert({{"scope", scope},
+                          {"branch_id", branch ? json::value(branch) : json::value(nullptr)},
+                          {"channel", channel ? json::value(channel) : json::value(nullptr)},
+                          {"target_type", "menu_item_size"},
+                          {"target_id", size},
+                          {"price", price},
+                          {"is_available", nullptr}},
+                         false);
+    };
+    override("branch_channel", "b-2", "outside", "view-r", 1100);
+    override("branch", "b-2", nullptr, "view-l", 1600);
+    override("branch_channel", "b-1", "umbrella", "view-r", 1200);
+    override("branch_channel", "b-1", "in_mall", "view-r", 1300);
+    override("channel", nullptr, "outside", "view-r", 1400);
+    MockTable &steps = db.table(QStringLiteral("recipe_steps"));
+    steps.insert({{"menu_item_id", "view"},
+                  {"position", 2},
+                  {"kind", "preset"},
+                  {"preset_slug", "steam-milk"}},
+                 false);
+    steps.insert({{"menu_item_id", "view"},
+                  {"position", 1},
+                  {"kind", "preset"},
+                  {"preset_slug", "gone"},
+                  {"name", "Own name"},
+                  {"note", "Own note"}},
+                 false);
+
+    const json::value view = s.answer(request("GET", QStringLiteral("/menu-items/view/studio")));
+    QStringList order;
+    for (const json::value &group : view.at("modifier_groups").as_array())
+        order << QString::fromStdString(std::string(group.at("group_id").as_string()));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("gamma"), QStringLiteral("alpha"),
+                                  QStringLiteral("beta")}));
+    const json::object &gamma = view.at("modifier_groups").at(0).as_object();
+    EXPECT_EQ(gamma.at("sort").as_int64(), 0);
+    EXPECT_EQ(gamma.at("is_required"), json::value(true));
+    EXPECT_EQ(gamma.at("min").as_int64(), 2);
+    EXPECT_EQ(gamma.at("max").as_int64(), 3);
+    // Every option of a shared group is listed, a deleted one too; only the ticked is included.
+    ASSERT_EQ(gamma.at("options").as_array().size(), 2u);
+    EXPECT_EQ(gamma.at("options").at(0).at("included"), json::value(true));
+    EXPECT_EQ(gamma.at("options").at(1).at("included"), json::value(false));
+    EXPECT_EQ(gamma.at("options").at(1).at("is_default"), json::value(false));
+    EXPECT_EQ(view.at("modifier_groups").at(1).at("options").at(1).at("included"),
+              json::value(true));
+    // The own group is only under "options", without its deleted option.
+    ASSERT_EQ(view.at("options").as_array().size(), 1u);
+    EXPECT_EQ(view.at("options").at(0).at("id"), json::value("o1"));
+    EXPECT_TRUE(view.at("options").at(0).at("cost_piastres").is_null());
+    EXPECT_EQ(view.at("options").at(0).at("cost_incomplete"), json::value(false));
+
+    // The inactive Large comes first by its sort, at its own price, with no lines: no cost and
+    // nothing missing. The Regular's lines all lack a cost.
+    const json::array &sizeViews = view.at("sizes").as_array();
+    ASSERT_EQ(sizeViews.size(), 2u);
+    EXPECT_EQ(sizeViews[0].at("id"), json::value("view-l"));
+    EXPECT_EQ(sizeViews[0].at("is_active"), json::value(false));
+    EXPECT_EQ(sizeViews[0].at("price").as_int64(), 1500);
+    EXPECT_TRUE(sizeViews[0].at("cost_piastres").is_null());
+    EXPECT_EQ(sizeViews[0].at("cost_incomplete"), json::value(false));
+    const json::object &regular = sizeViews[1].as_object();
+    EXPECT_EQ(regular.at("price").as_int64(), 900);
+    EXPECT_EQ(regular.at("is_active"), json::value(true));
+    EXPECT_TRUE(regular.at("cost_piastres").is_null());
+    EXPECT_EQ(regular.at("cost_incomplete"), json::value(true));
+    const json::array &recipe = regular.at("recipe").as_array();
+    ASSERT_EQ(recipe.size(), 2u);
+    EXPECT_EQ(recipe[0].at("quantity"), json::value("18.000"));
+    EXPECT_EQ(recipe[1].at("quantity"), json::value("0.000"));
+    EXPECT_EQ(recipe[1].at("ingredient_name"), json::value(""));
+    EXPECT_TRUE(recipe[1].at("line_cost_piastres").is_null());
+
+    // Branches and channels by their text; the organisation-wide row is not a branch's.
+    const json::array &branches = view.at("availability").at("branches").as_array();
+    ASSERT_EQ(branches.size(), 2u);
+    EXPECT_EQ(branches[0].at("branch_id"), json::value("b-1"));
+    EXPECT_TRUE(branches[0].at("sizes").as_array().empty());
+    ASSERT_EQ(branches[0].at("channels").as_array().size(), 2u);
+    EXPECT_EQ(branches[0].at("channels").at(0).at("channel"), json::value("in_mall"));
+    EXPECT_EQ(branches[0].at("channels").at(1).at("sizes").at(0).at("price").as_int64(), 1200);
+    EXPECT_EQ(branches[1].at("sizes").at(0).at("size_id"), json::value("view-l"));
+    EXPECT_EQ(branches[1].at("channels").at(0).at("channel"), json::value("outside"));
+    EXPECT_EQ(view.at("availability").at("org_active"), json::value(true));
+
+    // By position; a step whose preset is gone keeps its own texts and has no animation.
+    const json::array &stepViews = view.at("recipe_steps").as_array();
+    ASSERT_EQ(stepViews.size(), 2u);
+    EXPECT_EQ(stepViews[0].at("name"), json::value("Own name"));
+    EXPECT_EQ(stepViews[0].at("note"), json::value("Own note"));
+    EXPECT_TRUE(stepViews[0].at("animation_url").is_null());
+    EXPECT_EQ(stepViews[1].at("name"), json::value("Steam the milk"));
+    EXPECT_EQ(stepViews[1].at("note"), json::value("Stop at 60 °C"));
+    EXPECT_FALSE(stepViews[1].at("animation_url").is_null());
+
+    // A deleted item is not found; another organisation's persona is refused the latte.
+    (*db.table(QStringLiteral("menu_items")).find(QStringLiteral("view")))["deleted_at"]
+        = "2026-09-02T00:00:00.000Z";
+    EXPECT_TRUE(s.respond(request("GET", QStringLiteral("/menu-items/view/studio")))
+                    .text()
+                    .contains(QStringLiteral("Not found: Menu item not found")));
+    MenuService other(Persona::SulvaneOnly);
+    EXPECT_TRUE(
+        other
+            .respond(request("GET", QStringLiteral("/menu-items/") + MenuSeedIds::item(u"latte")
+                                        + QStringLiteral("/studio")))
+            .text()
+            .contains(QStringLiteral("Forbidden: Access to this org is not allowed")));
+}
+
+// The link of a copy compares quantities as numbers; unlinking an item that is no copy writes
+// nothing and keeps the revision.
+TEST(StudioMockTest, RecipeLinkComparesQuantitiesAsNumbers)
+{
+    MenuService s;
+    const QString latte = MenuSeedIds::item(u"latte");
+    const QString copyId = MenuSeedIds::item(u"spanish");
+    (*s.db().table(QStringLiteral("menu_items")).find(copyId))["recipe_source_item_id"]
+        = idText(latte);
+    // The copy's lines are the latte's, each quantity written with a fraction.
+    MockTable &lines = s.db().table(QStringLiteral("size_recipe_lines"));
+    for (const char16_t *label : {u"Regular", u"Large"}) {
+        const QString copySize = MockSeed::sizeId(u"spanish", label);
+        lines.removeWhere(
+            [&](const json::object &line) { return textAt(line, "size_id") == copySize; });
+        for (const MockRow &line : lines.where([&](const json::object &line) {
+                 return textAt(line, "size_id") == MockSeed::sizeId(u"latte", label);
+             })) {
+            json::object copy = *line;
+            copy.erase("id");
+            copy["size_id"] = idText(copySize);
+            copy["menu_item_id"] = idText(copyId);
+            copy["quantity"] = idText(textAt(copy, "quantity") + QStringLiteral(".000"));
+            lines.insert(copy, false);
+        }
+    }
+    const QString linkPath
+        = QStringLiteral("/menu-items/") + copyId + QStringLiteral("/recipe-link");
+    EXPECT_EQ(s.answer(request("GET", linkPath)).at("in_sync"), json::value(true));
+
+    const QString studioPath = QStringLiteral("/menu-items/") + latte + QStringLiteral("/studio");
+    const std::int64_t revision
+        = s.answer(request("GET", studioPath)).at("catalog_revision").as_int64();
+    const json::value unlinked = s.answer(
+        request("DELETE", QStringLiteral("/menu-items/") + latte + QStringLiteral("/recipe-link")));
+    EXPECT_TRUE(unlinked.at("recipe_source_item_id").is_null());
+    EXPECT_TRUE(unlinked.at("recipe_source_item_name").is_null());
+    EXPECT_EQ(s.answer(request("GET", studioPath)).at("catalog_revision").as_int64(), revision);
+}
+
 // After every area's demo answers are set up, the catalogue's item list still answers (the
 // selling area's fallback list, without sizes, must not take the route).
 TEST(StudioMockTest, WholeDemoSetupListsFullItemsWithSizes)

@@ -295,6 +295,58 @@ TEST(StudioPreviewTest, AHandMadeSwapGroupOfferingOneOptionSwapsTheRecipesLine)
     }
 }
 
+TEST(StudioPreviewTest, QuantitiesAreBoundedAndCostsMayBeIncomplete)
+{
+    MenuService s;
+    const QString latte = itemPath(MenuSeedIds::item(u"latte"), "/preview");
+    const struct
+    {
+        json::value sent;
+        std::int64_t answered;
+    } quantities[] = {{0, 1}, {-3, 1}, {2.9, 2}, {1000, 999}, {1e300, 999}, {-1e300, 1}};
+    for (const auto &row : quantities) {
+        SCOPED_TRACE(json::serialize(row.sent));
+        const json::value answer = s.answer(request("POST", latte, {{"quantity", row.sent}}));
+        EXPECT_EQ(answer.at("quantity").as_int64(), row.answered);
+        EXPECT_EQ(answer.at("price").at("total").as_int64(),
+                  row.answered * answer.at("price").at("base").as_int64());
+    }
+
+    // The pistachio paste has no cost: the others are still summed, the margin is unknown.
+    const json::value pistachio
+        = s.answer(request("POST", itemPath(MenuSeedIds::item(u"pistachio_latte"), "/preview")));
+    EXPECT_EQ(pistachio.at("cost").at("cost_missing"), json::value(true));
+    EXPECT_GT(pistachio.at("cost").at("total").as_int64(), 0);
+    EXPECT_TRUE(pistachio.at("cost").at("margin_pct").is_null());
+
+    // An item with no active size previews at its base price with nothing deducted; naming a
+    // size is refused. At no price the margin is unknown.
+    for (const std::int64_t price : {500, 0}) {
+        SCOPED_TRACE(price);
+        MockTable &items = s.db().table(QStringLiteral("menu_items"));
+        items.put(
+            {{"id", "bare"}, {"org_id", idText(SeedIds::oakrunOrg())}, {"base_price", price}});
+        s.db()
+            .table(QStringLiteral("item_sizes"))
+            .put({{"id", "bare-r"},
+                  {"menu_item_id", "bare"},
+                  {"label", "Regular"},
+                  {"is_active", false}});
+        const QString bare = itemPath(QStringLiteral("bare"), "/preview");
+        const json::value plain = s.answer(request("POST", bare));
+        EXPECT_TRUE(plain.at("size_label").is_null());
+        EXPECT_EQ(plain.at("price").at("total").as_int64(), price);
+        EXPECT_TRUE(plain.at("deductions").as_array().empty());
+        EXPECT_EQ(plain.at("cost").at("cost_missing"), json::value(false));
+        EXPECT_EQ(plain.at("cost").at("margin_pct"),
+                  price > 0 ? json::value(1.0) : json::value(nullptr));
+        EXPECT_TRUE(
+            s.respond(request("POST", bare, {{"size_label", "Regular"}}))
+                .text()
+                .contains(QStringLiteral("Bad request: Unknown size 'Regular' for this item")));
+    }
+}
+
 TEST(StudioPreviewTest, SwapsPriceOverTheDefaultAndSkipPackagingOnDineIn)
 {
     MenuService s;
