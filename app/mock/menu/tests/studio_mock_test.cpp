@@ -442,6 +442,106 @@ TEST(StudioMockTest, RecipeLinkComparesQuantitiesAsNumbers)
     EXPECT_EQ(s.answer(request("GET", studioPath)).at("catalog_revision").as_int64(), revision);
 }
 
+// The combo reads the studio answers on a service without the offers: paging bounded, a combo
+// without slots or price, and only combos found by id.
+TEST(StudioMockTest, CombosArePagedAndReadWithoutTheirSpecs)
+{
+    MenuService s;
+    MockTable &items = s.db().table(QStringLiteral("menu_items"));
+    const json::string org = idText(SeedIds::oakrunOrg());
+    items.insert({{"id", "combo-b"},
+                  {"org_id", org},
+                  {"kind", "combo"},
+                  {"name", "B combo"},
+                  {"base_price", 9000},
+                  {"is_active", true}},
+                 false);
+    items.insert({{"id", "combo-a"}, {"org_id", org}, {"kind", "combo"}, {"name", "A combo"}},
+                 false);
+    items.insert({{"id", "combo-gone"},
+                  {"org_id", org},
+                  {"kind", "combo"},
+                  {"name", "Gone"},
+                  {"deleted_at", "2026-09-01T00:00:00.000Z"}},
+                 false);
+    s.db()
+        .table(QStringLiteral("combo_specs"))
+        .insert(
+            {{"id", "combo-b"},
+             {"slots", json::array{json::object{{"id", "s1"}, {"choices", json::array{1}}},
+                                   json::object{{"id", "s2"}, {"choices", json::array{1, 2}}}}}},
+            false);
+    const struct
+    {
+        const char *perPage, *page;
+        std::int64_t answeredPerPage, answeredPage, rows, totalPages;
+    } pages[] = {
+        {nullptr, nullptr, 50, 1, 2, 1}, {"0", "1", 1, 1, 1, 2},
+        {"500", "0", 200, 1, 2, 1},      {"1", "2", 1, 2, 1, 2},
+        {"1", "3", 1, 3, 0, 2},          {"1", "9223372036854775807", 1, 9223372036854775807, 0, 2},
+    };
+    for (const auto &row : pages) {
+        SCOPED_TRACE(std::string(row.perPage ? row.perPage : "-") + "/"
+                     + (row.page ? row.page : "-"));
+        api::ApiQuery query;
+        if (row.perPage)
+            query.add(QStringLiteral("per_page"), QString::fromLatin1(row.perPage));
+        if (row.page)
+            query.add(QStringLiteral("page"), QString::fromLatin1(row.page));
+        const json::value answer
+            = s.answer(request("GET", QStringLiteral("/combos"), {}, std::move(query)));
+        EXPECT_EQ(answer.at("per_page").as_int64(), row.answeredPerPage);
+        EXPECT_EQ(answer.at("page").as_int64(), row.answeredPage);
+        EXPECT_EQ(answer.at("data").as_array().size(), static_cast<std::size_t>(row.rows));
+        EXPECT_EQ(answer.at("total").as_int64(), 2);
+        EXPECT_EQ(answer.at("total_pages").as_int64(), row.totalPages);
+    }
+    const json::value all = s.answer(request("GET", QStringLiteral("/combos")));
+    EXPECT_EQ(all.at("data").at(0).at("id"), json::value("combo-a"));
+    const json::object &withSlots = all.at("data").at(1).as_object();
+    EXPECT_EQ(withSlots.at("slot_count").as_int64(), 2);
+    EXPECT_EQ(withSlots.at("is_fixed"), json::value(false));
+    EXPECT_EQ(withSlots.at("price").as_int64(), 9000);
+
+    // No specs: no slots, fixed; no price: null in the summary, 0 in the economics.
+    const json::value bare = s.answer(request("GET", QStringLiteral("/combos/combo-a")));
+    EXPECT_TRUE(bare.at("slots").as_array().empty());
+    EXPECT_EQ(bare.at("slot_count").as_int64(), 0);
+    EXPECT_EQ(bare.at("is_fixed"), json::value(true));
+    EXPECT_TRUE(bare.at("price").is_null());
+    EXPECT_EQ(bare.at("economics").at("list_max").as_int64(), 0);
+    EXPECT_EQ(bare.at("name_translations"), json::value(json::object()));
+    for (const QString &id : {QStringLiteral("combo-gone"), MenuSeedIds::item(u"latte")}) {
+        EXPECT_TRUE(s.respond(request("GET", QStringLiteral("/combos/") + id))
+                        .text()
+                        .contains(QStringLiteral("Not found: Combo not found")))
+            << id.toStdString();
+    }
+
+    // An item of one size lists it only among all its sizes, priced at the item's base price.
+    const json::value list
+        = s.answer(request("GET", QStringLiteral("/menu-items"), {},
+                           {{QStringLiteral("full"), {QStringLiteral("true")}}}));
+    const QString cookie = MenuSeedIds::item(u"cookie");
+    s.db()
+        .table(QStringLiteral("item_sizes"))
+        .update(MockSeed::sizeId(u"cookie", u"one_size"), {{"price_override", nullptr}});
+    const json::value full
+        = s.answer(request("GET", QStringLiteral("/menu-items"), {},
+                           {{QStringLiteral("full"), {QStringLiteral("true")}}}));
+    bool sawCookie = false;
+    for (const json::value &item : full.as_array()) {
+        if (item.at("id") != json::value(idText(cookie)))
+            continue;
+        sawCookie = true;
+        EXPECT_TRUE(item.at("sizes").as_array().empty());
+        ASSERT_EQ(item.at("all_sizes").as_array().size(), 1u);
+        EXPECT_EQ(item.at("all_sizes").at(0).at("price_override"), item.at("base_price"));
+    }
+    EXPECT_TRUE(sawCookie);
+    EXPECT_EQ(list.as_array().size(), full.as_array().size());
+}
+
 // After every area's demo answers are set up, the catalogue's item list still answers (the
 // selling area's fallback list, without sizes, must not take the route).
 TEST(StudioMockTest, WholeDemoSetupListsFullItemsWithSizes)
