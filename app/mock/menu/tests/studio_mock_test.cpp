@@ -188,14 +188,38 @@ TEST(StudioMockTest, LinkedCopiesRefuseOwnRecipesUntilUnlinked)
     EXPECT_EQ(s.respond(request("PUT", recipePath(copySize), {{"lines", json::array()}})).status,
               200);
 
-    // A base of no organisation's catalogue is refused.
+    // A base of another organisation, a deleted one and an unknown id are refused alike, and
+    // write nothing.
     const QString ownSize = MockSeed::sizeId(u"latte", u"Regular");
-    EXPECT_TRUE(
-        s.respond(request("PUT",
-                          QStringLiteral("/menu-item-sizes/") + ownSize + QStringLiteral("/base"),
-                          {{"base_id", "nope"}}))
-            .text()
-            .contains(QStringLiteral("Recipe base not found in this organization")));
+    const QString ownBase = QStringLiteral("/menu-item-sizes/") + ownSize + QStringLiteral("/base");
+    MockTable &bases = s.db().table(QStringLiteral("recipe_bases"));
+    bases.insert({{"id", "elsewhere"}, {"org_id", "another-org"}, {"is_active", true}}, false);
+    bases.insert({{"id", "deleted"},
+                  {"org_id", idText(SeedIds::oakrunOrg())},
+                  {"is_active", true},
+                  {"deleted_at", "2026-09-01T00:00:00.000Z"}},
+                 false);
+    const json::value before
+        = s.db().table(QStringLiteral("item_sizes")).find(ownSize)->at("base_id");
+    for (const char *base : {"elsewhere", "deleted", "nope"}) {
+        SCOPED_TRACE(base);
+        EXPECT_TRUE(s.respond(request("PUT", ownBase, {{"base_id", base}}))
+                        .text()
+                        .contains(QStringLiteral(
+                            "Bad request: Recipe base not found in this organization")));
+        EXPECT_EQ(s.db().table(QStringLiteral("item_sizes")).find(ownSize)->at("base_id"), before);
+    }
+    // Clearing the base rewrites only that size's derived lines.
+    const json::value cleared = s.answer(request("PUT", ownBase, {{"base_id", nullptr}}));
+    EXPECT_TRUE(cleared.at("base_id").is_null());
+    EXPECT_EQ(cleared.at("sizes_changed").as_int64(), 1);
+
+    // The size of a deleted item is not found.
+    (*s.db().table(QStringLiteral("menu_items")).find(latte))["deleted_at"]
+        = "2026-09-01T00:00:00.000Z";
+    EXPECT_TRUE(s.respond(request("PUT", recipePath(ownSize), {{"lines", json::array()}}))
+                    .text()
+                    .contains(QStringLiteral("Not found: Size not found")));
 }
 
 TEST(StudioMockTest, ViewShowsQuantitiesWithThreeDecimalsAndSteps)
