@@ -71,6 +71,7 @@ MockResponse StudioBackend::putMeal(const MockRequest &request)
     } else {
         (*item)["meal"] = nullptr;
     }
+    items().changed();
     bumpRevision();
     return MockResponse::empty();
 }

@@ -353,6 +353,7 @@ MockResponse StudioBackend::putItemOptions(const MockRequest &request)
         next.push_back(std::move(option));
     }
     (*group)["options"] = std::move(next);
+    groups().changed();
     bumpRevision();
     json::array out;
     for (const json::value &value : optionsOf(*group)) {
