@@ -364,6 +364,33 @@ TEST(ItemsMockTest, CostingCatalogueFiltersByRecipe)
     EXPECT_TRUE(s.respond(request("GET", QStringLiteral("/costing/catalog")))
                     .text()
                     .contains(QStringLiteral("missing field `org_id`")));
+
+    // Filtering by recipe needs the recipes' right as well.
+    MenuService limited(Persona::Limited);
+    const auto limitedPage = [&](api::ApiQuery query) {
+        return limited.respond(
+            request("GET", QStringLiteral("/costing/catalog"), {}, std::move(query)));
+    };
+    EXPECT_EQ(limitedPage({{QStringLiteral("org_id"), {org()}}}).status, 200);
+    EXPECT_EQ(limitedPage({{QStringLiteral("org_id"), {org()}},
+                           {QStringLiteral("has_recipe"), {QStringLiteral("1")}}})
+                  .status,
+              403);
+
+    // Add-on costs are those of the organisation's own groups.
+    const json::value addons = s.answer(request("GET", QStringLiteral("/costing/addon-items"), {},
+                                                {{QStringLiteral("org_id"), {org()}}}));
+    EXPECT_FALSE(addons.as_array().empty());
+    s.db()
+        .table(QStringLiteral("modifier_groups"))
+        .insert({{"id", "elsewhere"},
+                 {"org_id", "another-org"},
+                 {"legacy_addon_type", "extra"},
+                 {"options", json::array{json::object{{"id", "foreign"}, {"price", 100}}}}},
+                false);
+    const json::value again = s.answer(request("GET", QStringLiteral("/costing/addon-items"), {},
+                                               {{QStringLiteral("org_id"), {org()}}}));
+    EXPECT_EQ(again, addons);
 }
 
 } // namespace
