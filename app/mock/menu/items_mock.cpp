@@ -543,6 +543,8 @@ public:
                     (*job)["url"] = jsonString(url);
                 }
             }
+            m_db.table(QStringLiteral("asset_jobs")).changed();
+            items().changed();
         }
         json::value result = nullptr;
         if (textAt(*job, "status") == QLatin1String("done")) {

@@ -339,6 +339,31 @@ TEST(ItemsMockTest, ImageUploadFinishesOnTheSecondPoll)
     EXPECT_TRUE(textAt(*s.db().table(QStringLiteral("menu_items")).find(latte), "image_url")
                     .endsWith(job + QStringLiteral("/tile.webp")));
 
+    // A job whose item was deleted meanwhile still finishes on it; a prepared failure fails.
+    const json::value again = s.answer(upload);
+    const QString next
+        = QString::fromStdString(std::string(again.as_object().at("asset_job_id").as_string()));
+    (*s.db().table(QStringLiteral("menu_items")).find(latte))["deleted_at"]
+        = "2026-09-01T00:00:00.000Z";
+    (void)s.answer(request("GET", QStringLiteral("/assets/jobs/") + next));
+    EXPECT_EQ(s.answer(request("GET", QStringLiteral("/assets/jobs/") + next)).at("status"),
+              json::value("done"));
+    EXPECT_TRUE(textAt(*s.db().table(QStringLiteral("menu_items")).find(latte), "image_url")
+                    .endsWith(next + QStringLiteral("/tile.webp")));
+    s.db()
+        .table(QStringLiteral("asset_jobs"))
+        .insert({{"id", "doomed"},
+                 {"org_id", json::string(org().toStdString())},
+                 {"item_id", json::string(latte.toStdString())},
+                 {"polls", 1},
+                 {"status", "processing"},
+                 {"fail", "Unreadable picture"}},
+                false);
+    const json::value failed = s.answer(request("GET", QStringLiteral("/assets/jobs/doomed")));
+    EXPECT_EQ(failed.at("status"), json::value("failed"));
+    EXPECT_EQ(failed.at("error"), json::value("Unreadable picture"));
+    EXPECT_TRUE(failed.at("result").is_null());
+
     // Another organisation's persona is told the item belongs elsewhere.
     MenuService other(Persona::SulvaneOnly);
     EXPECT_TRUE(other.respond(upload).text().contains(
