@@ -270,6 +270,53 @@ TEST_F(TeamScheduleTest, DayEditsMovesAndTheirRefusals)
     }
 }
 
+// A day's times are both or neither, each HH:MM with optional seconds, and never equal; a date
+// is checked for its form only.
+TEST_F(TeamScheduleTest, DayTimesAndDatesAreReadBeforeAnyWrite)
+{
+    const QString owner = SeedIds::employee(u"layla");
+    const QString morning = TeamSeedIds::workShift(u"oakrun", u"morning");
+    const auto times = [&](json::value date, json::value start, json::value end) {
+        json::object body{{"employee_id", jsonString(owner)},
+                          {"on_date", std::move(date)},
+                          {"work_shift_id", jsonString(morning)}};
+        if (!start.is_null())
+            body["start_time"] = std::move(start);
+        if (!end.is_null())
+            body["end_time"] = std::move(end);
+        return service.send("PUT", QStringLiteral("/staff/schedules/days/times"), body);
+    };
+    const std::size_t before = service.db().table(QStringLiteral("roster_day_sets")).length();
+    const struct
+    {
+        const char *name;
+        MockResponse answer;
+        const char *error;
+    } rows[] = {
+        {"one time", times("2026-10-10", "16:00", nullptr),
+         "Bad request: Give both times, or neither."},
+        {"a number", times("2026-10-10", 900, "17:00"),
+         "Bad request: Give both times, or neither."},
+        {"24:00", times("2026-10-10", "24:00", "08:00"), "Bad request: A time is HH:MM."},
+        {"one hour digit", times("2026-10-10", "7:00", "15:00"), "Bad request: A time is HH:MM."},
+        {"equal with seconds", times("2026-10-10", "09:00", "09:00:00"),
+         "Bad request: A shift cannot start and end at the same time."},
+        {"short date", times("2026-1-05", "09:00", "17:00"),
+         "Bad request: Query deserialize error: a date is yyyy-mm-dd"},
+        {"no date", times(nullptr, "09:00", "17:00"),
+         "Bad request: Query deserialize error: a date is yyyy-mm-dd"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.answer.status, 400);
+        EXPECT_EQ(textAt(jsonOf(row.answer), "error"), QString::fromUtf8(row.error));
+    }
+    EXPECT_EQ(service.db().table(QStringLiteral("roster_day_sets")).length(), before);
+    // A date of the right form passes the reader, whatever the calendar says of it.
+    EXPECT_NE(textAt(jsonOf(times("2026-13-45", "09:00", "17:00")), "error"),
+              QStringLiteral("Bad request: Query deserialize error: a date is yyyy-mm-dd"));
+}
+
 TEST_F(TeamScheduleTest, OnlyTheOwnerDecidesAHoliday)
 {
     const QString path = QStringLiteral("/staff/holidays/2026-10-06");
