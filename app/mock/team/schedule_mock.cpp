@@ -260,9 +260,9 @@ MockResponse publishSchedule(const MockRequest &request)
     return MockResponse::empty();
 }
 
-// Whether a work shift can be rostered on a date at a branch.
+// Whether a work shift can be rostered on a date, at the branch when the request names one.
 void checkBlock(const MockRequest &request, const json::object &shift, const QString &date,
-                const QString &branchId)
+                const std::optional<QString> &branchId)
 {
     const QString name = teamText(shift, "name");
     const json::value *active = shift.if_contains("is_active");
@@ -270,7 +270,7 @@ void checkBlock(const MockRequest &request, const json::object &shift, const QSt
         request.fail(MockResponse::error(400, name + QStringLiteral(" is switched off."),
                                          QStringLiteral("SHIFT_INACTIVE")));
     const json::value *branch = shift.if_contains("branch_id");
-    if (branch && branch->is_string() && teamText(shift, "branch_id") != branchId)
+    if (branchId && branch && branch->is_string() && teamText(shift, "branch_id") != *branchId)
         request.fail(MockResponse::error(400, name + QStringLiteral(" is another branch's shift."),
                                          QStringLiteral("SHIFT_OTHER_BRANCH")));
     const json::value *days = shift.if_contains("valid_days");
@@ -437,7 +437,7 @@ MockResponse putDay(const MockRequest &request, const TeamRoster &roster)
                 request.badRequest(QStringLiteral("Json deserialize error: a shift is an object"));
             const json::object &item = entry.get_object();
             const json::object &shift = scheduleBlock(request, item.if_contains("work_shift_id"));
-            checkBlock(request, shift, date, branchId.value_or(QString()));
+            checkBlock(request, shift, date, branchId);
             const auto [start, end] = requestedTimes(request, item.if_contains("start_time"),
                                                      item.if_contains("end_time"));
             const json::value *shiftBranch = shift.if_contains("branch_id");

@@ -317,6 +317,75 @@ TEST_F(TeamScheduleTest, DayTimesAndDatesAreReadBeforeAnyWrite)
               QStringLiteral("Bad request: Query deserialize error: a date is yyyy-mm-dd"));
 }
 
+// A shift is rostered only while on, on its own days, and at its own branch where the edit names
+// another; an edit naming no branch takes a branch's shift at that branch.
+TEST_F(TeamScheduleTest, DayEditsCheckTheShiftsStateDaysAndBranch)
+{
+    // The owner works at every branch and is on no roster.
+    const QString owner = SeedIds::employee(u"layla");
+    const auto made = [&](json::object extra) {
+        json::object body{{"name", "Brunch"}, {"start_time", "10:00"}, {"end_time", "14:00"}};
+        for (const auto &entry : extra)
+            body[entry.key()] = entry.value();
+        const MockResponse answer
+            = service.send("POST", QStringLiteral("/staff/work-shifts"), body);
+        EXPECT_EQ(answer.status, 201) << answer.text().toStdString();
+        return textAt(jsonOf(answer), "id");
+    };
+    const QString zamalekOnly = made({{"branch_id", jsonString(SeedIds::zamalek())}});
+    const QString off = made({{"is_active", false}});
+    // 2026-10-12 is a Monday (1).
+    const QString weekends = made({{"valid_days", json::array{5, 6}}});
+    const auto put = [&](const QString &shift, std::optional<QString> branch) {
+        json::object body{
+            {"employee_id", jsonString(owner)},
+            {"on_date", "2026-10-12"},
+            {"shifts", json::array{json::object{{"work_shift_id", jsonString(shift)}}}}};
+        if (branch)
+            body["branch_id"] = jsonString(*branch);
+        return service.send("PUT", QStringLiteral("/staff/schedules/days"), body);
+    };
+    const struct
+    {
+        const char *name;
+        MockResponse answer;
+        const char *code;
+        const char *error;
+    } refused[] = {
+        {"switched off", put(off, std::nullopt), "SHIFT_INACTIVE", "Brunch is switched off."},
+        {"another branch's", put(zamalekOnly, SeedIds::maadi()), "SHIFT_OTHER_BRANCH",
+         "Brunch is another branch's shift."},
+        {"not on a Monday", put(weekends, std::nullopt), "SHIFT_NOT_ON_DAY",
+         "Brunch isn't a shift on that day."},
+    };
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.answer.status, 400);
+        EXPECT_EQ(textAt(jsonOf(row.answer), "code"), QString::fromLatin1(row.code));
+        EXPECT_EQ(textAt(jsonOf(row.answer), "error"), QString::fromUtf8(row.error));
+    }
+    const MockResponse unnamed = put(zamalekOnly, std::nullopt);
+    ASSERT_EQ(unnamed.status, 200) << unnamed.text().toStdString();
+    EXPECT_EQ(textAt(jsonOf(unnamed).at("shifts").at(0).as_object(), "branch_id"),
+              SeedIds::zamalek());
+
+    // Two shifts of one day that overlap are named, with the day, in the refusal.
+    const MockResponse overlapping = service.send(
+        "PUT", QStringLiteral("/staff/schedules/days"),
+        json::object{
+            {"employee_id", jsonString(owner)},
+            {"on_date", "2026-10-13"},
+            {"shifts", json::array{json::object{{"work_shift_id", jsonString(TeamSeedIds::workShift(
+                                                                      u"oakrun", u"morning"))}},
+                                   json::object{{"work_shift_id", jsonString(zamalekOnly)}}}}});
+    EXPECT_EQ(overlapping.status, 409);
+    const json::value refusal = jsonOf(overlapping);
+    EXPECT_EQ(textAt(refusal, "error"),
+              QStringLiteral("Morning on 2026-10-13 and Brunch on 2026-10-13 overlap."));
+    EXPECT_EQ(refusal.at("vars"),
+              (json::object{{"a", "Morning"}, {"b", "Brunch"}, {"date", "2026-10-13"}}));
+}
+
 TEST_F(TeamScheduleTest, OnlyTheOwnerDecidesAHoliday)
 {
     const QString path = QStringLiteral("/staff/holidays/2026-10-06");
