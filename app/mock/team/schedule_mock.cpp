@@ -574,6 +574,7 @@ MockResponse decideHoliday(const MockRequest &request)
     (*row)["decision"] = jsonString(*decision);
     (*row)["decided_by"] = jsonString(personaUserId(request.persona()));
     (*row)["decided_at"] = jsonString(isoMillis(request.nowMs()));
+    request.db().table(QStringLiteral("public_holidays")).changed();
     json::object holiday;
     for (const char *key :
          {"on_date", "name_en", "name_ar", "decision", "decided_by", "decided_at"})
@@ -616,6 +617,7 @@ MockResponse putPreferences(const MockRequest &request)
     employee["cant_work_days"] = stored;
     employee["prefs_set_by"] = "manager";
     employee["updated_at"] = jsonString(now);
+    request.db().table(QStringLiteral("employees")).changed();
     request.db()
         .table(QStringLiteral("preference_log"))
         .insert(json::object{{"employee_id", employee.at("id")},

@@ -386,6 +386,79 @@ TEST_F(TeamScheduleTest, DayEditsCheckTheShiftsStateDaysAndBranch)
               (json::object{{"a", "Morning"}, {"b", "Brunch"}, {"date", "2026-10-13"}}));
 }
 
+// A branch-bound manager edits a day at a branch it sees, for someone who works there; a move to
+// someone already on the shift, or onto an overlapping shift, changes neither day.
+TEST_F(TeamScheduleTest, DayEditsAtABranchAndMovesThatWouldClash)
+{
+    const QString salma = SeedIds::employee(u"salma");
+    const QString nada = SeedIds::employee(u"nada");
+    const QString omar = SeedIds::employee(u"omar");
+    (*teamEmployeeRow(service.db(), nada))["branch_ids"]
+        = json::array{jsonString(SeedIds::maadi()), jsonString(SeedIds::zamalek())};
+    const QString morning = TeamSeedIds::workShift(u"oakrun", u"morning");
+    const QString evening = TeamSeedIds::workShift(u"oakrun", u"evening");
+    const auto put = [&](const QString &employee, const QString &branch) {
+        return service.send("PUT", QStringLiteral("/staff/schedules/days"),
+                            json::object{{"employee_id", jsonString(employee)},
+                                         {"on_date", "2026-10-12"},
+                                         {"branch_id", jsonString(branch)},
+                                         {"shifts", json::array{json::object{
+                                                        {"work_shift_id", jsonString(morning)}}}}});
+    };
+    service.actAs(Persona::Manager);
+    const MockResponse unseenBranch = put(nada, SeedIds::maadi());
+    EXPECT_EQ(unseenBranch.status, 403);
+    EXPECT_EQ(textAt(jsonOf(unseenBranch), "error"),
+              QStringLiteral("Forbidden: Not assigned to this branch"));
+    const MockResponse notThere = put(salma, SeedIds::maadi());
+    EXPECT_EQ(notThere.status, 400);
+    EXPECT_EQ(textAt(jsonOf(notThere), "code"), QStringLiteral("EMPLOYEE_NOT_AT_BRANCH"));
+    EXPECT_EQ(textAt(jsonOf(notThere), "error"),
+              textAt(*teamEmployeeRow(service.db(), salma), "name")
+                  + QStringLiteral(" doesn't work at that branch."));
+    EXPECT_EQ(put(omar, SeedIds::maadi()).status, 403);
+    service.actAs(Persona::Owner);
+
+    // Salma works her pattern on Monday 12 October; the owner is given that same shift.
+    const QString owner = SeedIds::employee(u"layla");
+    const TeamRoster roster(service.db());
+    const json::array salmaDay = roster.dayOf(salma, QStringLiteral("2026-10-12"));
+    ASSERT_FALSE(salmaDay.empty());
+    const QString salmaShift = textAt(salmaDay.front().as_object(), "work_shift_id");
+    const auto setOwner = [&](const QString &shift) {
+        return service.send("PUT", QStringLiteral("/staff/schedules/days"),
+                            json::object{{"employee_id", jsonString(owner)},
+                                         {"on_date", "2026-10-12"},
+                                         {"shifts", json::array{json::object{
+                                                        {"work_shift_id", jsonString(shift)}}}}});
+    };
+    const auto move = [&] {
+        return service.send("POST", QStringLiteral("/staff/schedules/days/move"),
+                            json::object{{"employee_id", jsonString(salma)},
+                                         {"to_employee_id", jsonString(owner)},
+                                         {"on_date", "2026-10-12"},
+                                         {"work_shift_id", jsonString(salmaShift)}});
+    };
+    ASSERT_EQ(setOwner(salmaShift).status, 200);
+    const MockResponse already = move();
+    EXPECT_EQ(already.status, 409);
+    EXPECT_EQ(textAt(jsonOf(already), "code"), QStringLiteral("ALREADY_ROSTERED"));
+    EXPECT_EQ(jsonOf(already).at("vars").at("date"), json::value("2026-10-12"));
+    // A shift that overlaps salma's: the move is refused before either day is stored.
+    const QString overlapping = textAt(
+        jsonOf(service.send(
+            "POST", QStringLiteral("/staff/work-shifts"),
+            json::object{{"name", "Long"}, {"start_time", "00:30"}, {"end_time", "23:30"}})),
+        "id");
+    ASSERT_EQ(setOwner(overlapping).status, 200);
+    const json::array ownerBefore = roster.dayOf(owner, QStringLiteral("2026-10-12"));
+    const MockResponse clash = move();
+    EXPECT_EQ(clash.status, 409);
+    EXPECT_EQ(textAt(jsonOf(clash), "code"), QStringLiteral("SHIFTS_OVERLAP"));
+    EXPECT_EQ(roster.dayOf(salma, QStringLiteral("2026-10-12")), salmaDay);
+    EXPECT_EQ(roster.dayOf(owner, QStringLiteral("2026-10-12")), ownerBefore);
+}
+
 TEST_F(TeamScheduleTest, OnlyTheOwnerDecidesAHoliday)
 {
     const QString path = QStringLiteral("/staff/holidays/2026-10-06");
