@@ -396,7 +396,6 @@ TEST_F(TeamScheduleTest, DayEditsAtABranchAndMovesThatWouldClash)
     (*teamEmployeeRow(service.db(), nada))["branch_ids"]
         = json::array{jsonString(SeedIds::maadi()), jsonString(SeedIds::zamalek())};
     const QString morning = TeamSeedIds::workShift(u"oakrun", u"morning");
-    const QString evening = TeamSeedIds::workShift(u"oakrun", u"evening");
     const auto put = [&](const QString &employee, const QString &branch) {
         return service.send("PUT", QStringLiteral("/staff/schedules/days"),
                             json::object{{"employee_id", jsonString(employee)},
