@@ -104,7 +104,8 @@ MockResponse scheduleWeek(const MockRequest &request, const TeamRoster &roster)
     if (to < from)
         request.fail(MockResponse::error(400, QStringLiteral("`to` is before `from`"),
                                          QStringLiteral("RANGE_BACKWARDS")));
-    if (TeamRoster::dates(from, to).size() > 63)
+    // Counted, not walked: a range of centuries is refused before any day of it is listed.
+    if (teamDaysBetween(from, to) > 62)
         request.fail(
             MockResponse::error(400, QStringLiteral("Range too wide — at most 62 days per request"),
                                 QStringLiteral("RANGE_TOO_WIDE"), std::nullopt, std::nullopt,
@@ -335,6 +336,7 @@ MockResponse cancelOpenShift(const MockRequest &request)
                                 QStringLiteral("OPEN_SHIFT_CLOSED"), std::nullopt, std::nullopt,
                                 json::object{{"status", jsonString(status)}}));
     (*row)["status"] = "cancelled";
+    request.db().table(QStringLiteral("open_shifts")).changed();
     return MockResponse::empty();
 }
 

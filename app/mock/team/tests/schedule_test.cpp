@@ -134,6 +134,15 @@ TEST_F(TeamScheduleTest, RefusalsAndPublishing)
          QStringLiteral("?branch_id=") + SeedIds::zamalek()
              + QStringLiteral("&from=2026-10-01&to=2026-12-03"),
          400, "RANGE_TOO_WIDE"},
+        // Once walked day by day: millions of days, and past the year 9999 no end at all.
+        {"centuries", Persona::Owner,
+         QStringLiteral("?branch_id=") + SeedIds::zamalek()
+             + QStringLiteral("&from=0001-01-01&to=9999-12-31"),
+         400, "RANGE_TOO_WIDE"},
+        {"past the year 9999", Persona::Owner,
+         QStringLiteral("?branch_id=") + SeedIds::zamalek()
+             + QStringLiteral("&from=9999-12-30&to=9999-99-99"),
+         400, "RANGE_TOO_WIDE"},
         {"another branch's manager", Persona::Manager,
          QStringLiteral("?branch_id=") + SeedIds::maadi()
              + QStringLiteral("&from=2026-10-03&to=2026-10-09"),
