@@ -94,11 +94,9 @@ json::array blocksAtBranch(const json::array &blocks, const QString &branchId)
     return out;
 }
 
-MockResponse scheduleWeek(const MockRequest &request, const TeamRoster &roster)
+// The week view's dates: forwards, and at most 62 days apart.
+std::pair<QString, QString> rosterRange(const MockRequest &request)
 {
-    MockDb &db = request.db();
-    const QString branchId
-        = scheduleBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
     const QString from = scheduleDate(request, request.q(QStringLiteral("from")));
     const QString to = scheduleDate(request, request.q(QStringLiteral("to")));
     if (to < from)
@@ -110,6 +108,17 @@ MockResponse scheduleWeek(const MockRequest &request, const TeamRoster &roster)
             MockResponse::error(400, QStringLiteral("Range too wide — at most 62 days per request"),
                                 QStringLiteral("RANGE_TOO_WIDE"), std::nullopt, std::nullopt,
                                 json::object{{"max_days", 62}}));
+    return {from, to};
+}
+
+MockResponse scheduleWeek(const MockRequest &request, const TeamRoster &roster)
+{
+    MockDb &db = request.db();
+    const QString branchId
+        = scheduleBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
+    const std::pair<QString, QString> range = rosterRange(request);
+    const QString &from = range.first;
+    const QString &to = range.second;
     const QString orgId = request.orgId();
     const auto staff = staffAt(db, branchId);
     json::array shifts;
