@@ -193,7 +193,7 @@ private:
     std::optional<QString> m_branchId;
     QMap<QString, api::BranchMenuOverride> m_itemOverrides;
     QMap<QString, api::BranchAddonOverride> m_addonOverrides;
-    QLabel *m_branchHint = nullptr;
+    QWidget *m_branchHint = nullptr;
     QList<api::Category> m_allCategories;
     QList<api::Category> m_categoriesShown;
 

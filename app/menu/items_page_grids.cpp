@@ -23,6 +23,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
@@ -339,9 +340,16 @@ void MenuItemsPage::build(bool hasOrg)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    m_branchHint = new kit::DashLabel(t(QStringLiteral("menu.branchToggleHint")));
+    m_branchHint = new QWidget;
     m_branchHint->setObjectName(QStringLiteral("menu-branch-hint"));
-    m_branchHint->setWordWrap(true);
+    auto *hintRow = new QHBoxLayout(m_branchHint);
+    hintRow->setContentsMargins(0, 0, 0, 0);
+    hintRow->setSpacing(8);
+    auto *hintIcon = new kit::DashIcon(QStringLiteral("store"), 16);
+    hintRow->addWidget(hintIcon, 0, Qt::AlignTop);
+    auto *hintText = new kit::DashLabel(t(QStringLiteral("menu.branchToggleHint")));
+    hintText->setWordWrap(true);
+    hintRow->addWidget(hintText, 1);
     column->addWidget(m_branchHint);
 
     // Items.
