@@ -573,8 +573,9 @@ TEST(ApprovalsPage, ApproveWithPayFollowsAFresherRuleUntilMoved)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->draft().value(QStringLiteral("paid")).toBool());
     const auto refresh = [&h](const char *paidDefault) {
-        h.requests = "[" + requestJson("r1", "excuse", "Mona", "2026-05-09T08:00:00Z",
-                                       std::string(R"(,"paid_default":)") + paidDefault)
+        h.requests = "["
+                     + requestJson("r1", "excuse", "Mona", "2026-05-09T08:00:00Z",
+                                   std::string(R"(,"paid_default":)") + paidDefault)
                      + "]";
         h.container->invalidate(approvalsRequestsProvider());
         settle();
