@@ -566,6 +566,19 @@ TEST(RulesPage, RungsAddedChangedAndRemovedSaveAsShown)
     settleRules();
     EXPECT_EQ(line(2).value(QStringLiteral("value")).toString(), QStringLiteral("50"));
     EXPECT_FALSE(ladder->markLabel(2)->text().isEmpty());
+    // Each figure says its unit: the bounds minutes, the amount its kind's.
+    const auto unit = [&](int index, const char *key) -> QString {
+        auto *field = dynamic_cast<kit::DashTextField *>(
+            ladder->field(index, state::FormKey<QString>(key)));
+        const QLabel *label = field ? field->input()->suffixLabel() : nullptr;
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(unit(2, "from_minutes"), t(QStringLiteral("inputs.unitMin")));
+    EXPECT_EQ(unit(2, "to_minutes"), t(QStringLiteral("inputs.unitMin")));
+    EXPECT_EQ(unit(2, "value"), h.container->read(state::formatProvider).currencyLabel());
+    EXPECT_EQ(unit(1, "value"), t(QStringLiteral("staff.ofADay")));
+    EXPECT_EQ(unit(0, "value"), t(QStringLiteral("inputs.unitMin")));
 
     ladder->removeButton(0)->activate();
     settleRules();
