@@ -483,6 +483,10 @@ TEST(KitchenPagesTest, TheStationDialogSendsThePrinterWholeOrNotAtAll)
             if (!dialog)
                 dialog = top->findChild<StationDialog *>(QStringLiteral("station-dialog"));
         ASSERT_TRUE(dialog);
+        // The brand, address and port stand in the printer's own box under its glyph.
+        auto *box = dialog->findChild<QWidget *>(QStringLiteral("station-printer"));
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->findChild<QWidget *>(QStringLiteral("station-printer-icon")));
         if (QString::fromLatin1(c.address) == QLatin1String("new")) {
             EXPECT_EQ(dialog->draft().value(QStringLiteral("printer_port")).toString(),
                       QStringLiteral("9100"));
