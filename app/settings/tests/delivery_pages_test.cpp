@@ -131,6 +131,26 @@ TEST(DeliverySettingsPageTest, OpenChannelsShowTheirFieldsAndTheBodyGoesWhole)
         EXPECT_TRUE(shownField(form, "pickup_fee"));
         EXPECT_FALSE(shownField(form, "umbrella_fee"));
         EXPECT_FALSE(shownField(form, "in_mall_require_location"));
+        // Each channel stands in its own card with what it turns on; an off channel's nested
+        // rule leaves no empty box behind.
+        for (const char *channel : {"in_mall", "outside", "umbrella", "pickup"}) {
+            QString part = QString::fromLatin1(channel);
+            part.replace(QLatin1Char('_'), QLatin1Char('-'));
+            auto *card = form->findChild<QWidget *>(QStringLiteral("dlv-card-") + part);
+            ASSERT_TRUE(card) << channel;
+            EXPECT_TRUE(card->isAncestorOf(
+                form->findChild<QWidget *>(QStringLiteral("dlv-") + QString::fromLatin1(channel)
+                                           + QStringLiteral("_enabled"))))
+                << channel;
+        }
+        auto *location
+            = form->findChild<QWidget *>(QStringLiteral("dlv-in_mall_require_location-panel"));
+        ASSERT_TRUE(location);
+        EXPECT_FALSE(location->isVisibleTo(form));
+        form->draft().setValue(QStringLiteral("in_mall_enabled"), true);
+        settle();
+        EXPECT_TRUE(location->isVisibleTo(form));
+        form->draft().setValue(QStringLiteral("in_mall_enabled"), false);
         form->draft().setValue(QStringLiteral("umbrella_enabled"), true);
         settle();
         EXPECT_TRUE(shownField(form, "umbrella_fee"));
