@@ -423,15 +423,8 @@ void FormView::setEditor(const QString &key, FormEditor editor)
 void FormView::setFieldVisible(const QString &key, bool visible)
 {
     // A field only some forms of the page declare is shown or hidden where it is.
-    if (QWidget *widget = declares(key) ? fieldWidget(key) : nullptr) {
-        widget->setVisible(visible);
-        // A field on a card or panel of its own takes it along: an empty panel stayed behind.
-        QWidget *around = widget->parentWidget();
-        if (around
-            && (around->objectName() == widget->objectName() + QStringLiteral("-panel")
-                || around->objectName() == widget->objectName() + QStringLiteral("-card")))
-            around->setVisible(visible);
-    }
+    if (QWidget *widget = declares(key) ? fieldWidget(key) : nullptr)
+        showFieldFrame(widget, visible);
     if (QWidget *line = m_dividers.value(key))
         line->setVisible(visible);
     showBlocks();
