@@ -7,6 +7,9 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "kit/buttons.h"
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -216,7 +220,32 @@ TEST(DeliveryZonesPageTest, NumberedNearestFirst)
         EXPECT_EQ(rows[2].number, 3);
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("dzn-edit-z2")));
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("dzn-delete-z3")));
+        if (QLatin1String(language) != QLatin1String("en"))
+            continue;
+        // A name that only repeats the zone's label is not said twice; another shows muted.
+        QStringList named;
+        for (auto *name :
+             page->findChildren<design::VeltoClippedText *>(QStringLiteral("dzn-zone-name")))
+            if (!name->isHidden()) {
+                named << name->text();
+                EXPECT_EQ(name->color(), design::VeltoTheme::of(page).colors().textMuted);
+            }
+        EXPECT_EQ(named, QStringList{QStringLiteral("Korba & Merghany")});
     }
+}
+
+// A branch without zones offers a new one from its empty state, which opens the dialog through
+// the address.
+TEST(DeliveryZonesPageTest, TheEmptyListOffersANewZone)
+{
+    DeliveryHarness h;
+    h.answer(QStringLiteral("GET /delivery/zones"), "[]");
+    (void)h.openZones();
+    auto *add = h.find<kit::DashButton>(QStringLiteral("dzn-empty-new"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    settle();
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("new"));
 }
 
 TEST(DeliveryZonesPageTest, NewZoneDefaultsAndTheConflictText)
