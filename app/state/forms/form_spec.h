@@ -304,6 +304,8 @@ struct FieldCard
     QStringList keys;
     QString titleKey;
     QString hintKey;
+    // A glyph before the heading (a printer's box); none when empty.
+    QString icon;
     bool divided = false;
     int spacing = 16;
     std::vector<Block> blocks;
