@@ -471,16 +471,15 @@ TEST(TillHourChart, TheAxisFitsThePeakAndHourLabelsThinOnANarrowChart)
     closed[15] = 4;
     QWidget host;
     auto *box = new QVBoxLayout(&host);
-    auto *chart = new TillHourChart(opened, closed, QStringLiteral("summary"),
-                                    QStringLiteral("Opened"), QStringLiteral("Closed"),
-                                    kit::dashFormatIn(QStringLiteral("en")));
+    auto *chart
+        = new TillHourChart(opened, closed, QStringLiteral("summary"), QStringLiteral("Opened"),
+                            QStringLiteral("Closed"), kit::dashFormatIn(QStringLiteral("en")));
     box->addWidget(chart);
     host.resize(1000, 400);
     host.show();
     settle();
-    const auto titles = [chart](double hour) {
-        return chart->view()->data().bottomTitles.text(hour);
-    };
+    const auto titles
+        = [chart](double hour) { return chart->view()->data().bottomTitles.text(hour); };
     EXPECT_EQ(chart->view()->height(), TillHourChart::kPlotHeight);
     EXPECT_GT(chart->height(), TillHourChart::kPlotHeight);
     EXPECT_EQ(chart->view()->data().maxY, 9);
