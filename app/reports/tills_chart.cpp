@@ -51,10 +51,10 @@ TillHourChart::TillHourChart(std::array<int, 24> opened, std::array<int, 24> clo
     setObjectName(QStringLiteral("tills-hour-chart"));
     setAccessibleName(summary);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Hours run left to right in Arabic too.
-    setLayoutDirection(Qt::LeftToRight);
     // The plot keeps its height; the legend sits under it.
     m_view->setFixedHeight(kPlotHeight);
+    // Hours run left to right in Arabic too; the legend keeps the page's direction.
+    m_view->setLayoutDirection(Qt::LeftToRight);
     m_view->setAnimationMs(int(design::DashMotion::of(320ms).count()));
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +139,7 @@ void TillHourChart::rebuild()
     }
     data.tooltip.background = colors.surface;
     data.tooltip.border = colors.divider;
+    data.tooltip.rightToLeft = layoutDirection() == Qt::RightToLeft;
     data.tooltip.items = [this, colors,
                           openColor](const std::vector<charts::ChartTouchedSpot> &spots) {
         std::vector<charts::ChartTooltipItem> items;

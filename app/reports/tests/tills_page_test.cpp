@@ -441,9 +441,11 @@ TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)
     auto *count = h.find<QWidget>(QStringLiteral("tills-count"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->findChild<QLabel *>()->text(), QStringLiteral("5 جلسات"));
-    auto *chart = h.find<QWidget>(QStringLiteral("tills-hour-chart"));
+    auto *chart
+        = dynamic_cast<TillHourChart *>(h.find<QWidget>(QStringLiteral("tills-hour-chart")));
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(chart->view()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(chart->findChild<kit::DashChartLegend *>()->layoutDirection(), Qt::RightToLeft);
     EXPECT_FALSE(chart->accessibleName().isEmpty());
 }
 
