@@ -457,6 +457,7 @@ QCoro::Task<> OrvikaController::ask(QString question)
         co_return; // the page went: nothing of the turn is kept
     const state::Translator t = ref().read(state::tProvider);
     if (turn->aborted) {
+        // Not left pending: a failed open keeps this thread on screen, and it must not spin.
         patch(id, [](OrvikaExchange &x) {
             x.pending = false;
             x.step.reset();

@@ -91,7 +91,8 @@ struct OrvikaStoredQuery
 class OrvikaController : public platform::Notifier<OrvikaState>
 {
 public:
-    // A turn that received no text for this long is given up.
+    // A turn that received no text for this long is given up: a silent stream would otherwise
+    // hold the one turn, and the send button, for good.
     static constexpr std::chrono::seconds kStallLimit{90};
     // A prefetched conversation is used when it started this recently.
     static constexpr std::chrono::seconds kWarmFor{30};
