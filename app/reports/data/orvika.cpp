@@ -471,7 +471,6 @@ QCoro::Task<> OrvikaController::ask(QString question)
             x.step.reset();
             x.querying.reset();
             x.error = text;
-            x.retryable = true;
         });
     } else {
         if (!turn->terminal) {
@@ -480,7 +479,6 @@ QCoro::Task<> OrvikaController::ask(QString question)
                 x.step.reset();
                 x.querying.reset();
                 x.error = t(QStringLiteral("orvika.failed"));
-                x.retryable = true;
             });
         }
         if (turn->conversationId && turn->conversationId != sent) {

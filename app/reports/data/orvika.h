@@ -34,8 +34,6 @@ struct OrvikaExchange
     bool pending = false;
     bool fromHistory = false;
     std::optional<QString> capturedAt;
-    // The turn ended without its answer and may be asked again (a failure, not an error frame).
-    bool retryable = false;
 };
 
 // A failure to show as a toast. Each failure is a new object, so a repeated text shows again.

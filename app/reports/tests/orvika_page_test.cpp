@@ -186,6 +186,41 @@ TEST(OrvikaPage, RetryingAFailedQuestionAsksItAgainBelowIt)
     EXPECT_EQ(views.size(), 2) << "the failed exchange stays above the new one";
 }
 
+// The service's own refusal (an error frame) may be asked again too; the panel stands in a row
+// from a 640 window and one above the other below, and the question is a heading.
+TEST(OrvikaPage, AnErrorFrameOffersARetryAndThePanelStacksBelow640)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    h.type(QStringLiteral("Peak hours"));
+    h.enter();
+    h.streams->writers.back().push(
+        QStringLiteral(R"({"event":"error","message":"Quota reached"})"));
+    h.streams->writers.back().finish();
+    settle();
+    auto *panel = h.find<QWidget>(QStringLiteral("orvika-failure"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("orvika-failure-text"))->accessibleName(),
+              QStringLiteral("Quota reached"));
+    auto *retry = h.find<kit::DashButton>(QStringLiteral("orvika-retry"));
+    ASSERT_NE(retry, nullptr);
+    auto *text = panel->findChild<QLabel *>(QStringLiteral("orvika-failure-text"));
+    const auto sameRow = [&] {
+        return std::abs(retry->mapTo(panel, QPoint()).y() - text->mapTo(panel, QPoint()).y()) < 12;
+    };
+    EXPECT_TRUE(sameRow());
+    EXPECT_EQ(h.find<QLabel>(QStringLiteral("orvika-question"))->accessibleDescription(),
+              QStringLiteral("heading"));
+    h.window.resize(600, 800);
+    settle();
+    EXPECT_FALSE(sameRow()) << "the retry stayed beside the text on a narrow window";
+    EXPECT_GT(retry->mapTo(panel, QPoint()).y(), text->mapTo(panel, QPoint()).y());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(h.streams->asked.size(), 2u);
+    EXPECT_EQ(h.streams->asked[1].body->at("question"), "Peak hours");
+}
+
 } // namespace
 } // namespace velto::reports
 

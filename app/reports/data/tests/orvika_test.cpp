@@ -231,7 +231,6 @@ TEST(OrvikaController, ATurnEndsAsItsStreamDoesAndNeverStopsOnABadText)
         }
         if (row.end == End::Silence) {
             EXPECT_TRUE(o.transport->writers.back().isCancelled());
-            EXPECT_TRUE(x.retryable);
         }
     }
 }
