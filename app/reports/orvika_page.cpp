@@ -330,6 +330,7 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     m_send->setSemanticLabel(orvikaT(t, "orvika.send"));
     m_send->setHint(orvikaT(t, "orvika.send"));
     m_send->setFixedSize(44, 44);
+    m_send->setCircular(true);
     m_send->setAction([this] { send(m_input->text()); });
     inputRow->addWidget(m_send, 0, Qt::AlignBottom);
     bar->addLayout(inputRow);
