@@ -7,7 +7,9 @@
 
 #include "design/tokens/spacing.h"
 #include "kit/buttons.h"
+#include "kit/disclosure_line.h"
 #include "kit/fields.h"
+#include "kit/icon.h"
 #include "kit/more_row.h"
 #include "pages/form_dialog.h"
 #include "pages/testing/area_fixture.h"
@@ -254,6 +256,48 @@ TEST(OrvikaPage, ServiceWordsShowAsPlainText)
 
 namespace velto::reports {
 namespace {
+
+// A stored block's card: the as-of line above it, the provenance behind a disclosure line that
+// tells its state and turns its chevron, and the card a little tighter on a narrow window.
+TEST(OrvikaPage, AStoredCardShowsWhenItWasCapturedAndFoldsOutWhatWasQueried)
+{
+    OrvikaHarness h;
+    h.answer(
+        QStringLiteral("GET /ai/conversations/c1"),
+        R"({"compacted":false,"created_at":"2026-05-01T09:00:00Z","id":"c1","title":"T",)"
+        R"("turn_count":1,"condensed":null,"turns":[{"answer":"Fine",)"
+        R"("created_at":"2026-05-01T09:00:00Z","id":"t1","kind":"answer","question":"q",)"
+        R"("seq":1,"specs":[{"spec":{"dataset":"sales"},"title":"Sales",)"
+        R"("captured_at":"2026-05-01T09:00:00Z","snapshot":{"columns":[{"key":"v",)"
+        R"("kind":"count","label":"Orders"}],"rows":[{"v":3}],"row_count":1,"viz":"kpi"}}]}]})");
+    h.open(1280);
+    h.page->openConversation(QStringLiteral("c1"));
+    settle();
+    auto *asAt = h.find<QWidget>(QStringLiteral("orvika-as-at"));
+    ASSERT_NE(asAt, nullptr);
+    EXPECT_NE(asAt->findChild<kit::DashIcon *>(), nullptr);
+    auto *toggle = h.find<kit::DashDisclosureLine>(QStringLiteral("orvika-provenance-toggle"));
+    auto *panel = h.find<QWidget>(QStringLiteral("orvika-provenance"));
+    ASSERT_TRUE(toggle && panel);
+    EXPECT_GE(toggle->height(), 44);
+    EXPECT_FALSE(toggle->isOpen());
+    EXPECT_FALSE(panel->isVisible());
+    toggle->activate();
+    settle();
+    EXPECT_TRUE(toggle->isOpen());
+    EXPECT_TRUE(panel->isVisible());
+    toggle->activate();
+    settle();
+    EXPECT_FALSE(panel->isVisible());
+
+    auto *card = h.find<QWidget>(QStringLiteral("orvika-block"));
+    ASSERT_NE(card, nullptr);
+    auto *title = card->findChildren<QLabel *>().front();
+    const int wideInset = title->mapTo(card, QPoint()).x();
+    h.window.resize(600, 800);
+    settle();
+    EXPECT_LT(title->mapTo(card, QPoint()).x(), wideInset);
+}
 
 TEST(OrvikaPage, ARowsMenuShowsOnAWideWindowOnlyWhileItsRowIsHoveredOrItIsFocused)
 {
