@@ -77,8 +77,12 @@ TEST_F(FinancialMock, TheLedgerMarksRowsAgainstTheTargetInForce)
     }
     EXPECT_GT(classed, 0);
 
-    // A branch's own target replaces the shop's for that branch only.
+    // A branch's own target replaces the shop's for that branch only: Zamalek's seeded 72.
     const QString zamalek = SeedIds::zamalek();
+    const json::value seededBranch = ledger(*this, zamalek);
+    EXPECT_DOUBLE_EQ(seededBranch.at("target_pct").as_double(), 72.0);
+    EXPECT_EQ(seededBranch.at("target_source").as_string(), "branch");
+    EXPECT_EQ(ledger(*this, SeedIds::maadi()).at("target_source").as_string(), "org");
     const std::string body
         = R"({"branch_id":")" + zamalek.toStdString() + R"(","target_pct":72.5})";
     ASSERT_EQ(putTarget(*this, Persona::Owner, body.c_str()).status, 200);
@@ -112,7 +116,9 @@ TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
                                      query({{"org_id", SeedIds::oakrunOrg()}}));
     const json::value answer = jsonOf(targets.body);
     EXPECT_DOUBLE_EQ(answer.at("org_default_pct").as_double(), 65.0);
-    EXPECT_TRUE(answer.at("branches").as_array().empty());
+    EXPECT_EQ(answer.at("branches"),
+              json::parse(R"([{"branch_id":")" + SeedIds::zamalek().toStdString()
+                          + R"(","target_pct":72.0}])"));
     EXPECT_EQ(ask(Persona::Owner, QStringLiteral("/insights/margin-target"),
                   query({{"org_id", SeedIds::quarrowOrg()}}))
                   .status,
