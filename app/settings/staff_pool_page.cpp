@@ -17,6 +17,8 @@
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
+#include "shell/access_panels.h"
+#include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -253,7 +255,10 @@ void StaffPoolPage::update()
     const QString branch = scope.branchId.value_or(QString());
     QString shape = t.language() + QLatin1Char('|');
     platform::AsyncValue<api::StaffPoolSettings> settings;
-    if (!authz.loaded()) {
+    if (state::gateView(authz, authz.can(QStringLiteral("org.settings.read")) || canEdit)
+        == state::GateView::LoadError) {
+        shape += QStringLiteral("access-error");
+    } else if (!authz.loaded()) {
         shape += QStringLiteral("loading");
     } else if (!authz.can(QStringLiteral("org.settings.read")) && !canEdit) {
         shape += QStringLiteral("restricted");
@@ -265,8 +270,11 @@ void StaffPoolPage::update()
                  + (canEdit ? QStringLiteral("|edit") : QStringLiteral("|read"))
                  + (settings.hasValue()
                         ? (m_frame->passed() ? QStringLiteral("|form") : QStringLiteral("|loading"))
-                    : settings.hasError() && !settings.isLoading() ? QStringLiteral("|failed")
-                                                                   : QStringLiteral("|loading"));
+                    // A reload after a failed first load keeps the failure, its retry busy.
+                    : settings.hasError() && !settings.isRetrying()
+                        ? QStringLiteral("|") + QString::number(settings.isLoading())
+                              + QStringLiteral("failed")
+                        : QStringLiteral("|loading"));
     }
     if (m_built == shape)
         return;
@@ -290,21 +298,26 @@ void StaffPoolPage::update()
         return;
     }
     QWidget *body = nullptr;
-    if (shape.endsWith(QLatin1String("failed"))) {
-        QWidget *retry = nullptr;
-        if (orgId) {
-            auto *button = new kit::DashButton(t(QStringLiteral("common.retry")));
-            button->setObjectName(QStringLiteral("spl-retry"));
-            button->setAction([this, branch] {
+    if (shape.endsWith(QLatin1String("access-error"))) {
+        body = shell::createAuthzLoadError(authz, t, [container = &m_watcher.container()] {
+            platform::runDetached(container->notifier(state::authzProvider).refresh(),
+                                  "refresh the access rights");
+        });
+        body->setObjectName(QStringLiteral("spl-access-error"));
+    } else if (shape.endsWith(QLatin1String("failed"))) {
+        std::function<void()> retry;
+        if (orgId)
+            retry = [this, branch] {
                 m_watcher.container().invalidate(staffPoolSettingsProvider(branch));
-            });
-            retry = button;
-        }
-        body = new kit::DashEmptyState(
-            t(QStringLiteral("staffPool.loadFailed")),
+            };
+        auto *failed = new kit::DashErrorState(
             settings.hasError() ? state::requestErrorText(settings.error(), t) : QString(),
-            QStringLiteral("alert-triangle"), retry);
-        body->setObjectName(QStringLiteral("spl-failed"));
+            std::move(retry), settings.isLoading(), false, nullptr,
+            t(QStringLiteral("staffPool.loadFailed")), t(QStringLiteral("common.retry")));
+        if (failed->retryButton())
+            failed->retryButton()->setObjectName(QStringLiteral("spl-retry"));
+        failed->setObjectName(QStringLiteral("spl-failed"));
+        body = failed;
     } else if (shape.endsWith(QLatin1String("loading"))) {
         body = new QWidget;
         body->setObjectName(QStringLiteral("spl-loading"));
