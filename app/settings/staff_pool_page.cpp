@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/live_region.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
@@ -142,12 +143,9 @@ StaffPoolSettingsForm::StaffPoolSettingsForm(platform::ProviderContainer &contai
     m_inheritedNote = new SetupNote(t(QStringLiteral("staffPool.inheritedHint")), this);
     m_inheritedNote->setObjectName(QStringLiteral("spl-inherited"));
     column()->insertWidget(at, m_inheritedNote);
-    m_off = kit::styledLabel({}, design::DashType::body(),
-                             design::VeltoTheme::of(parent).colors().warning, this);
+    m_off = new SetupNote({}, design::DashTone::Warning, this);
     m_off->setObjectName(QStringLiteral("spl-off"));
-    m_off->setTextFormat(Qt::PlainText);
-    m_off->setWordWrap(true);
-    column()->insertWidget(column()->count() - 1, m_off);
+    form()->placeAfter(kEligibleItems, m_off);
     m_actions = new QWidget(this);
     auto *wrap = new kit::DashWrapLayout(m_actions, 8, 8);
     m_saveOwn = new kit::DashButton(t(QStringLiteral("staffPool.saveOwn")), m_actions);
@@ -220,8 +218,12 @@ void StaffPoolSettingsForm::showState()
     const QStringList ids = state::textsOf(draft().value(kEligibleItems));
     const bool enabled = draft().value(staffPoolKeys::enabled);
     m_off->setVisible(poolIsOff(enabled, ids));
-    m_off->setText(t(ids.isEmpty() ? QStringLiteral("staffPool.offNoItems")
-                                   : QStringLiteral("staffPool.offDisabled")));
+    const QString off = t(ids.isEmpty() ? QStringLiteral("staffPool.offNoItems")
+                                        : QStringLiteral("staffPool.offDisabled"));
+    // Told as it changes: the pool turning off by a switch or an emptied list is said at once.
+    if (m_off->isVisible() && m_off->label()->text() != off)
+        kit::dashAnnounce(m_off);
+    m_off->label()->setText(off);
     m_inheritedNote->setVisible(m_inherited);
     // A branch that follows saves the values shown as its own even without an edit; the save bar
     // takes edits.

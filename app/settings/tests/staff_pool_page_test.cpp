@@ -323,8 +323,14 @@ TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNoth
     EXPECT_TRUE(state::textsOf(form->draft().value(QStringLiteral("eligible_item_ids"))).isEmpty());
     EXPECT_TRUE(drinkChipTexts(form).isEmpty());
     EXPECT_TRUE(shownInForm(form, "spl-off"));
-    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("spl-off"))->text(),
-              h.text("staffPool.offNoItems"));
+    // The notice stands in the pool's card, on its warning box.
+    QWidget *off = form->findChild<QWidget *>(QStringLiteral("spl-off"));
+    ASSERT_TRUE(off && off->findChild<QLabel *>());
+    EXPECT_EQ(off->findChild<QLabel *>()->text(), h.text("staffPool.offNoItems"));
+    QWidget *card = form->findChild<QWidget *>(QStringLiteral("spl-card"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isAncestorOf(off));
+    EXPECT_TRUE(card->isAncestorOf(form->findChild<QWidget *>(QStringLiteral("spl-items"))));
     form->save();
     settle();
     const auto puts = h.puts();
