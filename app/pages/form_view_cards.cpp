@@ -122,19 +122,22 @@ QBoxLayout *FormView::columnFor(const QString &key)
             m_dividers.insert(key, line);
         }
         found->filled = true;
-        if (QBoxLayout *block = blockFor(*found, key))
+        if (QBoxLayout *block = blockFor(found->spec->blocks, found->blocks, found->column, key))
             return block;
         return found->column;
     }
+    if (QBoxLayout *block = blockFor(m_draft.spec().blocks, m_blocks, m_column, key))
+        return block;
     return m_column;
 }
 
-QBoxLayout *FormView::blockFor(Card &card, const QString &key)
+QBoxLayout *FormView::blockFor(const std::vector<state::FieldCard::Block> &specs,
+                               std::vector<Block> &blocks, QBoxLayout *holder, const QString &key)
 {
-    for (const state::FieldCard::Block &spec : card.spec->blocks) {
+    for (const state::FieldCard::Block &spec : specs) {
         if (!spec.keys.contains(key))
             continue;
-        for (const Block &made : card.blocks)
+        for (const Block &made : blocks)
             if (made.spec == &spec)
                 return made.column;
         Block made;
@@ -145,8 +148,8 @@ QBoxLayout *FormView::blockFor(Card &card, const QString &key)
         made.column->setContentsMargins(design::VeltoSpace::lg, design::VeltoSpace::lg,
                                         design::VeltoSpace::lg, design::VeltoSpace::lg);
         made.column->setSpacing(spec.spacing);
-        card.column->addWidget(made.box);
-        card.blocks.push_back(made);
+        holder->addWidget(made.box);
+        blocks.push_back(made);
         return made.column;
     }
     return nullptr;
@@ -155,6 +158,8 @@ QBoxLayout *FormView::blockFor(Card &card, const QString &key)
 std::vector<QBoxLayout *> FormView::columns() const
 {
     std::vector<QBoxLayout *> boxes{m_column};
+    for (const Block &block : m_blocks)
+        boxes.push_back(block.column);
     for (const Card &made : m_cards) {
         boxes.push_back(made.column);
         for (const Block &block : made.blocks)
@@ -165,14 +170,18 @@ std::vector<QBoxLayout *> FormView::columns() const
 
 void FormView::showBlocks()
 {
+    const auto show = [this](const Block &block) {
+        bool shown = false;
+        for (const QString &key : block.spec->keys)
+            if (QWidget *field = declares(key) ? fieldWidget(key) : nullptr)
+                shown = shown || !field->isHidden();
+        block.box->setVisible(shown);
+    };
+    for (const Block &block : m_blocks)
+        show(block);
     for (const Card &made : m_cards)
-        for (const Block &block : made.blocks) {
-            bool shown = false;
-            for (const QString &key : block.spec->keys)
-                if (QWidget *field = declares(key) ? fieldWidget(key) : nullptr)
-                    shown = shown || !field->isHidden();
-            block.box->setVisible(shown);
-        }
+        for (const Block &block : made.blocks)
+            show(block);
 }
 
 QWidget *FormView::card(const QString &name) const

@@ -398,6 +398,10 @@ DashScopeControls::DashScopeControls(platform::ProviderContainer &container, boo
     layout->addWidget(new DashOrgPicker(container, vertical, this));
     layout->addWidget(new DashBranchPicker(container, vertical, this));
     layout->addWidget(new DashPeriodPicker(container, vertical, this));
+    // In the header the row keeps its content's width, so a narrow header scrolls instead of
+    // cutting the pickers' captions.
+    if (!vertical)
+        layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 // ---- Header -----------------------------------------------------------------------------------
@@ -447,12 +451,10 @@ DashHeader::DashHeader(platform::ProviderContainer &container, QWidget *parent)
     // The scroll area turns its widget's fill on; the row shows the bar's chrome instead.
     end->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
-    // When space runs out the row scrolls from its end, so the account menu stays in view.
+    // When space runs out the row scrolls from its end, so the account menu stays in view. The
+    // scroll area mirrors the offset right to left, so the end is the bar's maximum both ways.
     connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, scroll,
-            [scroll](int, int max) {
-                auto *bar = scroll->horizontalScrollBar();
-                bar->setValue(scroll->layoutDirection() == Qt::RightToLeft ? 0 : max);
-            });
+            [scroll](int, int max) { scroll->horizontalScrollBar()->setValue(max); });
 }
 
 void DashHeader::resizeEvent(QResizeEvent *event)

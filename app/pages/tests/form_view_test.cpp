@@ -641,6 +641,39 @@ TEST(FormView, ACardsBlockHoldsItsFieldsAndHidesWithThem)
     EXPECT_TRUE(block->isVisibleTo(made));
 }
 
+// The form's own block: its fields in a bordered box of the form's column, in no card, placed
+// where its first field stands and gone while none of them shows.
+TEST(FormView, AFormsOwnBlockStandsInItsColumnAndHidesWithItsFields)
+{
+    state::FormSpec spec = tableForm();
+    spec.fields.push_back(state::textField(QStringLiteral("first"), QStringLiteral("common.all")));
+    spec.fields.push_back(
+        state::textField(QStringLiteral("second"), QStringLiteral("common.none")));
+    spec.blocks
+        = {{QStringLiteral("f-block"), {QStringLiteral("first"), QStringLiteral("second")}}};
+    Harness h(std::move(spec));
+    h.draft.load(record());
+    settle();
+
+    auto *block = h.view->findChild<QWidget *>(QStringLiteral("f-block"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->parentWidget(), h.view);
+    QWidget *first = h.view->fieldWidget(QStringLiteral("first"));
+    QWidget *active = h.view->fieldWidget(QStringLiteral("active"));
+    EXPECT_TRUE(block->isAncestorOf(first)
+                && block->isAncestorOf(h.view->fieldWidget(QStringLiteral("second"))));
+    EXPECT_FALSE(block->isAncestorOf(active));
+    // After the fields declared before it, inset from its border.
+    EXPECT_GT(block->mapTo(h.view, QPoint()).y(), active->mapTo(h.view, QPoint()).y());
+    EXPECT_GT(first->mapTo(block, QPoint()).x(), 0);
+
+    h.view->setFieldVisible(QStringLiteral("first"), false);
+    h.view->setFieldVisible(QStringLiteral("second"), false);
+    EXPECT_FALSE(block->isVisibleTo(h.view));
+    h.view->setFieldVisible(QStringLiteral("first"), true);
+    EXPECT_TRUE(block->isVisibleTo(h.view));
+}
+
 // A pair stands side by side by the form's width or, declared so, by its window's (a dialog is
 // narrower than its window); either way the row is as high as its fields, even when the form has
 // height to spare: top-aligned fields let the row take it, opening a gap under the pair.

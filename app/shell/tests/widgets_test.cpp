@@ -730,6 +730,36 @@ TEST_P(ChromeTest, SidebarListAndHeaderRowShowTheDarkChrome)
 INSTANTIATE_TEST_SUITE_P(BothDirections, ChromeTest,
                          ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
 
+// A narrow header scrolls its end row from the end rather than cutting the pickers' captions:
+// the period picker keeps the width its caption needs and the account menu stays in view.
+TEST_P(ChromeTest, NarrowHeaderScrollsFromItsEndKeepingThePickersWhole)
+{
+    const bool rtl = GetParam() == Qt::RightToLeft;
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")),
+                  rtl ? "ar" : "en");
+    auto *w = host(420, GetParam());
+    auto *header = new DashHeader(*fixture.container, w);
+    header->resize(w->width(), 56);
+    w->show();
+    velto::shell::testing::settle();
+    auto *scroll = header->findChild<QScrollArea *>(QStringLiteral("header-scroll"));
+    // Neither class declares its own meta-object, so they are found by type, not by findChild.
+    DashPeriodPicker *period = nullptr;
+    for (auto *child : header->findChildren<QWidget *>())
+        if (auto *found = dynamic_cast<DashPeriodPicker *>(child))
+            period = found;
+    auto *account = header->findChild<QWidget *>(QStringLiteral("user-menu"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(period, nullptr);
+    ASSERT_NE(account, nullptr);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(period->width(), period->sizeHint().width());
+    QWidget *viewport = scroll->viewport();
+    const QRect shown(account->mapTo(header, QPoint(0, 0)), account->size());
+    const QRect room(viewport->mapTo(header, QPoint(0, 0)), viewport->size());
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << " in " << room.x() << "+" << room.width();
+}
+
 TEST_F(ShellWidgetTest, SidebarBrandShowsTheMarkOnce)
 {
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
