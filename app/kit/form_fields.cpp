@@ -396,6 +396,11 @@ void DashSwitchField::setIcon(const QString &glyph)
     m_icon = slot;
 }
 
+void DashSwitchField::addNote(QWidget *note)
+{
+    m_texts->addWidget(note);
+}
+
 namespace {
 
 class CheckboxFace : public DashPressable

@@ -161,6 +161,9 @@ public:
     [[nodiscard]] QString hint() const;
     // A glyph at the row's start (a channel's icon in a list of switch rows).
     void setIcon(const QString &glyph);
+    // A line of the caller's own under the hint, beside the switch (a warning about what it
+    // turns on); the field owns it then.
+    void addNote(QWidget *note);
 
 private:
     DashSwitch *m_switch;

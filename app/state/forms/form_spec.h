@@ -304,6 +304,8 @@ struct FieldCard
     QStringList keys;
     QString titleKey;
     QString hintKey;
+    // A glyph before the heading (a printer's box); none when empty.
+    QString icon;
     bool divided = false;
     int spacing = 16;
     std::vector<Block> blocks;
@@ -317,6 +319,9 @@ struct FormSpec
     std::vector<FormField> fields;
     std::vector<FieldRow> sideBySide;
     std::vector<FieldCard> cards;
+    // Fields that stand together in a bordered block of the form's own column, outside any card
+    // (what one choice of the form asks for); the block hides while all of its fields are hidden.
+    std::vector<FieldCard::Block> blocks;
     std::vector<FormRefusal> refusals;
     // An edit sends only the members that changed (the service's PATCH); a new record sends all.
     bool patch = false;
