@@ -205,8 +205,14 @@ QWidget *AttendanceRulesView::buildPayBasisCard()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *grid = new RulesGrid(2, 2);
-    for (const char *key : kPayBasisKeys)
+    for (const char *key : kPayBasisKeys) {
         grid->addCell(take(QString::fromLatin1(key)));
+        // Each figure says its unit: days, or the buffer's minutes.
+        if (auto *text = m_rules->form()->textField(QString::fromLatin1(key)))
+            text->input()->setSuffix(t(std::string_view(key) == "auto_checkout_buffer_minutes"
+                                           ? QStringLiteral("inputs.unitMin")
+                                           : QStringLiteral("staff.daysUnit")));
+    }
     return rulesCardFrame(t(QStringLiteral("staff.payBasis")),
                           t(QStringLiteral("staff.payBasisHint")), QString(), {grid},
                           QStringLiteral("rules-pay-basis"));

@@ -203,6 +203,16 @@ TEST(RulesPage, TheModuleNumbersSayWhatTheyAreAndTheNightRateItsHours)
                      QStringLiteral(" · ") + format.fmtWireTime(QStringLiteral("22:00"))
                          + QStringLiteral(" – ") + format.fmtWireTime(QStringLiteral("06:00"))));
     EXPECT_FALSE(says("overtime_day_multiplier", QStringLiteral(" · ")));
+    // The pay basis figures say their units.
+    for (const auto &[key, unit] : {std::pair{"working_days_per_month", "staff.daysUnit"},
+                                    std::pair{"absence_deduction_days", "staff.daysUnit"},
+                                    std::pair{"auto_checkout_buffer_minutes", "inputs.unitMin"}}) {
+        SCOPED_TRACE(key);
+        kit::DashTextField *text = h.view->rulesForm()->form()->textField(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->input()->suffixLabel(), nullptr);
+        EXPECT_EQ(text->input()->suffixLabel()->text(), t(QString::fromLatin1(unit)));
+    }
 }
 
 TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
