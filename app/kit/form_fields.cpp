@@ -561,9 +561,16 @@ DashBilingualField::DashBilingualField(const QString &label, bool multiline, QWi
     arrange();
 }
 
+void DashBilingualField::setSideBySideFrom(int width)
+{
+    m_sideBySideFrom = width;
+    arrange();
+}
+
 void DashBilingualField::arrange()
 {
-    const bool side = window()->width() >= VeltoSize::windowSm;
+    const bool side = m_sideBySideFrom > 0 ? width() >= m_sideBySideFrom
+                                           : window()->width() >= VeltoSize::windowSm;
     if (layout() && side == m_sideBySide)
         return;
     m_sideBySide = side;

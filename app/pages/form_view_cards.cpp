@@ -13,6 +13,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -86,7 +87,17 @@ QBoxLayout *FormView::columnFor(const QString &key)
                     QLabel *heading = plainWrappedLabel(title, design::DashType::sectionTitle(),
                                                         colors.text, head);
                     heading->setAccessibleDescription(title);
-                    lines->addWidget(heading);
+                    if (spec.icon.isEmpty()) {
+                        lines->addWidget(heading);
+                    } else {
+                        auto *titled = new QHBoxLayout;
+                        titled->setSpacing(design::VeltoSpace::sm);
+                        auto *glyph = new kit::DashIcon(spec.icon, design::VeltoSize::icon, head);
+                        glyph->setObjectName(spec.name + QStringLiteral("-icon"));
+                        titled->addWidget(glyph, 0, Qt::AlignVCenter);
+                        titled->addWidget(heading, 1);
+                        lines->addLayout(titled);
+                    }
                 }
                 if (!spec.hintKey.isEmpty())
                     lines->addWidget(plainWrappedLabel(m_t(spec.hintKey), design::DashType::body(),

@@ -737,6 +737,35 @@ TEST(FormView, APanelledFieldPairedTakesItsPanelAlong)
     EXPECT_EQ(panel->mapTo(h.view, QPoint()).y(), price->mapTo(h.view, QPoint()).y());
 }
 
+// A field hidden on a panel or card of its own hides that too: an empty tinted box stayed behind.
+TEST(FormView, AHiddenFieldTakesItsPanelOrCardAlong)
+{
+    for (const bool panelled : {true, false}) {
+        SCOPED_TRACE(panelled ? "panel" : "card");
+        state::FormSpec spec = tableForm();
+        for (auto &field : spec.fields) {
+            if (field.key == QStringLiteral("active")) {
+                if (panelled)
+                    field.onPanel();
+                else
+                    field.inCard();
+            }
+        }
+        Harness h(std::move(spec));
+        QWidget *active = h.view->fieldWidget(QStringLiteral("active"));
+        ASSERT_TRUE(active);
+        QWidget *around = active->parentWidget();
+        ASSERT_TRUE(around && around != h.view);
+        h.view->setFieldVisible(QStringLiteral("active"), false);
+        settle();
+        EXPECT_TRUE(around->isHidden());
+        h.view->setFieldVisible(QStringLiteral("active"), true);
+        settle();
+        EXPECT_FALSE(around->isHidden());
+        EXPECT_TRUE(active->isVisible());
+    }
+}
+
 TEST(FormView, LeavingADirtyDialogAsksFirst)
 {
     Harness h(tableForm());
