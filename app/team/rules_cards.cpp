@@ -59,7 +59,7 @@ protected:
             border.setAlphaF(0.4);
         painter.setPen(QPen(border, 1));
         painter.setBrush(m_warning ? c.warningSoft : c.surfaceMuted);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 
 private:
@@ -165,7 +165,7 @@ QWidget *rulesNote(const QString &icon, const QString &text, bool warning,
     note->setObjectName(objectName);
     note->setAccessibleName(text);
     auto *row = new QHBoxLayout(note);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(10);
     auto *glyph = new kit::DashIcon(icon, 16, note);
     const design::VeltoColors &c = design::VeltoTheme::of(note).colors();

@@ -18,6 +18,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/override_chip.h"
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/scope/state.h"
@@ -183,9 +184,9 @@ void AttendanceRulesView::refreshBranchCard()
     for (const QString &key : keys) {
         const bool kept = !m_inherit.contains(key);
         const QString label = ruleLabel(key, t);
-        auto *chip = new kit::DashChoiceChip(label, kept, m_chips);
+        auto *chip = new kit::DashOverrideChip(label, kept, m_chips);
         chip->setObjectName(QStringLiteral("rules-chip-") + key);
-        chip->setPressEnabled(!m_readOnly);
+        chip->setPlain(m_readOnly);
         if (!m_readOnly) {
             const QString tip = t(kept ? QStringLiteral("staff.rulesInherit")
                                        : QStringLiteral("staff.rulesKeepOwn"),
