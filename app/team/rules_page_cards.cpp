@@ -64,6 +64,8 @@ QWidget *AttendanceRulesView::take(const QString &key)
 {
     QWidget *field = m_rules->form()->takeField(key);
     if (auto *text = m_rules->form()->textField(key)) {
+        // Every field's element key is "rules-" and its wire key ("rules-working_days_per_month"),
+        // one rule for all of them rather than a short name each.
         text->input()->setObjectName(QStringLiteral("rules-") + key);
         text->input()->setInputEnabled(!m_readOnly);
     }
