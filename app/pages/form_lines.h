@@ -330,6 +330,8 @@ private:
     // The line's text entries: their values, placeholders and units.
     void showTexts(Row &row, const FormLine &line);
     void showRow(Row &row, const FormLine &line, int count);
+    void enableRow(Row &row, const FormLine &line);
+    void showMark(Row &row, const FormLine &line);
     // Every row made again (for the other width), a few a turn, each standing until its new one
     // takes its place.
     void rebuild();
