@@ -144,7 +144,9 @@ QWidget *payrollSteps(const state::Translator &t, PayPhase phase, qint64 blocked
         steps->addWidget(step, 1);
     }
     column->addLayout(steps);
-    column->addWidget(new design::VeltoHairline(true, content));
+    auto *line = new design::VeltoHairline(true, content);
+    line->setObjectName(QStringLiteral("payroll-steps-line"));
+    column->addWidget(line);
     QLabel *next = rulesText(t(QStringLiteral("sulvaneOps.nextLabel")) + u' '
                                  + t(payrollNextKey(phase, blocked, paid, people)),
                              false, false);

@@ -7,7 +7,6 @@
 #include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
-#include "design/clipped_text.h"
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
@@ -148,7 +147,7 @@ TEST(PayrollSteps, MarkersAndTheStepToldAsCurrent)
         }
         EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("payroll-step-current")) != nullptr,
                   c.current >= 0);
-        auto *line = card->findChild<design::VeltoHairline *>();
+        auto *line = card->findChild<QWidget *>(QStringLiteral("payroll-steps-line"));
         auto *next = card->findChild<QLabel *>(QStringLiteral("payroll-next"));
         ASSERT_TRUE(line && next);
         EXPECT_LT(line->mapTo(card.get(), QPoint()).y(), next->mapTo(card.get(), QPoint()).y());
