@@ -232,6 +232,7 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
                     return std::nullopt;
                 return amountAtLeast(1)(value, draft);
             }));
+    // Typed as every percentage of the forms is, with no steps of 0.5 beside it.
     spec.fields.push_back(
         state::percentField(payrollKeys::percent, QStringLiteral("sulvane.percent"))
             .wireName(QStringLiteral("percent_of_base"))
