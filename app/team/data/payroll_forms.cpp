@@ -82,6 +82,7 @@ state::FormField moneyAmountField(const QString &key, const QString &label, qint
         .wireName(QStringLiteral("amount_piastres"));
 }
 
+// Typed as every count of the forms is, with no minus and plus steps beside it.
 state::FormField installmentsField()
 {
     return state::numberField(payrollKeys::installments, QStringLiteral("sulvane.installments"))
