@@ -1319,39 +1319,68 @@ TEST(PurchasingPage, AReorderLinesUnitIsAWordBesideEachFigure)
     }
 }
 
-// 100,000 suppliers' groups, or one group of 100,000 lines, made widgets for each: the tab shows
-// the first and tells the rest at each level.
+// 100,000 suppliers' groups made widgets for each: the tab shows the first and tells the rest. A
+// group of 100,000 lines is a table that pages them fifty at a time.
 TEST(PurchasingPage, AReorderAnswerOfAHundredThousandShowsTheFirstAndTellsTheRest)
 {
-    const std::string line = R"({"org_ingredient_id":"i{i}","ingredient_name":"Milk {i}",)"
-                             R"("on_hand":0,"suggested_qty":1,"unit":"l"})";
-    const std::string lines = pages::testing::manyRows(line);
-    const struct
     {
-        const char *name;
-        std::string answer;
-        QString within; // the widget the cut list is in
-        QString rowPrefix;
-    } cases[] = {
-        {"groups",
-         pages::testing::manyRows(R"({"supplier_id":"s{i}","supplier_name":"Dairy {i}","lines":[)"
-                                  R"({"org_ingredient_id":"milk","ingredient_name":"Milk",)"
-                                  R"("on_hand":0,"suggested_qty":1,"unit":"l"}]})"),
-         QString(), QStringLiteral("reorder-group-s")},
-        {"lines", R"([{"supplier_id":"s1","supplier_name":"Dairy","lines":)" + lines + "}]",
-         QStringLiteral("reorder-lines-0"), QString()},
-    };
-    for (const auto &row : cases) {
-        SCOPED_TRACE(row.name);
         PageHarness h;
-        h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"), row.answer);
+        h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"),
+                 pages::testing::manyRows(
+                     R"({"supplier_id":"s{i}","supplier_name":"Dairy {i}","lines":[)"
+                     R"({"org_ingredient_id":"milk","ingredient_name":"Milk",)"
+                     R"("on_hand":0,"suggested_qty":1,"unit":"l"}]})"));
         h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1")));
         h.page->setView(QStringLiteral("reorder"));
         settle();
-        QWidget *within = row.within.isEmpty() ? h.page->reorderTab() : h.control(row.within);
-        ASSERT_TRUE(within);
-        pages::testing::expectFirstRowsAndTheRestTold(*within, row.rowPrefix);
+        pages::testing::expectFirstRowsAndTheRestTold(*h.page->reorderTab(),
+                                                      QStringLiteral("reorder-group-s"));
     }
+    const std::string line = R"({"org_ingredient_id":"i{i}","ingredient_name":"Milk {i}",)"
+                             R"("on_hand":0,"suggested_qty":1,"unit":"l"})";
+    PageHarness h;
+    h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"),
+             R"([{"supplier_id":"s1","supplier_name":"Dairy","lines":)"
+                 + pages::testing::manyRows(line) + "}]");
+    h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1")));
+    h.page->setView(QStringLiteral("reorder"));
+    settle();
+    auto *table = qobject_cast<kit::DashDataTable *>(h.control(QStringLiteral("reorder-lines-0")));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->pageCount(), pages::testing::kManyRows / 50);
+    EXPECT_EQ(table->shown().size(), std::size_t(50));
+    EXPECT_LT(table->findChildren<QWidget *>().size(), 40 * 50);
+}
+
+// A first load that fails offers a retry that looks busy while the suggestions are read again.
+TEST(PurchasingPage, AReorderThatFailsToLoadRetriesLookingBusy)
+{
+    Harness h;
+    int asked = 0;
+    h.routes[QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions")]
+        = [&asked](const api::ApiRequest &) -> api::ApiResponse {
+        ++asked;
+        throw api::ApiException(400, std::nullopt, QStringLiteral("refused"));
+    };
+    auto *tab = new ReorderTab(*h.container);
+    h.window.setCentralWidget(tab);
+    h.window.show();
+    settle();
+    auto *error = tab->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
+    const int before = asked;
+    error->retryButton()->activate();
+    const auto retrying = [tab] {
+        const auto *shown = tab->findChild<kit::DashErrorState *>();
+        return shown && shown->retryButton()->loading();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(retrying, 1000));
+    settle();
+    EXPECT_GT(asked, before);
+    error = tab->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
 }
 
 } // namespace purchasing_tests
