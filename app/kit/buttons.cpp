@@ -182,6 +182,12 @@ void DashButton::setExpand(bool expand)
     refresh();
 }
 
+void DashButton::setCircular(bool circular)
+{
+    m_circular = circular;
+    update();
+}
+
 void DashButton::setIconSizePx(double size)
 {
     m_iconSize = size;
@@ -318,8 +324,10 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         outline.setDashPattern({4, 3});
     painter.setPen(outline);
     painter.setBrush(scheme.fill ? QBrush(*scheme.fill) : Qt::NoBrush);
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::md, VeltoRadius::md);
-    dashFocusRing(painter, box, state, VeltoRadius::md, c);
+    const double radius
+        = m_circular ? std::min(box.width(), box.height()) / 2 : double(VeltoRadius::md);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    dashFocusRing(painter, box, state, radius, c);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double padding = horizontalPadding();

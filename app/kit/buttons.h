@@ -58,6 +58,8 @@ public:
     void setDirectionalTrailingIcon(const DashDirectionalIcon &icon);
     void setLoading(bool loading);
     void setExpand(bool expand);
+    // Round ends: a square button becomes a circle.
+    void setCircular(bool circular);
     void setIconSizePx(double size);
     void setIconColor(std::optional<QColor> color);
     // Kept across later changes: a new action or label does not enable a disabled button.
@@ -98,6 +100,7 @@ private:
     bool m_loading = false;
     bool m_wantEnabled = true;
     bool m_expand = false;
+    bool m_circular = false;
     double m_iconSize = design::VeltoSize::icon;
     std::optional<QColor> m_iconColor;
     QString m_hint;

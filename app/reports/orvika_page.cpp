@@ -26,6 +26,7 @@
 #include "state/scope/state.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
 #include "platform/future.h"
 
 #include <QCoroTask>
@@ -36,6 +37,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace velto::reports {
 
@@ -277,7 +279,11 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     centre->addStretch(0);
     m_scroll->setWidget(content);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        if (m_following)
+        if (!m_following)
+            return;
+        if (m_scrolling && m_scrolling->state() == QAbstractAnimation::Running)
+            m_scrolling->setEndValue(double(max));
+        else
             m_scroll->verticalScrollBar()->setValue(max);
     });
     column->addWidget(m_scroll, 1);
@@ -321,9 +327,10 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     m_send->setObjectName(QStringLiteral("orvika-send"));
     m_send->setVariant(kit::DashButtonVariant::Primary);
     m_send->setIcon(QStringLiteral("arrow-up"));
-    m_send->setAccessibleName(orvikaT(t, "orvika.send"));
-    m_send->setToolTip(orvikaT(t, "orvika.send"));
+    m_send->setSemanticLabel(orvikaT(t, "orvika.send"));
+    m_send->setHint(orvikaT(t, "orvika.send"));
     m_send->setFixedSize(44, 44);
+    m_send->setCircular(true);
     m_send->setAction([this] { send(m_input->text()); });
     inputRow->addWidget(m_send, 0, Qt::AlignBottom);
     bar->addLayout(inputRow);
@@ -335,15 +342,15 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
 
     m_dropRefresh
         = container.read(state::queryCacheProvider)->addPageRefresh([this]() -> QCoro::Task<> {
-              QPointer<OrvikaPage> self(this);
               OrvikaController &c = controller();
               const OrvikaState now = c.state();
+              // Both start at once; the refresh ends when both have.
               auto list = c.refreshList();
-              co_await std::move(list);
-              if (self && now.activeId && !now.busy) {
-                  auto reopen = self->controller().open(*now.activeId);
+              if (now.activeId && !now.busy) {
+                  auto reopen = c.open(*now.activeId);
                   co_await std::move(reopen);
               }
+              co_await std::move(list);
           });
     fitComposer();
     update();
@@ -535,8 +542,12 @@ void OrvikaPage::rebuildTranscript(const OrvikaState &state)
                     platform::runDetached(controller().ask(question), "ask the assistant again");
                 });
                 // A new exchange fades and rises in once (not under reduced motion).
-                if (m_built)
-                    kit::DashEntrance::play(widget, {}, 8);
+                if (m_built) {
+                    kit::DashEntranceMotion motion;
+                    motion.offset = 8;
+                    motion.length = std::chrono::milliseconds(180);
+                    kit::DashEntrance::play(widget, motion);
+                }
             }
             kept.emplace_back(x->id, widget);
         }
@@ -560,7 +571,19 @@ void OrvikaPage::rebuildTranscript(const OrvikaState &state)
 void OrvikaPage::followEnd()
 {
     QScrollBar *bar = m_scroll->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    m_scrollTo = bar->value();
+    if (!m_scrolling) {
+        m_scrolling = new QVariantAnimation(this);
+        m_scrolling->setEasingCurve(design::DashMotion::standardCurve());
+        connect(m_scrolling, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_scrollTo = value.toDouble();
+            m_scroll->verticalScrollBar()->setValue(int(std::lround(m_scrollTo)));
+        });
+    }
+    kit::dashEaseTo(*m_scrolling, m_scrollTo, bar->maximum(), std::chrono::milliseconds(320),
+                    *m_scroll);
+    if (m_scrolling->state() != QAbstractAnimation::Running)
+        bar->setValue(int(std::lround(m_scrollTo)));
     // The new content's height is known once it is laid out: follow it there too.
     m_following = true;
     QTimer::singleShot(250, this, [this] { m_following = false; });

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QScrollArea;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -86,6 +87,9 @@ private:
     QString m_railShown;
     bool m_built = false;
     bool m_following = false;
+    // The transcript's eased move to its end; the value its steps write.
+    QVariantAnimation *m_scrolling = nullptr;
+    double m_scrollTo = 0;
     std::function<void()> m_dropRefresh;
 };
 

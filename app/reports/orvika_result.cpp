@@ -7,12 +7,15 @@
 #include "kit/buttons.h"
 #include "kit/chart_heatmap.h"
 #include "kit/charts.h"
+#include "kit/disclosure_line.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/table.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 
 #include <QDate>
@@ -220,9 +223,9 @@ QWidget *kpisOf(const api::ResultBlock &block, const state::DashFormat &format,
                 const state::Translator &t)
 {
     auto *strip = new QWidget;
-    auto *row = new QHBoxLayout(strip);
+    // The figures flow onto further lines when the card is narrow.
+    auto *row = new kit::DashWrapLayout(strip, 32, 12);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(32);
     const api::JsonObject first = block.rows.isEmpty() ? api::JsonObject() : block.rows.front();
     for (const api::Column &column : measuresOf(block.columns)) {
         auto *item = new QWidget;
@@ -237,7 +240,6 @@ QWidget *kpisOf(const api::ResultBlock &block, const state::DashFormat &format,
         lines->addWidget(figure);
         row->addWidget(item);
     }
-    row->addStretch(1);
     return strip;
 }
 
@@ -329,6 +331,20 @@ QWidget *viewOf(const api::ResultBlock &block, OrvikaRendering rendering,
     }
 }
 
+// The provenance lines' tinted panel.
+class ProvenancePanel : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::VeltoColors::of(this).surfaceMuted);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
 } // namespace
 
 OrvikaBlockCard::OrvikaBlockCard(platform::ProviderContainer &container, api::ResultBlock block,
@@ -342,12 +358,17 @@ OrvikaBlockCard::OrvikaBlockCard(platform::ProviderContainer &container, api::Re
     setObjectName(QStringLiteral("orvika-block"));
     const state::Translator t = container.read(state::tProvider);
     const state::DashFormat format = container.read(state::formatProvider);
-    auto *body = new QWidget;
+    auto *card = new QWidget;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new QVBoxLayout(card);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 14, 16, 10);
+    m_body = column;
     column->setSpacing(10);
+    stack->addWidget(body);
     const std::optional<QString> badge = orvikaScopeBadge(m_block, t);
     if (m_block.title || badge) {
         auto *header = new QHBoxLayout;
@@ -365,33 +386,57 @@ OrvikaBlockCard::OrvikaBlockCard(platform::ProviderContainer &container, api::Re
         column->addWidget(
             orvikaText(orvikaT(t, "orvika.truncated", {{"count", m_block.rows.size()}}),
                        orvikaCaption(), OrvikaTone::Muted));
-    auto *toggle = new kit::DashButton(orvikaT(t, "orvika.provenance"));
-    toggle->setObjectName(QStringLiteral("orvika-provenance-toggle"));
-    toggle->setVariant(kit::DashButtonVariant::Ghost);
-    toggle->setButtonSize(kit::DashButtonSize::Compact);
-    toggle->setTrailingIcon(QStringLiteral("chevron-down"));
-    toggle->setAction([this] { toggleProvenance(); });
-    column->addWidget(toggle, 0, Qt::AlignLeading);
+    // The footer: a band under a hairline with the provenance line, its panel under it when open.
+    stack->addWidget(new design::VeltoHairline(true));
+    auto *footer = new QWidget;
+    auto *band = new QVBoxLayout(footer);
+    m_footer = band;
+    band->setSpacing(4);
+    m_toggle = new kit::DashDisclosureLine(orvikaT(t, "orvika.provenance"));
+    m_toggle->setObjectName(QStringLiteral("orvika-provenance-toggle"));
+    m_toggle->setOnTap([this] { toggleProvenance(); });
+    band->addWidget(m_toggle, 0, Qt::AlignLeading);
     const auto [first, second] = orvikaProvenance(m_block, m_stored, format, t);
-    m_provenance = new QWidget;
+    m_provenance = new ProvenancePanel;
     m_provenance->setObjectName(QStringLiteral("orvika-provenance"));
     auto *lines = new QVBoxLayout(m_provenance);
-    lines->setContentsMargins(0, 0, 0, 4);
-    lines->setSpacing(4);
+    lines->setContentsMargins(10, 8, 10, 8);
+    lines->setSpacing(6);
+    const QFont mono = design::DashType::mono().withSize(orvikaCaption().size).font();
     for (const QString &line : {first, second}) {
+        if (line != first)
+            lines->addWidget(new design::VeltoHairline(true));
         QLabel *label = orvikaText(line, design::DashType::mono(), OrvikaTone::Muted);
-        label->setFont(design::DashType::mono().withSize(orvikaCaption().size).font());
+        label->setFont(mono);
         lines->addWidget(label);
     }
     m_provenance->setVisible(false);
-    column->addWidget(m_provenance);
-    outer->addWidget(new kit::DashCard(body, nullptr, 0));
+    band->addWidget(m_provenance);
+    stack->addWidget(footer);
+    outer->addWidget(new kit::DashCard(card, nullptr, 0));
+    fitSpacing();
 }
 
 void OrvikaBlockCard::toggleProvenance()
 {
     m_open = !m_open;
+    m_toggle->setOpen(m_open);
     m_provenance->setVisible(m_open);
+}
+
+// A little tighter below a 640 window.
+void OrvikaBlockCard::fitSpacing()
+{
+    const bool narrow = (window() ? window()->width() : width()) < 640;
+    const int side = narrow ? 12 : 16;
+    m_body->setContentsMargins(side, narrow ? 10 : 14, side, narrow ? 8 : 10);
+    m_footer->setContentsMargins(side - 4, 0, side - 4, narrow ? 6 : 8);
+}
+
+void OrvikaBlockCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitSpacing();
 }
 
 } // namespace velto::reports

@@ -15,6 +15,12 @@
 #include <optional>
 #include <utility>
 
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashDisclosureLine;
+} // namespace velto::kit
+
 namespace velto::reports {
 
 // A cell as the column's kind shows it; "—" for what does not read.
@@ -59,13 +65,21 @@ public:
     [[nodiscard]] bool provenanceOpen() const { return m_open; }
     void toggleProvenance();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitSpacing();
+
     platform::ProviderContainer &m_container;
     api::ResultBlock m_block;
     bool m_stored;
     bool m_open = false;
     OrvikaRendering m_rendering;
     QWidget *m_provenance = nullptr;
+    kit::DashDisclosureLine *m_toggle = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QVBoxLayout *m_footer = nullptr;
 };
 
 } // namespace velto::reports

@@ -9,6 +9,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/live_region.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -30,7 +31,17 @@ namespace velto::reports {
 
 namespace {
 
-QWidget *workingLine(const OrvikaExchange &x, const state::Translator &t)
+QString workingText(const OrvikaExchange &x, const state::Translator &t)
+{
+    if (x.querying) {
+        state::TranslateOptions options;
+        options.args["what"] = x.querying->toStdString();
+        return t(QStringLiteral("orvika.running"), options);
+    }
+    return orvikaT(t, x.step && *x.step >= 2 ? "orvika.rethinking" : "orvika.thinking");
+}
+
+QWidget *workingLine(const QString &text)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("orvika-working"));
@@ -38,16 +49,9 @@ QWidget *workingLine(const OrvikaExchange &x, const state::Translator &t)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     line->addWidget(new design::VeltoSpinner(14));
-    QString text;
-    if (x.querying) {
-        state::TranslateOptions options;
-        options.args["what"] = x.querying->toStdString();
-        text = t(QStringLiteral("orvika.running"), options);
-    } else {
-        text = orvikaT(t, x.step && *x.step >= 2 ? "orvika.rethinking" : "orvika.thinking");
-    }
     QLabel *label = orvikaText(text, design::DashType::small(), OrvikaTone::Muted);
     label->setAccessibleName(text);
+    label->setObjectName(QStringLiteral("orvika-working-text"));
     line->addWidget(label, 1);
     return row;
 }
@@ -56,29 +60,47 @@ QWidget *workingLine(const OrvikaExchange &x, const state::Translator &t)
 class FailurePanel : public QWidget
 {
 public:
+    static constexpr int kRowFrom = 640;
+
     FailurePanel(const QString &error, std::function<void()> retry, const state::Translator &t)
     {
         setObjectName(QStringLiteral("orvika-failure"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(10);
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(12, 10, 12, 10);
+        m_box->setSpacing(10);
         auto *icon = new kit::DashIcon(QStringLiteral("alert-circle"));
-        row->addWidget(icon, 0, Qt::AlignTop);
+        icon->setColor(design::DashToneColors::foreground(design::DashTone::Danger,
+                                                          design::VeltoColors::of(this)));
+        m_box->addWidget(icon, 0, Qt::AlignTop | Qt::AlignLeading);
         QLabel *text
             = orvikaText(state::isolate(error), design::DashType::small(), OrvikaTone::Danger);
+        text->setObjectName(QStringLiteral("orvika-failure-text"));
         text->setAccessibleName(error);
-        row->addWidget(text, 1);
-        if (retry) {
-            auto *again = new kit::DashButton(orvikaT(t, "common.retry"));
-            again->setObjectName(QStringLiteral("orvika-retry"));
-            again->setIcon(QStringLiteral("refresh-cw"));
-            again->setButtonSize(kit::DashButtonSize::Compact);
-            again->setAction(std::move(retry));
-            row->addWidget(again, 0, Qt::AlignTop);
-        }
+        m_box->addWidget(text, 1);
+        auto *again = new kit::DashButton(orvikaT(t, "common.retry"));
+        again->setObjectName(QStringLiteral("orvika-retry"));
+        again->setIcon(QStringLiteral("refresh-cw"));
+        again->setButtonSize(kit::DashButtonSize::Compact);
+        again->setAction(std::move(retry));
+        m_box->addWidget(again, 0, Qt::AlignTop | Qt::AlignLeading);
+        setAccessibleName(error);
+        kit::dashAnnounce(this);
     }
 
+    [[nodiscard]] bool stacked() const { return m_box->direction() == QBoxLayout::TopToBottom; }
+
 protected:
+    // In a row from a 640 window, one above the other below it.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int window = this->window() ? this->window()->width() : width();
+        const auto direction
+            = window >= kRowFrom ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_box->direction() != direction)
+            m_box->setDirection(direction);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const design::VeltoColors &colors = design::VeltoColors::of(this);
@@ -88,6 +110,9 @@ protected:
         painter.setBrush(colors.dangerSoft);
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
     }
+
+private:
+    QBoxLayout *m_box;
 };
 
 } // namespace
@@ -133,9 +158,14 @@ void OrvikaExchangeView::setExchange(OrvikaExchangePtr exchange)
     QLabel *question = orvikaText(state::isolate(x.question), design::DashType::sectionTitle());
     question->setObjectName(QStringLiteral("orvika-question"));
     question->setAccessibleName(x.question);
+    question->setAccessibleDescription(QStringLiteral("heading"));
     m_column->addWidget(question);
-    if (x.pending && !x.answer)
-        m_column->addWidget(workingLine(x, t));
+    if (x.pending && !x.answer) {
+        const QString text = workingText(x, t);
+        QWidget *working = workingLine(text);
+        m_column->addWidget(working);
+        m_working.said(working->findChild<QLabel *>(QStringLiteral("orvika-working-text")), text);
+    }
     if (x.answer && !x.answer->isEmpty()) {
         QLabel *answer = orvikaText(state::isolate(*x.answer), design::DashType::body(),
                                     x.kind == QLatin1String("clarify") ? OrvikaTone::Muted
@@ -153,15 +183,23 @@ void OrvikaExchangeView::setExchange(OrvikaExchangePtr exchange)
         }
         state::TranslateOptions options;
         options.args["when"] = when.toStdString();
-        m_column->addWidget(orvikaText(t(QStringLiteral("orvika.asAt"), options),
-                                       design::DashType::meta(), OrvikaTone::Muted));
+        auto *asAt = new QWidget;
+        asAt->setObjectName(QStringLiteral("orvika-as-at"));
+        auto *line = new QHBoxLayout(asAt);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(new kit::DashIcon(QStringLiteral("clock-3"), 14), 0, Qt::AlignVCenter);
+        line->addWidget(orvikaText(t(QStringLiteral("orvika.asAt"), options), orvikaCaption(),
+                                   OrvikaTone::Muted),
+                        1);
+        m_column->addWidget(asAt);
     }
     for (qsizetype i = m_cards->count(); i < x.results.size(); ++i)
         m_cards->addWidget(
             new OrvikaBlockCard(m_container, x.results[i], x.capturedAt.has_value()));
     m_column->addLayout(m_cards);
     if (x.error)
-        m_column->addWidget(new FailurePanel(*x.error, x.retryable ? m_retry : nullptr, t));
+        m_column->addWidget(new FailurePanel(*x.error, m_retry, t));
     forgetSizes();
     updateGeometry();
 }
@@ -275,7 +313,9 @@ QWidget *orvikaWelcome(platform::ProviderContainer &container,
     auto *column = new QVBoxLayout(welcome);
     column->setContentsMargins(0, 24, 0, 0);
     column->setSpacing(10);
-    column->addWidget(orvikaText(orvikaT(t, "orvika.welcomeTitle"), design::DashType::paneTitle()));
+    QLabel *title = orvikaText(orvikaT(t, "orvika.welcomeTitle"), design::DashType::paneTitle());
+    title->setAccessibleDescription(QStringLiteral("heading"));
+    column->addWidget(title);
     column->addWidget(
         orvikaText(orvikaT(t, "orvika.welcomeBody"), design::DashType::body(), OrvikaTone::Muted));
     // Two to a row of equal height from a window 640 wide, one to a row below; each card shows

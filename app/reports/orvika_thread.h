@@ -5,6 +5,8 @@
 
 #include "reports/data/orvika.h"
 
+#include "kit/live_region.h"
+
 #include "platform/provider_container.h"
 
 #include <QWidget>
@@ -54,6 +56,8 @@ private:
     OrvikaExchangePtr m_exchange;
     class QVBoxLayout *m_column = nullptr;
     class QVBoxLayout *m_cards = nullptr;
+    // The working line is made again on each frame: told only when its words change.
+    kit::DashLiveRegion m_working;
 };
 
 // The empty thread's greeting with four starters, each asking its text.

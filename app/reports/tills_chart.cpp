@@ -5,6 +5,7 @@
 #include "platform/charts/view.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 
 #include <QFontMetricsF>
@@ -16,6 +17,7 @@
 namespace velto::reports {
 
 namespace charts = platform::charts;
+using namespace std::chrono_literals;
 
 TillHourAxis tillHourAxis(int peak)
 {
@@ -43,24 +45,39 @@ TillHourChart::TillHourChart(std::array<int, 24> opened, std::array<int, 24> clo
     , m_closedLabel(std::move(closedLabel))
     , m_format(std::move(format))
     , m_view(new charts::BarChartView(this))
+    , m_legend(new kit::DashChartLegend)
     , m_selection([this] { rebuild(); })
 {
     setObjectName(QStringLiteral("tills-hour-chart"));
     setAccessibleName(summary);
-    setFixedHeight(252);
-    // Hours run left to right in Arabic too.
-    setLayoutDirection(Qt::LeftToRight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The plot keeps its height; the legend sits under it.
+    m_view->setFixedHeight(kPlotHeight);
+    // Hours run left to right in Arabic too; the legend keeps the page's direction.
+    m_view->setLayoutDirection(Qt::LeftToRight);
+    m_view->setAnimationMs(int(design::DashMotion::of(320ms).count()));
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(8);
-    box->addWidget(m_view, 1);
-    const design::VeltoColors &colors = design::VeltoColors::of(this);
-    auto *legend = new kit::DashChartLegend;
-    legend->setItems({{m_openedLabel, kit::dashSeriesColor(colors, 0), std::nullopt},
-                      {m_closedLabel, colors.textMuted, std::nullopt}},
-                     false);
-    box->addWidget(legend, 0, Qt::AlignHCenter);
+    box->addWidget(m_view);
+    box->addWidget(m_legend, 0, Qt::AlignHCenter);
+    setLegend();
     rebuild();
+}
+
+void TillHourChart::carryColors(const design::VeltoColors &, const design::VeltoColors &)
+{
+    // Every colour is read from the theme when drawn: drawing again is enough.
+    setLegend();
+    rebuild();
+}
+
+void TillHourChart::setLegend()
+{
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    m_legend->setItems({{m_openedLabel, kit::dashSeriesColor(colors, 0), std::nullopt},
+                        {m_closedLabel, colors.textMuted, std::nullopt}},
+                       false);
 }
 
 void TillHourChart::resizeEvent(QResizeEvent *event)
@@ -77,9 +94,8 @@ void TillHourChart::rebuild()
         peak = std::max({peak, m_opened[h], m_closed[h]});
     const TillHourAxis axis = tillHourAxis(peak);
     const double slot = std::max(width() - 32.0, 24.0) / 24.0;
-    QFont font = design::DashType::tableHeader().font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    font.setWeight(QFont::Normal);
+    // The table-header type, no letter spacing, normal weight, tabular figures.
+    const QFont font = design::DashType::chartAxis().font();
     const int every
         = tillHourLabelEvery(slot, QFontMetricsF(font).horizontalAdvance(m_format.fmtHour(0)));
     const double space = std::min(0.1 * slot, 4.0);
@@ -123,6 +139,7 @@ void TillHourChart::rebuild()
     }
     data.tooltip.background = colors.surface;
     data.tooltip.border = colors.divider;
+    data.tooltip.rightToLeft = layoutDirection() == Qt::RightToLeft;
     data.tooltip.items = [this, colors,
                           openColor](const std::vector<charts::ChartTouchedSpot> &spots) {
         std::vector<charts::ChartTooltipItem> items;
@@ -130,7 +147,7 @@ void TillHourChart::rebuild()
             const int h = std::clamp(spot.bar, 0, 23);
             charts::ChartTooltipItem item;
             const QFont small = design::DashType::small().font();
-            const QFont figure = design::DashType::monoMedium().font();
+            const QFont figure = design::DashType::monoMedium().withSize(12).font();
             item.spans.push_back(
                 {m_format.fmtHour(h) + u'\n', design::DashType::smallMedium().font(), colors.text});
             item.spans.push_back({QStringLiteral("● "), small, openColor});

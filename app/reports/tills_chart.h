@@ -6,6 +6,8 @@
 
 #include "kit/charts.h"
 
+#include "design/theme.h"
+
 #include <QWidget>
 
 #include <array>
@@ -26,18 +28,23 @@ struct TillHourAxis
 // Every how many hours the hour labels show: 3, 6 or 12, so they do not overlap.
 [[nodiscard]] int tillHourLabelEvery(double slot, double labelWidth);
 
-class TillHourChart : public QWidget
+class TillHourChart : public QWidget, public design::VeltoThemedColors
 {
 public:
+    static constexpr int kPlotHeight = 252;
+
     TillHourChart(std::array<int, 24> opened, std::array<int, 24> closed, QString summary,
                   QString openedLabel, QString closedLabel, state::DashFormat format,
                   QWidget *parent = nullptr);
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
+    [[nodiscard]] platform::charts::BarChartView *view() const { return m_view; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
+    void setLegend();
 
     std::array<int, 24> m_opened;
     std::array<int, 24> m_closed;
@@ -45,6 +52,7 @@ private:
     QString m_closedLabel;
     state::DashFormat m_format;
     platform::charts::BarChartView *m_view;
+    kit::DashChartLegend *m_legend;
     kit::DashChartSelection<std::pair<int, int>> m_selection;
 };
 

@@ -1,5 +1,9 @@
 #include "api/client/ai.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace velto::api {
 
 VELTO_API_FIELDS(AiChatRequest, field<&M::conversationId>("conversation_id"),
@@ -54,8 +58,19 @@ ApiStream AiApi::chatStream(AiChatRequest request) const
 ChatFrame decodeChatFrame(const QString &text)
 {
     constexpr std::string_view kOperation = "chat_stream";
+    // An item may still carry its event's lines: the frame is then its first "data: " line.
+    QString body = text.trimmed();
+    if (!body.startsWith(u'{')) {
+        const QStringList lines = body.split(u'\n');
+        const auto data = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(QLatin1String("data: "));
+        });
+        if (data == lines.end())
+            throw decodeError(kOperation, "a data line", JsonArg(nullptr));
+        body = data->mid(6);
+    }
     const std::optional<JsonValue> json
-        = responseJson(ApiResponse{0, {}, text.toUtf8()}, kOperation);
+        = responseJson(ApiResponse{0, {}, body.toUtf8()}, kOperation);
     if (!json || !json->is_object())
         throw decodeError(kOperation, "an object", json ? JsonArg(*json) : JsonArg(nullptr));
     return ChatFrame::fromJson(json->get_object());

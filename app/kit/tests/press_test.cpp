@@ -295,6 +295,21 @@ TEST(Buttons, CutLabelOffersHint)
     EXPECT_TRUE(button->hint().isEmpty());
 }
 
+// A circular button leaves its corners unpainted where a square one fills them.
+TEST(Buttons, ACircularButtonLeavesItsCornersOpen)
+{
+    for (const bool circular : {false, true}) {
+        DashButton button;
+        button.setVariant(DashButtonVariant::Primary);
+        button.setIcon("arrow-up");
+        button.setFixedSize(44, 44);
+        button.setCircular(circular);
+        const QImage image = button.grab().toImage();
+        const bool cornerFilled = image.pixelColor(6, 6) == image.pixelColor(22, 3);
+        EXPECT_EQ(cornerFilled, !circular) << circular;
+    }
+}
+
 TEST(Buttons, RightToLeftPutsIconAtTheRight)
 {
     DashButton button("Add");

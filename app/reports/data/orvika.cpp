@@ -457,6 +457,7 @@ QCoro::Task<> OrvikaController::ask(QString question)
         co_return; // the page went: nothing of the turn is kept
     const state::Translator t = ref().read(state::tProvider);
     if (turn->aborted) {
+        // Not left pending: a failed open keeps this thread on screen, and it must not spin.
         patch(id, [](OrvikaExchange &x) {
             x.pending = false;
             x.step.reset();
@@ -470,7 +471,6 @@ QCoro::Task<> OrvikaController::ask(QString question)
             x.step.reset();
             x.querying.reset();
             x.error = text;
-            x.retryable = true;
         });
     } else {
         if (!turn->terminal) {
@@ -479,7 +479,6 @@ QCoro::Task<> OrvikaController::ask(QString question)
                 x.step.reset();
                 x.querying.reset();
                 x.error = t(QStringLiteral("orvika.failed"));
-                x.retryable = true;
             });
         }
         if (turn->conversationId && turn->conversationId != sent) {

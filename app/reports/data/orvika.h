@@ -34,8 +34,6 @@ struct OrvikaExchange
     bool pending = false;
     bool fromHistory = false;
     std::optional<QString> capturedAt;
-    // The turn ended without its answer and may be asked again (a failure, not an error frame).
-    bool retryable = false;
 };
 
 // A failure to show as a toast. Each failure is a new object, so a repeated text shows again.
@@ -91,7 +89,8 @@ struct OrvikaStoredQuery
 class OrvikaController : public platform::Notifier<OrvikaState>
 {
 public:
-    // A turn that received no text for this long is given up.
+    // A turn that received no text for this long is given up: a silent stream would otherwise
+    // hold the one turn, and the send button, for good.
     static constexpr std::chrono::seconds kStallLimit{90};
     // A prefetched conversation is used when it started this recently.
     static constexpr std::chrono::seconds kWarmFor{30};

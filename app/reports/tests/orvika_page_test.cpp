@@ -7,7 +7,9 @@
 
 #include "design/tokens/spacing.h"
 #include "kit/buttons.h"
+#include "kit/disclosure_line.h"
 #include "kit/fields.h"
+#include "kit/icon.h"
 #include "kit/more_row.h"
 #include "pages/form_dialog.h"
 #include "pages/testing/area_fixture.h"
@@ -186,6 +188,41 @@ TEST(OrvikaPage, RetryingAFailedQuestionAsksItAgainBelowIt)
     EXPECT_EQ(views.size(), 2) << "the failed exchange stays above the new one";
 }
 
+// The service's own refusal (an error frame) may be asked again too; the panel stands in a row
+// from a 640 window and one above the other below, and the question is a heading.
+TEST(OrvikaPage, AnErrorFrameOffersARetryAndThePanelStacksBelow640)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    h.type(QStringLiteral("Peak hours"));
+    h.enter();
+    h.streams->writers.back().push(
+        QStringLiteral(R"({"event":"error","message":"Quota reached"})"));
+    h.streams->writers.back().finish();
+    settle();
+    auto *panel = h.find<QWidget>(QStringLiteral("orvika-failure"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("orvika-failure-text"))->accessibleName(),
+              QStringLiteral("Quota reached"));
+    auto *retry = h.find<kit::DashButton>(QStringLiteral("orvika-retry"));
+    ASSERT_NE(retry, nullptr);
+    auto *text = panel->findChild<QLabel *>(QStringLiteral("orvika-failure-text"));
+    const auto sameRow = [&] {
+        return std::abs(retry->mapTo(panel, QPoint()).y() - text->mapTo(panel, QPoint()).y()) < 12;
+    };
+    EXPECT_TRUE(sameRow());
+    EXPECT_EQ(h.find<QLabel>(QStringLiteral("orvika-question"))->accessibleDescription(),
+              QStringLiteral("heading"));
+    h.window.resize(600, 800);
+    settle();
+    EXPECT_FALSE(sameRow()) << "the retry stayed beside the text on a narrow window";
+    EXPECT_GT(retry->mapTo(panel, QPoint()).y(), text->mapTo(panel, QPoint()).y());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(h.streams->asked.size(), 2u);
+    EXPECT_EQ(h.streams->asked[1].body->at("question"), "Peak hours");
+}
+
 } // namespace
 } // namespace velto::reports
 
@@ -219,6 +256,48 @@ TEST(OrvikaPage, ServiceWordsShowAsPlainText)
 
 namespace velto::reports {
 namespace {
+
+// A stored block's card: the as-of line above it, the provenance behind a disclosure line that
+// tells its state and turns its chevron, and the card a little tighter on a narrow window.
+TEST(OrvikaPage, AStoredCardShowsWhenItWasCapturedAndFoldsOutWhatWasQueried)
+{
+    OrvikaHarness h;
+    h.answer(
+        QStringLiteral("GET /ai/conversations/c1"),
+        R"({"compacted":false,"created_at":"2026-05-01T09:00:00Z","id":"c1","title":"T",)"
+        R"("turn_count":1,"condensed":null,"turns":[{"answer":"Fine",)"
+        R"("created_at":"2026-05-01T09:00:00Z","id":"t1","kind":"answer","question":"q",)"
+        R"("seq":1,"specs":[{"spec":{"dataset":"sales"},"title":"Sales",)"
+        R"("captured_at":"2026-05-01T09:00:00Z","snapshot":{"columns":[{"key":"v",)"
+        R"("kind":"count","label":"Orders"}],"rows":[{"v":3}],"row_count":1,"viz":"kpi"}}]}]})");
+    h.open(1280);
+    h.page->openConversation(QStringLiteral("c1"));
+    settle();
+    auto *asAt = h.find<QWidget>(QStringLiteral("orvika-as-at"));
+    ASSERT_NE(asAt, nullptr);
+    EXPECT_NE(asAt->findChild<kit::DashIcon *>(), nullptr);
+    auto *toggle = h.find<kit::DashDisclosureLine>(QStringLiteral("orvika-provenance-toggle"));
+    auto *panel = h.find<QWidget>(QStringLiteral("orvika-provenance"));
+    ASSERT_TRUE(toggle && panel);
+    EXPECT_GE(toggle->height(), 44);
+    EXPECT_FALSE(toggle->isOpen());
+    EXPECT_FALSE(panel->isVisible());
+    toggle->activate();
+    settle();
+    EXPECT_TRUE(toggle->isOpen());
+    EXPECT_TRUE(panel->isVisible());
+    toggle->activate();
+    settle();
+    EXPECT_FALSE(panel->isVisible());
+
+    auto *card = h.find<QWidget>(QStringLiteral("orvika-block"));
+    ASSERT_NE(card, nullptr);
+    auto *title = card->findChildren<QLabel *>().front();
+    const int wideInset = title->mapTo(card, QPoint()).x();
+    h.window.resize(600, 800);
+    settle();
+    EXPECT_LT(title->mapTo(card, QPoint()).x(), wideInset);
+}
 
 TEST(OrvikaPage, ARowsMenuShowsOnAWideWindowOnlyWhileItsRowIsHoveredOrItIsFocused)
 {

@@ -3,6 +3,7 @@
 // the sales ranking's top twenty, the export of the answer on screen, and the table's dates and
 // painted figures on their own.
 
+#include "reports/tills_chart.h"
 #include "reports/tills_page.h"
 #include "reports/tills_views.h"
 
@@ -15,6 +16,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/saved_note.h"
 #include "kit/table.h"
 #include "state/exports/gather.h"
 #include "state/format/dash_format.h"
@@ -26,7 +28,10 @@
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
+#include "design/theme.h"
 #include "design/tokens/colors.h"
+#include "kit/foundation/l10n.h"
+#include "platform/charts/view.h"
 
 #include "api/exception.h"
 
@@ -35,6 +40,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +433,58 @@ TEST(TillsReportPage, TheExportWritesEverySessionOfTheAnswerAndNothingWhenEmpty)
         << h.files->saved.front().suggestedName.toStdString();
 }
 
+// A report's figures kept from an earlier answer once read again in vain were shown unmarked,
+// while home and the lists marked theirs: the report host marks every tab of the read, with its
+// time and Retry, in either language; the next answer takes the mark away.
+TEST(TillsReportPage, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        TillsHarness h;
+        h.open(QString::fromLatin1(language));
+        const auto line = [&h] { return h.find<QWidget>(QStringLiteral("read-mark-line")); };
+        const auto marked = [&h]() { return h.window.findChild<kit::DashSavedNote *>(); };
+        ASSERT_NE(h.table(), nullptr);
+        ASSERT_EQ(h.table()->processed().size(), 5u);
+        EXPECT_EQ(marked(), nullptr);
+        ASSERT_NE(line(), nullptr);
+        EXPECT_FALSE(line()->isVisibleTo(h.page));
+
+        const QString route = QStringLiteral("GET /reports/branches/b1/tills");
+        const auto answered = h.routes[route];
+        h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        const state::Scope scope = h.container->read(state::currentScopeProvider);
+        h.container->invalidate(tillSessionsProvider(finSalesRange(scope)));
+        for (int i = 0; i < 40 && !marked(); ++i)
+            settle();
+        ASSERT_NE(marked(), nullptr);
+        EXPECT_TRUE(line()->isVisibleTo(h.page));
+        // The figures stay, under the mark.
+        EXPECT_EQ(h.table()->processed().size(), 5u);
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        const QString lead = words.left(words.indexOf(QStringLiteral("{{")));
+        EXPECT_FALSE(lead.isEmpty());
+        EXPECT_TRUE(marked()->text().startsWith(lead)) << marked()->text().toStdString();
+        // Another tab of the same read is marked too.
+        h.page->selectTab(TillsTabs::timing);
+        settle();
+        ASSERT_NE(marked(), nullptr);
+        EXPECT_TRUE(marked()->text().startsWith(lead));
+        ASSERT_NE(marked()->retryButton(), nullptr);
+
+        h.routes[route] = answered;
+        const std::size_t before = h.sent(QStringLiteral("GET"), route.mid(4)).size();
+        marked()->retryButton()->activate();
+        for (int i = 0; i < 40 && marked(); ++i)
+            settle();
+        EXPECT_EQ(marked(), nullptr);
+        EXPECT_GT(h.sent(QStringLiteral("GET"), route.mid(4)).size(), before);
+    }
+}
+
 TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)
 {
     TillsHarness h;
@@ -436,10 +494,65 @@ TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)
     auto *count = h.find<QWidget>(QStringLiteral("tills-count"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->findChild<QLabel *>()->text(), QStringLiteral("5 جلسات"));
-    auto *chart = h.find<QWidget>(QStringLiteral("tills-hour-chart"));
+    auto *chart
+        = dynamic_cast<TillHourChart *>(h.find<QWidget>(QStringLiteral("tills-hour-chart")));
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(chart->view()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(chart->findChild<kit::DashChartLegend *>()->layoutDirection(), Qt::RightToLeft);
     EXPECT_FALSE(chart->accessibleName().isEmpty());
+}
+
+// The hour chart on its own: the value axis of a peak, the hour labels thinned on a narrow chart,
+// the plot's height with the legend under it, and bars that take the new theme's colours.
+TEST(TillHourChart, TheAxisFitsThePeakAndHourLabelsThinOnANarrowChart)
+{
+    const struct
+    {
+        int peak, step, top;
+    } axes[] = {{0, 1, 1}, {1, 1, 1}, {4, 1, 4}, {5, 2, 6}, {9, 3, 9}, {10, 3, 12}, {17, 5, 20}};
+    for (const auto &c : axes) {
+        EXPECT_EQ(tillHourAxis(c.peak).step, c.step) << c.peak;
+        EXPECT_EQ(tillHourAxis(c.peak).top, c.top) << c.peak;
+    }
+    // A label 20 wide needs 28 a stride: slots of 10, 5 and 2 label every 3, 6 and 12 hours.
+    EXPECT_EQ(tillHourLabelEvery(10, 20), 3);
+    EXPECT_EQ(tillHourLabelEvery(5, 20), 6);
+    EXPECT_EQ(tillHourLabelEvery(2, 20), 12);
+    EXPECT_EQ(tillHourLabelEvery(0.5, 20), 12);
+
+    design::VeltoTheme::setCurrent(false);
+    std::array<int, 24> opened{}, closed{};
+    opened[7] = 9;
+    closed[15] = 4;
+    QWidget host;
+    auto *box = new QVBoxLayout(&host);
+    auto *chart
+        = new TillHourChart(opened, closed, QStringLiteral("summary"), QStringLiteral("Opened"),
+                            QStringLiteral("Closed"), kit::dashFormatIn(QStringLiteral("en")));
+    box->addWidget(chart);
+    host.resize(1000, 400);
+    host.show();
+    settle();
+    const auto titles
+        = [chart](double hour) { return chart->view()->data().bottomTitles.text(hour); };
+    EXPECT_EQ(chart->view()->height(), TillHourChart::kPlotHeight);
+    EXPECT_GT(chart->height(), TillHourChart::kPlotHeight);
+    EXPECT_EQ(chart->view()->data().maxY, 9);
+    EXPECT_FALSE(titles(3).isEmpty());
+    EXPECT_TRUE(titles(4).isEmpty());
+    EXPECT_TRUE(titles(3.5).isEmpty());
+    host.resize(150, 400);
+    settle();
+    EXPECT_TRUE(titles(3).isEmpty());
+    EXPECT_FALSE(titles(12).isEmpty());
+
+    const QColor lightMuted = chart->view()->data().groups[15].rods[1].color;
+    design::VeltoTheme::setCurrent(true);
+    settle();
+    const QColor darkMuted = chart->view()->data().groups[15].rods[1].color;
+    design::VeltoTheme::setCurrent(false);
+    EXPECT_NE(lightMuted, darkMuted);
+    EXPECT_EQ(darkMuted, design::VeltoTheme::dark().colors().textMuted);
 }
 
 // The sessions table's cells on their own, over rows made here: the business date each row shows

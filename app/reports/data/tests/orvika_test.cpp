@@ -161,6 +161,12 @@ TEST(OrvikaController, ATurnEndsAsItsStreamDoesAndNeverStopsOnABadText)
          "orvika.failed",
          1,
          false},
+        {"an item of lines is read from its data line, and only with the blank",
+         {"id: 4\nevent: result\ndata: " + frame(kBlock) + "\ndata: [1]", "data:" + frame(kBlock)},
+         End::Finish,
+         "orvika.failed",
+         1,
+         false},
         {"nothing but undecodable texts",
          {"[1]", "garbage"},
          End::Finish,
@@ -225,7 +231,6 @@ TEST(OrvikaController, ATurnEndsAsItsStreamDoesAndNeverStopsOnABadText)
         }
         if (row.end == End::Silence) {
             EXPECT_TRUE(o.transport->writers.back().isCancelled());
-            EXPECT_TRUE(x.retryable);
         }
     }
 }
