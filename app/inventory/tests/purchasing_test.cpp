@@ -880,6 +880,8 @@ TEST(SupplierDialog, EmptiedFieldsGoAsNull)
     settle();
     auto *created = h.find<SupplierDialog>("supplier-dialog");
     ASSERT_TRUE(created);
+    // A new supplier is active: no switch, and no box for it.
+    EXPECT_FALSE(created->findChild<QWidget *>(QStringLiteral("supplier-active-box")));
     created->draft().setValue(QStringLiteral("name"), QStringLiteral("  Nile Foods "));
     created->save();
     settle();
@@ -897,6 +899,10 @@ TEST(SupplierDialog, EmptiedFieldsGoAsNull)
     settle();
     auto *edited = h.find<SupplierDialog>("supplier-dialog");
     ASSERT_TRUE(edited);
+    auto *activeBox = edited->findChild<QWidget *>(QStringLiteral("supplier-active-box"));
+    ASSERT_TRUE(activeBox);
+    EXPECT_TRUE(activeBox->isVisible());
+    EXPECT_TRUE(activeBox->findChild<kit::DashSwitch *>());
     edited->draft().setValue(QStringLiteral("email"), QString());
     edited->save();
     settle();
