@@ -1274,6 +1274,9 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
         h.page->setView(QStringLiteral("reorder"));
         settle();
         EXPECT_EQ(h.page->view(), QStringLiteral("reorder"));
+        auto *strip = h.page->findChild<kit::DashTabStrip *>(QStringLiteral("purchasing-tabs"));
+        ASSERT_TRUE(strip && strip->buttons().size() == 3u);
+        EXPECT_TRUE(strip->buttons()[2]->isActive());
         ASSERT_TRUE(h.control(QStringLiteral("reorder-group-s1")));
         h.page->reorderTab()->createDraft(0);
         settle();
@@ -1283,12 +1286,23 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
         EXPECT_EQ(lineValue(dialog, 0, poLineKeys::quantity), QStringLiteral("12.5"));
         EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
     }
-    // Remembered, the reorder tab shows the orders while no branch is chosen.
+    // Remembered, the reorder tab shows the orders while no branch is chosen; its tab stands
+    // disabled, and pressing it changes nothing.
     PageHarness h(QStringLiteral("en"), false);
     h.page->setView(QStringLiteral("reorder"));
     settle();
     EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
     EXPECT_FALSE(h.page->newOrderButton()->isEnabled());
+    auto *strip = h.page->findChild<kit::DashTabStrip *>(QStringLiteral("purchasing-tabs"));
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->buttons().size(), 3u);
+    EXPECT_TRUE(strip->buttons()[1]->isActive());
+    kit::DashPressable *reorder = strip->buttons()[2];
+    EXPECT_EQ(reorder->objectName(), QStringLiteral("purchasing-tabs-reorder"));
+    EXPECT_FALSE(reorder->isActive());
+    QTest::mouseClick(reorder, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
 }
 
 // The reorder lines read "0 L" and "12.5 L" in one monospace label: each figure keeps the
