@@ -488,6 +488,62 @@ TEST(ReceiveDialog, TheHistoryTabOffersNoReceive)
     EXPECT_TRUE(dialog->receiveButton()->isEnabled());
 }
 
+// Each move to the history reads the deliveries afresh exactly once: an intent reads them ahead
+// and the change after it does not read them again; a change no intent went before reads them.
+TEST(ReceiveDialog, EachMoveToTheHistoryReadsTheDeliveriesOnce)
+{
+    Harness h;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    const auto reads = [&h] {
+        return h.sent(QStringLiteral("GET"), QStringLiteral("/purchasing/orders/po1/receipts"))
+            .size();
+    };
+    const std::size_t before = reads();
+    dialog->openHistory(true);
+    settle();
+    EXPECT_EQ(reads(), before + 1);
+    dialog->openHistory(false);
+    settle();
+    kit::DashPressable *history = nullptr;
+    for (kit::DashPressable *segment : dialog->tabs()->findChildren<kit::DashPressable *>())
+        history = segment;
+    ASSERT_TRUE(history);
+    QTest::mouseMove(history);
+    QTest::qWait(200);
+    settle();
+    EXPECT_EQ(reads(), before + 2);
+    dialog->openHistory(true);
+    settle();
+    EXPECT_EQ(reads(), before + 2);
+    ASSERT_TRUE(dialog->findChild<QWidget *>(QStringLiteral("receive-history"))->isVisible());
+}
+
+// The order's first load failed: its retry looks busy while the order is read again.
+TEST(ReceiveDialog, AFailedOrderRetriesLookingBusy)
+{
+    Harness h;
+    h.routes[QStringLiteral("GET /purchasing/orders/po1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(404, std::nullopt, QStringLiteral("gone"));
+    };
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    auto *error = dialog->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
+    error->retryButton()->activate();
+    const auto retrying = [dialog] {
+        const auto *shown = dialog->findChild<kit::DashErrorState *>();
+        return shown && shown->retryButton()->loading();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(retrying, 1000));
+    settle();
+    error = dialog->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
+}
+
 // A refusal the service names the lines by shows under them, and the dialog stays.
 TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
 {
