@@ -174,6 +174,12 @@ void FloorCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
     const QPointF p = m_viewport.toWorld(position);
     const bool shift = modifiers & Qt::ShiftModifier;
     if (m_inputs.editing) {
+        // A press is intent at once, as a rest on the table is after 90 ms. A painted table takes
+        // no keyboard focus of its own (the canvas holds it), so focus is no intent here.
+        if (const auto hit = tableAt(hitTables(), p); hit && m_callbacks.onWarm) {
+            m_intent.stop();
+            m_callbacks.onWarm(*hit);
+        }
         if (const api::FloorTable *table = sole()) {
             const GeoItem g = m_inputs.geoOf ? m_inputs.geoOf(*table) : GeoItem::of(*table);
             if (const auto handle = handleAt(m_viewport, g, position)) {

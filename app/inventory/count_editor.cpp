@@ -1,16 +1,19 @@
 #include "inventory/count_editor.h"
 
+#include "inventory/count_editor_parts.h"
 #include "inventory/count_table.h"
 #include "inventory/data/count_queries.h"
 #include "inventory/data/count_rules.h"
 #include "inventory/data/ingredients_data.h"
 #include "kit/kept_scroll_bar.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/icon.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
@@ -59,6 +62,13 @@ design::VeltoClippedText *clippedLine(const design::VeltoTextStyle &style, QWidg
     return label;
 }
 
+design::VeltoClippedText *mutedLine(const design::VeltoTextStyle &style, QWidget *parent)
+{
+    auto *label = clippedLine(style, parent);
+    label->setColor(design::VeltoColors::of(parent).textMuted);
+    return label;
+}
+
 QHBoxLayout *tightRow(QWidget *parent, int spacing = 8)
 {
     auto *layout = new QHBoxLayout(parent);
@@ -103,22 +113,26 @@ void CountEditor::buildHead(QVBoxLayout *column, const state::Translator &t)
     headLine->addWidget(title);
     headLine->addWidget(new kit::DashStatusPill(
         t(QStringLiteral("inventory.stocktakes.inProgress")), design::DashTone::Accent, nullptr));
-    m_started = clippedLine(design::DashType::small(), nullptr);
+    m_started = mutedLine(design::DashType::small(), nullptr);
     headLine->addWidget(m_started);
-    m_saving = clippedLine(design::DashType::small(), nullptr);
+    m_saving = mutedLine(design::DashType::small(), nullptr);
     m_saving->setObjectName(QStringLiteral("count-saving"));
     m_saving->setText(t(QStringLiteral("inventory.stocktakes.saving")));
     headLine->addWidget(m_saving);
     headLine->addStretch(1);
-    m_progress = clippedLine(design::DashType::mono(), nullptr);
+    m_progress = mutedLine(design::DashType::mono(), nullptr);
     m_progress->setObjectName(QStringLiteral("count-progress"));
     m_progress->setTextDirection(Qt::LeftToRight);
     headLine->addWidget(m_progress);
     column->addLayout(headLine);
 
-    m_newHint = new QWidget;
+    m_newHint = new CountTintBox([](const design::VeltoColors &colors) { return colors.infoSoft; });
     m_newHint->setObjectName(QStringLiteral("count-new-here"));
     auto *hintLine = tightRow(m_newHint);
+    hintLine->setContentsMargins(12, 8, 12, 8);
+    auto *sparkles = new kit::DashIcon(QStringLiteral("sparkles"), 14, m_newHint);
+    sparkles->setColor(design::VeltoColors::of(m_newHint).info);
+    hintLine->addWidget(sparkles, 0, Qt::AlignTop);
     m_newHintText = clippedLine(design::DashType::small(), m_newHint);
     m_newHintText->setMaxLines(2);
     hintLine->addWidget(m_newHintText, 1);
@@ -192,11 +206,8 @@ void CountEditor::buildBody(const state::Translator &t)
 {
     m_body = new QStackedWidget;
     m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_loading = new QWidget;
+    m_loading = new CountSkeleton;
     m_loading->setObjectName(QStringLiteral("count-loading"));
-    auto *skeleton = new QVBoxLayout(m_loading);
-    for (int i = 0; i < 6; ++i)
-        skeleton->addWidget(new kit::DashSkeleton(std::nullopt, 40));
     m_body->addWidget(m_loading);
     m_error = new QWidget;
     m_error->setObjectName(QStringLiteral("count-error"));
@@ -232,7 +243,8 @@ void CountEditor::buildBody(const state::Translator &t)
     m_table->setObjectName(QStringLiteral("count-table"));
     m_table->setVerticalScrollBar(new kit::DashKeptScrollBar(Qt::Vertical));
     m_table->setHorizontalScrollBar(new kit::DashKeptScrollBar(Qt::Horizontal));
-    auto *noResults = new design::VeltoClippedText(t(QStringLiteral("common.noResults")));
+    auto *noResults = mutedLine(design::DashType::body(), nullptr);
+    noResults->setText(t(QStringLiteral("common.noResults")));
     noResults->setObjectName(QStringLiteral("count-no-results"));
     noResults->setAlignment(Qt::AlignCenter);
     m_table->setFooter(noResults);
@@ -241,13 +253,23 @@ void CountEditor::buildBody(const state::Translator &t)
 
 void CountEditor::buildFooter(QVBoxLayout *column, const state::Translator &t)
 {
-    auto *warning = clippedLine(design::DashType::small(), nullptr);
+    auto *warningLine = new QHBoxLayout;
+    warningLine->setContentsMargins(0, 0, 0, 0);
+    warningLine->setSpacing(8);
+    warningLine->addWidget(new kit::DashIcon(QStringLiteral("alert-triangle"), 14), 0,
+                           Qt::AlignTop);
+    auto *warning = mutedLine(design::DashType::small(), nullptr);
     warning->setText(t(QStringLiteral("inventory.stocktakes.salesWarning")));
     warning->setMaxLines(3);
-    column->addWidget(warning);
-    auto *footer = new QWidget;
+    warningLine->addWidget(warning, 1);
+    column->addLayout(warningLine);
+    auto *footer = new CountFooterBox;
     footer->setObjectName(QStringLiteral("count-footer"));
-    auto *foot = tightRow(footer, 12);
+    m_footLine = tightRow(footer, 12);
+    m_footLine->setContentsMargins(16, 12, 16, 12);
+    auto *foot = new QHBoxLayout;
+    foot->setSpacing(12);
+    m_footLine->addLayout(foot);
     auto *netTitle = clippedLine(design::DashType::bodyMedium(), footer);
     netTitle->setText(t(QStringLiteral("inventory.stocktakes.netDifference")));
     foot->addWidget(netTitle);
@@ -257,6 +279,10 @@ void CountEditor::buildFooter(QVBoxLayout *column, const state::Translator &t)
     foot->addWidget(m_net);
     m_needReason = clippedLine(design::DashType::small(), footer);
     foot->addWidget(m_needReason);
+    foot->addStretch(1);
+    foot = new QHBoxLayout;
+    foot->setSpacing(12);
+    m_footLine->addLayout(foot);
     foot->addStretch(1);
     m_cancel = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.cancel")), footer);
     m_cancel->setObjectName(QStringLiteral("count-cancel"));
@@ -269,14 +295,24 @@ void CountEditor::buildFooter(QVBoxLayout *column, const state::Translator &t)
     m_finalize->setVariant(kit::DashButtonVariant::Primary);
     m_finalize->setAction([this] { finalizeCount(); });
     foot->addWidget(m_finalize);
-    column->addWidget(footer);
+    // Kept at the bottom of the page's visible area while its place under the lines is below it.
+    m_stickyFooter = new CountStickyFooter(footer, m_body);
+    column->addWidget(m_stickyFooter);
 }
 
 void CountEditor::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Closer to the window's edges on a phone.
+    const int margin = kit::DashBreakpoints::isPhone(this) ? 12 : 16;
+    if (column()->contentsMargins().left() != margin)
+        column()->setContentsMargins(margin, margin, margin,
+                                     margin + kit::DashSaveBar::reservedHeight());
     // A narrow toolbar stacks its controls.
-    const bool narrow = width() < 640 + 32;
+    const bool narrow = width() < 640 + 2 * margin;
+    fitFooter();
+    // One line beside the wide toolbar; two once it wraps.
+    m_newHintText->setMaxLines(narrow ? 2 : 1);
     const auto direction = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
     if (m_tools->direction() != direction) {
         m_tools->setDirection(direction);
@@ -291,6 +327,18 @@ void CountEditor::resizeEvent(QResizeEvent *event)
     }
 }
 
+void CountEditor::fitFooter()
+{
+    // The footer's buttons go under the net line once the two do not fit side by side.
+    const QMargins margins = column()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - 32 - m_footLine->spacing();
+    const int needs
+        = m_footLine->itemAt(0)->sizeHint().width() + m_footLine->itemAt(1)->sizeHint().width();
+    const auto direction = needs > room ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_footLine->direction() != direction)
+        m_footLine->setDirection(direction);
+}
+
 void CountEditor::setView(CountMemo memo)
 {
     // The controls are told back what they picked: a segment does not select itself.
@@ -301,7 +349,7 @@ void CountEditor::setView(CountMemo memo)
     refreshVisible();
 }
 
-void CountEditor::applyAnswer(bool failed)
+void CountEditor::applyAnswer(bool failed, bool retrying)
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
@@ -324,7 +372,7 @@ void CountEditor::applyAnswer(bool failed)
     if (m_answer)
         m_started->setText(format.fmtTime(state::Instant(m_answer->startedAt)));
     if (!m_answer) {
-        if (failed) {
+        if (failed || (retrying && m_body->currentWidget() == m_error)) {
             auto *layout = m_error->layout();
             while (QLayoutItem *item = layout->takeAt(0)) {
                 delete item->widget();
@@ -332,7 +380,7 @@ void CountEditor::applyAnswer(bool failed)
             }
             layout->addWidget(new kit::DashErrorState(
                 t(QStringLiteral("inventory.stocktakes.loadFailed")),
-                [this] { state::markStale(m_container, {paths::stocktake(m_id)}); }, false, true));
+                [this] { m_container.invalidate(stocktakeProvider(m_id)); }, retrying, true));
             m_body->setCurrentWidget(m_error);
         } else {
             m_body->setCurrentWidget(m_loading);
@@ -502,6 +550,7 @@ void CountEditor::refreshFooter()
                                               : QString());
             m_needReason->setColor(design::VeltoColors::of(this).warning);
         }
+        fitFooter();
     }
     refreshStatus();
 }
@@ -527,6 +576,7 @@ CountCells &CountEditor::cellsOf(CountRowWidget *row)
     cells->newPill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.newHere")),
                                              design::DashTone::Info, row);
     cells->newPill->setDense(true);
+    cells->newPill->setIcon(QStringLiteral("sparkles"));
     cells->flagPill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
                                               design::DashTone::Warning, row);
     cells->flagPill->setDense(true);
@@ -628,7 +678,7 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
     } else {
         row->setText(3, 0,
                      {t(QStringLiteral("inventory.stocktakes.notCounted")),
-                      &design::DashType::mono(), CountInk::Muted, false});
+                      &design::DashType::body(), CountInk::Muted, false});
         row->setText(4, 0, {state::kMissingText, &design::DashType::mono(), CountInk::Text, true});
     }
     cells.reason->setVisible(flagged);

@@ -43,6 +43,7 @@ class DashTextInput;
 namespace velto::inventory {
 
 class CountRowWidget;
+class CountStickyFooter;
 class CountTable;
 struct CountCells;
 
@@ -81,6 +82,7 @@ public:
     [[nodiscard]] kit::DashSelect *addSelect() const { return m_add; }
     [[nodiscard]] kit::DashButton *finalizeButton() const { return m_finalize; }
     [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
+    [[nodiscard]] CountStickyFooter *stickyFooter() const { return m_stickyFooter; }
     [[nodiscard]] design::VeltoClippedText *progressLabel() const { return m_progress; }
     [[nodiscard]] design::VeltoClippedText *netLabel() const { return m_net; }
     [[nodiscard]] design::VeltoClippedText *needReasonLabel() const { return m_needReason; }
@@ -125,12 +127,13 @@ private:
     void buildBody(const state::Translator &t);
     void buildFooter(QVBoxLayout *column, const state::Translator &t);
     // What the answer (or its failure) shows: the scope, the catalogue, the start, the body.
-    void applyAnswer(bool failed);
+    void applyAnswer(bool failed, bool retrying);
     void refreshRows();
     void refreshVisible();
     void refreshToolbar();
     void refreshFooter();
     void refreshStatus();
+    void fitFooter();
     void lineEdited(const QString &id);
     void edit(const QString &id, const CountTyped &typed);
     // The lines as shown again: the service's, with the typing over them.
@@ -209,6 +212,7 @@ private:
     QWidget *m_newHint = nullptr;
     design::VeltoClippedText *m_newHintText = nullptr;
     QBoxLayout *m_tools = nullptr;
+    QBoxLayout *m_footLine = nullptr;
     kit::DashTextInput *m_search = nullptr;
     kit::DashSelect *m_category = nullptr;
     kit::DashSegmentedControl *m_filter = nullptr;
@@ -222,6 +226,7 @@ private:
     design::VeltoClippedText *m_needReason = nullptr;
     kit::DashButton *m_cancel = nullptr;
     kit::DashButton *m_finalize = nullptr;
+    CountStickyFooter *m_stickyFooter = nullptr;
 };
 
 } // namespace velto::inventory

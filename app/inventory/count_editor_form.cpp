@@ -251,7 +251,7 @@ void CountEditor::follow()
         m_answer = std::make_shared<const api::StocktakeFull>(*stocktake);
         take(*stocktake);
     }
-    applyAnswer(answer.hasError() && !answer.isLoading());
+    applyAnswer(answer.hasError() && !answer.isLoading(), answer.isLoading());
     // The lines left unsaved here earlier come back once the count is known. The first answer
     // itself sends nothing back: the lines it holds are the service's own already.
     if (first)

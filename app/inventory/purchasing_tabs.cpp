@@ -425,28 +425,38 @@ SuppliersTab::SuppliersTab(platform::ProviderContainer &container,
     m_orgId = container.read(state::currentScopeProvider).orgId.value_or(QString());
     const auto tr = [&container] { return container.read(state::tProvider); };
     std::vector<pages::ListColumn<api::Supplier>> columns;
-    const auto textColumn
-        = [&](const char *key, const char *label,
-              std::function<std::optional<QString>(const api::Supplier &)> of, bool title) {
-              pages::ListColumn<api::Supplier> column;
-              column.key = QString::fromLatin1(key);
-              column.label = t(QString::fromLatin1(label));
-              column.text
-                  = [of](const api::Supplier &row) { return textOr(of(row), state::kMissingText); };
-              column.minWidth = 128;
-              if (title)
-                  column.phoneRole = kit::DashPhoneRole::Title;
-              columns.push_back(column);
-          };
+    using Piece = kit::DashCellPiece;
+    // A name in its own script's direction; an address or a number left to right.
+    const auto textColumn = [&](const char *key, const char *label,
+                                std::function<std::optional<QString>(const api::Supplier &)> of,
+                                bool title, Piece::Look look, bool leftToRight) {
+        pages::ListColumn<api::Supplier> column;
+        column.key = QString::fromLatin1(key);
+        column.label = t(QString::fromLatin1(label));
+        column.text
+            = [of](const api::Supplier &row) { return textOr(of(row), state::kMissingText); };
+        column.pieces = [of, look, leftToRight](const api::Supplier &row) {
+            const std::optional<QString> text = of(row);
+            if (!text || text->isEmpty())
+                return kit::DashCellPieces{false, {Piece::line(state::kMissingText)}};
+            return kit::DashCellPieces{
+                false, {Piece::line(leftToRight ? state::ltr(*text) : *text, look)}};
+        };
+        column.minWidth = 128;
+        if (title)
+            column.phoneRole = kit::DashPhoneRole::Title;
+        columns.push_back(column);
+    };
     textColumn(
         "name", "inventory.purchasing.supplier",
-        [](const api::Supplier &row) { return std::optional<QString>(row.name); }, true);
+        [](const api::Supplier &row) { return std::optional<QString>(row.name); }, true,
+        Piece::Look::Medium, false);
     textColumn(
         "contact_name", "inventory.purchasing.contactName",
-        [](const api::Supplier &row) { return row.contactName; }, false);
+        [](const api::Supplier &row) { return row.contactName; }, false, Piece::Look::Body, false);
     textColumn(
         "email", "inventory.purchasing.email", [](const api::Supplier &row) { return row.email; },
-        false);
+        false, Piece::Look::Body, true);
     // The one phone rule writes it, as every page shows a number ("+20 100 552 1840").
     textColumn(
         "phone", "inventory.purchasing.phone",
@@ -454,7 +464,7 @@ SuppliersTab::SuppliersTab(platform::ProviderContainer &container,
             return row.phone ? std::optional<QString>(state::formatPhoneDisplay(phones, row.phone))
                              : std::nullopt;
         },
-        false);
+        false, Piece::Look::Mono, true);
     pages::ListColumn<api::Supplier> active;
     active.key = QStringLiteral("is_active");
     active.label = t(QStringLiteral("common.status"));
@@ -464,14 +474,15 @@ SuppliersTab::SuppliersTab(platform::ProviderContainer &container,
     };
     active.minWidth = 128;
     active.searchable = false;
-    active.createCell = rowCell;
-    active.bindCell = [tr](QWidget *cell, const api::Supplier &row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        cell->layout()->addWidget(new kit::DashStatusPill(
-            tr()(row.isActive ? QStringLiteral("common.active")
-                              : QStringLiteral("common.inactive")),
-            row.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    active.pieces = [tr](const api::Supplier &row) {
+        if (row.isActive)
+            return kit::DashCellPieces{
+                false,
+                {Piece::pill(tr()(QStringLiteral("common.active")), design::DashTone::Success)}};
+        return kit::DashCellPieces{
+            false,
+            {Piece::pill(tr()(QStringLiteral("common.inactive")), design::DashTone::Neutral,
+                         QStringLiteral("minus-circle"))}};
     };
     columns.push_back(active);
 

@@ -11,6 +11,7 @@
 
 #include "pages/first_frame.h"
 #include "pages/list_page.h"
+#include "pages/read_mark.h"
 #include "shell/services.h"
 
 #include "kit/buttons.h"
@@ -277,6 +278,22 @@ TodayPage::TodayPage(platform::ProviderContainer &container,
     m_firstRun->hide();
     column->addWidget(m_firstRun);
 
+    // The figures, arriving orders and waste; the low-stock list marks its own rows.
+    m_readMark = new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        const state::Scope scope = m_container.read(state::currentScopeProvider);
+        if (!scope.orgId)
+            return {};
+        std::vector<pages::ShownRead> reads{
+            todayValuationProvider(TodayScopeKey{*scope.orgId, scope.branchId}),
+            todayOrdersProvider({m_bounds.endIso, *scope.orgId})};
+        if (scope.branchId) {
+            reads.emplace_back(branchStockProvider(*scope.branchId));
+            reads.emplace_back(stocktakesProvider(*scope.branchId));
+            reads.emplace_back(todayWasteProvider(*scope.branchId));
+        }
+        return reads;
+    });
+    column->addWidget(m_readMark);
     m_figures = new kit::DashLedgerStrip({});
     m_figures->setObjectName(QStringLiteral("today-figures"));
     column->addWidget(m_figures);

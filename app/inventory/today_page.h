@@ -31,6 +31,7 @@ class DashSectionHeader;
 
 namespace velto::pages {
 class FirstFrame;
+class ReadMarkLine;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -49,6 +50,7 @@ public:
     [[nodiscard]] QWidget *firstRunCard() const { return m_firstRun; }
     [[nodiscard]] QWidget *arriving() const { return m_arriving; }
     [[nodiscard]] QWidget *waste() const { return m_waste; }
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
     [[nodiscard]] kit::DashButton *logWasteButton() const { return m_logWaste; }
     void openReorder(const api::LowStockRow &row);
 
@@ -84,6 +86,7 @@ private:
     QWidget *m_scaffold = nullptr;
     QWidget *m_noOrg = nullptr;
     QWidget *m_firstRun = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     kit::DashLedgerStrip *m_figures = nullptr;
     kit::DashSectionHeader *m_lowHeader = nullptr;
     QBoxLayout *m_sides = nullptr;

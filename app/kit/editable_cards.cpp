@@ -465,12 +465,12 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     if (m_spec.onWarm) {
         // The card's intent: resting the pointer on it or pressing it prefetches the record.
         auto *intent = new QTimer(card);
+        intent->setObjectName(QStringLiteral("dashIntentTimer"));
         intent->setSingleShot(true);
         intent->setInterval(DashPressable::kIntentDwellMs);
         connect(intent, &QTimer::timeout, this, [this, index] { m_spec.onWarm(index); });
         card->setAttribute(Qt::WA_Hover);
         card->installEventFilter(this);
-        card->setProperty("dashIntentTimer", QVariant::fromValue(static_cast<QObject *>(intent)));
     }
     return card;
 }
@@ -707,7 +707,10 @@ bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
             });
         return QWidget::eventFilter(watched, event);
     }
-    auto *timer = qobject_cast<QTimer *>(watched->property("dashIntentTimer").value<QObject *>());
+    // Found among the card's children, never kept as a pointer: a card being destroyed has
+    // lost its timer before the last events it sends reach this filter.
+    auto *timer = watched->findChild<QTimer *>(QStringLiteral("dashIntentTimer"),
+                                               Qt::FindDirectChildrenOnly);
     if (timer && m_spec.onWarm) {
         if (event->type() == QEvent::Enter)
             timer->start();

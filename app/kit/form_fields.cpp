@@ -396,6 +396,11 @@ void DashSwitchField::setIcon(const QString &glyph)
     m_icon = slot;
 }
 
+void DashSwitchField::addNote(QWidget *note)
+{
+    m_texts->addWidget(note);
+}
+
 namespace {
 
 class CheckboxFace : public DashPressable
@@ -556,9 +561,16 @@ DashBilingualField::DashBilingualField(const QString &label, bool multiline, QWi
     arrange();
 }
 
+void DashBilingualField::setSideBySideFrom(int width)
+{
+    m_sideBySideFrom = width;
+    arrange();
+}
+
 void DashBilingualField::arrange()
 {
-    const bool side = window()->width() >= VeltoSize::windowSm;
+    const bool side = m_sideBySideFrom > 0 ? width() >= m_sideBySideFrom
+                                           : window()->width() >= VeltoSize::windowSm;
     if (layout() && side == m_sideBySide)
         return;
     m_sideBySide = side;

@@ -161,6 +161,9 @@ public:
     [[nodiscard]] QString hint() const;
     // A glyph at the row's start (a channel's icon in a list of switch rows).
     void setIcon(const QString &glyph);
+    // A line of the caller's own under the hint, beside the switch (a warning about what it
+    // turns on); the field owns it then.
+    void addNote(QWidget *note);
 
 private:
     DashSwitch *m_switch;
@@ -232,6 +235,9 @@ public:
     [[nodiscard]] DashTextField *english() const { return m_english; }
     [[nodiscard]] DashTextField *arabic() const { return m_arabic; }
     [[nodiscard]] bool sideBySide() const { return m_sideBySide; }
+    // From then on the two stand side by side while the field itself is at least `width` wide
+    // (a dialog narrower than the window), not while the window is 640 wide; 0 goes back.
+    void setSideBySideFrom(int width);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -248,6 +254,7 @@ private:
     QString m_label;
     QString m_arabicLabel;
     bool m_sideBySide = true;
+    int m_sideBySideFrom = 0;
 };
 
 } // namespace velto::kit

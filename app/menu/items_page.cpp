@@ -247,23 +247,6 @@ MenuTab menuTabNamed(const QString &name)
     return MenuTab::Items;
 }
 
-void MenuItemsPage::warmTab(MenuTab tab)
-{
-    state::DashPrefetcher prefetch(m_container);
-    switch (tab) {
-    case MenuTab::Items:
-        prefetch.warm(menuCatalogProvider(query()));
-        break;
-    case MenuTab::Addons:
-        prefetch.warm(addonItemsProvider(m_orgId));
-        prefetch.warm(addonCostsProvider(m_orgId));
-        break;
-    case MenuTab::Categories:
-        prefetch.warm(menuCategoriesProvider(m_orgId));
-        break;
-    }
-}
-
 void MenuItemsPage::setTab(MenuTab tab)
 {
     m_tab = tab;

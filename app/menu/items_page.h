@@ -69,6 +69,18 @@ public:
     void setTab(MenuTab tab);
     // The tab's intent: its reads started before it opens.
     void warmTab(MenuTab tab);
+    // The intents of the items' pager and filters: that page, or page 1 under that option.
+    void warmItemsPage(int page);
+    void warmCategoryFilter(const std::optional<QString> &categoryId);
+    void warmRecipeFilter(RecipeFilter filter);
+    // A card's or its editor action's intent: the studio's reads of the item.
+    void warmItem(const QString &itemId);
+    void warmCombo(const QString &itemId);
+    // The new item's dialog: categories, ingredients, add-ons and choice groups.
+    void warmNewItem();
+    // The add-on dialog's choice groups.
+    void warmGroups();
+    void warmAddonRecipe(const QString &addonId);
     [[nodiscard]] MenuCatalogQuery query() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
     [[nodiscard]] kit::DashEditableCardGrid *itemsGrid() const { return m_itemsGrid; }
@@ -181,7 +193,7 @@ private:
     std::optional<QString> m_branchId;
     QMap<QString, api::BranchMenuOverride> m_itemOverrides;
     QMap<QString, api::BranchAddonOverride> m_addonOverrides;
-    QLabel *m_branchHint = nullptr;
+    QWidget *m_branchHint = nullptr;
     QList<api::Category> m_allCategories;
     QList<api::Category> m_categoriesShown;
 

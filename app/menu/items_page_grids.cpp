@@ -23,6 +23,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
@@ -73,13 +74,14 @@ QWidget *withBranchSwitch(platform::ProviderContainer &container, QWidget *cost,
 }
 
 kit::DashMenuItem menuAction(const QString &label, std::function<void()> onTap, const QString &icon,
-                             bool destructive = false)
+                             bool destructive = false, std::function<void()> onIntent = {})
 {
     kit::DashMenuItem item;
     item.label = label;
     item.onTap = std::move(onTap);
     item.icon = icon;
     item.destructive = destructive;
+    item.onIntent = std::move(onIntent);
     return item;
 }
 
@@ -119,11 +121,11 @@ std::vector<kit::DashMenuItem> MenuItemsPage::itemMenu(int i)
     if (item.kind == QStringLiteral("combo")) {
         menu.push_back(menuAction(
             tr(QStringLiteral("menu.grid.comboEditor")), [this, item] { openEditor(item); },
-            QStringLiteral("pencil")));
+            QStringLiteral("pencil"), false, [this, id = item.id] { warmCombo(id); }));
     } else {
         menu.push_back(menuAction(
             tr(QStringLiteral("menu.grid.fullEditor")), [this, item] { openEditor(item); },
-            QStringLiteral("pencil")));
+            QStringLiteral("pencil"), false, [this, id = item.id] { warmItem(id); }));
         if (m_rights.createItems)
             menu.push_back(menuAction(
                 tr(QStringLiteral("menu.grid.duplicate")), [this, item] { duplicate(item); },
@@ -153,6 +155,9 @@ kit::DashFilterSelect *MenuItemsPage::categorySelect(const state::Translator &t,
     select->setMinWidth(144);
     select->setOnChanged([this](const std::optional<QVariant> &value) {
         setCategoryFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
+    });
+    select->setOnIntent([this](const std::optional<QVariant> &value) {
+        warmCategoryFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
     });
     return select;
 }
@@ -237,6 +242,9 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     m_recipeSelect->setOnChanged([this](const std::optional<QVariant> &value) {
         setRecipeFilter(value ? RecipeFilter(value->toInt()) : RecipeFilter::All);
     });
+    m_recipeSelect->setOnIntent([this](const std::optional<QVariant> &value) {
+        warmRecipeFilter(value ? RecipeFilter(value->toInt()) : RecipeFilter::All);
+    });
     toolbarRow->addWidget(m_recipeSelect);
     items.toolbar = toolbar;
     if (m_rights.createItems)
@@ -269,7 +277,18 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     items.addLabel = t(QStringLiteral("menu.newItem"));
     items.onAdd
         = [this] { (void)showMenuItemDialog(this, m_container, m_orgId, m_categoryFilter); };
+    items.onAddIntent = [this] { warmNewItem(); };
     items.onPage = [this](int page) { setItemsPage(page); };
+    items.onPageIntent = [this](int page) { warmItemsPage(page); };
+    items.onWarm = [this](int i) {
+        if (i < 0 || i >= m_items.size())
+            return;
+        // A combo opens in the combo editor, which has no studio reads: its route's are warmed.
+        if (m_items[i].kind == QStringLiteral("combo"))
+            warmCombo(m_items[i].id);
+        else
+            warmItem(m_items[i].id);
+    };
     items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
     m_itemsGrid = new kit::DashEditableCardGrid(std::move(items), this);
     m_itemsGrid->setObjectName(QStringLiteral("menu-grid-items"));
@@ -321,9 +340,16 @@ void MenuItemsPage::build(bool hasOrg)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    m_branchHint = new kit::DashLabel(t(QStringLiteral("menu.branchToggleHint")));
+    m_branchHint = new QWidget;
     m_branchHint->setObjectName(QStringLiteral("menu-branch-hint"));
-    m_branchHint->setWordWrap(true);
+    auto *hintRow = new QHBoxLayout(m_branchHint);
+    hintRow->setContentsMargins(0, 0, 0, 0);
+    hintRow->setSpacing(8);
+    auto *hintIcon = new kit::DashIcon(QStringLiteral("store"), 16);
+    hintRow->addWidget(hintIcon, 0, Qt::AlignTop);
+    auto *hintText = new kit::DashLabel(t(QStringLiteral("menu.branchToggleHint")));
+    hintText->setWordWrap(true);
+    hintRow->addWidget(hintText, 1);
     column->addWidget(m_branchHint);
 
     // Items.
@@ -441,11 +467,11 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
             kit::DashMenuItem edit = menuAction(
                 tr(QStringLiteral("common.edit")),
                 [this, addon] { (void)showAddonDialog(this, m_container, m_orgId, addon); },
-                QStringLiteral("pencil"));
+                QStringLiteral("pencil"), false, [this] { warmGroups(); });
             kit::DashMenuItem recipe = menuAction(
                 tr(QStringLiteral("menu.addonRecipe.edit")),
                 [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
-                QStringLiteral("chef-hat"));
+                QStringLiteral("chef-hat"), false, [this, id = addon.id] { warmAddonRecipe(id); });
             recipe.name = QStringLiteral("menu-addon-recipe");
             kit::DashMenuItem remove = menuAction(
                 tr(QStringLiteral("common.delete")),
@@ -468,6 +494,7 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
     addons.toolbar = m_addonTypeHolder;
     addons.addLabel = t(QStringLiteral("menu.newAddon"));
     addons.onAdd = [this] { (void)showAddonDialog(this, m_container, m_orgId, std::nullopt); };
+    addons.onAddIntent = [this] { warmGroups(); };
     addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     addons.onPage = [this](int page) { setGridPage(page); };
     addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };

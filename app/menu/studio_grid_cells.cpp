@@ -265,8 +265,10 @@ QWidget *StudioRecipeGrid::nameCell(int r, const Pass &pass)
         // The base of the first column that holds the line.
         std::optional<QString> baseId;
         for (const GridBlockPtr &b : pass.shown) {
-            if (!row.sizeKeys.isEmpty() && b->key == row.sizeKeys.first())
+            if (!row.sizeKeys.isEmpty() && b->key == row.sizeKeys.first()) {
                 baseId = b->baseId;
+                break;
+            }
         }
         state::TranslateOptions named;
         named.args["name"]

@@ -126,6 +126,31 @@ qint64 clamp64(qint64 value, qint64 low, qint64 high)
 
 } // namespace
 
+qint64 mockSum(qint64 a, qint64 b)
+{
+    qint64 out = 0;
+    if (!__builtin_add_overflow(a, b, &out))
+        return out;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+qint64 mockDifference(qint64 a, qint64 b)
+{
+    qint64 out = 0;
+    if (!__builtin_sub_overflow(a, b, &out))
+        return out;
+    return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+qint64 mockProduct(qint64 a, qint64 b)
+{
+    qint64 out = 0;
+    if (!__builtin_mul_overflow(a, b, &out))
+        return out;
+    return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min()
+                              : std::numeric_limits<qint64>::max();
+}
+
 qint64 mockIntOf(const boost::json::value *value)
 {
     if (!value)

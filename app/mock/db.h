@@ -429,6 +429,11 @@ template<class Visit> void MockTable::each(Visit visit)
 // The integer part of a number (toward zero, held to the range of qint64); 0 for anything else or
 // none.
 [[nodiscard]] qint64 mockIntOf(const boost::json::value *value);
+// Sums, differences and products of amounts a request brought, held to the range of qint64
+// instead of wrapping.
+[[nodiscard]] qint64 mockSum(qint64 a, qint64 b);
+[[nodiscard]] qint64 mockDifference(qint64 a, qint64 b);
+[[nodiscard]] qint64 mockProduct(qint64 a, qint64 b);
 // A row's text field as it is stored, without a QString between; empty when it is missing or not
 // a text. Valid while the row is unchanged.
 [[nodiscard]] std::string_view mockTextView(const boost::json::object &row, std::string_view key);

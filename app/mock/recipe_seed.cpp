@@ -28,6 +28,8 @@ constexpr RecipeCategory kCategories[] = {
     {"packaging", "Packaging", true},
 };
 
+// The menu's forty and five more that the inventory stocks (decaf, soy milk, heavy cream, ice
+// cream, the muffin): one catalogue for both areas, so the categories' counts include them.
 const RecipeIngredient kIngredients[] = {
 
     {"house_blend", "House espresso blend", "coffee_bean", "g", 95},

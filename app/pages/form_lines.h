@@ -210,6 +210,9 @@ struct FormLinesSpec
     // Whether the line shows at all (a weekday the shift does not work keeps its hours unseen).
     std::function<bool(const FormLine &line)> shown;
     std::function<QString(const FormLine &line, const QString &entryKey)> placeholder;
+    // A unit after an entry's text ("min"), which may follow the line (an amount whose unit its
+    // kind sets); an empty text shows none.
+    std::function<QString(const FormLine &line, const QString &entryKey)> suffix;
     // A switch's words that are the line's (a branch's name and its address): its label and the
     // line under it.
     std::function<QString(const FormLine &line, const QString &entryKey)> label;

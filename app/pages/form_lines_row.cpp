@@ -538,6 +538,12 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
             (*it)->setValue(text);
         if (m_spec.placeholder)
             (*it)->input()->setPlaceholder(m_spec.placeholder(line, it.key()));
+        if (m_spec.suffix) {
+            const QString unit = m_spec.suffix(line, it.key());
+            const QLabel *shownUnit = (*it)->input()->suffixLabel();
+            if ((shownUnit ? shownUnit->text() : QString()) != unit)
+                (*it)->input()->setSuffix(unit);
+        }
     }
     for (auto it = row.selects.begin(); it != row.selects.end(); ++it) {
         std::optional<std::vector<kit::DashOption>> options;

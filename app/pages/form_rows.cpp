@@ -76,4 +76,14 @@ void FormLineBox::paintEvent(QPaintEvent *)
                             design::VeltoRadius::md);
 }
 
+void showFieldFrame(QWidget *frame, bool visible)
+{
+    frame->setVisible(visible);
+    QWidget *around = frame->parentWidget();
+    if (around
+        && (around->objectName() == frame->objectName() + QStringLiteral("-panel")
+            || around->objectName() == frame->objectName() + QStringLiteral("-card")))
+        around->setVisible(visible);
+}
+
 } // namespace velto::pages

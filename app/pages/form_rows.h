@@ -39,4 +39,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// Shows or hides a field's frame, and the card or panel of its own it stands on with it: an
+// empty tinted box stayed behind a hidden field.
+void showFieldFrame(QWidget *frame, bool visible);
+
 } // namespace velto::pages

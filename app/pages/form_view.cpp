@@ -424,7 +424,7 @@ void FormView::setFieldVisible(const QString &key, bool visible)
 {
     // A field only some forms of the page declare is shown or hidden where it is.
     if (QWidget *widget = declares(key) ? fieldWidget(key) : nullptr)
-        widget->setVisible(visible);
+        showFieldFrame(widget, visible);
     if (QWidget *line = m_dividers.value(key))
         line->setVisible(visible);
     showBlocks();

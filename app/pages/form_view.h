@@ -258,7 +258,11 @@ private:
     // the form's.
     [[nodiscard]] QBoxLayout *columnFor(const QString &key);
     // The card's bordered block holding the key (made at its first field); none outside one.
-    [[nodiscard]] QBoxLayout *blockFor(Card &card, const QString &key);
+    // The column of the bordered block of `specs` holding the key, made in `holder` at its first
+    // field; none when no block holds it.
+    [[nodiscard]] QBoxLayout *blockFor(const std::vector<state::FieldCard::Block> &specs,
+                                       std::vector<Block> &blocks, QBoxLayout *holder,
+                                       const QString &key);
     // The columns fields stand in: the form's, each card's and each block's.
     [[nodiscard]] std::vector<QBoxLayout *> columns() const;
     // A block shows while any of its fields does.
@@ -281,6 +285,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<std::pair<QBoxLayout *, state::FieldRow>> m_rows; // side-by-side rows
     std::vector<Card> m_cards;
+    std::vector<Block> m_blocks;          // the form's own, outside the cards
     QHash<QString, QWidget *> m_dividers; // above a divided card's field
     QPointer<QWidget> m_window;           // watched for its width while a row is measured by it
     bool m_applying = false;

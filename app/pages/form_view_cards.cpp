@@ -13,6 +13,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -86,7 +87,17 @@ QBoxLayout *FormView::columnFor(const QString &key)
                     QLabel *heading = plainWrappedLabel(title, design::DashType::sectionTitle(),
                                                         colors.text, head);
                     heading->setAccessibleDescription(title);
-                    lines->addWidget(heading);
+                    if (spec.icon.isEmpty()) {
+                        lines->addWidget(heading);
+                    } else {
+                        auto *titled = new QHBoxLayout;
+                        titled->setSpacing(design::VeltoSpace::sm);
+                        auto *glyph = new kit::DashIcon(spec.icon, design::VeltoSize::icon, head);
+                        glyph->setObjectName(spec.name + QStringLiteral("-icon"));
+                        titled->addWidget(glyph, 0, Qt::AlignVCenter);
+                        titled->addWidget(heading, 1);
+                        lines->addLayout(titled);
+                    }
                 }
                 if (!spec.hintKey.isEmpty())
                     lines->addWidget(plainWrappedLabel(m_t(spec.hintKey), design::DashType::body(),
@@ -111,19 +122,22 @@ QBoxLayout *FormView::columnFor(const QString &key)
             m_dividers.insert(key, line);
         }
         found->filled = true;
-        if (QBoxLayout *block = blockFor(*found, key))
+        if (QBoxLayout *block = blockFor(found->spec->blocks, found->blocks, found->column, key))
             return block;
         return found->column;
     }
+    if (QBoxLayout *block = blockFor(m_draft.spec().blocks, m_blocks, m_column, key))
+        return block;
     return m_column;
 }
 
-QBoxLayout *FormView::blockFor(Card &card, const QString &key)
+QBoxLayout *FormView::blockFor(const std::vector<state::FieldCard::Block> &specs,
+                               std::vector<Block> &blocks, QBoxLayout *holder, const QString &key)
 {
-    for (const state::FieldCard::Block &spec : card.spec->blocks) {
+    for (const state::FieldCard::Block &spec : specs) {
         if (!spec.keys.contains(key))
             continue;
-        for (const Block &made : card.blocks)
+        for (const Block &made : blocks)
             if (made.spec == &spec)
                 return made.column;
         Block made;
@@ -134,8 +148,8 @@ QBoxLayout *FormView::blockFor(Card &card, const QString &key)
         made.column->setContentsMargins(design::VeltoSpace::lg, design::VeltoSpace::lg,
                                         design::VeltoSpace::lg, design::VeltoSpace::lg);
         made.column->setSpacing(spec.spacing);
-        card.column->addWidget(made.box);
-        card.blocks.push_back(made);
+        holder->addWidget(made.box);
+        blocks.push_back(made);
         return made.column;
     }
     return nullptr;
@@ -144,6 +158,8 @@ QBoxLayout *FormView::blockFor(Card &card, const QString &key)
 std::vector<QBoxLayout *> FormView::columns() const
 {
     std::vector<QBoxLayout *> boxes{m_column};
+    for (const Block &block : m_blocks)
+        boxes.push_back(block.column);
     for (const Card &made : m_cards) {
         boxes.push_back(made.column);
         for (const Block &block : made.blocks)
@@ -154,14 +170,18 @@ std::vector<QBoxLayout *> FormView::columns() const
 
 void FormView::showBlocks()
 {
+    const auto show = [this](const Block &block) {
+        bool shown = false;
+        for (const QString &key : block.spec->keys)
+            if (QWidget *field = declares(key) ? fieldWidget(key) : nullptr)
+                shown = shown || !field->isHidden();
+        block.box->setVisible(shown);
+    };
+    for (const Block &block : m_blocks)
+        show(block);
     for (const Card &made : m_cards)
-        for (const Block &block : made.blocks) {
-            bool shown = false;
-            for (const QString &key : block.spec->keys)
-                if (QWidget *field = declares(key) ? fieldWidget(key) : nullptr)
-                    shown = shown || !field->isHidden();
-            block.box->setVisible(shown);
-        }
+        for (const Block &block : made.blocks)
+            show(block);
 }
 
 QWidget *FormView::card(const QString &name) const

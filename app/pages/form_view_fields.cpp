@@ -106,6 +106,8 @@ void FormView::build(const state::FormField &field, Entry &entry)
         break;
     case FieldKind::Bilingual: {
         auto *both = new kit::DashBilingualField(label(field));
+        if (field.look.sideBySideFrom > 0)
+            both->setSideBySideFrom(field.look.sideBySideFrom);
         const auto part = [this, key](int index, const QString &typed) {
             QStringList parts = m_draft.value(key).toStringList();
             while (parts.size() < 2)

@@ -160,8 +160,9 @@ std::optional<ReportExport> ReportPage::exportWay(const QString &tab) const
 
 void ReportPage::warmNamed(const QString &tab)
 {
-    if (const ReportTab *declared = entry(tab); declared && declared->warm)
-        declared->warm();
+    if (const ReportTab *declared = entry(tab); declared && declared->reads)
+        for (const ShownRead &read : declared->reads())
+            read.warm(m_container);
 }
 
 void ReportPage::remember(const std::function<void()> &change)
@@ -234,6 +235,7 @@ void ReportPage::apply()
     delete m_content;
     m_content = nullptr;
     m_view = nullptr;
+    m_readMark = nullptr;
     m_tabs = nullptr;
     m_export = nullptr;
     m_shownTab.clear();
@@ -304,8 +306,18 @@ void ReportPage::apply()
         header.filters = declared->filters();
     m_view = declared ? declared->view() : new QWidget;
     m_view->setObjectName(m_spec.name + QStringLiteral("-tab-") + tab);
-    m_content = new kit::DashPageScaffold(std::move(header), m_view, kit::DashPageWidth::Full,
-                                          false, this);
+    QWidget *body = m_view;
+    if (declared && declared->reads) {
+        body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        m_readMark = new ReadMarkLine(m_container, declared->reads, body);
+        column->addWidget(m_readMark);
+        column->addWidget(m_view, 1);
+    }
+    m_content
+        = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, false, this);
     m_outer->addWidget(m_content);
 }
 

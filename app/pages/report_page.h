@@ -5,6 +5,8 @@
 // export.
 #pragma once
 
+#include "pages/read_mark.h"
+
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 #include "state/routes/route_tabs.h"
@@ -70,15 +72,16 @@ private:
     std::function<QWidget *()> m_make;
 };
 
-// One tab of a report, the one declaration of it: its view, what it reads ahead, and its export,
+// One tab of a report, the one declaration of it: its view, the reads it shows, and its export,
 // given as the member of the route's entries named as the tab (reportSpec, below).
 struct ReportTab
 {
     // The tab's handle; reportSpec sets it from the member the entry stands in.
     state::DashTabId id = {};
     ReportView view;
-    // None: nothing to read ahead.
-    std::function<void()> warm = {};
+    // The reads whose figures the tab shows: the host reads them ahead on intent and, over the
+    // view, says when its figures are older than their last read, with the time and Retry.
+    std::function<std::vector<ShownRead>()> reads = {};
     // None: the tab has no export. With one, `run` makes it; a workbook calls `done` once its
     // export ended (a CSV file is given none).
     std::function<std::optional<ReportExport>()> exportNow = {};
@@ -120,7 +123,7 @@ struct ReportSpec
 //     using Tabs = state::tabs::ReportsTills;
 //     pages::ReportSpec spec = pages::reportSpec<Tabs>({
 //         .sessions = {.view = [this] { return new TillSessionsView(m_container); }},
-//         .sales = {.view = ..., .warm = ...},
+//         .sales = {.view = ..., .reads = ...},
 //         .timing = {.view = ...},
 //     });
 //
@@ -158,6 +161,9 @@ public:
     [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
     [[nodiscard]] kit::DashExportButton *exportButton() const;
     [[nodiscard]] QWidget *tabView() const { return m_view; }
+    // The line over the tab's view saying its figures are older than their last read; null for a
+    // tab that names no reads.
+    [[nodiscard]] ReadMarkLine *readMark() const { return m_readMark; }
     void selectTab(const state::DashTabId &tab);
     void warmTab(const state::DashTabId &tab);
     void runExport(bool excel);
@@ -187,6 +193,7 @@ private:
     std::map<QString, bool> m_busy;
     QWidget *m_content = nullptr;
     QWidget *m_view = nullptr;
+    QPointer<ReadMarkLine> m_readMark;
     kit::DashTabStrip *m_tabs = nullptr;
     QPointer<kit::DashExportButton> m_export;
 };

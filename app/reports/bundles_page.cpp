@@ -489,11 +489,11 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
                     this, [this] { apply(); }, Qt::QueuedConnection);
                 return new BundlesView(m_container, tab.name());
             },
-            .warm =
-                [this, tab] {
-                    if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab.name()))
-                        state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
-                },
+            .reads = [this, tab]() -> std::vector<pages::ShownRead> {
+                if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab.name()))
+                    return {bundlesReportProvider(*key)};
+                return {};
+            },
             .exportNow = [this]() -> std::optional<pages::ReportExport> {
                 return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
                                            QStringLiteral("bundles")};

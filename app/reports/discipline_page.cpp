@@ -3,6 +3,7 @@
 #include "reports/lis_gate.h"
 
 #include "pages/page_route.h"
+#include "pages/read_mark.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -215,6 +216,20 @@ void StaffDisciplinePage::apply()
             auto *host = new QWidget;
             auto *hostLayout = new QVBoxLayout(host);
             hostLayout->setContentsMargins(0, 0, 0, 0);
+            // Over the body the figures come and go under.
+            hostLayout->addWidget(
+                new pages::ReadMarkLine(m_container, [this]() -> std::vector<pages::ShownRead> {
+                    const state::Scope now = m_container.read(state::currentScopeProvider);
+                    try {
+                        const DisciplineKey key
+                            = disciplineKeyOf(now, m_container.read(state::formatProvider));
+                        if (key.from.isEmpty() || !now.orgId)
+                            return {};
+                        return {disciplineProvider(key)};
+                    } catch (const std::invalid_argument &) {
+                        return {};
+                    }
+                }));
             m_bodyHost = host;
             m_refresh = new kit::DashRefreshButton;
             m_refresh->setObjectName(QStringLiteral("discipline-refresh"));

@@ -125,27 +125,30 @@ stockFamily<api::MaterialCostTrendRow>(bool org)
 
 } // namespace
 
-void finWarmInventory(state::DashPrefetcher &prefetcher, const state::Scope &scope, FinStock tab,
-                      InventoryScope inventory)
+std::vector<pages::ShownRead> finInventoryReads(const state::Scope &scope, FinStock tab,
+                                                InventoryScope inventory)
 {
     const bool org = inventory == InventoryScope::Org;
     const auto range = finInventoryRange(scope, inventory);
+    std::vector<pages::ShownRead> reads;
     switch (tab) {
     case FinStock::Valuation:
         if (scope.orgId)
-            prefetcher.warm(state::inventoryCatalogProvider(*scope.orgId));
+            reads.emplace_back(state::inventoryCatalogProvider(*scope.orgId));
         if (const auto id = finInventoryId(scope, inventory))
-            prefetcher.warm(org ? finOrgValuationProvider(*id) : finBranchValuationProvider(*id));
-        return;
+            reads.emplace_back(org ? finOrgValuationProvider(*id)
+                                   : finBranchValuationProvider(*id));
+        break;
     case FinStock::SupplierSpend:
         if (range)
-            prefetcher.warm(stockFamily<api::SupplierSpendRow>(org)(*range));
-        return;
+            reads.emplace_back(stockFamily<api::SupplierSpendRow>(org)(*range));
+        break;
     case FinStock::MaterialCostTrend:
         if (range)
-            prefetcher.warm(stockFamily<api::MaterialCostTrendRow>(org)(*range));
-        return;
+            reads.emplace_back(stockFamily<api::MaterialCostTrendRow>(org)(*range));
+        break;
     }
+    return reads;
 }
 
 FinValuationTab::FinValuationTab(platform::ProviderContainer &container, InventoryScope inventory,

@@ -7,6 +7,7 @@
 
 #include "reports/data/foundations.h"
 
+#include "pages/read_mark.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
@@ -26,9 +27,9 @@ class DashLedgerStrip;
 
 namespace velto::reports {
 
-// Warms what a stock tab shows for a scope (the valuation also its catalogue).
-void finWarmInventory(state::DashPrefetcher &prefetcher, const state::Scope &scope, FinStock tab,
-                      InventoryScope inventory);
+// What a stock tab shows for a scope (the valuation also its catalogue).
+[[nodiscard]] std::vector<pages::ShownRead>
+finInventoryReads(const state::Scope &scope, FinStock tab, InventoryScope inventory);
 
 class FinValuationTab : public QWidget
 {

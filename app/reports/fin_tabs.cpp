@@ -96,15 +96,13 @@ kit::FinTipRow tipRow(const QString &label, const QString &value, bool gap = fal
 
 } // namespace
 
-void finWarmRevenue(state::DashPrefetcher &prefetcher, const state::Scope &scope,
-                    const QString &gran)
+std::vector<pages::ShownRead> finRevenueReads(const state::Scope &scope, const QString &gran)
 {
     if (gran == u"peak_hours")
-        prefetcher.warm(finPeakHoursProvider(finSalesRange(scope)));
-    else if (gran == u"peak_days")
-        prefetcher.warm(finPeakDaysProvider(finSalesRange(scope)));
-    else
-        prefetcher.warm(finSeriesProvider(finSeriesKey(scope, gran)));
+        return {finPeakHoursProvider(finSalesRange(scope))};
+    if (gran == u"peak_days")
+        return {finPeakDaysProvider(finSalesRange(scope))};
+    return {finSeriesProvider(finSeriesKey(scope, gran))};
 }
 
 FinChannelTab::FinChannelTab(platform::ProviderContainer &container, QWidget *parent)
@@ -321,8 +319,9 @@ FinRevenueTab::FinRevenueTab(platform::ProviderContainer &container, QString gra
     m_granularity->setValue(m_gran);
     m_granularity->setOnChanged([this](const QVariant &value) { choose(value.toString()); });
     m_granularity->setOnIntent([this](const QVariant &value) {
-        state::DashPrefetcher prefetcher(m_container);
-        finWarmRevenue(prefetcher, m_container.read(state::currentScopeProvider), value.toString());
+        for (const pages::ShownRead &read :
+             finRevenueReads(m_container.read(state::currentScopeProvider), value.toString()))
+            read.warm(m_container);
     });
     auto *row = new QHBoxLayout;
     row->addWidget(m_granularity);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/client/reports_sales.h"
+#include "pages/read_mark.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
@@ -38,9 +39,9 @@ struct VeltoColors;
 
 namespace velto::reports {
 
-// Warms the one read the granularity shows.
-void finWarmRevenue(state::DashPrefetcher &prefetcher, const state::Scope &scope,
-                    const QString &gran);
+// The one read the granularity shows.
+[[nodiscard]] std::vector<pages::ShownRead> finRevenueReads(const state::Scope &scope,
+                                                            const QString &gran);
 
 // What a revenue chart draws: a label and three figures per point, in the answer's order.
 struct FinRevenuePoints

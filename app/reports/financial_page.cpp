@@ -65,20 +65,18 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     , m_navigator(std::move(navigator))
 {
     setObjectName(QStringLiteral("fin-page"));
-    using Prefetcher = state::DashPrefetcher;
+    using Reads = std::vector<pages::ShownRead>;
     const auto tab = [this](std::function<QWidget *()> view,
-                            std::function<void(Prefetcher &, const state::Scope &)> warm) {
-        return pages::ReportTab{.view = std::move(view), .warm = [this, warm = std::move(warm)] {
-                                    Prefetcher prefetcher(m_container);
-                                    warm(prefetcher, m_container.read(state::currentScopeProvider));
+                            std::function<Reads(const state::Scope &)> reads) {
+        return pages::ReportTab{.view = std::move(view), .reads = [this, reads = std::move(reads)] {
+                                    return reads(m_container.read(state::currentScopeProvider));
                                 }};
     };
     // The stock tabs read the chosen scope's figures and export what they hold.
     const auto stockTab = [this, tab](FinStock kind, std::function<QWidget *()> view) {
-        pages::ReportTab entry
-            = tab(std::move(view), [this, kind](Prefetcher &prefetcher, const state::Scope &scope) {
-                  finWarmInventory(prefetcher, scope, kind, m_inv);
-              });
+        pages::ReportTab entry = tab(std::move(view), [this, kind](const state::Scope &scope) {
+            return finInventoryReads(scope, kind, m_inv);
+        });
         entry.exportNow = [] {
             return std::optional(
                 pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
@@ -90,8 +88,8 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
         return entry;
     };
     pages::ReportTab channel = tab([this] { return new FinChannelTab(m_container); },
-                                   [](Prefetcher &prefetcher, const state::Scope &scope) {
-                                       prefetcher.warm(finChannelsProvider(finSalesRange(scope)));
+                                   [](const state::Scope &scope) -> Reads {
+                                       return {finChannelsProvider(finSalesRange(scope))};
                                    });
     channel.exportNow = [] {
         return std::optional(pages::ReportExport{QStringLiteral("fin-channel-export"), true, {}});
@@ -101,8 +99,10 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     };
     pages::ReportSpec spec = pages::reportSpec<FinTabs>({
         .profitability = tab([this] { return new ProfitabilityView(m_container, m_navigator); },
-                             [](Prefetcher &prefetcher, const state::Scope &scope) {
-                                 prefetchFinancial(prefetcher, scope);
+                             [](const state::Scope &scope) -> Reads {
+                                 if (const auto key = finLedgerKey(scope))
+                                     return {finLedgerProvider(*key)};
+                                 return {};
                              }),
         .revenue = tab(
             [this] {
@@ -110,9 +110,7 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
                     m_report->remember([&] { m_gran = gran; });
                 });
             },
-            [this](Prefetcher &prefetcher, const state::Scope &scope) {
-                finWarmRevenue(prefetcher, scope, m_gran);
-            }),
+            [this](const state::Scope &scope) { return finRevenueReads(scope, m_gran); }),
         .channel = std::move(channel),
         .valuation
         = stockTab(FinStock::Valuation, [this] { return new FinValuationTab(m_container, m_inv); }),
@@ -314,9 +312,9 @@ QWidget *FinancialPage::scopeFilter(FinStock tab)
     toggle->setOnChanged(
         [this, scopeOf](const QVariant &value) { selectInventoryScope(scopeOf(value)); });
     toggle->setOnIntent([this, scopeOf, tab](const QVariant &value) {
-        state::DashPrefetcher prefetcher(m_container);
-        finWarmInventory(prefetcher, m_container.read(state::currentScopeProvider), tab,
-                         scopeOf(value));
+        for (const pages::ShownRead &read :
+             finInventoryReads(m_container.read(state::currentScopeProvider), tab, scopeOf(value)))
+            read.warm(m_container);
     });
     m_scopeToggle = toggle;
     auto *filters = new QWidget;

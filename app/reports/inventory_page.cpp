@@ -237,7 +237,7 @@ pages::ReportTab InventoryReportsPage::periodTab(InvPeriodTab kind, std::functio
         column->addStretch(1);
         return host;
     }};
-    entry.warm = [this, kind] { warm(kind, m_of); };
+    entry.reads = [this, kind] { return reads(kind, m_of); };
     entry.exportNow = [this, kind]() -> std::optional<pages::ReportExport> {
         const state::Scope now = m_container.read(state::currentScopeProvider);
         const bool keyed = invKey(now, m_of).has_value();
@@ -259,11 +259,11 @@ pages::ReportTab InventoryReportsPage::lowStockTab()
                 viewChanged();
                 return new InvLowStockTab(m_container);
             },
-        .warm =
-            [this] {
-                if (const auto key = lowStockKey(m_container.read(state::currentScopeProvider)))
-                    state::DashPrefetcher(m_container).warm(invLowStockProvider(*key));
-            },
+        .reads = [this]() -> std::vector<pages::ShownRead> {
+            if (const auto key = lowStockKey(m_container.read(state::currentScopeProvider)))
+                return {invLowStockProvider(*key)};
+            return {};
+        },
     };
 }
 
@@ -279,8 +279,10 @@ QWidget *InventoryReportsPage::scopeFilter(InvPeriodTab tab)
     toggle->setValue(inventoryScopeName(m_of));
     toggle->setOnChanged(
         [this](const QVariant &value) { selectInventoryScope(storedInventoryScope(value)); });
-    toggle->setOnIntent(
-        [this, tab](const QVariant &value) { warm(tab, storedInventoryScope(value)); });
+    toggle->setOnIntent([this, tab](const QVariant &value) {
+        for (const pages::ShownRead &read : reads(tab, storedInventoryScope(value)))
+            read.warm(m_container);
+    });
     m_toggle = toggle;
     auto *filters = new QWidget;
     auto *line = new QHBoxLayout(filters);
@@ -299,27 +301,24 @@ void InventoryReportsPage::selectInventoryScope(InventoryScope of)
     applyExport();
 }
 
-void InventoryReportsPage::warm(InvPeriodTab tab, InventoryScope of)
+std::vector<pages::ShownRead> InventoryReportsPage::reads(InvPeriodTab tab, InventoryScope of)
 {
     const auto key = invKey(m_container.read(state::currentScopeProvider), of);
     if (!key)
-        return;
-    state::DashPrefetcher prefetcher(m_container);
+        return {};
     switch (tab) {
     case InvPeriodTab::Consumption:
-        prefetcher.warm(invConsumptionProvider(*key));
-        return;
+        return {invConsumptionProvider(*key)};
     case InvPeriodTab::Shrinkage:
-        prefetcher.warm(invShrinkageProvider(*key));
-        return;
+        return {invShrinkageProvider(*key)};
     case InvPeriodTab::Waste:
-        prefetcher.warm(invWasteProvider(*key));
-        return;
+        return {invWasteProvider(*key)};
     case InvPeriodTab::LeadTime:
         if (leadTimeOpen(m_container.read(state::authzProvider)))
-            prefetcher.warm(invLeadTimeProvider(*key));
-        return;
+            return {invLeadTimeProvider(*key)};
+        return {};
     }
+    return {};
 }
 
 void InventoryReportsPage::runExport(InvPeriodTab tab, bool excel, std::function<void()> done)

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velto::state {
 class DashPrefetcher;
@@ -68,7 +69,8 @@ private:
     pages::ReportTab lowStockTab();
     void viewChanged();
     QWidget *scopeFilter(InvPeriodTab tab);
-    void warm(InvPeriodTab tab, InventoryScope of);
+    // What a period tab shows for the scope.
+    [[nodiscard]] std::vector<pages::ShownRead> reads(InvPeriodTab tab, InventoryScope of);
     // watch: from the page's own making, so a new answer makes it again.
     int rowCount(InvPeriodTab tab, bool watch);
     void runExport(InvPeriodTab tab, bool excel, std::function<void()> done);

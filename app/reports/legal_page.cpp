@@ -419,11 +419,11 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                         button->setExportEnabled(m_tax && legalTaxShown(*m_tax));
                 });
             },
-        .warm =
-            [this] {
-                if (const auto query = opsOrgRange(m_container.read(state::currentScopeProvider)))
-                    state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
-            },
+        .reads = [this]() -> std::vector<pages::ShownRead> {
+            if (const auto query = opsOrgRange(m_container.read(state::currentScopeProvider)))
+                return {legalTaxProvider(*query)};
+            return {};
+        },
         .exportNow = [this]() -> std::optional<pages::ReportExport> {
             return pages::ReportExport{QStringLiteral("legal-export-tax"),
                                        m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
@@ -442,13 +442,12 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                             button->setExportEnabled(any);
                     });
                 },
-            .warm =
-                [this, trail] {
-                    const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
-                    if (query && legalAuditBuilt(trail))
-                        state::DashPrefetcher(m_container)
-                            .warm(legalAuditProvider(LegalAuditKey{trail, *query}));
-                },
+            .reads = [this, trail]() -> std::vector<pages::ShownRead> {
+                const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
+                if (query && legalAuditBuilt(trail))
+                    return {legalAuditProvider(LegalAuditKey{trail, *query})};
+                return {};
+            },
             .exportNow = [this, trail]() -> std::optional<pages::ReportExport> {
                 return pages::ReportExport{QStringLiteral("legal-export-") + trail.name(),
                                            legalAuditShown(auditOnScreen(trail)),

@@ -343,12 +343,9 @@ void LoyaltyReportPage::apply()
         const auto tab = [container](const state::DashTabId &id, auto read) {
             return pages::ReportTab{
                 .view = [container, id] { return new LoyaltyTabView(*container, id); },
-                .warm =
-                    [container, read] {
-                        const LoyaltyKey key
-                            = loyaltyKeyOf(container->read(state::currentScopeProvider));
-                        state::DashPrefetcher(*container).warm(read(key));
-                    },
+                .reads = [container, read]() -> std::vector<pages::ShownRead> {
+                    return {read(loyaltyKeyOf(container->read(state::currentScopeProvider)))};
+                },
             };
         };
         pages::ReportSpec spec = pages::reportSpec<Tabs>({

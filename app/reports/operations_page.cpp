@@ -136,15 +136,12 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
 {
     setObjectName(QStringLiteral("ops-page"));
     using Tabs = state::tabs::ReportsOperations;
+    using Reads = std::vector<pages::ShownRead>;
     const auto listTab = [this](const state::DashTabId &tab, OpsListKind kind, OpsSheetsRead sheets,
-                                auto warm) {
+                                Reads (*reads)(const state::Scope &)) {
         return pages::ReportTab{
             .view = [this, kind] { return new OpsListView(m_container, kind); },
-            .warm =
-                [this, warm] {
-                    warm(m_container.read(state::currentScopeProvider),
-                         state::DashPrefetcher(m_container));
-                },
+            .reads = [this, reads] { return reads(m_container.read(state::currentScopeProvider)); },
             .exportNow = [this, tab]() -> std::optional<pages::ReportExport> {
                 const state::Scope scope = m_container.read(state::currentScopeProvider);
                 // One workbook at a time, whichever tab asked.
@@ -160,41 +157,37 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     };
     pages::ReportSpec spec = pages::reportSpec<Tabs>({
         .tables = {.view = [this] { return new OpsTablesView(m_container); },
-                   .warm =
-                       [this] {
-                           const state::Scope scope = m_container.read(state::currentScopeProvider);
-                           const state::Translator t = m_container.read(state::tProvider);
-                           state::DashPrefetcher(m_container)
-                               .warm(opsTablesProvider(opsTablesKey(scope, t.language())));
-                       }},
-        .overview = {.view = [this] { return new OpsOverviewView(m_container); },
-                     .warm =
-                         [this] {
-                             const state::Scope scope
-                                 = m_container.read(state::currentScopeProvider);
-                             const state::ItemIds excluded
-                                 = m_container.read(state::excludedItemsProvider(scope.orgId));
-                             state::DashPrefetcher(m_container)
-                                 .warm(opsSalesProvider(
-                                     opsSalesKey(scope, state::excludeItemsParam(excluded))));
-                         }},
+                   .reads = [this]() -> Reads {
+                       const state::Scope scope = m_container.read(state::currentScopeProvider);
+                       const state::Translator t = m_container.read(state::tProvider);
+                       return {opsTablesProvider(opsTablesKey(scope, t.language()))};
+                   }},
+        .overview
+        = {.view = [this] { return new OpsOverviewView(m_container); },
+           .reads = [this]() -> Reads {
+               const state::Scope scope = m_container.read(state::currentScopeProvider);
+               const state::ItemIds excluded
+                   = m_container.read(state::excludedItemsProvider(scope.orgId));
+               return {opsSalesProvider(opsSalesKey(scope, state::excludeItemsParam(excluded)))};
+           }},
         .items = listTab(Tabs::items, OpsListKind::Items, opsItemsExport,
-                         [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
-                             prefetcher.warm(opsItemsProvider(finSalesRange(scope)));
-                             prefetcher.warm(opsAddonsProvider(finSalesRange(scope)));
+                         [](const state::Scope &scope) -> Reads {
+                             return {opsItemsProvider(finSalesRange(scope)),
+                                     opsAddonsProvider(finSalesRange(scope))};
                          }),
         .tellers = listTab(Tabs::tellers, OpsListKind::Tellers, opsTellersExport,
-                           [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
-                               prefetcher.warm(opsTellersProvider(finSalesRange(scope)));
+                           [](const state::Scope &scope) -> Reads {
+                               return {opsTellersProvider(finSalesRange(scope))};
                            }),
         .waiters = listTab(Tabs::waiters, OpsListKind::Waiters, opsWaitersExport,
-                           [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
-                               prefetcher.warm(opsWaitersProvider(finSalesRange(scope)));
+                           [](const state::Scope &scope) -> Reads {
+                               return {opsWaitersProvider(finSalesRange(scope))};
                            }),
         .branches = listTab(Tabs::branches, OpsListKind::Branches, opsBranchesExport,
-                            [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                            [](const state::Scope &scope) -> Reads {
                                 if (const auto org = opsOrgRange(scope))
-                                    prefetcher.warm(opsBranchesProvider(*org));
+                                    return {opsBranchesProvider(*org)};
+                                return {};
                             }),
     });
     spec.titleKey = QStringLiteral("reports.operations.title");

@@ -6,6 +6,7 @@
 #include "reports/staff_drink_sheet.h"
 
 #include "pages/page_route.h"
+#include "pages/read_mark.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -440,6 +441,17 @@ void StaffPoolReportPage::apply()
             auto *host = new QWidget;
             auto *hostLayout = new QVBoxLayout(host);
             hostLayout->setContentsMargins(0, 0, 0, 0);
+            // Over the body the figures come and go under.
+            hostLayout->addWidget(
+                new pages::ReadMarkLine(m_container, [this]() -> std::vector<pages::ShownRead> {
+                    const std::optional<StaffRangeKey> range
+                        = staffRangeKeyOf(m_container.read(state::currentScopeProvider),
+                                          m_container.read(state::formatProvider));
+                    if (!range)
+                        return {};
+                    return {staffPoolTodayProvider(StaffDayKey{range->branchId, range->to}),
+                            staffDrinksProvider(*range), staffDrinksSummaryProvider(*range)};
+                }));
             m_bodyHost = host;
             kit::DashPageHeaderSpec header;
             header.title = title;

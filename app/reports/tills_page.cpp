@@ -91,12 +91,10 @@ TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
     const auto tab = [this](std::function<QWidget *()> view) {
         return pages::ReportTab{
             .view = std::move(view),
-            .warm =
-                [this] {
-                    const state::Scope scope = m_container.read(state::currentScopeProvider);
-                    state::DashPrefetcher(m_container)
-                        .warm(tillSessionsProvider(finSalesRange(scope)));
-                },
+            .reads = [this]() -> std::vector<pages::ShownRead> {
+                const state::Scope scope = m_container.read(state::currentScopeProvider);
+                return {tillSessionsProvider(finSalesRange(scope))};
+            },
             .exportNow = [this]() -> std::optional<pages::ReportExport> {
                 return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
                                            QStringLiteral("tills")};

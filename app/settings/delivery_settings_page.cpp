@@ -183,15 +183,16 @@ void DeliverySettingsPage::update()
                                        QStringLiteral("store"));
         body->setObjectName(QStringLiteral("dlv-pick-branch"));
     } else if (shape.endsWith(QLatin1String("|failed"))) {
-        auto *retry = new kit::DashButton(t(QStringLiteral("common.retry")));
-        retry->setObjectName(QStringLiteral("dlv-retry"));
-        retry->setAction([this, branch = *scope.branchId] {
-            m_watcher.container().invalidate(deliverySettingsProvider(branch));
-        });
-        body = new kit::DashEmptyState(t(QStringLiteral("settings.delivery.settingsLoadFailed")),
-                                       state::requestErrorText(settings.error(), t),
-                                       QStringLiteral("alert-triangle"), retry);
-        body->setObjectName(QStringLiteral("dlv-failed"));
+        auto *failed = new kit::DashErrorState(
+            state::requestErrorText(settings.error(), t),
+            [this, branch = *scope.branchId] {
+                m_watcher.container().invalidate(deliverySettingsProvider(branch));
+            },
+            settings.isLoading(), false, nullptr,
+            t(QStringLiteral("settings.delivery.settingsLoadFailed")));
+        failed->retryButton()->setObjectName(QStringLiteral("dlv-retry"));
+        failed->setObjectName(QStringLiteral("dlv-failed"));
+        body = failed;
     } else if (shape.endsWith(QLatin1String("|loading"))) {
         body = new QWidget;
         body->setObjectName(QStringLiteral("dlv-loading"));

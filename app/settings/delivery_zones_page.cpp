@@ -1,5 +1,7 @@
 #include "settings/delivery_zones_page.h"
 
+#include "design/clipped_text.h"
+
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -113,14 +115,16 @@ QWidget *zoneCell(QWidget *parent)
     row->addWidget(badge);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *label = new QLabel(cell);
+    // Each on one line, cut with an ellipsis: a long name never pushes the row taller.
+    auto *label = new design::VeltoClippedText({}, cell);
     label->setObjectName(QStringLiteral("dzn-label"));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(design::DashType::bodyStrong().font());
-    auto *name = new QLabel(cell);
+    label->setTextStyle(design::DashType::bodyStrong());
+    label->setMaxLines(1);
+    auto *name = new design::VeltoClippedText({}, cell);
     name->setObjectName(QStringLiteral("dzn-zone-name"));
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(design::DashType::small().font());
+    name->setTextStyle(design::DashType::small());
+    name->setColor(c.textMuted);
+    name->setMaxLines(1);
     names->addWidget(label);
     names->addWidget(name);
     row->addLayout(names, 1);
@@ -290,10 +294,11 @@ DeliveryZonesPage::List::Spec DeliveryZonesPage::listSpec(const state::Translato
         const QString label = zoneLabel(t, row.number);
         cell->findChild<QLabel *>(QStringLiteral("dzn-number"))
             ->setText(QString::number(row.number));
-        cell->findChild<QLabel *>(QStringLiteral("dzn-label"))->setText(label);
-        auto *name = cell->findChild<QLabel *>(QStringLiteral("dzn-zone-name"));
+        cell->findChild<design::VeltoClippedText *>(QStringLiteral("dzn-label"))->setText(label);
+        auto *name = cell->findChild<design::VeltoClippedText *>(QStringLiteral("dzn-zone-name"));
         name->setText(row.zone.name);
-        name->setLayoutDirection(row.zone.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        // Laid out as the name's own script reads, whatever the page's language.
+        name->setTextDirection(row.zone.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         name->setVisible(!row.zone.name.isEmpty() && row.zone.name != label);
     };
     number.toggleable = false;
@@ -353,6 +358,13 @@ DeliveryZonesPage::List::Spec DeliveryZonesPage::listSpec(const state::Translato
     spec.emptyBody = t(QStringLiteral("settings.delivery.noZonesHint"));
     spec.emptyIcon = QStringLiteral("map-pin");
     spec.emptyName = QStringLiteral("dzn-empty");
+    pages::ListEmptyAction add;
+    add.label = t(QStringLiteral("settings.delivery.newZone"));
+    add.icon = QStringLiteral("plus");
+    add.name = QStringLiteral("dzn-empty-new");
+    add.onPress = [this] { m_edit->set(QStringLiteral("new")); };
+    add.onIntent = [this] { warm(); };
+    spec.emptyAction = std::move(add);
     spec.pageSize = 10;
     spec.hideColumnMenu = true;
     return spec;

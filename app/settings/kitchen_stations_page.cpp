@@ -2,6 +2,8 @@
 
 #include "settings/station_dialog.h"
 
+#include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
@@ -9,6 +11,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/table_cells.h"
+#include "kit/table_pieces.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
@@ -28,16 +31,55 @@ namespace {
 constexpr int kStationActionsWidth = 104;
 constexpr double kModeSelectWidth = 160;
 
-QString stationPrinterText(const api::KitchenStation &station)
+constexpr int kModeBarSideBySide = 572;
+
+// The printer as the table shows it: its icon and brand, then the address in figures that keep
+// their order inside Arabic text; the port is not shown.
+kit::DashCellPieces stationPrinterPieces(const api::KitchenStation &station)
 {
-    if (!station.printerBrand)
-        return QStringLiteral("—");
-    QString text = printerBrandLabel(station.printerBrand->value());
-    if (station.printerIp && !station.printerIp->isEmpty())
-        // Isolated so an address keeps its order inside Arabic text.
-        text += QStringLiteral(" · ") + QChar(0x2066) + *station.printerIp + QChar(0x2069);
-    return text;
+    using Piece = kit::DashCellPiece;
+    kit::DashCellPieces cell;
+    if (!station.printerBrand) {
+        cell.pieces = {Piece::line(QStringLiteral("—"), Piece::Look::Quiet)};
+        return cell;
+    }
+    cell.lead = Piece::tile(QStringLiteral("printer"), 16, 16);
+    cell.leadGap = 8;
+    cell.pieces = {Piece::line(printerBrandLabel(station.printerBrand->value()))};
+    if (station.printerIp && !station.printerIp->isEmpty()) {
+        cell.pieces.push_back(Piece::line(QStringLiteral("·"), Piece::Look::Muted));
+        cell.pieces.push_back(
+            Piece::line(QChar(0x2066) + *station.printerIp + QChar(0x2069), Piece::Look::Mono));
+    }
+    return cell;
 }
+
+// The routing mode's words beside its controls on a wide card, above them on a narrow one.
+class RoutingModeBody : public QWidget
+{
+public:
+    explicit RoutingModeBody(QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_row(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_row->setSpacing(12);
+    }
+    [[nodiscard]] QBoxLayout *row() const { return m_row; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const bool wide = width() >= kModeBarSideBySide;
+        m_row->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        // The words take the spare width beside the controls, never spare height above them.
+        m_row->setStretch(0, wide ? 1 : 0);
+    }
+
+private:
+    QBoxLayout *m_row;
+};
 
 QWidget *stationCell(QWidget *parent)
 {
@@ -200,7 +242,10 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
     pages::ListColumn<api::KitchenStation> printer;
     printer.key = QStringLiteral("printer_brand");
     printer.label = t(QStringLiteral("settings.kitchen.printer"));
-    printer.text = stationPrinterText;
+    printer.text = [](const api::KitchenStation &station) {
+        return station.printerBrand ? station.printerBrand->value() : QString();
+    };
+    printer.pieces = stationPrinterPieces;
     printer.flex = 2;
     printer.minWidth = 180;
     columns.push_back(printer);
@@ -211,6 +256,14 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
     status.text = [t](const api::KitchenStation &station) {
         return t(station.isActive ? QStringLiteral("common.active")
                                   : QStringLiteral("common.inactive"));
+    };
+    status.pieces = [t](const api::KitchenStation &station) {
+        kit::DashCellPieces cell;
+        cell.pieces = {kit::DashCellPiece::pill(
+            t(station.isActive ? QStringLiteral("common.active")
+                               : QStringLiteral("common.inactive")),
+            station.isActive ? design::DashTone::Success : design::DashTone::Neutral)};
+        return cell;
     };
     status.searchable = false;
     status.minWidth = 120;
@@ -235,6 +288,12 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
     spec.emptyBody = t(QStringLiteral("settings.kitchen.noStationsHint"));
     spec.emptyIcon = QStringLiteral("chef-hat");
     spec.emptyName = QStringLiteral("kitchen-no-stations");
+    pages::ListEmptyAction add;
+    add.label = t(QStringLiteral("settings.kitchen.newStation"));
+    add.icon = QStringLiteral("plus");
+    add.name = QStringLiteral("kitchen-empty-new-station");
+    add.onPress = [this] { edit(QStringLiteral("new")); };
+    spec.emptyAction = std::move(add);
     spec.pageSize = 10;
     spec.hideColumnMenu = true;
     return spec;
@@ -264,6 +323,7 @@ void KitchenStationsPage::build(const state::Translator &t, const QString &branc
                                                   t(QStringLiteral("common.delete")), cell);
             trash->setObjectName(QStringLiteral("kitchen-delete-") + station->id);
             trash->setVariant(kit::DashButtonVariant::Ghost);
+            trash->setIconColor(design::VeltoTheme::of(cell).colors().danger);
             trash->setShowTooltip(true);
             if (keptAsDefault(*station)) {
                 // Not offered: on hold it says why and what to do first.
@@ -278,25 +338,15 @@ void KitchenStationsPage::build(const state::Translator &t, const QString &branc
         },
         kStationActionsWidth);
 
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("kitchen-mode-bar"));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 12, 16, 12);
-    auto *texts = new QVBoxLayout;
-    auto *title = new QLabel(t(QStringLiteral("settings.kitchen.routingMode")));
-    title->setTextFormat(Qt::PlainText);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto *hint = new QLabel(t(QStringLiteral("settings.kitchen.routingModeHint")));
-    hint->setTextFormat(Qt::PlainText);
-    hint->setWordWrap(true);
-    texts->addWidget(title);
-    texts->addWidget(hint);
-    barRow->addLayout(texts, 1);
-    m_modeRow = new QWidget(bar);
+    auto *barBody = new RoutingModeBody;
+    auto *heading = new kit::DashSectionHeader(t(QStringLiteral("settings.kitchen.routingMode")));
+    heading->setObjectName(QStringLiteral("kitchen-mode-heading"));
+    heading->setSubtitle(t(QStringLiteral("settings.kitchen.routingModeHint")));
+    barBody->row()->addWidget(heading, 1);
+    m_modeRow = new QWidget(barBody);
     auto *controls = new QHBoxLayout(m_modeRow);
     controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(8);
     std::vector<kit::DashOption> modes;
     for (const QString &mode : kitchenModes()) {
         kit::DashOption option;
@@ -311,7 +361,10 @@ void KitchenStationsPage::build(const state::Translator &t, const QString &branc
     m_mode->setValue(QStringLiteral("auto"));
     m_mode->setOnChanged([this](const QVariant &value) { chooseMode(value.toString()); });
     controls->addWidget(m_mode);
-    barRow->addWidget(m_modeRow);
+    controls->addStretch(1);
+    barBody->row()->addWidget(m_modeRow);
+    auto *bar = new kit::DashCard(barBody, nullptr, design::VeltoSpace::lg);
+    bar->setObjectName(QStringLiteral("kitchen-mode-bar"));
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);

@@ -4,6 +4,7 @@
 #include "settings/payment_method_dialog.h"
 #include "settings/setup_refusal.h"
 
+#include "design/clipped_text.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/colors.h"
@@ -12,6 +13,7 @@
 #include "kit/charts.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table_cells.h"
@@ -96,14 +98,15 @@ QWidget *methodNameCell(QWidget *parent)
     row->addWidget(disc);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *label = new QLabel(cell);
+    // One line, cut with an ellipsis: a long label never pushes the row taller.
+    auto *label = new design::VeltoClippedText({}, cell);
     label->setObjectName(QStringLiteral("pm-label"));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(design::DashType::bodyStrong().font());
-    auto *system = new QLabel(cell);
-    system->setObjectName(QStringLiteral("pm-system"));
+    label->setTextStyle(design::DashType::bodyStrong());
+    label->setMaxLines(1);
+    auto *system = kit::styledLabel({}, design::DashType::small(),
+                                    design::VeltoTheme::of(parent).colors().textMuted, cell);
     system->setTextFormat(Qt::PlainText);
-    system->setFont(design::DashType::small().font());
+    system->setObjectName(QStringLiteral("pm-system"));
     names->addWidget(label);
     names->addWidget(system);
     row->addLayout(names, 1);
@@ -261,10 +264,11 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
     name.bindCell = [t, language](QWidget *cell, const api::OrgPaymentMethod &method,
                                   const kit::DashCellContext &) {
         methodDiscOf(cell)->setMethod(method);
-        auto *label = cell->findChild<QLabel *>(QStringLiteral("pm-label"));
+        auto *label = cell->findChild<design::VeltoClippedText *>(QStringLiteral("pm-label"));
         const QString shown = pmLabelOf(method, language);
         label->setText(shown);
-        label->setLayoutDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        // Laid out as the label's own text reads, whatever the page's language.
+        label->setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         auto *system = cell->findChild<QLabel *>(QStringLiteral("pm-system"));
         system->setText(t(QStringLiteral("settings.pm.system")));
         system->setVisible(isSystemMethod(method));
@@ -320,9 +324,9 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
         = [t](QWidget *cell, const api::OrgPaymentMethod &method, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
               if (method.visibleInIntegrations) {
-                  auto *dash = new QLabel(QStringLiteral("—"), cell);
-                  dash->setFont(design::DashType::small().font());
-                  cell->layout()->addWidget(dash);
+                  cell->layout()->addWidget(
+                      kit::styledLabel(QStringLiteral("—"), design::DashType::small(),
+                                       design::VeltoTheme::of(cell).colors().textMuted, cell));
               } else {
                   auto *pill
                       = new kit::DashStatusPill(t(QStringLiteral("settings.pm.hiddenFromPartners")),

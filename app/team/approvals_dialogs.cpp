@@ -9,6 +9,8 @@
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
 
+#include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_body.h"
@@ -42,6 +44,7 @@ state::FormSpec approveWithPayForm(bool leave)
         state::switchField(approveKeys::paid, leave ? QStringLiteral("staff.paidLeaveSwitch")
                                                     : QStringLiteral("staff.paidTime"))
             .notSent()
+            .inCard()
             .hint(leave ? QStringLiteral("staff.paidLeaveHint")
                         : QStringLiteral("staff.paidTimeHint")),
         state::textField(approveKeys::note, QStringLiteral("staff.note"))
@@ -86,8 +89,9 @@ public:
         m_notes->setObjectName(QStringLiteral("approve-with-pay-notes"));
         m_notes->setWordWrap(true);
         m_notes->setTextFormat(Qt::PlainText);
-        // Under the request's name and window, above the pay switch.
-        column()->insertWidget(column()->indexOf(form()), m_notes);
+        // In the pay switch's box, under its hint: what the person's punches and the rules say
+        // about the choice.
+        form()->findChild<kit::DashSwitchField *>()->addNote(m_notes);
         ApproveWithPayDialog::follow();
     }
 
@@ -151,25 +155,24 @@ private:
             fill(approveKeys::paid, m_current.paidDefault.value_or(true));
         setHint(state::isolate(m_current.employeeName.value_or(QString())) + QStringLiteral(" · ")
                 + describeWindow(m_current, t, format));
-        QStringList notes;
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QString note;
         const QList<QString> worked = m_current.workedDates.value_or(QList<QString>());
         if (leave && !worked.isEmpty()) {
             QStringList dates;
             for (const QString &date : worked)
                 dates.append(format.fmtDate(state::readDateText(date)));
-            notes.append(
-                t(QStringLiteral("staff.leaveOverPunches"),
-                  textArgs({{"name", m_current.employeeName.value_or(QString())},
-                            {"dates", dates.join(t(QStringLiteral("common.listSeparator")))}})));
-            m_notes->setStyleSheet(QStringLiteral("color: %1")
-                                       .arg(design::VeltoTheme::of(this).colors().warning.name()));
+            note = t(QStringLiteral("staff.leaveOverPunches"),
+                     textArgs({{"name", m_current.employeeName.value_or(QString())},
+                               {"dates", dates.join(t(QStringLiteral("common.listSeparator")))}}));
+            kit::styleLabel(m_notes, design::DashType::body(), colors.warning);
         } else if (!leave && m_current.paidDefault) {
-            notes.append(t(*m_current.paidDefault ? QStringLiteral("staff.ruleSaysPaid")
-                                                  : QStringLiteral("staff.ruleSaysUnpaid")));
-            m_notes->setStyleSheet({});
+            note = t(*m_current.paidDefault ? QStringLiteral("staff.ruleSaysPaid")
+                                            : QStringLiteral("staff.ruleSaysUnpaid"));
+            kit::styleLabel(m_notes, design::DashType::small(), colors.textMuted);
         }
-        m_notes->setText(notes.join(u'\n'));
-        m_notes->setVisible(!notes.isEmpty());
+        m_notes->setText(note);
+        m_notes->setVisible(!note.isEmpty());
     }
 
     api::StaffRequest m_request;

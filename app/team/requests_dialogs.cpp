@@ -177,6 +177,11 @@ state::FormSpec newRequestFormSpec(const QString &today)
     };
     for (state::FormField &field : spec.fields)
         field.sent = false; // the body is the request's own (newRequestBody)
+    // A leave's own questions stand together in a bordered box, gone for the other kinds.
+    spec.blocks
+        = {{QStringLiteral("new-request-leave"),
+            {QStringLiteral("half_day"), QStringLiteral("leave_half"), QStringLiteral("pay")},
+            12}};
     spec.sideBySide = {{{QStringLiteral("on_date"), QStringLiteral("end_date")}},
                        {{QStringLiteral("from_time"), QStringLiteral("to_time")}}};
     return spec;
@@ -234,6 +239,7 @@ public:
         form()->setFieldVisible(requestKeys::self_pay, false);
         NewRequestDialog::follow();
         showFields();
+        NewRequestDialog::stateChanged();
     }
 
 protected:
@@ -260,6 +266,13 @@ protected:
         if (key == requestKeys::employee || key == requestKeys::kind)
             follow();
         showFields();
+    }
+
+    // Nothing to file until a person is picked.
+    void stateChanged() override
+    {
+        FormDialog::stateChanged();
+        saveButton()->setPressEnabled(!busy() && !draft().value(requestKeys::employee).isEmpty());
     }
 
 private:

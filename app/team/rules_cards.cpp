@@ -10,6 +10,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/live_region.h"
 #include "kit/number_input.h"
 #include "kit/select.h"
 #include "state/format/amount_text.h"
@@ -19,6 +20,8 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +65,71 @@ protected:
 private:
     bool m_warning;
 };
+
+// One rung's sample: its range at the start, what it docks at the end; the rung that caught the
+// typed minutes is tinted and told as selected.
+class RulesSampleRow : public QWidget
+{
+public:
+    RulesSampleRow(const QString &range, const QString &amount, bool selected)
+        : m_selected(selected)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->setSpacing(12);
+        m_range = rulesText(range, !selected, false);
+        m_amount = rulesText(amount, !selected, false);
+        for (QLabel *label : {m_range, m_amount}) {
+            label->setWordWrap(false);
+            applyTextStyle(label,
+                           selected ? design::DashType::bodyMedium() : design::DashType::body());
+        }
+        row->addWidget(m_range, 1);
+        row->addWidget(m_amount, 0, Qt::AlignTrailing);
+        setAccessibleName(range + QStringLiteral(", ") + amount);
+    }
+    [[nodiscard]] bool selected() const { return m_selected; }
+    [[nodiscard]] QString text() const
+    {
+        return m_range->text() + QStringLiteral("  ·  ") + m_amount->text();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_selected)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), design::VeltoTheme::of(this).colors().infoSoft);
+    }
+
+private:
+    bool m_selected;
+    QLabel *m_range;
+    QLabel *m_amount;
+};
+
+class RulesSampleAccessible : public QAccessibleWidget
+{
+public:
+    explicit RulesSampleAccessible(RulesSampleRow *row)
+        : QAccessibleWidget(row, QAccessible::ListItem)
+    {}
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<RulesSampleRow *>(widget())->selected();
+        return state;
+    }
+};
+
+QAccessibleInterface *rulesSampleAccessible(const QString &, QObject *object)
+{
+    if (auto *row = dynamic_cast<RulesSampleRow *>(object))
+        return new RulesSampleAccessible(row);
+    return nullptr;
+}
 
 } // namespace
 
@@ -255,6 +323,7 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
     m_salary->setObjectName(QStringLiteral("rules-preview-salary"));
     m_salary->setAccessibleName(m_t(QStringLiteral("staff.previewSalary")));
     m_salary->setValue(state::egpText(m_example.salary));
+    m_salary->setSuffix(m_format.currencyLabel());
     // The frame carries the refusal under the input; the label stays the grid's own.
     m_salaryField = new kit::DashFormField;
     m_salaryField->setObjectName(QStringLiteral("rules-preview-salary-field"));
@@ -300,15 +369,25 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
     grid->addCell(rulesLabelled(m_t(QStringLiteral("staff.previewSalary")), m_salaryField, true));
     grid->addCell(rulesLabelled(m_t(QStringLiteral("staff.previewShift")), m_shift, true));
     column->addWidget(grid);
-    m_result = new QLabel(this);
+    // The outcome in a tinted box, told as it changes.
+    auto *resultBox = new RulesNoteBox(false);
+    resultBox->setObjectName(QStringLiteral("rules-preview-result-box"));
+    auto *resultRow = new QHBoxLayout(resultBox);
+    resultRow->setContentsMargins(12, 10, 12, 10);
+    m_result = new QLabel(resultBox);
     m_result->setObjectName(QStringLiteral("rules-preview-result"));
     m_result->setWordWrap(true);
-    applyTextStyle(m_result, design::DashType::bodyMedium());
-    column->addWidget(m_result);
-    m_samples = new QWidget(this);
-    m_sampleColumn = new QVBoxLayout(m_samples);
-    m_sampleColumn->setContentsMargins(0, 0, 0, 0);
-    m_sampleColumn->setSpacing(4);
+    m_result->setTextFormat(Qt::RichText);
+    applyTextStyle(m_result, design::DashType::body());
+    resultRow->addWidget(m_result, 1);
+    column->addWidget(resultBox);
+    static const bool installed = [] {
+        QAccessible::installFactory(rulesSampleAccessible);
+        return true;
+    }();
+    (void)installed;
+    m_samples = new kit::DashListCard(this);
+    m_samples->setObjectName(QStringLiteral("rules-preview-samples"));
     column->addWidget(m_samples);
     refresh();
 }
@@ -335,14 +414,16 @@ void RulesPreviewCard::setMinutes(std::optional<double> minutes)
 
 QString RulesPreviewCard::resultText() const
 {
-    return m_result->text();
+    return m_resultText;
 }
 
 QStringList RulesPreviewCard::sampleTexts() const
 {
     QStringList texts;
-    for (QLabel *label : m_samples->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        texts.append(label->text());
+    // By its own type: the row declares no meta-object of its own.
+    for (const QWidget *widget : m_samples->findChildren<QWidget *>())
+        if (const auto *row = dynamic_cast<const RulesSampleRow *>(widget))
+            texts.append(row->text());
     return texts;
 }
 
@@ -350,9 +431,11 @@ void RulesPreviewCard::refresh()
 {
     const double effective = m_minutes && std::isfinite(*m_minutes) ? *m_minutes : 0;
     QString outcome;
+    QString outcomeShown;
     m_selected.reset();
     if (effective <= 0) {
         outcome = m_t(QStringLiteral("staff.previewOnTime"));
+        outcomeShown = outcome.toHtmlEscaped();
     } else if (const auto caught = selectTier(*m_pay, m_tiers, effective)) {
         // The rung's number is the first equal rung's place.
         std::size_t first = *caught;
@@ -362,28 +445,34 @@ void RulesPreviewCard::refresh()
                 break;
             }
         m_selected = int(*caught);
-        outcome
-            = m_t(QStringLiteral("staff.previewRung"),
-                  textArgs({{"n", QString::number(first + 1)}}))
-              + QStringLiteral(": ")
-              + m_t(QStringLiteral("staff.previewDocks"),
-                    textArgs({{"amount", m_format.fmtMoney(state::Piastres::nearest(tierPiastres(
-                                             *m_pay, m_tiers[*caught], m_example)))}}));
+        const QString rung = m_t(QStringLiteral("staff.previewRung"),
+                                 textArgs({{"n", QString::number(first + 1)}}))
+                             + QStringLiteral(": ");
+        const QString docks
+            = m_t(QStringLiteral("staff.previewDocks"),
+                  textArgs({{"amount", m_format.fmtMoney(state::Piastres::nearest(
+                                           tierPiastres(*m_pay, m_tiers[*caught], m_example)))}}));
+        outcome = rung + docks;
+        outcomeShown = rung.toHtmlEscaped() + QStringLiteral("<span style=\"font-weight:600\">")
+                       + docks.toHtmlEscaped() + QStringLiteral("</span>");
     } else {
         outcome = m_t(QStringLiteral("staff.previewNoRung"));
+        outcomeShown = outcome.toHtmlEscaped();
     }
-    m_result->setText(m_t(QStringLiteral("staff.previewLateN"),
-                          textArgs({{"n", state::jsNumberString(effective)}}))
-                      + QStringLiteral(" %1 ").arg(readArrow(m_t)) + outcome);
+    const QString lead = m_t(QStringLiteral("staff.previewLateN"),
+                             textArgs({{"n", state::jsNumberString(effective)}}))
+                         + QStringLiteral(" %1 ").arg(readArrow(m_t));
+    m_resultText = lead + outcome;
+    m_result->setText(lead.toHtmlEscaped() + outcomeShown);
+    m_result->setAccessibleName(m_resultText);
+    (void)m_told.said(m_result, m_resultText);
     m_late->setHint(m_minutes && std::isfinite(*m_minutes) && *m_minutes >= 60
                         ? QStringLiteral("= ") + formatSpan(*m_minutes, m_t.language())
                         : QString());
 
-    while (QLayoutItem *item = m_sampleColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_samples->clear();
     m_samples->setVisible(!m_tiers.empty());
+    QList<QWidget *> rows;
     for (std::size_t i = 0; i < m_tiers.size(); ++i) {
         const RuleTier &tier = m_tiers[i];
         const double sample = std::isnan(tier.from) ? tier.from : std::max(1.0, tier.from);
@@ -396,13 +485,11 @@ void RulesPreviewCard::refresh()
             = tier.to ? m_t(QStringLiteral("staff.tierRange"),
                             textArgs({{"from", from}, {"to", state::jsNumberString(*tier.to)}}))
                       : m_t(QStringLiteral("staff.tierFromOnly"), textArgs({{"from", from}}));
-        QLabel *row = rulesText(range + QStringLiteral("  ·  ") + amount,
-                                m_selected != std::optional<int>(int(i)), false);
+        auto *row = new RulesSampleRow(range, amount, m_selected == std::optional<int>(int(i)));
         row->setObjectName(QStringLiteral("rules-preview-sample-") + QString::number(i));
-        if (m_selected == std::optional<int>(int(i)))
-            applyTextStyle(row, design::DashType::bodyStrong());
-        m_sampleColumn->addWidget(row);
+        rows.append(row);
     }
+    m_samples->addRows(rows);
 }
 
 } // namespace velto::team

@@ -9,6 +9,8 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
+#include "kit/live_region.h"
+
 #include <QVariantList>
 #include <QWidget>
 
@@ -28,6 +30,7 @@ class SulvanePort;
 namespace velto::kit {
 class DashButton;
 class DashFormField;
+class DashListCard;
 class DashNumberInput;
 class DashTextInput;
 } // namespace velto::kit
@@ -102,8 +105,9 @@ private:
     kit::DashFormField *m_salaryField;
     kit::DashNumberInput *m_shift;
     QLabel *m_result;
-    QWidget *m_samples;
-    QVBoxLayout *m_sampleColumn;
+    QString m_resultText; // as read aloud, without the bold amount's markup
+    kit::DashLiveRegion m_told;
+    kit::DashListCard *m_samples;
 };
 
 // "15–30 min → 15 min of pay".

@@ -39,6 +39,8 @@ kit::DashOverlayRoute *showRulesConfirm(QWidget *context, const QString &title, 
                     column->addWidget(change);
                 }
             }
+            // The buttons stack below the kit's one phone width (760), not 640: every dialog of
+            // the app stacks them at the same width.
             pages::DialogFrameSpec frame;
             frame.title = title;
             frame.description = hint;

@@ -285,6 +285,9 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
             tiers.push_back(tierOf(entry.toMap()));
         return tierEntry(nextTier(tiers));
     };
+    // The ladder is drawn by the form's lines as every list of lines is: the rung's number heads
+    // its box, the remove is the lines' own, the four fields pair up below 640 and a fixed
+    // amount shows as typed (the money grammar reads it), not always with two decimals.
     spec.title = [](const pages::FormLine &line) { return QString::number(line.index() + 1); };
     // A new kind starts from its own default amount.
     spec.derive = [](pages::FormLine &line, const QString &changed) {
@@ -345,6 +348,24 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
         = [unknown](const pages::FormLine &line, const QString &) { return !unknown(line); };
     spec.placeholder = [t](const pages::FormLine &, const QString &entryKey) {
         return entryKey == tierKeys::to.name() ? t(QStringLiteral("staff.noLimit")) : QString();
+    };
+    // Bounds in minutes; the amount in its kind's unit (minutes, of a day, the currency).
+    spec.suffix = [t, format](const pages::FormLine &line, const QString &entryKey) {
+        if (entryKey == tierKeys::from.name() || entryKey == tierKeys::to.name())
+            return t(QStringLiteral("inputs.unitMin"));
+        if (entryKey != tierKeys::amount.name())
+            return QString();
+        switch (tierKindFromWire(line.value(tierKeys::kind))) {
+        case TierKind::Minutes:
+            return t(QStringLiteral("inputs.unitMin"));
+        case TierKind::DayFraction:
+            return t(QStringLiteral("staff.ofADay"));
+        case TierKind::Piastres:
+            return format.currencyLabel();
+        case TierKind::Unknown:
+            break;
+        }
+        return QString();
     };
     return spec;
 }

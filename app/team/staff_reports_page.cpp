@@ -262,7 +262,8 @@ StaffReportsPage::StaffReportsPage(platform::ProviderContainer &container, QWidg
     const auto tab = [this](StaffReportTab handle) {
         return pages::ReportTab{
             .view = [this, handle] { return tabBody(handle); },
-            .warm = [this, handle] { warm(handle, m_shownRange.first, m_shownRange.second); },
+            .reads
+            = [this, handle] { return reads(handle, m_shownRange.first, m_shownRange.second); },
             // Each table saves its own rows as CSV.
             .filters = [this] { return rangeLine(); },
         };
@@ -390,7 +391,8 @@ QWidget *StaffReportsPage::rangeLine()
     });
     m_rangeField->setOnRangeIntent([this](const QDate &from, const QDate &to) {
         if (m_bodyTab)
-            warm(*m_bodyTab, isoDay(from), isoDay(to));
+            for (const pages::ShownRead &read : reads(*m_bodyTab, isoDay(from), isoDay(to)))
+                read.warm(m_container);
     });
     row->addWidget(m_rangeField, 1);
     row->addStretch(0);
@@ -410,13 +412,14 @@ void StaffReportsPage::fillRangeField()
                            QDate::fromString(m_shownRange.second, Qt::ISODate));
 }
 
-void StaffReportsPage::warm(StaffReportTab tab, const QString &from, const QString &to)
+std::vector<pages::ShownRead> StaffReportsPage::reads(StaffReportTab tab, const QString &from,
+                                                      const QString &to)
 {
     if (runsBackwards({from, to}))
-        return;
+        return {};
     const ReportQuery query{m_container.read(state::currentScopeProvider).branchId, from, to};
-    visitTabRead(tab, query,
-                 [&](const auto &provider) { state::DashPrefetcher(m_container).warm(provider); });
+    return visitTabRead(
+        tab, query, [](const auto &provider) { return std::vector<pages::ShownRead>{provider}; });
 }
 
 state::DashTabId StaffReportsPage::shownTab() const

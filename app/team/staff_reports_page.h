@@ -4,6 +4,7 @@
 // as CSV. The range and tab are remembered under "team.reports".
 #pragma once
 
+#include "pages/read_mark.h"
 #include "pages/resume_clock.h"
 #include "team/data/staff_reports.h"
 #include "team/staff_reports_tabs.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -100,7 +102,9 @@ private:
     [[nodiscard]] QWidget *tabBody(StaffReportTab tab);
     [[nodiscard]] QWidget *rangeLine();
     void fillRangeField();
-    void warm(StaffReportTab tab, const QString &from, const QString &to);
+    // What the tab shows for the range.
+    [[nodiscard]] std::vector<pages::ShownRead> reads(StaffReportTab tab, const QString &from,
+                                                      const QString &to);
     void setLoading(bool readLoading);
 
     platform::ProviderContainer &m_container;

@@ -313,6 +313,33 @@ TEST_P(FloorPageTest, EditingPressesSelectDragAndMarquee)
     EXPECT_EQ(harness.selection(), QSet<QString>({"t1", "t2"}));
 }
 
+// A press on a table shows intent at once, as a rest on it does after 90 ms: while editing it
+// warms that table's history for the inspector; locked, nothing is warmed.
+TEST_P(FloorPageTest, APressOnATableWarmsItsHistoryOnlyWhileEditing)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    const auto history = [](const char *id) {
+        return floorTableHistoryProvider(FloorHistoryKey{QString::fromLatin1(id), {}, {}});
+    };
+    harness.canvas().press(harness.screen(150, 130), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(harness.container->exists(history("t1")));
+    harness.canvas().release(Qt::NoModifier);
+    settle();
+
+    harness.body().setEditing(true);
+    settle();
+    harness.click(150, 130);
+    // Shift adds T2 beside T1: two tables selected, the inspector reads neither's history. No
+    // pointer rested on T2 (no move came before the press).
+    ASSERT_FALSE(harness.container->exists(history("t2")));
+    // The warm holds the read only until its answer: it is looked for before the answer comes.
+    harness.canvas().press(harness.screen(340, 140), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(harness.container->exists(history("t2")));
+    harness.canvas().release(Qt::ShiftModifier);
+    settle();
+    ASSERT_EQ(harness.selection(), QSet<QString>({"t1", "t2"}));
+}
+
 // The first finger's touches were let go to the mouse handling, so Qt sent the canvas nothing
 // more of that touch sequence and a second finger landing later never started a pinch.
 TEST_P(FloorPageTest, ASecondFingerLandingLaterPinches)

@@ -2,6 +2,7 @@
 // counts (only what a count field takes), reasons for large differences, finalising into the
 // variance report, cancelling, and starting a count at a branch without one; in both directions.
 #include "inventory/count_editor.h"
+#include "inventory/count_editor_parts.h"
 #include "inventory/count_table.h"
 #include "inventory/counts_page.h"
 #include "inventory/data/count_lines.h"
@@ -12,6 +13,7 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -46,6 +48,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -544,6 +547,112 @@ TEST(CountEditor, ACountWithNothingToCountLeadsToTheIngredients)
     newItem->activate();
     Harness::wait(50);
     EXPECT_EQ(h.router->location().path(), QStringLiteral("/inventory/ingredients"));
+}
+
+// The fixed bars of a placeholder row shrink together once the row leaves them less than 256.
+TEST(CountSkeleton, TheFixedBarsScaleWithTheRowsWidth)
+{
+    const struct
+    {
+        int width;
+        double scale;
+    } cases[] = {{1000, 1.0}, {336, 1.0}, {208, 0.5}, {80, 0.0}, {20, 0.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_DOUBLE_EQ(CountSkeleton::barScale(c.width), c.scale);
+    }
+}
+
+// While the count loads, six rows as high as its lines; a failed load offers a retry that looks
+// busy while the count is read again.
+TEST(CountEditor, ACountLoadingThenFailingShowsItsPlaceholderThenARetry)
+{
+    Harness h(mock::SeedIds::zamalek());
+    auto *editor
+        = new CountEditor(*h.container, QStringLiteral("00000000-0000-4000-8000-00000000dead"), {});
+    h.window.setCentralWidget(editor);
+    QApplication::processEvents();
+    auto *loading = dynamic_cast<CountSkeleton *>(
+        editor->findChild<QWidget *>(QStringLiteral("count-loading")));
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->isVisible());
+    // The bars have no meta-object of their own: picked out by their type.
+    QList<const kit::DashSkeleton *> bars;
+    for (const QWidget *child : loading->findChildren<QWidget *>())
+        if (const auto *bar = dynamic_cast<const kit::DashSkeleton *>(child))
+            bars.append(bar);
+    ASSERT_EQ(bars.size(), 4 * CountSkeleton::kRows);
+    for (const kit::DashSkeleton *bar : bars)
+        EXPECT_EQ(bar->parentWidget()->height(), CountTable::kRowHeight);
+
+    Harness::wait(200);
+    EXPECT_FALSE(loading->isVisible());
+    auto *error = editor->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_FALSE(error->retryButton()->loading());
+    error->retryButton()->activate();
+    const auto retrying = [editor] {
+        const auto *shown = editor->findChild<kit::DashErrorState *>();
+        return shown && shown->isVisible() && shown->retryButton()->loading();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(retrying, 1000));
+    EXPECT_FALSE(loading->isVisible());
+    Harness::wait(200);
+    error = editor->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->isVisible());
+    EXPECT_FALSE(error->retryButton()->loading());
+}
+
+TEST(CountStickyFooter, TheLiftKeepsTheFooterInViewAndNeverAboveTheLines)
+{
+    const struct
+    {
+        const char *name;
+        int top, height, anchorTop, viewportBottom, lift;
+    } cases[] = {
+        {"in view", 400, 60, 100, 800, 0},
+        {"just in view", 740, 60, 100, 800, 0},
+        {"below the view", 1000, 60, 100, 800, 260},
+        {"the lines above the view", 1000, 60, 950, 800, 50},
+        {"the lines below the view", 1000, 60, 1000, 800, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CountStickyFooter::liftFor(c.top, c.height, c.anchorTop, c.viewportBottom),
+                  c.lift);
+    }
+}
+
+// On a short window the footer sits at the bottom of what shows while its place is below, and
+// settles in its place once the page is scrolled to its end.
+TEST(CountEditor, OnAShortWindowTheFooterStaysInViewUntilItsPlaceIs)
+{
+    Harness h(mock::SeedIds::newCairo());
+    h.window.resize(1280, 560);
+    Harness::wait(100);
+    CountStickyFooter *sticky = h.editor()->stickyFooter();
+    ASSERT_TRUE(sticky && sticky->footer());
+    QScrollArea *scroller = nullptr;
+    for (QWidget *up = sticky->parentWidget(); up && !scroller; up = up->parentWidget())
+        scroller = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroller);
+    QWidget *viewport = scroller->viewport();
+    const auto bottomInView = [&] {
+        return sticky->footer()->mapTo(viewport, QPoint(0, sticky->footer()->height())).y();
+    };
+    scroller->verticalScrollBar()->setValue(0);
+    Harness::wait(50);
+    ASSERT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(sticky->lift(), 0);
+    EXPECT_EQ(bottomInView(), viewport->height());
+    // Drawn over the lines: the footer is raised above them, and its place is kept.
+    EXPECT_EQ(sticky->footer()->geometry(), sticky->geometry().translated(0, -sticky->lift()));
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    Harness::wait(50);
+    EXPECT_EQ(sticky->lift(), 0);
+    EXPECT_EQ(sticky->footer()->geometry(), sticky->geometry());
+    EXPECT_LE(bottomInView(), viewport->height());
 }
 
 } // namespace count_editor_tests

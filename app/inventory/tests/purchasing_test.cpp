@@ -1132,6 +1132,47 @@ TEST(PurchasingPage, ASuppliersPhoneIsWrittenByThePhoneRule)
     EXPECT_EQ(phone->value(0), QStringLiteral("+20 100 123 4567"));
 }
 
+// The name stands in medium type, an address and a number left to right (the number in figures),
+// a missing value as a dash, and an inactive supplier's pill says so with its own icon.
+TEST(PurchasingPage, SupplierCellsShowEachValueInItsLook)
+{
+    PageHarness h;
+    h.answer(QStringLiteral("GET /purchasing/orgs/o1/suppliers"),
+             R"([{"id":"s1","org_id":"o1","name":"Meadow Dairy","contact_name":"Mona",)"
+             R"("email":"mona@meadow.test","phone":"01001234567","is_active":true,)"
+             R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"},)"
+             R"({"id":"s2","org_id":"o1","name":"Nile Foods","is_active":false,)"
+             R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"}])");
+    h.page->setView(QStringLiteral("suppliers"));
+    h.container->invalidate(inventorySuppliersProvider(QStringLiteral("o1")));
+    settle();
+    kit::DashDataTable *table = h.page->suppliersTab()->table();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(h.page->suppliersTab()->shownCount(), 2);
+    const auto pieceOf = [table](const char *key, int row) {
+        for (const kit::DashColumn *column : table->grid()->shownColumns())
+            if (column->key == QString::fromLatin1(key) && column->pieces) {
+                const kit::DashCellPieces cell = column->pieces(row);
+                if (!cell.pieces.empty())
+                    return cell.pieces.front();
+            }
+        ADD_FAILURE() << "no painted cell in " << key;
+        return kit::DashCellPiece{};
+    };
+    using Look = kit::DashCellPiece::Look;
+    EXPECT_EQ(pieceOf("name", 0).look, Look::Medium);
+    EXPECT_EQ(pieceOf("email", 0).text, state::ltr(QStringLiteral("mona@meadow.test")));
+    EXPECT_EQ(pieceOf("phone", 0).look, Look::Mono);
+    EXPECT_EQ(pieceOf("phone", 0).text, state::ltr(QStringLiteral("+20 100 123 4567")));
+    EXPECT_EQ(pieceOf("email", 1).text, state::kMissingText);
+    const kit::DashCellPiece active = pieceOf("is_active", 0);
+    EXPECT_EQ(active.kind, kit::DashCellPiece::Kind::Pill);
+    EXPECT_EQ(active.tone, design::DashTone::Success);
+    const kit::DashCellPiece inactive = pieceOf("is_active", 1);
+    EXPECT_EQ(inactive.tone, design::DashTone::Neutral);
+    EXPECT_EQ(inactive.icon, QStringLiteral("minus-circle"));
+}
+
 TEST(PurchasingPage, TheSupplierSearchReadsNamesContactsAndAddressesNotTheStatus)
 {
     PageHarness h;

@@ -4,6 +4,9 @@
 #include "inventory/po_dialog.h"
 #include "inventory/today_page.h"
 
+#include "kit/saved_note.h"
+#include "pages/read_mark.h"
+
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/whole.h"
 
@@ -146,8 +149,26 @@ TEST(TodayPage, AStockValueThatDidNotLoadIsUnknownNotZero)
         h.container->invalidate(
             todayValuationProvider(TodayScopeKey{QStringLiteral("o1"), QStringLiteral("b1")}));
         settle();
-        // An earlier value stays while a reload fails.
+        // An earlier value stays while a reload fails, marked with its time and Retry; the next
+        // answer takes the mark away.
         EXPECT_EQ(h.figure(0), QStringLiteral("5901127"));
+        // Once the read's own retries are over.
+        for (int i = 0; i < 40 && !h.page->readMark()->note(); ++i)
+            settle(20);
+        kit::DashSavedNote *note = h.page->readMark()->note();
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(h.page->readMark()->isVisibleTo(h.page));
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+            << note->text().toStdString();
+        ASSERT_NE(note->retryButton(), nullptr);
+        h.valuationStatus = 200;
+        note->retryButton()->activate();
+        for (int i = 0; i < 40 && h.page->readMark()->note(); ++i)
+            settle(20);
+        EXPECT_EQ(h.page->readMark()->note(), nullptr);
+        EXPECT_FALSE(h.page->readMark()->isVisibleTo(h.page));
     }
     // A first answer of 500: the value is unknown, never 0.
     Harness h(QStringLiteral("en"), true, 500);

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -989,4 +991,33 @@ TEST(EditableCardGrid, TheKeyboardReachesCardsBelowTheView)
         EXPECT_EQ(QApplication::focusWidget(), titleOf(now[i])) << i;
     }
     EXPECT_GT(scroll.verticalScrollBar()->value(), 0);
+}
+
+// A card's press warms its record at once, also on cards made again.
+TEST(EditableCardGrid, APressWarmsItsCardsRecordAlsoOnCardsMadeAgain)
+{
+    std::vector<int> warmed;
+    {
+        QWidget window;
+        window.resize(1000, 700);
+        auto *column = new QVBoxLayout(&window);
+        DashEditableGridSpec spec = namedItems();
+        spec.onWarm = [&warmed](int index) { warmed.push_back(index); };
+        auto *grid = new DashEditableCardGrid(spec);
+        column->addWidget(grid);
+        grid->setItems(3);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_EQ(grid->cards().size(), 3u);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->cards()[1], &press);
+        EXPECT_EQ(warmed, std::vector<int>{1});
+        grid->setItems(2);
+        QApplication::processEvents();
+        ASSERT_EQ(grid->cards().size(), 2u);
+        QCoreApplication::sendEvent(grid->cards()[0], &press);
+        EXPECT_EQ(warmed, (std::vector<int>{1, 0}));
+    }
+    EXPECT_EQ(warmed.size(), 2u);
 }

@@ -287,6 +287,17 @@ TEST(FormFields, TimezonesAndBilingualLayout)
     QApplication::processEvents();
     EXPECT_TRUE(field->sideBySide());
     EXPECT_EQ(field->arabic()->labelWidget()->text(), "Name (ع)");
+
+    // Told a width of its own, the field goes by itself: a 1280 window's narrow dialog stacks.
+    window.resize(1280, 400);
+    field->setSideBySideFrom(512);
+    for (const auto &[width, side] : {std::pair{511, false}, {512, true}, {464, false}}) {
+        field->resize(width, 200);
+        QApplication::processEvents();
+        EXPECT_EQ(field->sideBySide(), side) << width;
+    }
+    field->setSideBySideFrom(0);
+    EXPECT_TRUE(field->sideBySide());
 }
 
 // The combo editor's picture box, made in a box that joined the page later, kept the words of no

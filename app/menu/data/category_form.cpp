@@ -12,6 +12,7 @@ state::FormField menuNamesField()
 {
     return state::bilingualField(categoryKeys::name, QStringLiteral("common.name"))
         .maxLength(kMenuNameLength)
+        .sideBySideFrom(512)
         // A name of spaces is no name, and an Arabic name alone names nothing.
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
             if (value.toStringList().value(0).trimmed().isEmpty())

@@ -306,7 +306,8 @@ state::FormSpec groupForm()
     const QVariantMap defaults = groupFormValues(GroupDraft{});
     state::FormSpec spec;
     spec.fields = {
-        menuNamesField(),
+        // The group's name row pairs from 448 of its own width.
+        menuNamesField().sideBySideFrom(448),
         state::selectField(
             kEffect, QStringLiteral("menu.groups.editor.effectLabel"),
             {state::fieldOption(QStringLiteral("none"), QStringLiteral("menu.groups.effect.none")),

@@ -6,6 +6,7 @@
 
 #include "api/client/menu_groups.h"
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,12 @@ struct PickRule
     friend bool operator==(const PickRule &a, const PickRule &b)
     {
         return a.kind == b.kind && (a.kind != PickKind::UpTo || a.max == b.max);
+    }
+    // Agrees with ==: the max counts for UpTo only.
+    friend size_t qHash(const PickRule &rule, size_t seed = 0)
+    {
+        return qHashMulti(seed, static_cast<int>(rule.kind),
+                          rule.kind == PickKind::UpTo ? rule.max : 0);
     }
     [[nodiscard]] QString text() const;
 };

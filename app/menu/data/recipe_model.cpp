@@ -16,6 +16,20 @@ bool RecipeDraftRow::sameContent(const RecipeDraftRow &other) const
            && quantity == other.quantity;
 }
 
+QString RecipeRowInit::text() const
+{
+    return QStringLiteral("RecipeRowInit(%1, %2, %3, %4 %5)")
+        .arg(sizeLabel, orgIngredientId.value_or(QStringLiteral("null")), ingredientName,
+             state::jsNumberText(quantityUsed), ingredientUnit);
+}
+
+size_t qHash(const CleanRow &row, size_t seed)
+{
+    return qHashMulti(seed, row.sizeLabel, row.orgIngredientId.value_or(QString()),
+                      row.orgIngredientId.has_value(), row.ingredientName, row.ingredientUnit,
+                      row.quantityUsed);
+}
+
 QString CleanRow::text() const
 {
     return QStringLiteral("CleanRow(%1, %2, %3, %4 %5)")
@@ -29,6 +43,8 @@ QList<CleanRow> cleanRecipeRows(const QList<RecipeDraftRow> &rows)
     for (const RecipeDraftRow &row : rows) {
         if (row.ingredientName.isEmpty())
             continue;
+        // Read by the quantity grammar, not a leading-number parse: "2abc" is no 2 (and is
+        // refused under its field by recipeRowRefusal rather than saved as part of itself).
         const double value = quantityOrNaN(row.quantity);
         if (!std::isfinite(value) || !(value > 0))
             continue;

@@ -27,6 +27,7 @@ struct RecipeRowInit
     QString ingredientUnit;
     double quantityUsed = 0;
     friend bool operator==(const RecipeRowInit &, const RecipeRowInit &) = default;
+    [[nodiscard]] QString text() const; // for test traces
 };
 
 // One editable row of the builder.
@@ -54,6 +55,7 @@ struct CleanRow
     friend bool operator==(const CleanRow &, const CleanRow &) = default;
     [[nodiscard]] QString text() const;
 };
+[[nodiscard]] size_t qHash(const CleanRow &row, size_t seed = 0);
 
 struct RemovedLine
 {

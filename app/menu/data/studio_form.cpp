@@ -141,7 +141,8 @@ state::FormSpec studioForm()
     spec.patch = true;
     spec.fields = {
         // The basics go as one PATCH, whole (below).
-        menuNamesField().notSent(),
+        // The studio's page is as wide as the window: its names pair from the window's 640.
+        menuNamesField().notSent().sideBySideFrom(0),
         state::bilingualField(studioKeys::description, QStringLiteral("common.description"))
             .readWith([](const boost::json::object &record) -> QVariant {
                 const auto *translations = record.if_contains("description_translations");

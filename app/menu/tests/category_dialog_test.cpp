@@ -102,6 +102,20 @@ TEST(CategoryDialog, ANameOfSpacesIsRequiredAndSendsNothing)
     EXPECT_TRUE(h.route);
 }
 
+// The dialog is 512 wide at any window, so its names never have 512 of their own: they stack
+// (the kit's window rule paired them at a 1280 window).
+TEST(CategoryDialog, TheTwoNamesStackInTheNarrowDialogOfAWideWindow)
+{
+    CategoryHarness h;
+    ASSERT_GE(h.window.width(), 1280);
+    h.openDialog(std::nullopt);
+    kit::DashBilingualField *names = h.dialog->names();
+    ASSERT_LT(names->width(), 512);
+    EXPECT_FALSE(names->sideBySide());
+    EXPECT_GT(names->arabic()->mapTo(names, QPoint(0, 0)).y(),
+              names->english()->mapTo(names, QPoint(0, 0)).y());
+}
+
 TEST(CategoryDialog, TheArabicNameChangesBesideTheNameAndThenClears)
 {
     CategoryHarness h;

@@ -1,6 +1,8 @@
 // The items page against the demo service: the tabs with their counts and the catalogue's cards,
 // a duplicate that starts inactive, and a paste with a row whose category matches none.
 #include "kit/image_tile.h"
+#include "menu/data/addon_recipe.h"
+#include "menu/data/studio_queries.h"
 #include "menu/items_page.h"
 #include "menu/tests/menu_fixture.h"
 #include "pages/list_export.h"
@@ -24,6 +26,8 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
+#include "state/catalog/ingredients.h"
+#include "state/catalog/menu_catalog.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
 #include "state/exports/gather.h"
@@ -36,6 +40,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -690,6 +695,101 @@ TEST(MenuItemsPage, TheRecipeFilterNarrowsTheListOnlyWithTheRightToReadRecipes)
                   canRead ? std::optional<bool>(false) : std::optional<bool>());
         EXPECT_EQ(page->recipeFilter()->isVisibleTo(page), canRead);
     }
+}
+
+// Resting on what a press opens starts its reads: a filter's option warms page 1 under it, a
+// page number that page, the create button the new item's dialog, a card and its editor action
+// the item's studio, the add-on's recipe action its lines.
+TEST(MenuItemsPage, IntentsWarmWhatTheirPressOpens)
+{
+    ItemsHarness h;
+    const QString org = *h.scope.orgId;
+    const MenuCatalogQuery shown = h.page->query();
+    const auto warmed = [&](const auto &provider) {
+        settle();
+        return h.container->exists(provider);
+    };
+
+    const auto *categories = h.container->read(menuCategoriesProvider(org)).value();
+    ASSERT_TRUE(categories && !categories->isEmpty());
+    const QString category = categories->front().id;
+    auto *filter = h.window.findChild<kit::DashFilterSelect *>(QStringLiteral("filter-category"));
+    ASSERT_NE(filter, nullptr);
+    filter->select()->trigger()->activate();
+    settle();
+    ASSERT_NE(filter->select()->openList(), nullptr);
+    for (kit::DashPressable *row :
+         filter->select()->openList()->findChildren<kit::DashPressable *>())
+        row->fireIntent();
+    MenuCatalogQuery underCategory = shown;
+    underCategory.categoryId = category;
+    EXPECT_TRUE(warmed(menuCatalogProvider(underCategory)));
+    // Warmed, not chosen.
+    EXPECT_EQ(h.page->query(), shown);
+
+    MenuCatalogQuery missing = shown;
+    missing.hasRecipe = false;
+    EXPECT_FALSE(h.container->exists(menuCatalogProvider(missing)));
+    h.page->warmRecipeFilter(RecipeFilter::Missing);
+    EXPECT_TRUE(warmed(menuCatalogProvider(missing)));
+
+    // Pages are counted from 0 on the pager; one past the last asks for nothing.
+    ASSERT_GE(h.page->query().page, 1);
+    MenuCatalogQuery second = shown;
+    second.page = 2;
+    h.page->warmItemsPage(1);
+    EXPECT_TRUE(warmed(menuCatalogProvider(second)));
+    MenuCatalogQuery beyond = shown;
+    beyond.page = 99;
+    h.page->warmItemsPage(98);
+    EXPECT_FALSE(warmed(menuCatalogProvider(beyond)));
+
+    const GroupsKey groups{false, org};
+    ASSERT_FALSE(h.container->exists(modifierGroupsProvider(groups)));
+    ASSERT_FALSE(h.container->exists(state::inventoryCatalogProvider(org)));
+    h.page->itemsGrid()->addButton()->fireIntent();
+    EXPECT_TRUE(warmed(modifierGroupsProvider(groups)));
+    EXPECT_TRUE(h.container->exists(state::inventoryCatalogProvider(org)));
+
+    // A press on a card warms its item; the card's menu offers the same on its editor action.
+    const std::vector<QWidget *> cards = h.page->itemsGrid()->madeCards();
+    ASSERT_FALSE(cards.empty());
+    const int index = [&] {
+        for (int i = 0; i < h.page->items().size(); ++i)
+            if (h.page->items()[i].kind != QStringLiteral("combo"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(index, 0);
+    ASSERT_LT(std::size_t(index), cards.size());
+    const QString itemId = h.page->items()[index].id;
+    ASSERT_FALSE(h.container->exists(menuStudioProvider(itemId)));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cards[std::size_t(index)], &press);
+    EXPECT_TRUE(warmed(menuStudioProvider(itemId)));
+    EXPECT_TRUE(h.container->exists(state::menuItemProvider(itemId)));
+
+    h.page->setTab(MenuTab::Addons);
+    settle();
+    ASSERT_FALSE(h.page->addons().isEmpty());
+    const QString addonId = h.page->addons().front().id;
+    QWidget *addonCard = h.page->addonsGrid()->madeCards().front();
+    auto *more = addonCard->findChild<kit::DashPressable *>(QStringLiteral("dashEditableCardMenu"));
+    ASSERT_NE(more, nullptr);
+    auto *menu = more->findChild<kit::DashMenu *>();
+    ASSERT_NE(menu, nullptr);
+    more->activate();
+    settle();
+    const auto recipe = std::find_if(menu->items().begin(), menu->items().end(),
+                                     [](const kit::DashMenuItem &item) {
+                                         return item.name == QStringLiteral("menu-addon-recipe");
+                                     });
+    ASSERT_NE(recipe, menu->items().end());
+    ASSERT_TRUE(recipe->onIntent);
+    recipe->onIntent();
+    EXPECT_TRUE(warmed(addonIngredientsProvider(addonId)));
+    menu->controller()->close();
 }
 
 } // namespace

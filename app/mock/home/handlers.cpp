@@ -40,11 +40,15 @@ void seedHomeTables(MockDb &db)
 std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, const QString &branchId)
 {
     if (branchId != kAllBranches) {
-        request.requireBranch(branchId);
         const json::object &row = db.table(QStringLiteral("branches"))
                                       .get(branchId, QStringLiteral("Branch not found"));
         if (!mockUnset(row, "deleted_at"))
             request.notFound(QStringLiteral("Branch not found"));
+        // An owner sees every branch of their own organisation only.
+        if (request.persona() != Persona::Platform && rowText(row, "org_id") != request.orgId())
+            request.fail(
+                MockResponse::forbidden(QStringLiteral("Branch belongs to a different org")));
+        request.requireBranch(branchId);
         return {branchId};
     }
     const QString orgId = request.orgId();

@@ -107,6 +107,12 @@ void sortLedgerRows(std::vector<json::object> &rows)
     });
 }
 
+// The price at which a unit cost meets the target, to the pound above.
+qint64 suggestedAtTarget(qint64 unitCost, double targetPct)
+{
+    return qint64(std::ceil(double(unitCost) / (1.0 - targetPct / 100.0) / 100.0)) * 100;
+}
+
 } // namespace
 
 std::optional<qint64> homeUnitCost(const QString &menuItemId, const QString &sizeKey)
@@ -188,11 +194,11 @@ MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, b
             params["target_pct"] = targetPct;
             flags.push_back(signal("below_target", "pricing", std::move(params)));
         }
-        if (marginPct && q >= popular && *marginPct < 55.0 && cost && q >= 5) {
+        if (marginPct && q >= popular && *marginPct < targetPct - 5.0 && cost && q >= 5) {
             json::object params;
             params["margin_pct"] = roundOne(*marginPct);
             params["target_pct"] = targetPct;
-            params["suggested_price"] = qint64(std::ceil(double(*unit) / 0.4 / 100.0)) * 100;
+            params["suggested_price"] = suggestedAtTarget(*unit, targetPct);
             params["last_worked"] = nullptr;
             flags.push_back(signal("price_candidate", "pricing", std::move(params)));
         }

@@ -11,6 +11,7 @@
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::mock::inventory {
@@ -353,9 +354,9 @@ void registerIngredientsMocks(const MockRoutes &server, MockDb &db)
 {
     MockDb *database = &db;
     server.onOperation("list_catalog", [database](const MockRequest &request) {
+        request.requireCap("inventory.read");
         const QString org = request.param(QStringLiteral("org_id"));
         request.requireSameOrg(org);
-        request.requireCap("inventory.read");
         MockRowQuery query;
         query.filters["org_id"] = jsonString(org);
         query.sort = QStringLiteral("name");
@@ -365,15 +366,24 @@ void registerIngredientsMocks(const MockRoutes &server, MockDb &db)
         return MockResponse::ok(out);
     });
     server.onOperation("list_ingredient_categories", [database](const MockRequest &request) {
+        request.requireCap("inventory.read");
         const QString org = request.param(QStringLiteral("org_id"));
         request.requireSameOrg(org);
-        request.requireCap("inventory.read");
         MockRowQuery query;
         query.filters["org_id"] = jsonString(org);
-        query.sort = QStringLiteral("sort_order");
+        MockRows categories = database->table(kCategoriesTable).query(query);
+        // By sort order, then by name.
+        std::stable_sort(
+            categories.begin(), categories.end(), [](const MockRow &a, const MockRow &b) {
+                const int order
+                    = compareJson(a->if_contains("sort_order"), b->if_contains("sort_order"));
+                if (order != 0)
+                    return order < 0;
+                return compareJson(a->if_contains("name"), b->if_contains("name")) < 0;
+            });
         MockTable &ingredients = database->table(kCatalogTable);
         json::array out;
-        for (const MockRow &row : database->table(kCategoriesTable).query(query)) {
+        for (const MockRow &row : categories) {
             const QString id = textAt(*row, "id");
             std::int64_t count = 0;
             for (const MockRow &ingredient : ingredients.rows())

@@ -49,7 +49,7 @@ constexpr InvSupplier kSuppliers[] = {
 };
 
 // The stock side of a catalogue ingredient (by the menu's key): its supplier, pack, density,
-// description, pars at a branch of scale 1 and daily use.
+// description, pars at a branch of scale 1, daily use and, for one added later, the day it joined.
 struct InvStockSpec
 {
     std::string_view key, supplier, packUnit;
@@ -58,6 +58,7 @@ struct InvStockSpec
     std::string_view description;
     std::optional<double> parMin, parMax;
     double dailyUse;
+    std::string_view createdOn = {};
 };
 
 constexpr std::optional<double> kNone = std::nullopt;
@@ -73,17 +74,20 @@ constexpr InvStockSpec kStockSpecs[] = {
     {"skimmed_milk", "meadow-dairy", "carton", 1000, 1.03, "", 5000, 12000, 2500},
     {"oat_milk", "harbor", "carton", 1000, 1.02, "Barista edition", 4000, 9000, 1800},
     {"almond_milk", "harbor", "carton", 1000, 1.02, "Unsweetened", 2000, 5000, 900},
+    // Discontinued: no branch stocks it, the catalogue keeps its buying facts.
+    {"soy_milk", "harbor", "carton", 1000, 1.02, "Discontinued \u2014 kept for history", kNone,
+     kNone, 0},
     {"whipped_cream", "meadow-dairy", "can", 500, kNone, "", 500, 1500, 250},
     {"heavy_cream", "meadow-dairy", "carton", 1000, 1.01, "35% fat", 1500, 3000, 600},
     {"ice_cream", "meadow-dairy", "tub", 5000, kNone, "", 1500, 5000, 700},
     {"vanilla_syrup", "harbor", "bottle", 750, 1.3, "", 1500, 3000, 450},
     {"caramel_syrup", "harbor", "bottle", 750, 1.3, "", 1500, 3000, 380},
-    {"hazelnut_syrup", "harbor", "bottle", 750, 1.3, "", 750, 1500, 200},
+    {"hazelnut_syrup", "harbor", "bottle", 750, 1.3, "", 750, 1500, 200, "2026-09-25"},
     {"chocolate_sauce", "harbor", "bottle", 1000, kNone, "", 1000, 2000, 300},
     {"sugar", "harbor", "sack", 10000, kNone, "White granulated", 3000, 10000, 1500},
     {"cocoa", "harbor", "bag", 1000, kNone, "", 300, 1000, 150},
     {"matcha", "harbor", "tin", 100, kNone, "Ceremonial grade", 150, 400, 45},
-    {"chai", "harbor", "bag", 500, kNone, "", 200, 500, 80},
+    {"chai", "harbor", "bag", 500, kNone, "", 200, 500, 80, "2026-09-25"},
     {"hibiscus", "cairo-greens", "bag", 1000, kNone, "Cost pending from supplier", 500, 1000, 200},
     {"croissant_dough", "amber-bakery", "box", 48, kNone, "Frozen, bake-off", 30, 96, 22},
     {"blueberry_muffin", "amber-bakery", "box", 12, kNone, "", 12, 36, 10},
@@ -158,12 +162,14 @@ QString personName(std::string_view key)
     return seedPersonName(key);
 }
 
-// The organisation's active catalogue rows in catalogue order, each with the menu key it was
-// made from (its id is mockUuid of "ingredient:" + key).
+// The organisation's catalogue rows in catalogue order, each with the menu key it was made from
+// (its id is mockUuid of "ingredient:" + key) and the instant it joined the catalogue.
 struct CatalogEntry
 {
     QString key;
     MockRow row;
+    qint64 created = 0;
+    bool active = false;
 };
 
 // A value every catalogue row holds, read without changing the row: the menu reads the same rows
@@ -173,7 +179,7 @@ const json::value &catalogValue(const CatalogEntry &entry, std::string_view key)
     return std::as_const(*entry.row).at(key);
 }
 
-std::vector<CatalogEntry> activeCatalog(MockDb &db, const QString &org)
+std::vector<CatalogEntry> catalogOf(MockDb &db, const QString &org)
 {
     MockTable &catalog = db.table(QStringLiteral("org_ingredients"));
     std::vector<CatalogEntry> out;
@@ -183,10 +189,15 @@ std::vector<CatalogEntry> activeCatalog(MockDb &db, const QString &org)
         if (!row || textAt(*row, "org_id") != org)
             continue;
         const json::value *active = row->if_contains("is_active");
-        if (active && active->is_bool() && active->as_bool())
-            out.push_back({key, row});
+        out.push_back({key, row, 0, active && active->is_bool() && active->as_bool()});
     }
     return out;
+}
+
+std::vector<CatalogEntry> activeOnly(std::vector<CatalogEntry> catalog)
+{
+    std::erase_if(catalog, [](const CatalogEntry &entry) { return !entry.active; });
+    return catalog;
 }
 
 void seedSuppliers(MockDb &db, const QString &org)
@@ -207,27 +218,33 @@ void seedSuppliers(MockDb &db, const QString &org)
     }
 }
 
-// The catalogue rows are the menu's: the stock side adds what a buyer keeps of each.
-void addStockFacts(MockDb &db, const std::vector<CatalogEntry> &catalog)
+// The catalogue rows are the menu's: the stock side adds what a buyer keeps of each (nulls where
+// it keeps nothing) and the day an ingredient added later joined.
+void addStockFacts(MockDb &db, std::vector<CatalogEntry> &catalog)
 {
-    for (const CatalogEntry &entry : catalog) {
+    for (CatalogEntry &entry : catalog) {
         const InvStockSpec *spec = stockSpec(entry.key);
         const MockRow &row = entry.row;
-        if (!spec)
-            continue;
-        const InvSupplier *supplier = supplierSpec(spec->supplier);
+        const InvSupplier *supplier = spec ? supplierSpec(spec->supplier) : nullptr;
         (*row)["supplier_id"] = supplier
                                     ? json::value(jsonString(InvIds::supplier(text(supplier->key))))
                                     : json::value(nullptr);
         (*row)["supplier_name"] = supplier ? mockTextOrNull(supplier->name) : json::value(nullptr);
-        (*row)["pack_unit"] = mockTextOrNull(spec->packUnit);
+        (*row)["pack_unit"] = spec ? mockTextOrNull(spec->packUnit) : json::value(nullptr);
         (*row)["pack_size"]
-            = spec->packSize > 0 ? json::value(spec->packSize) : json::value(nullptr);
+            = spec && spec->packSize > 0 ? json::value(spec->packSize) : json::value(nullptr);
         (*row)["density_g_per_ml"]
-            = spec->density ? json::value(*spec->density) : json::value(nullptr);
-        (*row)["description"] = mockTextOrNull(spec->description);
+            = spec && spec->density ? json::value(*spec->density) : json::value(nullptr);
+        (*row)["description"] = spec ? mockTextOrNull(spec->description) : json::value(nullptr);
         if (!row->contains("yield_pct"))
             (*row)["yield_pct"] = nullptr;
+        if (spec && !spec->createdOn.empty()) {
+            const json::string created
+                = jsonString(text(spec->createdOn) + QStringLiteral("T09:00:00.000Z"));
+            (*row)["created_at"] = created;
+            (*row)["updated_at"] = created;
+        }
+        entry.created = parseIsoMillis(textAt(*row, "created_at")).value_or(0);
     }
     db.table(QStringLiteral("org_ingredients")).changed();
 }
@@ -241,9 +258,12 @@ bool excluded(const InvBranch &branch, const QString &key)
     return false;
 }
 
-// Whether the count covers the ingredient.
+// Whether the count covers the ingredient: one that joined the catalogue after the count began
+// is not in it.
 bool covers(const InvCount &count, const CatalogEntry &entry)
 {
+    if (entry.created > parseIsoMillis(count.startedAt).value_or(0))
+        return false;
     if (count.scopeKind == "category")
         return textAt(*entry.row, "category_slug") == text(count.scope.front());
     if (count.scopeKind == "items") {
@@ -280,6 +300,9 @@ std::vector<InvEvent> salesOf(const InvBranch &branch, const CatalogEntry &entry
     MockRandom random(QStringLiteral("inventory-sales:") + text(branch.key) + u':' + entry.key);
     std::vector<InvEvent> out;
     for (int n = 29; n >= 1; --n) {
+        // No sale, and no draw, before the ingredient joined the catalogue.
+        if (kSeedDay - n * kDayMs + 18 * 3600 * 1000LL < entry.created)
+            continue;
         const double used
             = roundToUnit(unit, daily * branch.scale * (0.75 + 0.5 * random.nextDouble()));
         if (used > 0)
@@ -685,8 +708,9 @@ std::function<void()> InventorySeed::addStockFactsTo(MockDb &db)
         && !db.table(QStringLiteral("branch_stock")).isEmpty())
         return {};
     const QString &org = SeedIds::oakrunOrg();
-    std::vector<CatalogEntry> catalog = activeCatalog(db, org);
+    std::vector<CatalogEntry> catalog = catalogOf(db, org);
     addStockFacts(db, catalog);
+    catalog = activeOnly(std::move(catalog));
     return [&db, org, catalog = std::move(catalog)] {
         json::object settings;
         settings["id"] = jsonString(org);

@@ -2,6 +2,9 @@
 // branches (Zamalek, Maadi, New Cairo) over the menu's ingredient catalogue, and the seven stock
 // counts. Deterministic: ids are mockUuid of readable texts, figures come from MockRandom of
 // fixed texts.
+// The catalogue (its categories, keys, names, costs and stamps) is the menu's one list rather
+// than a second inventory list of its own, so a recipe and a stock row name one ingredient; the
+// stock side adds its suppliers, packs, pars and the late joiners' creation day to those rows.
 #pragma once
 
 #include <QString>
@@ -38,7 +41,7 @@ class InventorySeed
 {
 public:
     // Fills the inventory tables from the catalogue the database holds, unless the stock is
-    // there already.
+    // there already (the stock, not the catalogue: the menu's seed loads the catalogue first).
     static void loadInto(MockDb &db);
     // loadInto in two: the catalogue's stock facts, here, then the work that makes the stock, its
     // history and its counts from it (none when the stock is there already), which reads the

@@ -89,11 +89,10 @@ json::array lowStock(MockDb &db, const QStringList &branchIds)
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
-        const QString aBranch = textAt(a, "branch_name");
-        const QString bBranch = textAt(b, "branch_name");
-        if (aBranch != bBranch)
-            return aBranch < bBranch;
-        return textAt(a, "ingredient_name") < textAt(b, "ingredient_name");
+        const int branch = compareJson(a.if_contains("branch_name"), b.if_contains("branch_name"));
+        if (branch != 0)
+            return branch < 0;
+        return compareJson(a.if_contains("ingredient_name"), b.if_contains("ingredient_name")) < 0;
     });
     json::array out;
     for (json::object &row : rows)
@@ -160,7 +159,7 @@ json::object valuation(MockDb &db, const QStringList &branchIds)
         items.push_back(std::move(item));
     }
     std::stable_sort(items.begin(), items.end(), [](const json::object &a, const json::object &b) {
-        return textAt(a, "ingredient_name") < textAt(b, "ingredient_name");
+        return compareJson(a.if_contains("ingredient_name"), b.if_contains("ingredient_name")) < 0;
     });
     json::array list;
     for (json::object &item : items)

@@ -65,7 +65,8 @@ const std::vector<TransferDoc> &transferDocs()
          {{"caramel_syrup", 500}},
          "Zamalek got its own delivery instead",
          "2026-10-02T13:20:00Z"},
-        // Sent this morning, not yet counted in at Heliopolis.
+        // Sent this morning, not yet counted in at Heliopolis: a ninth transfer beyond the
+        // service's seed, so that receiving has a transfer to open in the demo.
         {"t9",
          "dispatched",
          "new-cairo",

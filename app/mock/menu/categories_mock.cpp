@@ -46,6 +46,8 @@ public:
             if (textAt(*item, "category_id") == id)
                 (*item)["category_id"] = nullptr;
         }
+        categories().changed();
+        items().changed();
         return MockResponse::empty();
     }
 
@@ -70,6 +72,7 @@ public:
         if (const json::value *image = body.if_contains("image_url"))
             category["image_url"] = *image;
         category["updated_at"] = now();
+        categories().changed();
         return MockResponse::ok(category);
     }
 
@@ -104,6 +107,7 @@ public:
                 QStringLiteral("ordered_ids must contain exactly the org's live categories"));
         for (qsizetype i = 0; i < ordered.size(); ++i)
             (*categories().find(ordered[i]))["display_order"] = static_cast<std::int64_t>(i);
+        categories().changed();
         return MockResponse::ok(jsonArrayOf(liveCategoriesOf(org)));
     }
 

@@ -232,6 +232,8 @@ public:
             item["base_price"] = *price;
         }
         item["updated_at"] = now();
+        items().changed();
+        sizes().changed();
         return MockResponse::ok(menuItem(item));
     }
 
@@ -242,6 +244,7 @@ public:
         if (item && isLive(*item)) {
             request.requireSameOrg(optTextAt(*item, "org_id"));
             (*item)["deleted_at"] = now();
+            items().changed();
         }
         return MockResponse::empty();
     }
@@ -540,6 +543,8 @@ public:
                     (*job)["url"] = jsonString(url);
                 }
             }
+            m_db.table(QStringLiteral("asset_jobs")).changed();
+            items().changed();
         }
         json::value result = nullptr;
         if (textAt(*job, "status") == QLatin1String("done")) {

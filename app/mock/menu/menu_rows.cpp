@@ -3,6 +3,9 @@
 #include "mock/response.h"
 #include "mock/selling/support.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace velto::mock::menu {
 
 namespace json = boost::json;
@@ -36,8 +39,18 @@ std::optional<qint64> wholeNumber(const json::value *value)
 {
     if (!value || !value->is_number())
         return std::nullopt;
-    if (value->is_double())
-        return static_cast<qint64>(value->get_double());
+    // Saturated: a hostile 1e300 or an unsigned past the signed range has no integer part here.
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    if (value->is_double()) {
+        const double number = value->get_double();
+        if (number >= 9.2e18)
+            return kMax;
+        if (number <= -9.2e18)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(number);
+    }
+    if (value->is_uint64() && value->get_uint64() > static_cast<std::uint64_t>(kMax))
+        return kMax;
     return value->to_number<qint64>();
 }
 

@@ -196,6 +196,7 @@ public:
         if (const MockRow row = overrideRow(body)) {
             for (const auto &entry : patch)
                 (*row)[entry.key()] = entry.value();
+            overrides().changed();
             return MockResponse::ok(overrideOut(*row));
         }
         json::object row;

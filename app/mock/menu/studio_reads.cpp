@@ -71,6 +71,7 @@ MockResponse StudioBackend::putMeal(const MockRequest &request)
     } else {
         (*item)["meal"] = nullptr;
     }
+    items().changed();
     bumpRevision();
     return MockResponse::empty();
 }
@@ -168,8 +169,10 @@ MockResponse StudioBackend::listCombos(const MockRequest &request)
         = std::clamp<qint64>(request.qInt(QStringLiteral("per_page")).value_or(50), 1, 200);
     const qint64 page = std::max<qint64>(request.qInt(QStringLiteral("page")).value_or(1), 1);
     const qint64 total = static_cast<qint64>(rows.size());
+    // A page past the end starts at the end: a huge page number must not overflow the product.
+    const qint64 start = page - 1 > total / perPage ? total : (page - 1) * perPage;
     json::array data;
-    for (qint64 i = (page - 1) * perPage; i < total && i < page * perPage; ++i)
+    for (qint64 i = start; i < total && i < start + perPage; ++i)
         data.push_back(comboSummary(*rows[static_cast<std::size_t>(i)]));
     return MockResponse::ok(json::object{{"data", std::move(data)},
                                          {"page", page},

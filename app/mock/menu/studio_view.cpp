@@ -357,6 +357,8 @@ MockResponse StudioBackend::deleteRecipeLink(const MockRequest &request)
                 && textAt(*line, "source") == QLatin1String("linked"))
                 (*line)["source"] = "own";
         }
+        items().changed();
+        lines().changed();
         bumpRevision();
     }
     return MockResponse::ok(linkInfo(item));

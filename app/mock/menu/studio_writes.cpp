@@ -92,6 +92,8 @@ MockResponse StudioBackend::putSizes(const MockRequest &request)
     }
     if (lowest)
         item["base_price"] = *lowest;
+    sizes.changed();
+    items().changed();
     m_data.rebuildItem(itemId);
     rebuildCopies(itemId);
     bumpRevision();
@@ -207,6 +209,7 @@ MockResponse StudioBackend::putSizeBase(const MockRequest &request)
             request.badRequest(QStringLiteral("Recipe base not found in this organization"));
     }
     (*size)["base_id"] = baseId;
+    m_db.table(QStringLiteral("item_sizes")).changed();
     const int changed = m_data.rebuildItem(textAt(*item, "id"));
     bumpRevision();
     return MockResponse::ok(json::object{{"size_id", valueAt(*size, "id")},
@@ -350,6 +353,7 @@ MockResponse StudioBackend::putItemOptions(const MockRequest &request)
         next.push_back(std::move(option));
     }
     (*group)["options"] = std::move(next);
+    groups().changed();
     bumpRevision();
     json::array out;
     for (const json::value &value : optionsOf(*group)) {

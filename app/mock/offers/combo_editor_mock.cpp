@@ -367,9 +367,11 @@ MockResponse updateCombo(const MockRequest &request)
         (*stored)["id"] = spec["id"];
         (*stored)["slots"] = spec["slots"];
         (*stored)["windows"] = spec["windows"];
+        db.table(kSpecsTable).changed();
     } else {
         db.table(kSpecsTable).insert(spec, false);
     }
+    db.table(kItemsTable).changed();
     return MockResponse::ok(comboJson(db, row));
 }
 

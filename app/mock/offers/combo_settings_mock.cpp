@@ -13,6 +13,7 @@
 #include <boost/json/object.hpp>
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,21 @@ json::object comboSettingsWire(MockDb &db, const QString &org)
             {"branch_overrides", std::move(overrides)}};
 }
 
+// A fraction from 0 to 1 at four decimals, halves away from zero. A plain decimal text is rounded
+// on its digits: through a double, 0.00015 is 1.4999... ten-thousandths and lost its half.
+QString fourDecimals(const QString &text, double rate)
+{
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch digits = plain.match(text);
+    if (!digits.hasMatch() || digits.captured(1).size() > 9)
+        return QString::number(std::round(rate * 10000) / 10000, 'f', 4);
+    const QString fraction = digits.captured(2) + QStringLiteral("00000");
+    qint64 units = digits.captured(1).toLongLong() * 10000 + fraction.left(4).toLongLong();
+    if (fraction.at(4) >= u'5')
+        ++units;
+    return QStringLiteral("%1.%2").arg(units / 10000).arg(units % 10000, 4, 10, QLatin1Char('0'));
+}
+
 // The stored margin: four decimals of a fraction from 0 to 1, none when blank.
 json::value marginOf(const MockRequest &request)
 {
@@ -133,8 +149,7 @@ json::value marginOf(const MockRequest &request)
         request.badRequest(QStringLiteral("min_margin must be a decimal fraction"));
     if (rate < 0 || rate > 1)
         request.badRequest(QStringLiteral("min_margin must be between 0 and 1"));
-    const double rounded = std::round(rate * 10000) / 10000;
-    return jsonString(QString::number(rounded, 'f', 4));
+    return jsonString(fourDecimals(text, rate));
 }
 
 // A channel's value in a body: a boolean, none when absent or null; any other type is refused.

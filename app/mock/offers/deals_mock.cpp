@@ -374,6 +374,7 @@ MockResponse replaceDeal(const MockRequest &request)
     for (const auto &field : storedFields(db, body, deal))
         (*found)[field.key()] = field.value();
     (*found)["updated_at"] = jsonString(db.nowIso());
+    db.table(kDeals).changed();
     return MockResponse::ok(wireOf(*found));
 }
 
@@ -384,6 +385,7 @@ MockResponse deleteDeal(const MockRequest &request)
     const json::string now = jsonString(request.db().nowIso());
     row["deleted_at"] = now;
     row["updated_at"] = now;
+    request.db().table(kDeals).changed();
     return MockResponse::empty();
 }
 
@@ -418,6 +420,7 @@ MockResponse putDealBranch(const MockRequest &request)
         });
     row["branch_overrides"] = std::move(overrides);
     row["updated_at"] = jsonString(request.db().nowIso());
+    request.db().table(kDeals).changed();
     return MockResponse::empty();
 }
 
@@ -428,6 +431,7 @@ MockResponse deleteDealBranch(const MockRequest &request)
     json::object &row = liveDeal(request);
     row["branch_overrides"] = overridesWithout(row, branchId);
     row["updated_at"] = jsonString(request.db().nowIso());
+    request.db().table(kDeals).changed();
     return MockResponse::empty();
 }
 

@@ -195,6 +195,7 @@ MockResponse updateDiscount(const MockRequest &request)
     if (const json::value *active = body.if_contains("is_active"); active && !active->is_null())
         (*row)["is_active"] = *active;
     (*row)["updated_at"] = jsonString(request.db().nowIso());
+    request.db().table(kDiscounts).changed();
     return MockResponse::ok(answerOf(*row));
 }
 

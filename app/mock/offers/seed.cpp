@@ -11,6 +11,7 @@
 #include <boost/json/object.hpp>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -674,6 +675,9 @@ qint64 legacyDiscountValue(double rate)
 {
     const double scaled = rate > 0 && rate <= 1 ? rate * 100 : rate;
     const double magnitude = std::floor(std::fabs(scaled) + 0.5);
+    // A fixed amount is not bounded by the service: one past the integer range saturates.
+    if (!(magnitude < 9.2e18))
+        return scaled < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return static_cast<qint64>(scaled < 0 ? -magnitude : magnitude);
 }
 

@@ -234,6 +234,61 @@ void addCostSpikes(std::vector<json::object> &rows, const std::vector<ReportPric
     }
 }
 
+// A price candidate whose size was acted on more than a day ago is priced by what that change
+// taught: demand falling with the price at an elasticity of -1.2, the margin per day searched
+// from today's price upwards a pound at a time. Only with a window start, whose days it needs.
+void priceFromWorkedChange(std::vector<json::object> &rows,
+                           const std::vector<LedgerSuppression> &suppressions,
+                           std::optional<qint64> from, std::optional<qint64> to, qint64 now)
+{
+    constexpr qint64 kDayMs = 86'400'000;
+    constexpr double kElasticity = -1.2;
+    if (!from)
+        return;
+    const double days
+        = std::max(0.01, std::floor(double(to.value_or(now) - *from) / 1000.0) / 86'400.0);
+    for (json::object &row : rows) {
+        const QString item = selling::textAt(row, "menu_item_id");
+        const QString size = selling::textAt(row, "size_label");
+        const bool worked = std::any_of(
+            suppressions.begin(), suppressions.end(), [&](const LedgerSuppression &s) {
+                return s.menuItemId == item && s.sizeLabel == size && s.action == u"acted"
+                       && now - s.createdAt > kDayMs;
+            });
+        const qint64 quantity = row.at("quantity_sold").as_int64();
+        const qint64 revenue = row.at("revenue").as_int64();
+        if (!worked || quantity <= 0 || revenue <= 0 || !row.at("cost").is_int64())
+            continue;
+        for (json::value &flag : row.at("flags").as_array()) {
+            if (selling::textAt(flag.as_object(), "kind") != u"price_candidate")
+                continue;
+            json::object &params = flag.as_object().at("params").as_object();
+            const double target = params.at("target_pct").to_number<double>();
+            const double price = double(revenue) / double(quantity);
+            const double unit = double(row.at("cost").as_int64()) / double(quantity);
+            const double perDay = double(quantity) / days;
+            const double today = (price - unit) * perDay;
+            const double atTarget = unit / (1.0 - target / 100.0);
+            const double upper = std::min(price * 1.25, std::max(atTarget, price + 100.0));
+            double bestPrice = std::ceil(price / 100.0) * 100.0;
+            double bestMargin = today;
+            for (int step = 1; price + 100.0 * step <= upper + 0.001; ++step) {
+                const double tried = price + 100.0 * step;
+                const double margin
+                    = (tried - unit) * perDay * std::pow(tried / price, kElasticity);
+                if (margin > bestMargin) {
+                    bestMargin = margin;
+                    bestPrice = std::ceil(tried / 100.0) * 100.0;
+                }
+            }
+            params["suggested_price"] = qint64(bestPrice);
+            params["last_worked"] = true;
+            params["elasticity"] = kElasticity;
+            params["expected_margin_per_day_delta"] = qint64(std::round(bestMargin - today));
+        }
+    }
+}
+
 void suppress(std::vector<json::object> &rows, const std::vector<LedgerSuppression> &suppressions)
 {
     for (json::object &row : rows) {
@@ -257,9 +312,10 @@ json::object marginLedgerReport(const QString &branchId, bool current, std::opti
                                 std::optional<qint64> to, const home::SalesSums &sums,
                                 const home::SalesSums &previous, const TargetInForce &target,
                                 const std::vector<LedgerSuppression> &suppressions,
-                                const std::vector<ReportPriceRun> &priceRuns)
+                                const std::vector<ReportPriceRun> &priceRuns, qint64 now)
 {
     home::MarginLedger ledger = home::marginLedger(sums, previous, from.has_value(), target.pct);
+    priceFromWorkedChange(ledger.rows, suppressions, from, to, now);
     addCostSpikes(ledger.rows, priceRuns);
     suppress(ledger.rows, suppressions);
     classifyLedgerRows(ledger.rows);

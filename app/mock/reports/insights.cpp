@@ -214,7 +214,8 @@ DecisionStore::suppressing(const QString &orgId, const std::optional<QString> &b
     std::lock_guard lock(m_lock);
     for (const Decision &row : m_rows) {
         if (row.orgId == orgId && (!row.branchId || row.branchId == branchId))
-            out.push_back({row.menuItemId, row.sizeLabel, row.signalKind});
+            out.push_back(
+                {row.menuItemId, row.sizeLabel, row.signalKind, row.action, row.createdAt});
     }
     return out;
 }

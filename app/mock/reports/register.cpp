@@ -165,7 +165,8 @@ void registerFinancialMocks(MockServer &server,
             marginLedgerReport(branchId, current, from, to, rollup->sumsIn(branches, from, to),
                                previous, targets->inForce(request.orgId(), branchId), suppressions,
                                reportPriceRuns(db, home::reportBranches(request, db, kAllBranches),
-                                               std::nullopt, std::nullopt)));
+                                               std::nullopt, std::nullopt),
+                               request.nowMs()));
     });
     server.onOperation("get_margin_targets", [targets](const MockRequest &request) {
         request.requireCap("orders.read");

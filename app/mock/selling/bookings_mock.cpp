@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -32,31 +33,33 @@ public:
         request.requireCap("bookings.read");
         const QString branch = branchQuery(request);
         request.requireBranch(branch);
-        return MockResponse::ok(m_rules.settings(branch).toJson());
+        return MockResponse::ok(settingsWire(branch));
     }
 
+    // The defaults with the keys of the body laid over them: a key the body leaves out takes its
+    // default, not the value stored before.
     MockResponse putSettings(const MockRequest &request) const
     {
         request.requireCap("bookings.edit");
-        const api::BookingSettings body = request.bodyAs(
-            [](const json::object &o) { return api::BookingSettings::fromJson(o); });
-        request.requireBranch(body.branchId);
-        validateSettings(request, body);
-        json::object stored = body.toJson();
-        for (auto it = stored.begin(); it != stored.end();) {
-            if (it->value().is_null())
-                it = stored.erase(it);
-            else
-                ++it;
-        }
-        if (const MockRow row = bookingSettingsRow(*m_db, body.branchId)) {
+        const json::object &body = request.json();
+        const json::value *branch = body.if_contains("branch_id");
+        if (!branch || !branch->is_string())
+            request.badRequest(QStringLiteral("Json deserialize error: missing field `branch_id`"));
+        const QString branchId = mockText(branch->get_string());
+        request.requireBranch(branchId);
+        json::object stored = defaultSettings(branchId);
+        for (const auto &entry : body)
+            stored[entry.key()] = entry.value();
+        validateSettings(request, stored, body);
+        if (const MockRow row = bookingSettingsRow(*m_db, branchId)) {
             row->clear();
             for (const auto &entry : stored)
                 row->insert_or_assign(entry.key(), entry.value());
+            m_db->table(QStringLiteral("booking_settings")).changed();
         } else {
             m_db->table(QStringLiteral("booking_settings")).put(stored);
         }
-        return MockResponse::ok(m_rules.settings(body.branchId).toJson());
+        return MockResponse::ok(settingsWire(branchId));
     }
 
     MockResponse availability(const MockRequest &request) const
@@ -534,29 +537,77 @@ private:
         return covers;
     }
 
-    static void validateSettings(const MockRequest &request, const api::BookingSettings &s)
+    json::object settingsWire(const QString &branch) const
+    {
+        if (const MockRow row = bookingSettingsRow(*m_db, branch))
+            return *row;
+        return defaultSettings(branch);
+    }
+
+    // The defaults as the service writes them, the cover limit present as null.
+    static json::object defaultSettings(const QString &branch)
+    {
+        json::object out = mockDefaultBookingSettings(branch).toJson();
+        if (!out.contains("max_covers_per_slot"))
+            out["max_covers_per_slot"] = nullptr;
+        return out;
+    }
+
+    // The rules over the body's own values (a limit it leaves out counts as 0, so a missing slot
+    // length is refused), then the merged row is read as the service reads it, so that a value
+    // of the wrong type is refused rather than stored. Whole minutes and counts are kept: a
+    // fraction is cut, as the rules read it.
+    static void validateSettings(const MockRequest &request, json::object &stored,
+                                 const json::object &body)
     {
         auto refuse = [&](const QString &text) { request.badRequest(text); };
-        if (s.slotMinutes != 15 && s.slotMinutes != 30 && s.slotMinutes != 60)
+        const auto whole = [&](std::string_view key) -> std::optional<qint64> {
+            const json::value *value = body.if_contains(key);
+            if (!value || value->is_null())
+                return std::nullopt;
+            if (!value->is_number())
+                refuse(QStringLiteral("Json deserialize error: %1: expected a number")
+                           .arg(QLatin1String(key.data(), qsizetype(key.size()))));
+            const qint64 cut = qint64(std::trunc(value->to_number<double>()));
+            stored[key] = cut;
+            return cut;
+        };
+        const qint64 slot = whole("slot_minutes").value_or(0);
+        const qint64 duration = whole("default_duration_minutes").value_or(0);
+        const qint64 minParty = whole("min_party").value_or(0);
+        const qint64 maxParty = whole("max_party").value_or(0);
+        const qint64 lead = whole("lead_time_minutes").value_or(0);
+        const qint64 horizon = whole("horizon_days").value_or(0);
+        const qint64 hold = whole("hold_minutes").value_or(0);
+        const std::optional<qint64> noShow = whole("auto_no_show_minutes");
+        const std::optional<qint64> reminder = whole("reminder_lead_minutes");
+        const std::optional<qint64> covers = whole("max_covers_per_slot");
+        if (slot != 15 && slot != 30 && slot != 60)
             refuse(QStringLiteral("slot_minutes must be 15, 30 or 60"));
-        if (s.defaultDurationMinutes < 15 || s.defaultDurationMinutes > 600)
+        if (duration < 15 || duration > 600)
             refuse(QStringLiteral("default_duration_minutes must be between 15 and 600"));
-        if (s.minParty < 1 || s.maxParty < s.minParty)
+        if (minParty < 1 || maxParty < minParty)
             refuse(QStringLiteral("party limits must satisfy 1 <= min_party <= max_party"));
-        if (s.leadTimeMinutes < 0)
+        if (lead < 0)
             refuse(QStringLiteral("lead_time_minutes must be >= 0"));
-        if (s.horizonDays < 1 || s.horizonDays > 365)
+        if (horizon < 1 || horizon > 365)
             refuse(QStringLiteral("horizon_days must be between 1 and 365"));
-        if (s.holdMinutes < 0 || s.holdMinutes > 180)
+        if (hold < 0 || hold > 180)
             refuse(QStringLiteral("hold_minutes must be between 0 and 180"));
-        if (s.autoNoShowMinutes && (*s.autoNoShowMinutes < 5 || *s.autoNoShowMinutes > 240))
+        if (noShow && (*noShow < 5 || *noShow > 240))
             refuse(QStringLiteral("auto_no_show_minutes must be between 5 and 240"));
-        if (s.reminderLeadMinutes && (*s.reminderLeadMinutes < 15 || *s.reminderLeadMinutes > 2880))
+        if (reminder && (*reminder < 15 || *reminder > 2880))
             refuse(QStringLiteral("reminder_lead_minutes must be between 15 and 2880"));
-        if (s.maxCoversPerSlot && *s.maxCoversPerSlot <= 0)
+        if (covers && *covers <= 0)
             refuse(QStringLiteral("max_covers_per_slot must be > 0"));
+        api::BookingSettings read;
+        try {
+            read = api::BookingSettings::fromJson(stored);
+        } catch (const api::ApiException &e) {
+            refuse(QStringLiteral("Json deserialize error: ") + e.message());
+        }
         std::set<qint64> seen;
-        for (const api::HoursEntry &hours : s.hours) {
+        for (const api::HoursEntry &hours : read.hours) {
             if (hours.dow < 0 || hours.dow > 6)
                 refuse(QStringLiteral("hours.dow must be 0..6"));
             if (!seen.insert(hours.dow).second)
@@ -566,7 +617,7 @@ private:
         }
         static const QRegularExpression datePattern(
             QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
-        for (const QString &date : s.blackoutDates) {
+        for (const QString &date : read.blackoutDates) {
             const QRegularExpressionMatch match = datePattern.match(date);
             const bool valid = match.hasMatch() && match.captured(2).toInt() >= 1
                                && match.captured(2).toInt() <= 12 && match.captured(3).toInt() >= 1

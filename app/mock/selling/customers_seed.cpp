@@ -131,6 +131,9 @@ std::vector<json::object> customersMemberRows(MockDb &db)
     return rows;
 }
 
+// The one ledger seed of the demo: the settings side's own rule (rewards cycling through four
+// drinks, orders strictly after enrolment) only runs where no area made the table first, and the
+// customers seed always does.
 std::vector<json::object> customersLedgerRows(MockDb &db)
 {
     std::map<QString, qint64> enrolled;

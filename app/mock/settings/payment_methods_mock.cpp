@@ -224,6 +224,8 @@ public:
 private:
     MockTable &methods() { return m_db.table(QString::fromLatin1(kPaymentMethodsTable)); }
 
+    // The devices are the administration's, seeded with the same devices and ids; it answers
+    // GET /users and GET /devices in every assembly, so no copy of its own and no fallback lists.
     MockRows deviceRows()
     {
         return m_db.hasTable(QStringLiteral("devices"))

@@ -90,8 +90,14 @@ QString rosterWeekStart(const QString &date)
 QStringList TeamRoster::dates(const QString &from, const QString &to)
 {
     QStringList out;
-    for (QString day = from; day <= to; day = teamAddDays(day, 1))
+    for (QString day = from; day <= to;) {
         out.append(day);
+        // Past the year 9999 the text order no longer follows the calendar: stop there.
+        const QString next = teamAddDays(day, 1);
+        if (next <= day)
+            break;
+        day = next;
+    }
     return out;
 }
 

@@ -37,6 +37,8 @@ const std::vector<RuleField> &ruleFields()
         {"working_days_per_month", true, 30.0},
         {"require_geofence", true, true},
         {"excused_time_paid_default", true, true},
+        // The 1st, not the 26th: payroll without a rules row starts its periods on the 1st, and
+        // unsaved rules saved unchanged must not make a period overlapping a seeded one.
         {"period_start_day", false, 1},
         {"overtime_mode", true, "off"},
         {"overtime_day_multiplier", true, 1.35},

@@ -113,6 +113,8 @@ MockResponse fairnessAnswer(const MockRequest &request, const TeamRoster &roster
     if (!month || !firstOfMonth.match(*month).hasMatch())
         request.badRequest(
             QStringLiteral("Query deserialize error: month is the first of a month"));
+    // A month of the right form but no calendar's (2026-13-01) has no last day to count to: it
+    // is refused in the same words rather than answered over no dates.
     const QDate first = QDate::fromString(*month, Qt::ISODate);
     if (!first.isValid())
         request.badRequest(

@@ -94,21 +94,31 @@ json::array blocksAtBranch(const json::array &blocks, const QString &branchId)
     return out;
 }
 
-MockResponse scheduleWeek(const MockRequest &request, const TeamRoster &roster)
+// The week view's dates: forwards, and at most 62 days apart.
+std::pair<QString, QString> rosterRange(const MockRequest &request)
 {
-    MockDb &db = request.db();
-    const QString branchId
-        = scheduleBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
     const QString from = scheduleDate(request, request.q(QStringLiteral("from")));
     const QString to = scheduleDate(request, request.q(QStringLiteral("to")));
     if (to < from)
         request.fail(MockResponse::error(400, QStringLiteral("`to` is before `from`"),
                                          QStringLiteral("RANGE_BACKWARDS")));
-    if (TeamRoster::dates(from, to).size() > 63)
+    // Counted, not walked: a range of centuries is refused before any day of it is listed.
+    if (teamDaysBetween(from, to) > 62)
         request.fail(
             MockResponse::error(400, QStringLiteral("Range too wide — at most 62 days per request"),
                                 QStringLiteral("RANGE_TOO_WIDE"), std::nullopt, std::nullopt,
                                 json::object{{"max_days", 62}}));
+    return {from, to};
+}
+
+MockResponse scheduleWeek(const MockRequest &request, const TeamRoster &roster)
+{
+    MockDb &db = request.db();
+    const QString branchId
+        = scheduleBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
+    const std::pair<QString, QString> range = rosterRange(request);
+    const QString &from = range.first;
+    const QString &to = range.second;
     const QString orgId = request.orgId();
     const auto staff = staffAt(db, branchId);
     json::array shifts;
@@ -260,9 +270,9 @@ MockResponse publishSchedule(const MockRequest &request)
     return MockResponse::empty();
 }
 
-// Whether a work shift can be rostered on a date at a branch.
+// Whether a work shift can be rostered on a date, at the branch when the request names one.
 void checkBlock(const MockRequest &request, const json::object &shift, const QString &date,
-                const QString &branchId)
+                const std::optional<QString> &branchId)
 {
     const QString name = teamText(shift, "name");
     const json::value *active = shift.if_contains("is_active");
@@ -270,7 +280,7 @@ void checkBlock(const MockRequest &request, const json::object &shift, const QSt
         request.fail(MockResponse::error(400, name + QStringLiteral(" is switched off."),
                                          QStringLiteral("SHIFT_INACTIVE")));
     const json::value *branch = shift.if_contains("branch_id");
-    if (branch && branch->is_string() && teamText(shift, "branch_id") != branchId)
+    if (branchId && branch && branch->is_string() && teamText(shift, "branch_id") != *branchId)
         request.fail(MockResponse::error(400, name + QStringLiteral(" is another branch's shift."),
                                          QStringLiteral("SHIFT_OTHER_BRANCH")));
     const json::value *days = shift.if_contains("valid_days");
@@ -335,6 +345,7 @@ MockResponse cancelOpenShift(const MockRequest &request)
                                 QStringLiteral("OPEN_SHIFT_CLOSED"), std::nullopt, std::nullopt,
                                 json::object{{"status", jsonString(status)}}));
     (*row)["status"] = "cancelled";
+    request.db().table(QStringLiteral("open_shifts")).changed();
     return MockResponse::empty();
 }
 
@@ -437,7 +448,7 @@ MockResponse putDay(const MockRequest &request, const TeamRoster &roster)
                 request.badRequest(QStringLiteral("Json deserialize error: a shift is an object"));
             const json::object &item = entry.get_object();
             const json::object &shift = scheduleBlock(request, item.if_contains("work_shift_id"));
-            checkBlock(request, shift, date, branchId.value_or(QString()));
+            checkBlock(request, shift, date, branchId);
             const auto [start, end] = requestedTimes(request, item.if_contains("start_time"),
                                                      item.if_contains("end_time"));
             const json::value *shiftBranch = shift.if_contains("branch_id");
@@ -574,6 +585,7 @@ MockResponse decideHoliday(const MockRequest &request)
     (*row)["decision"] = jsonString(*decision);
     (*row)["decided_by"] = jsonString(personaUserId(request.persona()));
     (*row)["decided_at"] = jsonString(isoMillis(request.nowMs()));
+    request.db().table(QStringLiteral("public_holidays")).changed();
     json::object holiday;
     for (const char *key :
          {"on_date", "name_en", "name_ar", "decision", "decided_by", "decided_at"})
@@ -616,6 +628,7 @@ MockResponse putPreferences(const MockRequest &request)
     employee["cant_work_days"] = stored;
     employee["prefs_set_by"] = "manager";
     employee["updated_at"] = jsonString(now);
+    request.db().table(QStringLiteral("employees")).changed();
     request.db()
         .table(QStringLiteral("preference_log"))
         .insert(json::object{{"employee_id", employee.at("id")},

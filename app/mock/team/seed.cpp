@@ -148,6 +148,11 @@ QString teamAddDays(const QString &date, int days)
     return dateOfDays(daysOf(date) + days);
 }
 
+qint64 teamDaysBetween(const QString &from, const QString &to)
+{
+    return daysOf(to) - daysOf(from);
+}
+
 int teamDow(const QString &date)
 {
     return isoWeekdayOfDays(daysOf(date)) % 7;

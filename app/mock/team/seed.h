@@ -40,6 +40,8 @@ namespace TeamSeedIds {
 [[nodiscard]] QString teamShiftName(QStringView shift);
 // Calendar arithmetic on "YYYY-MM-DD" texts, over UTC midnights.
 [[nodiscard]] QString teamAddDays(const QString &date, int days);
+// How many days lie from from to to (negative when to comes first).
+[[nodiscard]] qint64 teamDaysBetween(const QString &from, const QString &to);
 // 0 = Sunday … 6 = Saturday.
 [[nodiscard]] int teamDow(const QString &date);
 // The instant Cairo's clock shows time ("HH:MM") on date.

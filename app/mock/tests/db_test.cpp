@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <boost/json/serialize.hpp>
 
 #include <atomic>
@@ -35,6 +37,30 @@ MockRows rowsOf(std::initializer_list<json::object> objects)
     for (const json::object &o : objects)
         rows.push_back(std::make_shared<json::object>(o));
     return rows;
+}
+
+TEST(MockArithmeticTest, AmountsHoldToTheRangeInsteadOfWrapping)
+{
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        qint64 (*op)(qint64, qint64);
+        qint64 a, b, expected;
+    } rows[] = {
+        {mockSum, 2, 3, 5},
+        {mockSum, top, 1, top},
+        {mockSum, bottom, -1, bottom},
+        {mockDifference, 2, 3, -1},
+        {mockDifference, bottom, 1, bottom},
+        {mockDifference, top, -1, top},
+        {mockProduct, 6, -7, -42},
+        {mockProduct, top / 2, 3, top},
+        {mockProduct, top / 2, -3, bottom},
+        {mockProduct, bottom, -1, top},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(row.op(row.a, row.b), row.expected) << row.a << ", " << row.b;
 }
 
 TEST(MockTableTest, IdsTimestampsAndStoring)

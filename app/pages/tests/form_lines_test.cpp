@@ -830,5 +830,49 @@ TEST(FormLines, ATextEntryKeepsItsDeclaredDirectionAndPlaceholder)
     EXPECT_EQ(input(linkKeys::title)->layoutDirection(), Qt::RightToLeft);
 }
 
+// An entry's unit follows its line: set by another value of the line, gone with it.
+TEST(FormLines, AnEntrysUnitFollowsItsLine)
+{
+    auto link = std::make_shared<state::FormSpec>();
+    link->fields = {
+        state::textField(linkKeys::url, QStringLiteral("common.name")),
+        state::textField(linkKeys::title, QStringLiteral("common.type")),
+    };
+    state::FormSpec form;
+    form.fields = {state::subFormsField(linkKeys::links, QStringLiteral("common.details"), link)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("links"));
+    window.setCentralWidget(view);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.suffix = [](const FormLine &line, const QString &key) {
+        return key == linkKeys::url.name() ? line.value(linkKeys::title) : QString();
+    };
+    auto *lines = new FormLines(*view, linkKeys::links, english(), std::move(spec));
+    window.show();
+    lines->addLine();
+    settle();
+    const auto unit = [lines](const state::FormKey<QString> &key) -> QString {
+        auto *field = dynamic_cast<kit::DashTextField *>(lines->field(0, key));
+        const QLabel *label = field ? field->input()->suffixLabel() : nullptr;
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    EXPECT_EQ(unit(linkKeys::url), QString());
+    const auto setTitle = [&draft](const QString &title) {
+        QVariantList all = draft.value(linkKeys::links);
+        QVariantMap line = all.at(0).toMap();
+        line.insert(linkKeys::title.name(), title);
+        all[0] = line;
+        (void)draft.setValue(linkKeys::links, all);
+        settle();
+    };
+    setTitle(QStringLiteral("kg"));
+    EXPECT_EQ(unit(linkKeys::url), QStringLiteral("kg"));
+    EXPECT_EQ(unit(linkKeys::title), QString());
+    setTitle(QString());
+    EXPECT_EQ(unit(linkKeys::url), QString());
+}
+
 } // namespace form_lines_tests
 } // namespace velto::pages

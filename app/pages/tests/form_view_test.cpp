@@ -641,6 +641,39 @@ TEST(FormView, ACardsBlockHoldsItsFieldsAndHidesWithThem)
     EXPECT_TRUE(block->isVisibleTo(made));
 }
 
+// The form's own block: its fields in a bordered box of the form's column, in no card, placed
+// where its first field stands and gone while none of them shows.
+TEST(FormView, AFormsOwnBlockStandsInItsColumnAndHidesWithItsFields)
+{
+    state::FormSpec spec = tableForm();
+    spec.fields.push_back(state::textField(QStringLiteral("first"), QStringLiteral("common.all")));
+    spec.fields.push_back(
+        state::textField(QStringLiteral("second"), QStringLiteral("common.none")));
+    spec.blocks
+        = {{QStringLiteral("f-block"), {QStringLiteral("first"), QStringLiteral("second")}}};
+    Harness h(std::move(spec));
+    h.draft.load(record());
+    settle();
+
+    auto *block = h.view->findChild<QWidget *>(QStringLiteral("f-block"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->parentWidget(), h.view);
+    QWidget *first = h.view->fieldWidget(QStringLiteral("first"));
+    QWidget *active = h.view->fieldWidget(QStringLiteral("active"));
+    EXPECT_TRUE(block->isAncestorOf(first)
+                && block->isAncestorOf(h.view->fieldWidget(QStringLiteral("second"))));
+    EXPECT_FALSE(block->isAncestorOf(active));
+    // After the fields declared before it, inset from its border.
+    EXPECT_GT(block->mapTo(h.view, QPoint()).y(), active->mapTo(h.view, QPoint()).y());
+    EXPECT_GT(first->mapTo(block, QPoint()).x(), 0);
+
+    h.view->setFieldVisible(QStringLiteral("first"), false);
+    h.view->setFieldVisible(QStringLiteral("second"), false);
+    EXPECT_FALSE(block->isVisibleTo(h.view));
+    h.view->setFieldVisible(QStringLiteral("first"), true);
+    EXPECT_TRUE(block->isVisibleTo(h.view));
+}
+
 // A pair stands side by side by the form's width or, declared so, by its window's (a dialog is
 // narrower than its window); either way the row is as high as its fields, even when the form has
 // height to spare: top-aligned fields let the row take it, opening a gap under the pair.
@@ -702,6 +735,35 @@ TEST(FormView, APanelledFieldPairedTakesItsPanelAlong)
     // The panel holds its switch and stands beside the price, not alone under the pair.
     EXPECT_TRUE(panel->isAncestorOf(active));
     EXPECT_EQ(panel->mapTo(h.view, QPoint()).y(), price->mapTo(h.view, QPoint()).y());
+}
+
+// A field hidden on a panel or card of its own hides that too: an empty tinted box stayed behind.
+TEST(FormView, AHiddenFieldTakesItsPanelOrCardAlong)
+{
+    for (const bool panelled : {true, false}) {
+        SCOPED_TRACE(panelled ? "panel" : "card");
+        state::FormSpec spec = tableForm();
+        for (auto &field : spec.fields) {
+            if (field.key == QStringLiteral("active")) {
+                if (panelled)
+                    field.onPanel();
+                else
+                    field.inCard();
+            }
+        }
+        Harness h(std::move(spec));
+        QWidget *active = h.view->fieldWidget(QStringLiteral("active"));
+        ASSERT_TRUE(active);
+        QWidget *around = active->parentWidget();
+        ASSERT_TRUE(around && around != h.view);
+        h.view->setFieldVisible(QStringLiteral("active"), false);
+        settle();
+        EXPECT_TRUE(around->isHidden());
+        h.view->setFieldVisible(QStringLiteral("active"), true);
+        settle();
+        EXPECT_FALSE(around->isHidden());
+        EXPECT_TRUE(active->isVisible());
+    }
 }
 
 TEST(FormView, LeavingADirtyDialogAsksFirst)

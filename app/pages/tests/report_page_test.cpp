@@ -100,6 +100,12 @@ struct ReportHarness : testing::AreaFixture
     QMainWindow window;
     ReportPage *page = nullptr;
     std::vector<QString> warmed;
+    // A tab's read: computing it says which tab read ahead.
+    platform::Family<platform::FutureProvider<int>, QString> tabRead{
+        "tabRead", [this](platform::Ref, QString id) -> QCoro::Task<int> {
+            warmed.push_back(id);
+            co_return 0;
+        }};
     std::vector<std::pair<QString, bool>> exported;
     std::function<void()> pendingDone;
 
@@ -117,7 +123,7 @@ struct ReportHarness : testing::AreaFixture
     ReportTab tab(const state::DashTabId &id, bool exports)
     {
         ReportTab entry{.view = [id] { return new QLabel(id.name()); },
-                        .warm = [this, id] { warmed.push_back(id.name()); }};
+                        .reads = [this, id] { return std::vector<ShownRead>{tabRead(id.name())}; }};
         if (exports) {
             entry.exportNow = [id] {
                 return std::optional(ReportExport{QStringLiteral("fin-export-") + id.name(), true,
@@ -168,6 +174,7 @@ TEST(ReportPageTest, ARememberedTabComesBackAndAnUnopenedReportSaysSo)
     EXPECT_EQ(h.page->tabs()->buttons().size(), 3u);
     EXPECT_EQ(h.page->tabView()->objectName(), QStringLiteral("fin-tab-profitability"));
     h.page->warmTab(Tabs::channel);
+    settle();
     EXPECT_EQ(h.warmed, std::vector<QString>{"channel"});
     h.page->selectTab(Tabs::channel);
     settle();
@@ -229,6 +236,7 @@ TEST(ReportPageTest, EachEntryAnswersForItsOwnTab)
     EXPECT_EQ(h.page->tabView()->objectName(), QStringLiteral("fin-tab-revenue"));
     h.page->warmTab(Tabs::channel);
     h.page->runExport(false);
+    settle();
     EXPECT_EQ(h.warmed, std::vector<QString>{"channel"});
     EXPECT_EQ(h.exported, (std::vector<std::pair<QString, bool>>{{"revenue", false}}));
     // A tab the user may not open is not shown when chosen; the page stays on its tab.

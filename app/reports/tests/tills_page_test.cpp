@@ -16,6 +16,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/saved_note.h"
 #include "kit/table.h"
 #include "state/exports/gather.h"
 #include "state/format/dash_format.h"
@@ -430,6 +431,58 @@ TEST(TillsReportPage, TheExportWritesEverySessionOfTheAnswerAndNothingWhenEmpty)
                     .match(h.files->saved.front().suggestedName)
                     .hasMatch())
         << h.files->saved.front().suggestedName.toStdString();
+}
+
+// A report's figures kept from an earlier answer once read again in vain were shown unmarked,
+// while home and the lists marked theirs: the report host marks every tab of the read, with its
+// time and Retry, in either language; the next answer takes the mark away.
+TEST(TillsReportPage, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        TillsHarness h;
+        h.open(QString::fromLatin1(language));
+        const auto line = [&h] { return h.find<QWidget>(QStringLiteral("read-mark-line")); };
+        const auto marked = [&h]() { return h.window.findChild<kit::DashSavedNote *>(); };
+        ASSERT_NE(h.table(), nullptr);
+        ASSERT_EQ(h.table()->processed().size(), 5u);
+        EXPECT_EQ(marked(), nullptr);
+        ASSERT_NE(line(), nullptr);
+        EXPECT_FALSE(line()->isVisibleTo(h.page));
+
+        const QString route = QStringLiteral("GET /reports/branches/b1/tills");
+        const auto answered = h.routes[route];
+        h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        const state::Scope scope = h.container->read(state::currentScopeProvider);
+        h.container->invalidate(tillSessionsProvider(finSalesRange(scope)));
+        for (int i = 0; i < 40 && !marked(); ++i)
+            settle();
+        ASSERT_NE(marked(), nullptr);
+        EXPECT_TRUE(line()->isVisibleTo(h.page));
+        // The figures stay, under the mark.
+        EXPECT_EQ(h.table()->processed().size(), 5u);
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        const QString lead = words.left(words.indexOf(QStringLiteral("{{")));
+        EXPECT_FALSE(lead.isEmpty());
+        EXPECT_TRUE(marked()->text().startsWith(lead)) << marked()->text().toStdString();
+        // Another tab of the same read is marked too.
+        h.page->selectTab(TillsTabs::timing);
+        settle();
+        ASSERT_NE(marked(), nullptr);
+        EXPECT_TRUE(marked()->text().startsWith(lead));
+        ASSERT_NE(marked()->retryButton(), nullptr);
+
+        h.routes[route] = answered;
+        const std::size_t before = h.sent(QStringLiteral("GET"), route.mid(4)).size();
+        marked()->retryButton()->activate();
+        for (int i = 0; i < 40 && marked(); ++i)
+            settle();
+        EXPECT_EQ(marked(), nullptr);
+        EXPECT_GT(h.sent(QStringLiteral("GET"), route.mid(4)).size(), before);
+    }
 }
 
 TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)

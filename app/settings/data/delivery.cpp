@@ -146,7 +146,19 @@ state::FormSpec deliveryForm()
     for (const DeliveryChannel &channel : kDeliveryChannels) {
         spec.fields.push_back(
             state::switchField(wireOf(channel, "_enabled"), QString::fromLatin1(channel.labelKey))
-                .hint(QString::fromLatin1(channel.hintKey)));
+                .hint(QString::fromLatin1(channel.hintKey))
+                .withIcon(QString::fromLatin1(channel.icon)));
+        // Each channel stands in a card of its own: its switch, and what it turns on (inset as
+        // every declared card is, rather than 20 or 16 of its own).
+        state::FieldCard card;
+        card.name = QStringLiteral("dlv-card-") + QString::fromLatin1(channel.key);
+        card.keys
+            = {wireOf(channel, "_enabled"), wireOf(channel, "_open_time"),
+               wireOf(channel, "_close_time"), channel.feeKey ? wireOf(channel, "_fee") : kDistance,
+               wireOf(channel, "_discount_id")};
+        if (QLatin1String(channel.wire) == QLatin1String("in_mall"))
+            card.keys << deliveryKeys::in_mall_require_location.name();
+        spec.cards.push_back(std::move(card));
         const QString open = wireOf(channel, "_open_time");
         const QString close = wireOf(channel, "_close_time");
         spec.fields.push_back(state::timeField(open, QStringLiteral("settings.delivery.openTime"))
@@ -189,15 +201,19 @@ state::FormSpec deliveryForm()
             spec.fields.push_back(
                 state::switchField(deliveryKeys::in_mall_require_location,
                                    QStringLiteral("settings.delivery.inMallRequireLocation"))
-                    .hint(QStringLiteral("settings.delivery.inMallRequireLocationHint")));
+                    .hint(QStringLiteral("settings.delivery.inMallRequireLocationHint"))
+                    .withIcon(QStringLiteral("map-pin"))
+                    .onPanel());
     }
     spec.fields.push_back(state::switchField(deliveryKeys::otp_required,
                                              QStringLiteral("settings.delivery.otpRequired"))
                               .hint(QStringLiteral("settings.delivery.otpRequiredHint"))
+                              .withIcon(QStringLiteral("shield-check"))
                               .inCard());
     spec.fields.push_back(state::numberField(deliveryKeys::prep_time_minutes,
                                              QStringLiteral("settings.delivery.prepTime"))
                               .hint(QStringLiteral("settings.delivery.prepTimeHint"))
+                              .shortInput(160)
                               .check(notBelowZero("settings.delivery.errPrepNonNeg"))
                               .writeWith([](json::object &body, const QVariant &value) {
                                   body["prep_time_minutes"]

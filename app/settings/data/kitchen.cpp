@@ -261,6 +261,14 @@ state::FormSpec stationForm()
             .startingAt(true),
     };
     spec.sideBySide = {{{QStringLiteral("printer_ip"), QStringLiteral("printer_port")}, 300}};
+    // The printer's brand, address and port stand together in a box of their own.
+    state::FieldCard printer;
+    printer.name = QStringLiteral("station-printer");
+    printer.keys = {kitchenKeys::printer_brand.name(), kitchenKeys::printer_ip.name(),
+                    kitchenKeys::printer_port.name()};
+    printer.titleKey = QStringLiteral("settings.kitchen.printerConfig");
+    printer.icon = QStringLiteral("printer");
+    spec.cards = {std::move(printer)};
     // The printer goes whole: without a brand its address and port are cleared too, whatever
     // the hidden fields still hold.
     spec.finishBody = [](json::object &body, const state::FormDraft &draft) {

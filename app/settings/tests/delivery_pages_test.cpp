@@ -7,6 +7,9 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "kit/buttons.h"
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -131,6 +135,26 @@ TEST(DeliverySettingsPageTest, OpenChannelsShowTheirFieldsAndTheBodyGoesWhole)
         EXPECT_TRUE(shownField(form, "pickup_fee"));
         EXPECT_FALSE(shownField(form, "umbrella_fee"));
         EXPECT_FALSE(shownField(form, "in_mall_require_location"));
+        // Each channel stands in its own card with what it turns on; an off channel's nested
+        // rule leaves no empty box behind.
+        for (const char *channel : {"in_mall", "outside", "umbrella", "pickup"}) {
+            QString part = QString::fromLatin1(channel);
+            part.replace(QLatin1Char('_'), QLatin1Char('-'));
+            auto *card = form->findChild<QWidget *>(QStringLiteral("dlv-card-") + part);
+            ASSERT_TRUE(card) << channel;
+            EXPECT_TRUE(card->isAncestorOf(
+                form->findChild<QWidget *>(QStringLiteral("dlv-") + QString::fromLatin1(channel)
+                                           + QStringLiteral("_enabled"))))
+                << channel;
+        }
+        auto *location
+            = form->findChild<QWidget *>(QStringLiteral("dlv-in_mall_require_location-panel"));
+        ASSERT_TRUE(location);
+        EXPECT_FALSE(location->isVisibleTo(form));
+        form->draft().setValue(QStringLiteral("in_mall_enabled"), true);
+        settle();
+        EXPECT_TRUE(location->isVisibleTo(form));
+        form->draft().setValue(QStringLiteral("in_mall_enabled"), false);
         form->draft().setValue(QStringLiteral("umbrella_enabled"), true);
         settle();
         EXPECT_TRUE(shownField(form, "umbrella_fee"));
@@ -196,7 +220,32 @@ TEST(DeliveryZonesPageTest, NumberedNearestFirst)
         EXPECT_EQ(rows[2].number, 3);
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("dzn-edit-z2")));
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("dzn-delete-z3")));
+        if (QLatin1String(language) != QLatin1String("en"))
+            continue;
+        // A name that only repeats the zone's label is not said twice; another shows muted.
+        QStringList named;
+        for (auto *name :
+             page->findChildren<design::VeltoClippedText *>(QStringLiteral("dzn-zone-name")))
+            if (!name->isHidden()) {
+                named << name->text();
+                EXPECT_EQ(name->color(), design::VeltoTheme::of(page).colors().textMuted);
+            }
+        EXPECT_EQ(named, QStringList{QStringLiteral("Korba & Merghany")});
     }
+}
+
+// A branch without zones offers a new one from its empty state, which opens the dialog through
+// the address.
+TEST(DeliveryZonesPageTest, TheEmptyListOffersANewZone)
+{
+    DeliveryHarness h;
+    h.answer(QStringLiteral("GET /delivery/zones"), "[]");
+    (void)h.openZones();
+    auto *add = h.find<kit::DashButton>(QStringLiteral("dzn-empty-new"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    settle();
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("new"));
 }
 
 TEST(DeliveryZonesPageTest, NewZoneDefaultsAndTheConflictText)

@@ -12,9 +12,12 @@
 #include "design/hold_hint.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/table.h"
+#include "kit/table_pieces.h"
 #include "pages/form_view.h"
 #include "state/exports/exporter.h"
 #include "state/forms/form_draft.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -137,6 +141,76 @@ TEST(KitchenPagesTest, StationsShowTheirPrinterDefaultAndMode)
         EXPECT_EQ(mode->value().toString(), QStringLiteral("auto"));
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective")));
     }
+}
+
+// The printer column shows the brand after its icon and the address in figures, a station without
+// one a muted dash, and is searched by the brand alone; the status is a pill in its tone.
+TEST(KitchenPagesTest, StationCellsShowThePrinterAndStatusInTheirLooks)
+{
+    using Piece = kit::DashCellPiece;
+    KitchenHarness h;
+    auto *page = h.open<KitchenStationsPage>();
+    ASSERT_TRUE(page->list());
+    kit::DashDataTable *table = page->list()->table();
+    std::map<QString, const kit::DashColumn *> columns;
+    for (const kit::DashColumn *column : table->visibleColumns())
+        columns[column->key] = column;
+    ASSERT_TRUE(columns[QStringLiteral("printer_brand")]
+                && columns[QStringLiteral("printer_brand")]->pieces);
+    ASSERT_TRUE(columns[QStringLiteral("is_active")]
+                && columns[QStringLiteral("is_active")]->pieces);
+    ASSERT_EQ(table->shown().size(), 2u);
+    const int bar = table->shown()[0];
+    const int pastry = table->shown()[1];
+    const kit::DashCellPieces barPrinter = columns[QStringLiteral("printer_brand")]->pieces(bar);
+    ASSERT_TRUE(barPrinter.lead);
+    EXPECT_EQ(barPrinter.lead->text, QStringLiteral("printer"));
+    ASSERT_EQ(barPrinter.pieces.size(), 3u);
+    EXPECT_EQ(barPrinter.pieces[0].text, QStringLiteral("Epson"));
+    EXPECT_EQ(barPrinter.pieces[2].look, Piece::Look::Mono);
+    EXPECT_TRUE(barPrinter.pieces[2].text.contains(QStringLiteral("192.168.1.60")));
+    const kit::DashCellPieces none = columns[QStringLiteral("printer_brand")]->pieces(pastry);
+    EXPECT_FALSE(none.lead);
+    ASSERT_EQ(none.pieces.size(), 1u);
+    EXPECT_EQ(none.pieces[0].look, Piece::Look::Quiet);
+    const kit::DashCellPieces active = columns[QStringLiteral("is_active")]->pieces(bar);
+    const kit::DashCellPieces inactive = columns[QStringLiteral("is_active")]->pieces(pastry);
+    ASSERT_EQ(active.pieces.size(), 1u);
+    ASSERT_EQ(inactive.pieces.size(), 1u);
+    EXPECT_EQ(active.pieces[0].kind, Piece::Kind::Pill);
+    EXPECT_EQ(active.pieces[0].tone, design::DashTone::Success);
+    EXPECT_EQ(inactive.pieces[0].tone, design::DashTone::Neutral);
+
+    table->setQuery(QStringLiteral("epson"));
+    settle();
+    EXPECT_EQ(table->processed().size(), 1u);
+    table->setQuery(QStringLiteral("192.168"));
+    settle();
+    EXPECT_EQ(table->processed().size(), 0u);
+}
+
+// The routing mode's words stand beside the select on a wide page and above it on a narrow one;
+// a branch without stations offers a new one from its empty state.
+TEST(KitchenPagesTest, TheModeBarStacksWhenNarrowAndTheEmptyStateOffersANewStation)
+{
+    KitchenHarness h;
+    h.answer(QStringLiteral("GET /kitchen/stations"), "[]");
+    (void)h.open<KitchenStationsPage>();
+    auto *bar = h.find<QWidget>(QStringLiteral("kitchen-mode-bar"));
+    auto *mode = h.find<kit::DashSelect>(QStringLiteral("kitchen-mode"));
+    auto *heading = h.find<QWidget>(QStringLiteral("kitchen-mode-heading"));
+    ASSERT_TRUE(bar && mode && heading);
+    const auto top = [bar](QWidget *widget) { return widget->mapTo(bar, QPoint()).y(); };
+    EXPECT_LT(top(mode), top(heading) + heading->height());
+    h.window.resize(560, 900);
+    settle();
+    EXPECT_GE(top(mode), top(heading) + heading->height());
+
+    auto *add = h.find<kit::DashButton>(QStringLiteral("kitchen-empty-new-station"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    settle();
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("new"));
 }
 
 // Deleting the default station while another stood was taken, leaving the categories it took
@@ -409,6 +483,10 @@ TEST(KitchenPagesTest, TheStationDialogSendsThePrinterWholeOrNotAtAll)
             if (!dialog)
                 dialog = top->findChild<StationDialog *>(QStringLiteral("station-dialog"));
         ASSERT_TRUE(dialog);
+        // The brand, address and port stand in the printer's own box under its glyph.
+        auto *box = dialog->findChild<QWidget *>(QStringLiteral("station-printer"));
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->findChild<QWidget *>(QStringLiteral("station-printer-icon")));
         if (QString::fromLatin1(c.address) == QLatin1String("new")) {
             EXPECT_EQ(dialog->draft().value(QStringLiteral("printer_port")).toString(),
                       QStringLiteral("9100"));

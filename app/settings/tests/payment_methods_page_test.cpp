@@ -7,6 +7,8 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/clipped_text.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/form_fields.h"
@@ -191,6 +193,37 @@ TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
     refused.open();
     EXPECT_TRUE(refused.find<QWidget>(QStringLiteral("pm-restricted")));
     EXPECT_TRUE(refused.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods")).empty());
+}
+
+// The name cell: the label on one line laid out as its own text reads, and a muted system line
+// under system methods only.
+TEST(PaymentMethodsPageTest, ANameCellReadsAsItsLabelAndMarksSystemMethods)
+{
+    PaymentMethodsHarness h;
+    h.answer(QStringLiteral("GET /payment-methods"), R"([
+ {"id":"m1","name":"cash","label_translations":{"en":"Cash"},"icon":"money","color":"#10B981",
+  "is_cash":true,"is_active":true,"visible_in_integrations":true,"org_id":"o1",
+  "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"},
+ {"id":"m5","name":"meeza","label_translations":{"ar":"ميزة"},"icon":"credit_card",
+  "color":"#3B82F6","is_cash":false,"is_active":true,"visible_in_integrations":true,"org_id":"o1",
+  "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"}])");
+    h.open();
+    std::map<QString, std::pair<design::VeltoClippedText *, QLabel *>> cells;
+    for (auto *label : h.page->findChildren<design::VeltoClippedText *>(QStringLiteral("pm-label")))
+        cells[label->text()]
+            = {label, label->parentWidget()->findChild<QLabel *>(QStringLiteral("pm-system"))};
+    ASSERT_TRUE(cells.contains(QStringLiteral("Cash")));
+    ASSERT_TRUE(cells.contains(QStringLiteral("ميزة")));
+    const auto &[cash, cashSystem] = cells[QStringLiteral("Cash")];
+    const auto &[meeza, meezaSystem] = cells[QStringLiteral("ميزة")];
+    EXPECT_EQ(cash->textDirection(), Qt::LeftToRight);
+    EXPECT_EQ(meeza->textDirection(), Qt::RightToLeft);
+    EXPECT_EQ(cash->shownLines().size(), 1);
+    ASSERT_TRUE(cashSystem && meezaSystem);
+    EXPECT_FALSE(cashSystem->isHidden());
+    EXPECT_TRUE(meezaSystem->isHidden());
+    const design::VeltoColors &c = design::VeltoTheme::of(h.page).colors();
+    EXPECT_EQ(cashSystem->palette().color(QPalette::WindowText), c.textMuted);
 }
 
 TEST(PaymentMethodsPageTest, TheExportHoldsEveryMethodWhateverTheSearch)

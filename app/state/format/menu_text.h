@@ -49,7 +49,8 @@ using ScaleQty = std::function<double(double quantity, double factor)>;
 // The text under "ar" of a translations object; empty otherwise.
 [[nodiscard]] QString arOf(const boost::json::value &translations);
 // A typed decimal as the menu's number fields keep it: Arabic-Indic digits and the Arabic decimal
-// separator "٫" as ASCII; everything else, ASCII included, as typed.
+// separator "٫" as ASCII; everything else, ASCII included, as typed. Nothing is stripped (no "-3"
+// kept as 3, no "2abc" as 2): the number grammar refuses a text that does not read instead.
 [[nodiscard]] QString decimal(const QString &text);
 // The text as a JSON string literal, quotes and escapes included.
 [[nodiscard]] QString jsonStringText(const QString &text);

@@ -195,6 +195,12 @@ FormField &FormField::shortInput(int width, QString unitAfter)
     return *this;
 }
 
+FormField &FormField::sideBySideFrom(int width)
+{
+    look.sideBySideFrom = width;
+    return *this;
+}
+
 FormField &FormField::trailingAction(QString name, QString labelKey)
 {
     look.actionName = std::move(name);

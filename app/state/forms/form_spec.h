@@ -118,6 +118,9 @@ struct FieldLook
     bool autofocus = false;    // Text: takes the focus when the form opens
     int minLines = 0;          // Text: several lines, growing up to maxLines
     int maxLines = 0;
+    // Bilingual: the two halves side by side from this width of the field's own (a dialog
+    // narrower than the window); 0 from the window's 640.
+    int sideBySideFrom = 0;
 };
 
 struct FormField
@@ -197,6 +200,7 @@ struct FormField
     FormField &labelMade(std::function<QString(const FormDraft &draft, const Translator &t)> text);
     FormField &withIcon(QString glyph);
     FormField &shortInput(int width, QString unitAfter = {});
+    FormField &sideBySideFrom(int width);
     FormField &hintFollows(std::function<QString(const FormDraft &draft)> hintKey);
     FormField &trailingAction(QString name, QString labelKey);
     FormField &markedOptional();
@@ -300,6 +304,8 @@ struct FieldCard
     QStringList keys;
     QString titleKey;
     QString hintKey;
+    // A glyph before the heading (a printer's box); none when empty.
+    QString icon;
     bool divided = false;
     int spacing = 16;
     std::vector<Block> blocks;
@@ -313,6 +319,9 @@ struct FormSpec
     std::vector<FormField> fields;
     std::vector<FieldRow> sideBySide;
     std::vector<FieldCard> cards;
+    // Fields that stand together in a bordered block of the form's own column, outside any card
+    // (what one choice of the form asks for); the block hides while all of its fields are hidden.
+    std::vector<FieldCard::Block> blocks;
     std::vector<FormRefusal> refusals;
     // An edit sends only the members that changed (the service's PATCH); a new record sends all.
     bool patch = false;

@@ -104,8 +104,14 @@ QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest reques
         api::ApiResponse response = co_await m_inner->send(std::move(request));
         if (org)
             if (const std::optional<QString> named = answerOrgId(response.body);
-                named && *named != *org)
+                named && *named != *org) {
                 m_orgChanged();
+                // Another organisation's records are never shown while the sign-out runs; a
+                // write's answer still says it was done.
+                if (!write)
+                    throw api::ApiException(409, QStringLiteral("ORG_CHANGED"),
+                                            QStringLiteral("The answer is another organisation's"));
+            }
         co_return response;
     } catch (...) {
         failure = std::current_exception();

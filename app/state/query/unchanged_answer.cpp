@@ -72,8 +72,8 @@ public:
             failure = std::current_exception();
         }
         // A failed read leaves a saved-answer mark as it was, and marks an answer held since an
-        // earlier read.
-        if (saved && response)
+        // earlier read; a refusal given as an answer (a transport that does not throw it) is one.
+        if (saved && response && response->status < 400)
             saved->answered(*response);
         else if (saved)
             saved->failed();

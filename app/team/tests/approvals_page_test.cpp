@@ -1,6 +1,7 @@
 #include "team/approvals_page.h"
 
 #include "team/approvals_dialogs.h"
+#include "team/data/approvals_queries.h"
 #include "team/page_gate.h"
 
 #include "pages/form_dialog.h"
@@ -9,6 +10,7 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/format/dash_format.h"
@@ -506,6 +508,86 @@ TEST(ApprovalsPage, ApproveWithPaySendsThePayFlagOnlyWhenItMust)
         ASSERT_EQ(h.patches().size(), 1u);
         EXPECT_EQ(h.patches()[0], "/staff/requests/r1/decision " + c.body);
     }
+}
+
+// What the punches and the rules say stands under the switch's hint, inside its box; the switch
+// follows a fresher rule until the user moves it.
+TEST(ApprovalsPage, ApproveWithPayNotesWhatThePunchesAndRulesSay)
+{
+    struct Case
+    {
+        const char *name;
+        const char *kind;
+        std::string extra;
+        const char *noteKey; // none: no note shown
+    };
+    const Case cases[] = {
+        {"leave over punches", "leave", R"(,"worked_dates":["2026-05-10"])",
+         "staff.leaveOverPunches"},
+        {"leave, no punches", "leave", R"(,"worked_dates":[],"paid_default":true)", nullptr},
+        {"excuse, rule paid", "excuse", R"(,"paid_default":true)", "staff.ruleSaysPaid"},
+        {"excuse, rule unpaid", "excuse", R"(,"paid_default":false)", "staff.ruleSaysUnpaid"},
+        {"excuse, no rule", "excuse", "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ApprovalsHarness h(kOwnerCapabilities);
+        const std::string request
+            = requestJson("r1", c.kind, "Mona", "2026-05-09T08:00:00Z", c.extra);
+        h.requests = "[" + request + "]";
+        h.open();
+        (void)showApproveWithPayDialog(
+            &h.window, *h.container,
+            api::StaffRequest::fromJson(boost::json::parse(request).as_object()));
+        settle();
+        auto *notes = h.window.findChild<QLabel *>(QStringLiteral("approve-with-pay-notes"));
+        ASSERT_NE(notes, nullptr);
+        auto *box = h.window.findChild<kit::DashSwitchField *>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isAncestorOf(notes));
+        if (!c.noteKey) {
+            EXPECT_FALSE(notes->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(notes->isVisible());
+        if (std::string(c.noteKey) == "staff.leaveOverPunches")
+            EXPECT_TRUE(notes->text().contains(QStringLiteral("Mona")));
+        else
+            EXPECT_EQ(notes->text(), h.text(QString::fromLatin1(c.noteKey)));
+    }
+}
+
+TEST(ApprovalsPage, ApproveWithPayFollowsAFresherRuleUntilMoved)
+{
+    ApprovalsHarness h(kOwnerCapabilities);
+    const std::string opened
+        = requestJson("r1", "excuse", "Mona", "2026-05-09T08:00:00Z", R"(,"paid_default":true)");
+    h.requests = "[" + opened + "]";
+    h.open();
+    (void)showApproveWithPayDialog(
+        &h.window, *h.container,
+        api::StaffRequest::fromJson(boost::json::parse(opened).as_object()));
+    settle();
+    auto *dialog = dynamic_cast<pages::FormDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("approve-with-pay")));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->draft().value(QStringLiteral("paid")).toBool());
+    const auto refresh = [&h](const char *paidDefault) {
+        h.requests = "["
+                     + requestJson("r1", "excuse", "Mona", "2026-05-09T08:00:00Z",
+                                   std::string(R"(,"paid_default":)") + paidDefault)
+                     + "]";
+        h.container->invalidate(approvalsRequestsProvider());
+        settle();
+    };
+    refresh("false");
+    EXPECT_FALSE(dialog->draft().value(QStringLiteral("paid")).toBool());
+    EXPECT_EQ(h.window.findChild<QLabel *>(QStringLiteral("approve-with-pay-notes"))->text(),
+              h.text(QStringLiteral("staff.ruleSaysUnpaid")));
+    h.window.findChild<kit::DashSwitchField *>()->toggle()->activate();
+    settle();
+    refresh("false");
+    EXPECT_TRUE(dialog->draft().value(QStringLiteral("paid")).toBool());
 }
 
 TEST(ApprovalsPage, ApproveWithPayRefusesALongNote)

@@ -365,6 +365,39 @@ TEST(RequestsInbox, CancellingSomeoneElsesRequestNeedsANote)
 }
 
 // An excuse says under its end time that it cannot run past midnight; the other kinds do not.
+// A new request opens on a late arrival by 14:00 with nothing to file until a person is picked;
+// a leave's own questions stand in a bordered box that no other kind shows.
+TEST(RequestsInbox, ANewRequestWaitsForAPersonAndBoxesALeavesQuestions)
+{
+    RequestsHarness h;
+    h.open();
+    (void)showNewRequestDialog(&h.window, *h.container);
+    settle();
+    pages::FormDialog *dialog = h.dialog("new-request");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->draft().value(QStringLiteral("kind")), QStringLiteral("late_arrival"));
+    EXPECT_EQ(dialog->draft().value(QStringLiteral("to_time")), QStringLiteral("14:00"));
+    EXPECT_FALSE(dialog->saveButton()->isActive());
+    (void)dialog->draft().setValue(QStringLiteral("employee"), QStringLiteral("e-other"));
+    settle();
+    EXPECT_TRUE(dialog->saveButton()->isActive());
+
+    auto *box = dialog->findChild<QWidget *>(QStringLiteral("new-request-leave"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisibleTo(dialog));
+    (void)dialog->draft().setValue(QStringLiteral("kind"), QStringLiteral("leave"));
+    (void)dialog->draft().setValue(QStringLiteral("half_day"), true);
+    settle();
+    EXPECT_TRUE(box->isVisibleTo(dialog));
+    for (const char *key : {"half_day", "leave_half", "pay"})
+        EXPECT_TRUE(box->isAncestorOf(dialog->form()->fieldWidget(QString::fromLatin1(key))))
+            << key;
+    EXPECT_FALSE(box->isAncestorOf(dialog->form()->fieldWidget(QStringLiteral("on_date"))));
+    (void)dialog->draft().setValue(QStringLiteral("kind"), QStringLiteral("mission"));
+    settle();
+    EXPECT_FALSE(box->isVisibleTo(dialog));
+}
+
 TEST(RequestsInbox, AnExcuseSaysItEndsBeforeMidnight)
 {
     RequestsHarness h;

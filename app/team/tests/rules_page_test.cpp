@@ -29,6 +29,7 @@
 #include "api/exception.h"
 #include "platform/testing/run_task.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,6 +294,23 @@ TEST(RulesPage, ThePreviewsFieldsShowWhatWasPicked)
     EXPECT_EQ(late->shownText(), QStringLiteral("45"));
     EXPECT_EQ(h.view->preview()->selectedSample(), 2);
     EXPECT_TRUE(h.view->preview()->resultText().contains(QStringLiteral("200.00")));
+    // The outcome stands in its tinted box; each rung's sample is a row of the bordered list, the
+    // one that caught the minutes told as selected.
+    auto *result = h.find<QLabel>(QStringLiteral("rules-preview-result"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("rules-preview-result-box"))->isAncestorOf(result));
+    auto *samples = h.find<kit::DashListCard>(QStringLiteral("rules-preview-samples"));
+    ASSERT_NE(samples, nullptr);
+    EXPECT_EQ(samples->rowCount(), int(h.view->preview()->sampleTexts().size()));
+    for (int i = 0; i < samples->rowCount(); ++i) {
+        auto *row = h.find<QWidget>(QStringLiteral("rules-preview-sample-%1").arg(i));
+        ASSERT_NE(row, nullptr);
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->state().selected, i == 2) << i;
+    }
+    EXPECT_EQ(h.view->preview()->salaryInput()->suffixLabel()->text(),
+              h.container->read(state::formatProvider).currencyLabel());
     late->bump(1);
     settleRules();
     EXPECT_EQ(late->shownText(), QStringLiteral("50"));
@@ -566,6 +584,19 @@ TEST(RulesPage, RungsAddedChangedAndRemovedSaveAsShown)
     settleRules();
     EXPECT_EQ(line(2).value(QStringLiteral("value")).toString(), QStringLiteral("50"));
     EXPECT_FALSE(ladder->markLabel(2)->text().isEmpty());
+    // Each figure says its unit: the bounds minutes, the amount its kind's.
+    const auto unit = [&](int index, const char *key) -> QString {
+        auto *field = dynamic_cast<kit::DashTextField *>(
+            ladder->field(index, state::FormKey<QString>(key)));
+        const QLabel *label = field ? field->input()->suffixLabel() : nullptr;
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(unit(2, "from_minutes"), t(QStringLiteral("inputs.unitMin")));
+    EXPECT_EQ(unit(2, "to_minutes"), t(QStringLiteral("inputs.unitMin")));
+    EXPECT_EQ(unit(2, "value"), h.container->read(state::formatProvider).currencyLabel());
+    EXPECT_EQ(unit(1, "value"), t(QStringLiteral("staff.ofADay")));
+    EXPECT_EQ(unit(0, "value"), t(QStringLiteral("inputs.unitMin")));
 
     ladder->removeButton(0)->activate();
     settleRules();

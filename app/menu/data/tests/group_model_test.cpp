@@ -46,6 +46,9 @@ TEST(GroupModelTest, SelectionReadsAsAPickRule)
     EXPECT_EQ(formPickRule(GroupEffect::Adds, PickKind::UpTo, 0), (PickRule{PickKind::UpTo, 0}));
     // The max of other kinds is carried but not compared.
     EXPECT_EQ((PickRule{PickKind::Any, 5}), kAnyPick);
+    EXPECT_EQ(qHash(PickRule{PickKind::Any, 5}), qHash(kAnyPick));
+    EXPECT_EQ(qHash(PickRule{PickKind::ExactlyOne, 0}), qHash(kExactlyOne));
+    EXPECT_NE(qHash(PickRule{PickKind::UpTo, 2}), qHash(PickRule{PickKind::UpTo, 3}));
 }
 
 TEST(GroupModelTest, NewGroupsGetAnUnusedAddonType)

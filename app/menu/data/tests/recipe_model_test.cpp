@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <cmath>
 
 namespace velto::menu {
@@ -87,6 +89,30 @@ TEST(RecipeModelTest, ChangesAndRemovedLines)
                                   {QStringLiteral("Milk"), 180, QStringLiteral("S")}}));
     EXPECT_EQ(key, QStringLiteral("S::Beans=18.5|S::Milk=180"));
     EXPECT_EQ(recipeSeedKey({}), QString());
+}
+
+TEST(RecipeModelTest, CleanRowsAreOneInASetWhenEveryFieldAgrees)
+{
+    const CleanRow milk{QStringLiteral("S"), QStringLiteral("milk"), QStringLiteral("Milk"),
+                        QStringLiteral("ml"), 180};
+    CleanRow unlinked = milk;
+    unlinked.orgIngredientId.reset();
+    CleanRow emptyLink = milk;
+    emptyLink.orgIngredientId = QString();
+    CleanRow more = milk;
+    more.quantityUsed = 180.5;
+    // 180 read from "180.0" is the same number.
+    const CleanRow same = cleanRecipeRows({row(1, "S", "Milk", "180.0")}).value(0);
+    CleanRow sameInMl = same;
+    sameInMl.ingredientUnit = QStringLiteral("ml");
+    const QSet<CleanRow> rows{milk, sameInMl, unlinked, emptyLink, more};
+    EXPECT_EQ(rows.size(), 4);
+    EXPECT_EQ(qHash(milk), qHash(sameInMl));
+    EXPECT_EQ(milk.text(), QStringLiteral("CleanRow(S, milk, Milk, 180 ml)"));
+    EXPECT_EQ((RecipeRowInit{QStringLiteral("one_size"), std::nullopt, QStringLiteral("Salt"),
+                             QStringLiteral("g"), 2.5})
+                  .text(),
+              QStringLiteral("RecipeRowInit(one_size, null, Salt, 2.5 g)"));
 }
 
 TEST(RecipeModelTest, ScalingCopiesTheBaseSize)

@@ -130,5 +130,32 @@ TEST(IngredientCategoryMock, ADeleteMovesTheIngredientsFirstAndRefusesBeforeAnyW
     EXPECT_EQ(s.respond("DELETE", frozen, {}, QStringLiteral("nope")).status, 204);
 }
 
+TEST(IngredientCategoryMock, TheListSortsByOrderThenNameAndChecksTheRightFirst)
+{
+    const CategoryService s;
+    // Fruit, renamed, shares Dairy's place: the name decides, without regard to case.
+    ASSERT_EQ(
+        s.respond("PATCH", categoryPath("fruit"), {{"name", "apples"}, {"sort_order", 3}}).status,
+        200);
+    const json::value listed = json::parse(s.respond("GET", kCategories).body.toStdString());
+    std::vector<std::string> names;
+    for (const json::value &row : listed.as_array())
+        names.push_back(std::string(row.at("name").as_string()));
+    const auto apples = std::find(names.begin(), names.end(), "apples");
+    ASSERT_NE(apples, names.end());
+    ASSERT_NE(apples + 1, names.end());
+    EXPECT_EQ(*(apples + 1), "Dairy");
+    // Without the right, another organisation's list is refused for the right, not the org.
+    const testing::InventoryDemoService other(Persona::Limited);
+    for (const char *list : {"/categories", "/catalog"}) {
+        const MockResponse refused
+            = other.respond("GET", QStringLiteral("/inventory/orgs/") + SeedIds::quarrowOrg()
+                                       + QString::fromLatin1(list));
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_TRUE(refused.text().contains(QStringLiteral("inventory.read")))
+            << refused.body.toStdString();
+    }
+}
+
 } // namespace
 } // namespace velto::mock::inventory

@@ -107,6 +107,49 @@ TEST(InventorySeedTest, StockIsKeptOfTheMenusCatalogueAtTheThreeStockedBranches)
         92.4);
 }
 
+// Chai and hazelnut syrup joined on 2026-09-25: no sale before it, no count begun before it.
+TEST(InventorySeedTest, LateJoinersSellFromTheirFirstDayAndStayOutOfEarlierCounts)
+{
+    const InventoryService s;
+    MockTable &catalog = s.db().table(QStringLiteral("org_ingredients"));
+    const QString joined = QStringLiteral("2026-09-25T09:00:00.000Z");
+    for (const char *key : {"chai", "hazelnut_syrup"}) {
+        SCOPED_TRACE(key);
+        const QString id = MenuSeedIds::ingredient(QString::fromLatin1(key));
+        const MockRow row = catalog.find(id);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(textAt(*row, "created_at"), joined);
+        QString firstSale;
+        for (const MockRow &movement : s.db().table(QStringLiteral("stock_movements")).rows()) {
+            if (textAt(*movement, "org_ingredient_id") == id
+                && textAt(*movement, "movement_type") == u"sale"
+                && (firstSale.isEmpty() || textAt(*movement, "created_at") < firstSale))
+                firstSale = textAt(*movement, "created_at");
+        }
+        EXPECT_EQ(firstSale, QStringLiteral("2026-09-25T18:00:00.000Z"));
+        std::set<QString> countedIn;
+        for (const MockRow &item : s.db().table(QStringLiteral("stocktake_items")).rows()) {
+            if (textAt(*item, "org_ingredient_id") == id)
+                countedIn.insert(textAt(*item, "stocktake_id"));
+        }
+        // Of the full counts only those begun after it joined (09-30 at Maadi, 10-08 at New Cairo).
+        EXPECT_EQ(countedIn, (std::set<QString>{InvIds::stocktake(u"maadi-0930"),
+                                                InvIds::stocktake(u"new-cairo-1008")}));
+    }
+    // The discontinued soy milk keeps its buying facts and is stocked nowhere; an ingredient the
+    // stock side keeps nothing of carries the keys as nulls.
+    const MockRow soy = catalog.find(MenuSeedIds::ingredient(u"soy_milk"));
+    ASSERT_TRUE(soy);
+    EXPECT_EQ(textAt(*soy, "supplier_name"), QStringLiteral("Harbor Wholesale"));
+    EXPECT_EQ(textAt(*soy, "pack_unit"), QStringLiteral("carton"));
+    for (const MockRow &row : s.db().table(QStringLiteral("branch_stock")).rows())
+        EXPECT_NE(textAt(*row, "org_ingredient_id"), MenuSeedIds::ingredient(u"soy_milk"));
+    const MockRow ice = catalog.find(MenuSeedIds::ingredient(u"ice"));
+    ASSERT_TRUE(ice);
+    for (const char *key : {"supplier_id", "supplier_name", "pack_unit", "pack_size", "yield_pct"})
+        EXPECT_TRUE(ice->at(key).is_null()) << key;
+}
+
 // The seeded counts' lines had no unit cost, so every value in the editor and the report was "—".
 TEST(InventorySeedTest, SeededCountLinesCarryTheBranchCostInWholePiastres)
 {

@@ -95,5 +95,25 @@ TEST(InventoryTodayMock, TheValuationRoundsHalfUpAndCountsWhatHasNoCost)
     EXPECT_GT(org.at("total_value").to_number<double>(), 8);
 }
 
+// Both lists order names as the service does, without regard to case.
+TEST(InventoryTodayMock, NamesOrderWithoutRegardToCase)
+{
+    const TodayService s;
+    const QString zamalek = SeedIds::zamalek();
+    const MockRow sugar
+        = s.db().table(QStringLiteral("org_ingredients")).find(MenuSeedIds::ingredient(u"sugar"));
+    ASSERT_TRUE(sugar);
+    (*sugar)["name"] = "almond sugar";
+    s.onlyStock(zamalek, {stock("sugar", 4, 10, 25, 3.0), stock("cocoa", 10, 10, nullptr, 2.0)});
+    const QString branch = QStringLiteral("/reports/branches/") + zamalek;
+    const json::value low = s.answer(branch + QStringLiteral("/low-stock"));
+    const json::value valued = s.answer(branch + QStringLiteral("/inventory-valuation"));
+    for (const json::value *rows : {&low, &valued.at("items")}) {
+        ASSERT_EQ(rows->as_array().size(), 2u);
+        EXPECT_EQ(rows->at(0).at("ingredient_name"), "almond sugar");
+        EXPECT_EQ(rows->at(1).at("ingredient_name"), "Cocoa powder");
+    }
+}
+
 } // namespace
 } // namespace velto::mock::inventory

@@ -339,6 +339,31 @@ TEST(ItemsMockTest, ImageUploadFinishesOnTheSecondPoll)
     EXPECT_TRUE(textAt(*s.db().table(QStringLiteral("menu_items")).find(latte), "image_url")
                     .endsWith(job + QStringLiteral("/tile.webp")));
 
+    // A job whose item was deleted meanwhile still finishes on it; a prepared failure fails.
+    const json::value again = s.answer(upload);
+    const QString next
+        = QString::fromStdString(std::string(again.as_object().at("asset_job_id").as_string()));
+    (*s.db().table(QStringLiteral("menu_items")).find(latte))["deleted_at"]
+        = "2026-09-01T00:00:00.000Z";
+    (void)s.answer(request("GET", QStringLiteral("/assets/jobs/") + next));
+    EXPECT_EQ(s.answer(request("GET", QStringLiteral("/assets/jobs/") + next)).at("status"),
+              json::value("done"));
+    EXPECT_TRUE(textAt(*s.db().table(QStringLiteral("menu_items")).find(latte), "image_url")
+                    .endsWith(next + QStringLiteral("/tile.webp")));
+    s.db()
+        .table(QStringLiteral("asset_jobs"))
+        .insert({{"id", "doomed"},
+                 {"org_id", json::string(org().toStdString())},
+                 {"item_id", json::string(latte.toStdString())},
+                 {"polls", 1},
+                 {"status", "processing"},
+                 {"fail", "Unreadable picture"}},
+                false);
+    const json::value failed = s.answer(request("GET", QStringLiteral("/assets/jobs/doomed")));
+    EXPECT_EQ(failed.at("status"), json::value("failed"));
+    EXPECT_EQ(failed.at("error"), json::value("Unreadable picture"));
+    EXPECT_TRUE(failed.at("result").is_null());
+
     // Another organisation's persona is told the item belongs elsewhere.
     MenuService other(Persona::SulvaneOnly);
     EXPECT_TRUE(other.respond(upload).text().contains(
@@ -364,6 +389,33 @@ TEST(ItemsMockTest, CostingCatalogueFiltersByRecipe)
     EXPECT_TRUE(s.respond(request("GET", QStringLiteral("/costing/catalog")))
                     .text()
                     .contains(QStringLiteral("missing field `org_id`")));
+
+    // Filtering by recipe needs the recipes' right as well.
+    MenuService limited(Persona::Limited);
+    const auto limitedPage = [&](api::ApiQuery query) {
+        return limited.respond(
+            request("GET", QStringLiteral("/costing/catalog"), {}, std::move(query)));
+    };
+    EXPECT_EQ(limitedPage({{QStringLiteral("org_id"), {org()}}}).status, 200);
+    EXPECT_EQ(limitedPage({{QStringLiteral("org_id"), {org()}},
+                           {QStringLiteral("has_recipe"), {QStringLiteral("1")}}})
+                  .status,
+              403);
+
+    // Add-on costs are those of the organisation's own groups.
+    const json::value addons = s.answer(request("GET", QStringLiteral("/costing/addon-items"), {},
+                                                {{QStringLiteral("org_id"), {org()}}}));
+    EXPECT_FALSE(addons.as_array().empty());
+    s.db()
+        .table(QStringLiteral("modifier_groups"))
+        .insert({{"id", "elsewhere"},
+                 {"org_id", "another-org"},
+                 {"legacy_addon_type", "extra"},
+                 {"options", json::array{json::object{{"id", "foreign"}, {"price", 100}}}}},
+                false);
+    const json::value again = s.answer(request("GET", QStringLiteral("/costing/addon-items"), {},
+                                               {{QStringLiteral("org_id"), {org()}}}));
+    EXPECT_EQ(again, addons);
 }
 
 } // namespace

@@ -188,6 +188,103 @@ TEST(StudioOffersTest, MealTargetsMustOfferTheItem)
     EXPECT_EQ(s.respond(request("PUT", path, {{"combo_id", nullptr}, {"slot_id", nullptr}})).status,
               204);
     EXPECT_TRUE(items.find(latte)->at("meal").is_null());
+
+    // A slot offers an item by its id, or by its category only where the choice names no item.
+    const json::string hot = idText(textAt(*items.find(latte), "category_id"));
+    const auto combo = [&](const char *id, const char *org, json::array choices,
+                           bool deleted = false) {
+        items.insert(json::object{{"id", id},
+                                  {"org_id", org ? json::value(org)
+                                                 : json::value(idText(SeedIds::oakrunOrg()))},
+                                  {"kind", "combo"},
+                                  {"deleted_at", deleted ? json::value("2026-09-01T00:00:00.000Z")
+                                                         : json::value(nullptr)}},
+                     false);
+        s.db()
+            .table(QStringLiteral("combo_specs"))
+            .insert(json::object{{"id", id},
+                                 {"slots",
+                                  json::array{json::object{{"id", "slot"}, {"choices", choices}}}}},
+                    false);
+    };
+    const json::array byCategory{json::object{{"category_id", hot}}};
+    combo("by-category", nullptr, byCategory);
+    combo("elsewhere", "another-org", byCategory);
+    combo("deleted", nullptr, byCategory, true);
+    combo("other-item", nullptr,
+          json::array{json::object{{"menu_item_id", idText(MenuSeedIds::item(u"mocha"))},
+                                   {"category_id", hot}}});
+    const struct
+    {
+        const char *combo;
+        int status;
+    } targets[] = {{"by-category", 204},
+                   {"elsewhere", 400},
+                   {"deleted", 400},
+                   {"other-item", 400},
+                   {"missing-combo", 400}};
+    for (const auto &row : targets) {
+        SCOPED_TRACE(row.combo);
+        const MockResponse response
+            = s.respond(request("PUT", path, {{"combo_id", row.combo}, {"slot_id", "slot"}}));
+        EXPECT_EQ(response.status, row.status) << response.text().toStdString();
+        if (row.status == 400) {
+            EXPECT_TRUE(
+                response.text().contains(QStringLiteral("That combo has no slot for this item.")));
+        }
+    }
+    // A plain item is no combo to be a meal of.
+    EXPECT_TRUE(
+        s.respond(request("PUT", path,
+                          {{"combo_id", idText(MenuSeedIds::item(u"mocha"))}, {"slot_id", "slot"}}))
+            .text()
+            .contains(QStringLiteral("That combo has no slot for this item.")));
+    EXPECT_EQ(items.find(latte)->at("meal").at("combo_id"), json::value("by-category"));
+}
+
+// Re-attaching a group keeps its attachment; an included option must be the group's own.
+TEST(StudioOffersTest, ReattachingKeepsTheAttachmentAndChecksIncludedOptions)
+{
+    MenuService s;
+    const QString latte = MenuSeedIds::item(u"latte");
+    const QString path = itemPath(latte, "/modifier-groups");
+    const json::string milk = idText(MenuSeedIds::group(u"milk"));
+    const json::value before = s.answer(request("GET", itemPath(latte, "/studio")));
+    json::value attachment;
+    for (const json::value &group : before.at("modifier_groups").as_array()) {
+        if (group.at("group_id") == json::value(milk))
+            attachment = group.at("attachment_id");
+    }
+    ASSERT_FALSE(attachment.is_null());
+    const json::value after = s.answer(request(
+        "PUT", path,
+        {{"groups",
+          json::array{json::object{{"group_id", milk},
+                                   {"max_override", 1.7},
+                                   {"included_option_ids",
+                                    json::array{idText(MockSeed::optionId(u"milk", u"oat"))}}}}}}));
+    ASSERT_EQ(after.at("modifier_groups").as_array().size(), 1u);
+    const json::object &kept = after.at("modifier_groups").at(0).as_object();
+    EXPECT_EQ(kept.at("attachment_id"), attachment);
+    EXPECT_EQ(kept.at("max").as_int64(), 1);
+    EXPECT_EQ(after.at("catalog_revision").as_int64(),
+              before.at("catalog_revision").as_int64() + 1);
+
+    const MockResponse foreign = s.respond(
+        request("PUT", path,
+                {{"groups", json::array{json::object{
+                                {"group_id", milk},
+                                {"included_option_ids",
+                                 json::array{idText(MockSeed::optionId(u"extras", u"shot"))}}}}}}));
+    EXPECT_TRUE(foreign.text().contains(
+        QStringLiteral("included_option_ids must be options of the group")));
+    EXPECT_TRUE(s.respond(request("PUT", path,
+                                  {{"groups", json::array{json::object{{"group_id", "nope"}}}}}))
+                    .text()
+                    .contains(QStringLiteral(
+                        "One or more modifier groups do not exist in this organization")));
+    EXPECT_EQ(s.answer(request("GET", itemPath(latte, "/studio"))).at("catalog_revision"),
+              after.at("catalog_revision"));
 }
 
 // A swap group attached offering only the option ticked left the recipe's own line out of the
@@ -292,6 +389,58 @@ TEST(StudioPreviewTest, AHandMadeSwapGroupOfferingOneOptionSwapsTheRecipesLine)
             }
         }
         EXPECT_EQ(oatLines, 1);
+    }
+}
+
+TEST(StudioPreviewTest, QuantitiesAreBoundedAndCostsMayBeIncomplete)
+{
+    MenuService s;
+    const QString latte = itemPath(MenuSeedIds::item(u"latte"), "/preview");
+    const struct
+    {
+        json::value sent;
+        std::int64_t answered;
+    } quantities[] = {{0, 1}, {-3, 1}, {2.9, 2}, {1000, 999}, {1e300, 999}, {-1e300, 1}};
+    for (const auto &row : quantities) {
+        SCOPED_TRACE(json::serialize(row.sent));
+        const json::value answer = s.answer(request("POST", latte, {{"quantity", row.sent}}));
+        EXPECT_EQ(answer.at("quantity").as_int64(), row.answered);
+        EXPECT_EQ(answer.at("price").at("total").as_int64(),
+                  row.answered * answer.at("price").at("base").as_int64());
+    }
+
+    // The pistachio paste has no cost: the others are still summed, the margin is unknown.
+    const json::value pistachio
+        = s.answer(request("POST", itemPath(MenuSeedIds::item(u"pistachio_latte"), "/preview")));
+    EXPECT_EQ(pistachio.at("cost").at("cost_missing"), json::value(true));
+    EXPECT_GT(pistachio.at("cost").at("total").as_int64(), 0);
+    EXPECT_TRUE(pistachio.at("cost").at("margin_pct").is_null());
+
+    // An item with no active size previews at its base price with nothing deducted; naming a
+    // size is refused. At no price the margin is unknown.
+    for (const std::int64_t price : {500, 0}) {
+        SCOPED_TRACE(price);
+        MockTable &items = s.db().table(QStringLiteral("menu_items"));
+        items.put(
+            {{"id", "bare"}, {"org_id", idText(SeedIds::oakrunOrg())}, {"base_price", price}});
+        s.db()
+            .table(QStringLiteral("item_sizes"))
+            .put({{"id", "bare-r"},
+                  {"menu_item_id", "bare"},
+                  {"label", "Regular"},
+                  {"is_active", false}});
+        const QString bare = itemPath(QStringLiteral("bare"), "/preview");
+        const json::value plain = s.answer(request("POST", bare));
+        EXPECT_TRUE(plain.at("size_label").is_null());
+        EXPECT_EQ(plain.at("price").at("total").as_int64(), price);
+        EXPECT_TRUE(plain.at("deductions").as_array().empty());
+        EXPECT_EQ(plain.at("cost").at("cost_missing"), json::value(false));
+        EXPECT_EQ(plain.at("cost").at("margin_pct"),
+                  price > 0 ? json::value(1.0) : json::value(nullptr));
+        EXPECT_TRUE(
+            s.respond(request("POST", bare, {{"size_label", "Regular"}}))
+                .text()
+                .contains(QStringLiteral("Bad request: Unknown size 'Regular' for this item")));
     }
 }
 

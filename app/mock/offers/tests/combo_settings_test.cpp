@@ -53,6 +53,10 @@ TEST(ComboSettingsMockTest, TheMarginIsAFractionOfFourDecimals)
         const char *stored; // JSON of the answered margin
     } rows[] = {
         {R"({"min_margin":"0.12345"})", R"("0.1235")"},
+        {R"({"min_margin":"0.00015"})", R"("0.0002")"}, // a half a double would lose
+        {R"({"min_margin":" .5 "})", R"("0.5000")"},
+        {R"({"min_margin":"-0"})", R"("0.0000")"},
+        {R"({"min_margin":"5e-1"})", R"("0.5000")"},
         {R"({"min_margin":"1"})", R"("1.0000")"},
         {R"({"min_margin":"0"})", R"("0.0000")"},
         {R"({"min_margin":"   "})", "null"},

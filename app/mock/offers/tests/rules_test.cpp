@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velto::mock::offers {
 namespace {
 
@@ -269,6 +271,18 @@ TEST(OffersRulesTest, EconomicsOfSlots)
     EXPECT_EQ(codesOf(loss), (json::array{"MARGIN_BELOW_MIN"}));
     EXPECT_EQ(loss.at("warnings").as_array()[0].as_object().at("vars").as_object().at("min"),
               "0.5500");
+
+    // The preview's body is not checked: counts and a price at the ends of the range saturate
+    // the totals rather than wrapping them into the other sign.
+    const qint64 huge = std::numeric_limits<qint64>::max() / 2;
+    json::array hostile{slot("s1", 0, 0, json::array{itemChoice("cheap")})};
+    hostile[0].as_object()["min"] = huge;
+    hostile[0].as_object()["max"] = huge;
+    const json::object bounded
+        = analyseCombo(s.db(), std::nullopt, org, std::numeric_limits<qint64>::min(), hostile);
+    EXPECT_EQ(bounded.at("list_default").to_number<qint64>(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(bounded.at("cost_max").to_number<qint64>(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(bounded.at("saving_default").to_number<qint64>(), std::numeric_limits<qint64>::max());
 }
 
 TEST(OffersRulesTest, EconomicsAtABranchUseItsOwnSizePrices)

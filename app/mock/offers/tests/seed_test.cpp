@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velto::mock::offers {
 namespace {
 
@@ -117,8 +119,17 @@ TEST(OffersSeedTest, LegacyDiscountValue)
     {
         double rate;
         qint64 value;
-    } rows[] = {{0.125, 13}, {1, 100}, {0.15, 15}, {2500, 2500}, {0, 0},
-                {-0.5, -1},  {1.5, 2}, {0.5, 50},  {5000, 5000}};
+    } rows[] = {{0.125, 13},
+                {1, 100},
+                {0.15, 15},
+                {2500, 2500},
+                {0, 0},
+                {-0.5, -1},
+                {1.5, 2},
+                {0.5, 50},
+                {5000, 5000},
+                {1e300, std::numeric_limits<qint64>::max()},
+                {-1e300, std::numeric_limits<qint64>::min()}};
     for (const auto &row : rows)
         EXPECT_EQ(legacyDiscountValue(row.rate), row.value) << row.rate;
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -709,6 +710,86 @@ TEST(FinancialDemo, AnUnsoldSizeHasNoCostSpike)
         for (const json::value &flag : row.at("flags").as_array())
             EXPECT_NE(flag.at("kind").as_string(), "cost_spike");
     }
+}
+
+// Price candidates sit five points under the target in force and are priced at today's cost to
+// meet it; a size acted on more than a day before is priced by what that change taught.
+TEST_F(FinancialMock, PriceCandidatesFollowTheTargetAndAWorkedChange)
+{
+    // The shop's target raised to 85 per cent: its best sellers, at 70 to 82, fall under it.
+    ASSERT_EQ(putTarget(*this, Persona::Owner, R"({"target_pct":85})").status, 200);
+    const json::value seeded = ledger(*this, kAllBranches);
+    const double target = seeded.at("target_pct").as_double();
+    ASSERT_DOUBLE_EQ(target, 85.0);
+    std::vector<qint64> sold;
+    for (const json::value &row : seeded.at("rows").as_array())
+        if (const qint64 q = row.at("quantity_sold").as_int64(); q > 0)
+            sold.push_back(q);
+    ASSERT_FALSE(sold.empty());
+    std::sort(sold.begin(), sold.end());
+    const qint64 popular = sold[3 * (sold.size() - 1) / 4];
+    const json::object *candidate = nullptr;
+    int underTheOldCut = 0; // above 55 per cent: a fixed 60 per cent target missed them
+    for (const json::value &value : seeded.at("rows").as_array()) {
+        const json::object &row = value.as_object();
+        for (const json::value &flag : row.at("flags").as_array()) {
+            if (flag.at("kind").as_string() != "price_candidate")
+                continue;
+            const qint64 q = row.at("quantity_sold").as_int64();
+            const double pct = row.at("margin_pct").as_double();
+            EXPECT_LT(pct, target - 5.0);
+            EXPECT_GE(q, std::max<qint64>(popular, 5));
+            const double unit = double(row.at("cost").as_int64()) / double(q);
+            EXPECT_EQ(flag.at("params").at("suggested_price").as_int64(),
+                      qint64(std::ceil(unit / (1.0 - target / 100.0) / 100.0)) * 100);
+            EXPECT_TRUE(flag.at("params").at("last_worked").is_null());
+            underTheOldCut += pct >= 55.0 ? 1 : 0;
+            candidate = &row;
+        }
+    }
+    ASSERT_TRUE(candidate);
+    EXPECT_GT(underTheOldCut, 0);
+
+    // The candidate's size was repriced two days ago: with a window, the search by elasticity.
+    server.setPersona(Persona::Owner);
+    api::ApiRequest decide;
+    decide.method = QStringLiteral("POST");
+    decide.path = QStringLiteral("/insights/decisions");
+    decide.query = query({{"org_id", SeedIds::oakrunOrg()}});
+    decide.body = json::parse(R"({"action":"acted","branch_id":null,"detail":{},"menu_item_id":")"
+                              + std::string(candidate->at("menu_item_id").as_string())
+                              + R"(","signal_kind":"below_target","size_label":")"
+                              + std::string(candidate->at("size_label").as_string()) + "\"}");
+    ASSERT_EQ(testing::respondNow(server, decide).status, 201);
+    const std::string item(candidate->at("menu_item_id").as_string());
+    const std::string size(candidate->at("size_label").as_string());
+    const auto candidateIn = [&](const api::ApiQuery &window) -> json::object {
+        const MockResponse response
+            = ask(Persona::Owner, "/insights/branches/" + kAllBranches + "/menu-margin", window);
+        EXPECT_EQ(response.status, 200) << response.text().toStdString();
+        const json::value answer = jsonOf(response.body);
+        for (const json::value &row : answer.at("rows").as_array()) {
+            if (row.at("menu_item_id").as_string() != item
+                || row.at("size_label").as_string() != size)
+                continue;
+            for (const json::value &flag : row.at("flags").as_array())
+                if (flag.at("kind").as_string() == "price_candidate")
+                    return flag.at("params").as_object();
+        }
+        return {};
+    };
+    // A day has not passed yet.
+    const api::ApiQuery window = query({{"from", QStringLiteral("2026-01-01T00:00:00Z")}});
+    EXPECT_TRUE(candidateIn(window).at("last_worked").is_null());
+    context->clock().setNowMs(context->clock().nowMs() + 2 * 86'400'000);
+    const json::object learnt = candidateIn(window);
+    ASSERT_FALSE(learnt.empty());
+    EXPECT_EQ(learnt.at("last_worked"), json::value(true));
+    EXPECT_EQ(learnt.at("elasticity"), json::value(-1.2));
+    EXPECT_EQ(learnt.at("suggested_price").as_int64() % 100, 0);
+    EXPECT_GE(learnt.at("expected_margin_per_day_delta").as_int64(), 0);
+    // Without a window start there are no days to weigh: the target's price again.
+    EXPECT_TRUE(candidateIn(kAllTime).at("last_worked").is_null());
 }
 
 } // namespace

@@ -465,6 +465,74 @@ TEST(SellingBookingsMockTest, AvailabilityAndSettings)
     EXPECT_EQ(answerOf(api.getBookingSettings(dokki)).maxParty, 20);
 }
 
+// A settings body is laid over the defaults, not over what was stored: a key it leaves out
+// takes its default, a null clears a limit, and a required limit left out is refused.
+TEST(SellingBookingsMockTest, SettingsBodiesLayOverTheDefaults)
+{
+    SellingService service;
+    const auto put = [&](json::object body) {
+        api::ApiRequest request;
+        request.method = QStringLiteral("PUT");
+        request.path = QStringLiteral("/bookings/settings");
+        request.body = json::value(std::move(body));
+        return respondNow(*service.server, std::move(request));
+    };
+    const json::object required{{"branch_id", jsonString(helioId())},
+                                {"slot_minutes", 30},
+                                {"default_duration_minutes", 90},
+                                {"min_party", 1},
+                                {"max_party", 8},
+                                {"horizon_days", 30}};
+    // Heliopolis holds a cover limit of 16, a 20-minute no-show and a 30-minute hold.
+    const MockResponse partial = put(required);
+    ASSERT_EQ(partial.status, 200) << partial.body.toStdString();
+    const json::object stored = jsonOf(partial.body).as_object();
+    EXPECT_EQ(stored.at("auto_no_show_minutes"), json::value(30));
+    EXPECT_TRUE(stored.at("max_covers_per_slot").is_null());
+    EXPECT_EQ(stored.at("hold_minutes"), json::value(15));
+    EXPECT_EQ(stored.at("hours").as_array().size(), 7u);
+    EXPECT_EQ(stored.at("require_otp"), json::value(true));
+
+    json::object cleared = required;
+    cleared["auto_no_show_minutes"] = nullptr;
+    const MockResponse nulled = put(cleared);
+    ASSERT_EQ(nulled.status, 200) << nulled.body.toStdString();
+    EXPECT_TRUE(jsonOf(nulled.body).at("auto_no_show_minutes").is_null());
+
+    struct Refusal
+    {
+        const char *name;
+        std::function<void(json::object &)> change;
+        const char *message;
+    };
+    const std::vector<Refusal> refusals{
+        {"no slot length", [](json::object &b) { b.erase("slot_minutes"); },
+         "slot_minutes must be 15, 30 or 60"},
+        {"no branch", [](json::object &b) { b.erase("branch_id"); },
+         "Json deserialize error: missing field `branch_id`"},
+        {"a no-show of 4", [](json::object &b) { b["auto_no_show_minutes"] = 4; },
+         "auto_no_show_minutes must be between 5 and 240"},
+        {"a limit as text", [](json::object &b) { b["hold_minutes"] = "15"; },
+         "Json deserialize error: hold_minutes: expected a number"},
+    };
+    const std::string before = json::serialize(jsonOf(put(cleared).body));
+    for (const Refusal &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        json::object body = required;
+        refusal.change(body);
+        const MockResponse refused = put(body);
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(QString::fromUtf8(refused.body),
+                  QString::fromStdString(json::serialize(
+                      json::object{{"error", "Bad request: " + std::string(refusal.message)}})));
+    }
+    api::ApiRequest get;
+    get.method = QStringLiteral("GET");
+    get.path = QStringLiteral("/bookings/settings");
+    get.query.add(QStringLiteral("branch_id"), helioId());
+    EXPECT_EQ(json::serialize(jsonOf(respondNow(*service.server, std::move(get)).body)), before);
+}
+
 TEST(SellingBookingsMockTest, ExportsShareTheRateLimit)
 {
     SellingService service;

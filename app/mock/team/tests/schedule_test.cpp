@@ -134,6 +134,15 @@ TEST_F(TeamScheduleTest, RefusalsAndPublishing)
          QStringLiteral("?branch_id=") + SeedIds::zamalek()
              + QStringLiteral("&from=2026-10-01&to=2026-12-03"),
          400, "RANGE_TOO_WIDE"},
+        // Once walked day by day: millions of days, and past the year 9999 no end at all.
+        {"centuries", Persona::Owner,
+         QStringLiteral("?branch_id=") + SeedIds::zamalek()
+             + QStringLiteral("&from=0001-01-01&to=9999-12-31"),
+         400, "RANGE_TOO_WIDE"},
+        {"past the year 9999", Persona::Owner,
+         QStringLiteral("?branch_id=") + SeedIds::zamalek()
+             + QStringLiteral("&from=9999-12-30&to=9999-99-99"),
+         400, "RANGE_TOO_WIDE"},
         {"another branch's manager", Persona::Manager,
          QStringLiteral("?branch_id=") + SeedIds::maadi()
              + QStringLiteral("&from=2026-10-03&to=2026-10-09"),
@@ -268,6 +277,194 @@ TEST_F(TeamScheduleTest, DayEditsMovesAndTheirRefusals)
         EXPECT_EQ(row.answer.status, row.status);
         EXPECT_EQ(textAt(jsonOf(row.answer), "code"), QString::fromLatin1(row.code));
     }
+}
+
+// A day's times are both or neither, each HH:MM with optional seconds, and never equal; a date
+// is checked for its form only.
+TEST_F(TeamScheduleTest, DayTimesAndDatesAreReadBeforeAnyWrite)
+{
+    const QString owner = SeedIds::employee(u"layla");
+    const QString morning = TeamSeedIds::workShift(u"oakrun", u"morning");
+    const auto times = [&](json::value date, json::value start, json::value end) {
+        json::object body{{"employee_id", jsonString(owner)},
+                          {"on_date", std::move(date)},
+                          {"work_shift_id", jsonString(morning)}};
+        if (!start.is_null())
+            body["start_time"] = std::move(start);
+        if (!end.is_null())
+            body["end_time"] = std::move(end);
+        return service.send("PUT", QStringLiteral("/staff/schedules/days/times"), body);
+    };
+    const std::size_t before = service.db().table(QStringLiteral("roster_day_sets")).length();
+    const struct
+    {
+        const char *name;
+        MockResponse answer;
+        const char *error;
+    } rows[] = {
+        {"one time", times("2026-10-10", "16:00", nullptr),
+         "Bad request: Give both times, or neither."},
+        {"a number", times("2026-10-10", 900, "17:00"),
+         "Bad request: Give both times, or neither."},
+        {"24:00", times("2026-10-10", "24:00", "08:00"), "Bad request: A time is HH:MM."},
+        {"one hour digit", times("2026-10-10", "7:00", "15:00"), "Bad request: A time is HH:MM."},
+        {"equal with seconds", times("2026-10-10", "09:00", "09:00:00"),
+         "Bad request: A shift cannot start and end at the same time."},
+        {"short date", times("2026-1-05", "09:00", "17:00"),
+         "Bad request: Query deserialize error: a date is yyyy-mm-dd"},
+        {"no date", times(nullptr, "09:00", "17:00"),
+         "Bad request: Query deserialize error: a date is yyyy-mm-dd"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.answer.status, 400);
+        EXPECT_EQ(textAt(jsonOf(row.answer), "error"), QString::fromUtf8(row.error));
+    }
+    EXPECT_EQ(service.db().table(QStringLiteral("roster_day_sets")).length(), before);
+    // A date of the right form passes the reader, whatever the calendar says of it.
+    EXPECT_NE(textAt(jsonOf(times("2026-13-45", "09:00", "17:00")), "error"),
+              QStringLiteral("Bad request: Query deserialize error: a date is yyyy-mm-dd"));
+}
+
+// A shift is rostered only while on, on its own days, and at its own branch where the edit names
+// another; an edit naming no branch takes a branch's shift at that branch.
+TEST_F(TeamScheduleTest, DayEditsCheckTheShiftsStateDaysAndBranch)
+{
+    // The owner works at every branch and is on no roster.
+    const QString owner = SeedIds::employee(u"layla");
+    const auto made = [&](json::object extra) {
+        json::object body{{"name", "Brunch"}, {"start_time", "10:00"}, {"end_time", "14:00"}};
+        for (const auto &entry : extra)
+            body[entry.key()] = entry.value();
+        const MockResponse answer
+            = service.send("POST", QStringLiteral("/staff/work-shifts"), body);
+        EXPECT_EQ(answer.status, 201) << answer.text().toStdString();
+        return textAt(jsonOf(answer), "id");
+    };
+    const QString zamalekOnly = made({{"branch_id", jsonString(SeedIds::zamalek())}});
+    const QString off = made({{"is_active", false}});
+    // 2026-10-12 is a Monday (1).
+    const QString weekends = made({{"valid_days", json::array{5, 6}}});
+    const auto put = [&](const QString &shift, std::optional<QString> branch) {
+        json::object body{
+            {"employee_id", jsonString(owner)},
+            {"on_date", "2026-10-12"},
+            {"shifts", json::array{json::object{{"work_shift_id", jsonString(shift)}}}}};
+        if (branch)
+            body["branch_id"] = jsonString(*branch);
+        return service.send("PUT", QStringLiteral("/staff/schedules/days"), body);
+    };
+    const struct
+    {
+        const char *name;
+        MockResponse answer;
+        const char *code;
+        const char *error;
+    } refused[] = {
+        {"switched off", put(off, std::nullopt), "SHIFT_INACTIVE", "Brunch is switched off."},
+        {"another branch's", put(zamalekOnly, SeedIds::maadi()), "SHIFT_OTHER_BRANCH",
+         "Brunch is another branch's shift."},
+        {"not on a Monday", put(weekends, std::nullopt), "SHIFT_NOT_ON_DAY",
+         "Brunch isn't a shift on that day."},
+    };
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.answer.status, 400);
+        EXPECT_EQ(textAt(jsonOf(row.answer), "code"), QString::fromLatin1(row.code));
+        EXPECT_EQ(textAt(jsonOf(row.answer), "error"), QString::fromUtf8(row.error));
+    }
+    const MockResponse unnamed = put(zamalekOnly, std::nullopt);
+    ASSERT_EQ(unnamed.status, 200) << unnamed.text().toStdString();
+    EXPECT_EQ(textAt(jsonOf(unnamed).at("shifts").at(0).as_object(), "branch_id"),
+              SeedIds::zamalek());
+
+    // Two shifts of one day that overlap are named, with the day, in the refusal.
+    const MockResponse overlapping = service.send(
+        "PUT", QStringLiteral("/staff/schedules/days"),
+        json::object{
+            {"employee_id", jsonString(owner)},
+            {"on_date", "2026-10-13"},
+            {"shifts", json::array{json::object{{"work_shift_id", jsonString(TeamSeedIds::workShift(
+                                                                      u"oakrun", u"morning"))}},
+                                   json::object{{"work_shift_id", jsonString(zamalekOnly)}}}}});
+    EXPECT_EQ(overlapping.status, 409);
+    const json::value refusal = jsonOf(overlapping);
+    EXPECT_EQ(textAt(refusal, "error"),
+              QStringLiteral("Morning on 2026-10-13 and Brunch on 2026-10-13 overlap."));
+    EXPECT_EQ(refusal.at("vars"),
+              (json::object{{"a", "Morning"}, {"b", "Brunch"}, {"date", "2026-10-13"}}));
+}
+
+// A branch-bound manager edits a day at a branch it sees, for someone who works there; a move to
+// someone already on the shift, or onto an overlapping shift, changes neither day.
+TEST_F(TeamScheduleTest, DayEditsAtABranchAndMovesThatWouldClash)
+{
+    const QString salma = SeedIds::employee(u"salma");
+    const QString nada = SeedIds::employee(u"nada");
+    const QString omar = SeedIds::employee(u"omar");
+    (*teamEmployeeRow(service.db(), nada))["branch_ids"]
+        = json::array{jsonString(SeedIds::maadi()), jsonString(SeedIds::zamalek())};
+    const QString morning = TeamSeedIds::workShift(u"oakrun", u"morning");
+    const auto put = [&](const QString &employee, const QString &branch) {
+        return service.send("PUT", QStringLiteral("/staff/schedules/days"),
+                            json::object{{"employee_id", jsonString(employee)},
+                                         {"on_date", "2026-10-12"},
+                                         {"branch_id", jsonString(branch)},
+                                         {"shifts", json::array{json::object{
+                                                        {"work_shift_id", jsonString(morning)}}}}});
+    };
+    service.actAs(Persona::Manager);
+    const MockResponse unseenBranch = put(nada, SeedIds::maadi());
+    EXPECT_EQ(unseenBranch.status, 403);
+    EXPECT_EQ(textAt(jsonOf(unseenBranch), "error"),
+              QStringLiteral("Forbidden: Not assigned to this branch"));
+    const MockResponse notThere = put(salma, SeedIds::maadi());
+    EXPECT_EQ(notThere.status, 400);
+    EXPECT_EQ(textAt(jsonOf(notThere), "code"), QStringLiteral("EMPLOYEE_NOT_AT_BRANCH"));
+    EXPECT_EQ(textAt(jsonOf(notThere), "error"),
+              textAt(*teamEmployeeRow(service.db(), salma), "name")
+                  + QStringLiteral(" doesn't work at that branch."));
+    EXPECT_EQ(put(omar, SeedIds::maadi()).status, 403);
+    service.actAs(Persona::Owner);
+
+    // Salma works her pattern on Monday 12 October; the owner is given that same shift.
+    const QString owner = SeedIds::employee(u"layla");
+    const TeamRoster roster(service.db());
+    const json::array salmaDay = roster.dayOf(salma, QStringLiteral("2026-10-12"));
+    ASSERT_FALSE(salmaDay.empty());
+    const QString salmaShift = textAt(salmaDay.front().as_object(), "work_shift_id");
+    const auto setOwner = [&](const QString &shift) {
+        return service.send("PUT", QStringLiteral("/staff/schedules/days"),
+                            json::object{{"employee_id", jsonString(owner)},
+                                         {"on_date", "2026-10-12"},
+                                         {"shifts", json::array{json::object{
+                                                        {"work_shift_id", jsonString(shift)}}}}});
+    };
+    const auto move = [&] {
+        return service.send("POST", QStringLiteral("/staff/schedules/days/move"),
+                            json::object{{"employee_id", jsonString(salma)},
+                                         {"to_employee_id", jsonString(owner)},
+                                         {"on_date", "2026-10-12"},
+                                         {"work_shift_id", jsonString(salmaShift)}});
+    };
+    ASSERT_EQ(setOwner(salmaShift).status, 200);
+    const MockResponse already = move();
+    EXPECT_EQ(already.status, 409);
+    EXPECT_EQ(textAt(jsonOf(already), "code"), QStringLiteral("ALREADY_ROSTERED"));
+    EXPECT_EQ(jsonOf(already).at("vars").at("date"), json::value("2026-10-12"));
+    // A shift that overlaps salma's: the move is refused before either day is stored.
+    const QString overlapping = textAt(
+        jsonOf(service.send(
+            "POST", QStringLiteral("/staff/work-shifts"),
+            json::object{{"name", "Long"}, {"start_time", "00:30"}, {"end_time", "23:30"}})),
+        "id");
+    ASSERT_EQ(setOwner(overlapping).status, 200);
+    const json::array ownerBefore = roster.dayOf(owner, QStringLiteral("2026-10-12"));
+    const MockResponse clash = move();
+    EXPECT_EQ(clash.status, 409);
+    EXPECT_EQ(textAt(jsonOf(clash), "code"), QStringLiteral("SHIFTS_OVERLAP"));
+    EXPECT_EQ(roster.dayOf(salma, QStringLiteral("2026-10-12")), salmaDay);
+    EXPECT_EQ(roster.dayOf(owner, QStringLiteral("2026-10-12")), ownerBefore);
 }
 
 TEST_F(TeamScheduleTest, OnlyTheOwnerDecidesAHoliday)

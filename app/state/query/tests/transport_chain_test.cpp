@@ -189,26 +189,32 @@ TEST(TransportChainTest, AnAnswerNamingAnotherOrganisationSignsOutOnceWithThatRe
         });
         (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
         const auto transport = container.read(transportProvider);
-        // Once signed out, a read is refused before it is sent.
-        const auto read = [&](const char *path) {
+        // The code a read was refused with; none when it was answered.
+        const auto read = [&](const char *path) -> std::optional<QString> {
+            std::optional<QString> code;
             try {
                 (void)velto::state::testing::runTask(transport->send(ApiRequest{"GET", path}));
             } catch (const ApiException &refused) {
-                EXPECT_EQ(refused.code(), std::optional<QString>("SIGNED_OUT"));
+                code = refused.code().value_or(QStringLiteral("?"));
             }
             for (int round = 0; round < 20; ++round)
                 velto::state::testing::settleOnce();
+            return code;
         };
-        read("/menu/items/m1");
+        EXPECT_EQ(read("/menu/items/m1"), std::nullopt);
         answer = R"({"items":[]})";
-        read("/menu/items");
+        EXPECT_EQ(read("/menu/items"), std::nullopt);
         answer = R"({"org_id":"o2","name":"Another shop"})";
-        read("/public/orgs/another/brand");
+        EXPECT_EQ(read("/public/orgs/another/brand"), std::nullopt);
         EXPECT_EQ(gateway->signOuts, 0);
-        answer = R"([{"id":"m1","org_id":"o2"}])";
-        read("/menu/items");
-        read("/menu/groups");
         const bool platform = QString::fromLatin1(role) == QStringLiteral("super_admin");
+        answer = R"([{"id":"m1","org_id":"o2"}])";
+        // Another organisation's answer is refused, never shown; once signed out a read is
+        // refused before it is sent.
+        EXPECT_EQ(read("/menu/items"),
+                  platform ? std::nullopt : std::optional<QString>("ORG_CHANGED"));
+        EXPECT_EQ(read("/menu/groups"),
+                  platform ? std::nullopt : std::optional<QString>("SIGNED_OUT"));
         EXPECT_EQ(gateway->signOuts, platform ? 0 : 1);
         EXPECT_EQ(container.read(currentSessionProvider).has_value(), platform);
         if (!platform) {
