@@ -214,6 +214,8 @@ private:
 QWidget *orvikaAreaChart(const QStringList &labels, const std::vector<OrvikaSeries> &series,
                          int height)
 {
+    // The kit's one line chart: its category labels thin by its own rule (kept clear of each
+    // other from the last), not by an even stride from the first.
     auto *chart = new kit::DashLineChart;
     std::vector<design::DashSeries> lines;
     for (std::size_t i = 0; i < series.size(); ++i)
