@@ -2,6 +2,7 @@
 // card in pieces, the advanced toggle once the standard cards stand; a list told to stop makes no
 // more controls.
 #include "admin/capability_list.h"
+#include "kit/disclosure_line.h"
 
 #include "admin/data/capability_groups.h"
 
@@ -99,6 +100,14 @@ TEST(CapabilityGroupsListTest, CardsComeOverTurnsInCatalogueOrder)
     }
     EXPECT_EQ(column->itemAt(int(cards))->widget(), list->advancedToggle());
     EXPECT_FALSE(list->advancedToggle()->isHidden());
+    // The toggle is a bar across the list that reads its count and tells whether it is open.
+    EXPECT_EQ(list->advancedToggle()->accessibleName(), QStringLiteral("Advanced (47)"));
+    EXPECT_EQ(list->advancedToggle()->width(), list->width());
+    EXPECT_EQ(list->advancedToggle()->expanded(), std::optional<bool>(false));
+    list->advancedToggle()->activate();
+    EXPECT_TRUE(list->advancedToggle()->isOpen());
+    list->advancedToggle()->activate();
+    EXPECT_FALSE(list->advancedToggle()->isOpen());
 
     // Expanded, the advanced cards come the same way.
     made.keys.clear();
