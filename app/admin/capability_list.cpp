@@ -135,6 +135,7 @@ AlwaysOnBadge::AlwaysOnBadge(const QString &text, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("always-on"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const design::VeltoColors &colors = design::VeltoColors::of(this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::xs,
@@ -143,6 +144,18 @@ AlwaysOnBadge::AlwaysOnBadge(const QString &text, QWidget *parent)
     layout->addWidget(new kit::DashIcon(QStringLiteral("lock"), 14, this));
     layout->addWidget(kit::styledLabel(text, design::DashType::small(), colors.textMuted, this));
     setAccessibleName(text);
+}
+
+// A small rounded pill in the neutral badge's fill.
+void AlwaysOnBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(
+        design::DashToneColors::soft(design::DashTone::Neutral, design::VeltoColors::of(this)));
+    const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
 }
 
 CapabilityGroupsList::CapabilityGroupsList(ControlMaker control, bool stacked,

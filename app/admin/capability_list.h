@@ -32,6 +32,9 @@ class AlwaysOnBadge : public QWidget
 {
 public:
     AlwaysOnBadge(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A capability's label over its hint, laid out once per width and painted from that layout: a

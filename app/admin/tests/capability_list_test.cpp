@@ -2,6 +2,7 @@
 // card in pieces, the advanced toggle once the standard cards stand; a list told to stop makes no
 // more controls.
 #include "admin/capability_list.h"
+#include "design/tokens/colors.h"
 #include "kit/disclosure_line.h"
 
 #include "admin/data/capability_groups.h"
@@ -12,6 +13,8 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -139,3 +142,22 @@ TEST(CapabilityGroupsListTest, AStoppedListMakesNoMoreControls)
 
 } // namespace
 } // namespace velto::admin
+
+namespace {
+
+// The always-on badge is a pill: its middle takes the neutral badge's fill, its corners none.
+TEST(CapabilityGroupsListTest, TheAlwaysOnBadgeIsAPill)
+{
+    velto::admin::AlwaysOnBadge badge(QStringLiteral("Always on"));
+    badge.resize(badge.sizeHint());
+    QImage image(badge.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor fill = velto::design::DashToneColors::soft(velto::design::DashTone::Neutral,
+                                                            velto::design::VeltoColors::of(&badge));
+    EXPECT_EQ(image.pixelColor(badge.height() / 2, 1).rgb(), fill.rgb());
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(badge.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+}
+
+} // namespace
