@@ -328,6 +328,8 @@ private:
     void show(const QVariant &value, bool atLeastOne = false);
     void showErrors();
     void showRow(Row &row, const FormLine &line, int count);
+    void enableRow(Row &row, const FormLine &line);
+    void showMark(Row &row, const FormLine &line);
     // Every row made again (for the other width), a few a turn, each standing until its new one
     // takes its place.
     void rebuild();

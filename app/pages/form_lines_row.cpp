@@ -614,6 +614,31 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                 (*it)->field()->setToday(*today);
     for (auto it = row.words.begin(); it != row.words.end(); ++it)
         (*it)->setText(optionLabel(it.key(), values.value(it.key()).toString()));
+    enableRow(row, line);
+    if (m_spec.visible)
+        for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
+            setVisibleIfChanged(*it, m_spec.visible(line, it.key()));
+    setVisibleIfChanged(row.widget, !m_spec.shown || m_spec.shown(line));
+    row.showFigures(m_spec.figures, line);
+    if (row.title)
+        row.title->setText(m_spec.title(line));
+    showMark(row, line);
+    if (row.remove)
+        setVisibleIfChanged(row.remove, m_editable && removeShown(m_spec, line, count));
+    if (row.up) {
+        setVisibleIfChanged(row.up, m_editable);
+        row.up->setEnabled(line.index() > 0);
+    }
+    if (row.down) {
+        setVisibleIfChanged(row.down, m_editable);
+        row.down->setEnabled(line.index() + 1 < count);
+    }
+}
+
+// Which of a line's controls take input: the form's and the line's say.
+void FormLines::enableRow(Row &row, const FormLine &line)
+{
+    const QVariantMap &values = line.values();
     const auto takes = [this, &line](const QString &key) {
         return m_editable && (!m_spec.enabled || m_spec.enabled(line, key));
     };
@@ -643,13 +668,11 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         (*it)->m_editable = takes(it.key());
         (*it)->show(values.value(it.key()));
     }
-    if (m_spec.visible)
-        for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
-            setVisibleIfChanged(*it, m_spec.visible(line, it.key()));
-    setVisibleIfChanged(row.widget, !m_spec.shown || m_spec.shown(line));
-    row.showFigures(m_spec.figures, line);
-    if (row.title)
-        row.title->setText(m_spec.title(line));
+}
+
+// A line's mark: a note under it, or a badge on its first row.
+void FormLines::showMark(Row &row, const FormLine &line)
+{
     const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;
     const bool note = mark && !mark->badge && !mark->text.isEmpty();
     setVisibleIfChanged(row.note, note);
@@ -671,16 +694,6 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.badge->setToolTip(mark->tooltip);
         row.firstRow->insertWidget(row.firstRow->count() - (m_spec.fixed ? 0 : 1), row.badge, 0,
                                    Qt::AlignVCenter);
-    }
-    if (row.remove)
-        setVisibleIfChanged(row.remove, m_editable && removeShown(m_spec, line, count));
-    if (row.up) {
-        setVisibleIfChanged(row.up, m_editable);
-        row.up->setEnabled(line.index() > 0);
-    }
-    if (row.down) {
-        setVisibleIfChanged(row.down, m_editable);
-        row.down->setEnabled(line.index() + 1 < count);
     }
 }
 

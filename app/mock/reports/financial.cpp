@@ -38,7 +38,9 @@ json::array channelBreakdown(const home::SalesSums &sums)
 
 MarginTargetStore::MarginTargetStore()
 {
-    m_orgs[SeedIds::oakrunOrg()].orgDefault = 68.0;
+    Org &oakrun = m_orgs[SeedIds::oakrunOrg()];
+    oakrun.orgDefault = 68.0;
+    oakrun.branches.emplace_back(SeedIds::zamalek(), 72.0);
 }
 
 json::object MarginTargetStore::answer(const QString &orgId) const
@@ -55,7 +57,8 @@ json::object MarginTargetStore::answer(const QString &orgId) const
     json::object out;
     out["branches"] = std::move(branches);
     out["builtin_default_pct"] = kBuiltinTargetPct;
-    out["org_default_pct"] = org.orgDefault ? json::value(*org.orgDefault) : json::value(nullptr);
+    if (org.orgDefault)
+        out["org_default_pct"] = *org.orgDefault;
     return out;
 }
 
