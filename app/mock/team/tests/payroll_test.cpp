@@ -257,8 +257,8 @@ TEST_F(TeamPayrollTest, AMadePeriodIsNamedByItsDaysAcrossTwoMonths)
                              {"branch_id", jsonString(SeedIds::zamalek())},
                              {"period_start_day", 10}});
     table("attendance_settings")
-        .insert(json::object{{"org_id", jsonString(SeedIds::oakrunOrg())},
-                             {"period_start_day", 26}});
+        .insert(
+            json::object{{"org_id", jsonString(SeedIds::oakrunOrg())}, {"period_start_day", 26}});
     const json::object &made = payCurrentPeriod(db(), *service.pay, SeedIds::oakrunOrg());
     EXPECT_EQ(textAt(json::value(made), "name"), QStringLiteral("26 Sep – 25 Oct 2026"));
     EXPECT_EQ(textAt(json::value(made), "id"),
