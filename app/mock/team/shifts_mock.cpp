@@ -74,6 +74,7 @@ bool hasDay(const std::vector<int> &days, int day)
 int presenceCap(MockDb &db, const QString &orgId)
 {
     double hours = 10;
+    // The organisation's business row, not a branch's row that may come first in the table.
     const json::object *settings = teamBusinessRules(db, orgId);
     if (settings) {
         const json::value *limit = settings->if_contains("limit_presence_hours");
