@@ -13,6 +13,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/icon.h"
 #include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
 
@@ -522,14 +523,22 @@ FormLines::Row FormLines::buildRow(int index)
         row.remove->setAction([this, index] { removeLine(index); });
         row.firstRow->addWidget(row.remove, 0, buttonsAt);
     }
-    row.note = lineNoteLabel(row.widget);
+    row.noteBox = new FormDashedBox(row.widget);
+    auto *noteLine = new QHBoxLayout(row.noteBox);
+    noteLine->setContentsMargins(0, 0, 0, 0);
+    noteLine->setSpacing(8);
+    row.lock = new kit::DashIcon(QStringLiteral("lock"), 14, row.noteBox);
+    row.lock->hide();
+    noteLine->addWidget(row.lock, 0, Qt::AlignVCenter);
+    row.note = lineNoteLabel(row.noteBox);
     row.note->setObjectName(prefix + u'-' + at + QStringLiteral("-mark"));
-    row.note->hide();
-    column->addWidget(row.note);
+    noteLine->addWidget(row.note, 1);
+    row.noteBox->hide();
+    column->addWidget(row.noteBox);
     return row;
 }
 
-void FormLines::showRow(Row &row, const FormLine &line, int count)
+void FormLines::showTexts(Row &row, const FormLine &line)
 {
     const QVariantMap &values = line.values();
     for (auto it = row.texts.begin(); it != row.texts.end(); ++it) {
@@ -545,6 +554,12 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                 (*it)->input()->setSuffix(unit);
         }
     }
+}
+
+void FormLines::showRow(Row &row, const FormLine &line, int count)
+{
+    const QVariantMap &values = line.values();
+    showTexts(row, line);
     for (auto it = row.selects.begin(); it != row.selects.end(); ++it) {
         std::optional<std::vector<kit::DashOption>> options;
         if (m_spec.options)
@@ -614,6 +629,31 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                 (*it)->field()->setToday(*today);
     for (auto it = row.words.begin(); it != row.words.end(); ++it)
         (*it)->setText(optionLabel(it.key(), values.value(it.key()).toString()));
+    enableRow(row, line);
+    if (m_spec.visible)
+        for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
+            setVisibleIfChanged(*it, m_spec.visible(line, it.key()));
+    setVisibleIfChanged(row.widget, !m_spec.shown || m_spec.shown(line));
+    row.showFigures(m_spec.figures, line);
+    if (row.title)
+        row.title->setText(m_spec.title(line));
+    showMark(row, line);
+    if (row.remove)
+        setVisibleIfChanged(row.remove, m_editable && removeShown(m_spec, line, count));
+    if (row.up) {
+        setVisibleIfChanged(row.up, m_editable);
+        row.up->setEnabled(line.index() > 0);
+    }
+    if (row.down) {
+        setVisibleIfChanged(row.down, m_editable);
+        row.down->setEnabled(line.index() + 1 < count);
+    }
+}
+
+// Which of a line's controls take input: the form's and the line's say.
+void FormLines::enableRow(Row &row, const FormLine &line)
+{
+    const QVariantMap &values = line.values();
     const auto takes = [this, &line](const QString &key) {
         return m_editable && (!m_spec.enabled || m_spec.enabled(line, key));
     };
@@ -643,17 +683,18 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         (*it)->m_editable = takes(it.key());
         (*it)->show(values.value(it.key()));
     }
-    if (m_spec.visible)
-        for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
-            setVisibleIfChanged(*it, m_spec.visible(line, it.key()));
-    setVisibleIfChanged(row.widget, !m_spec.shown || m_spec.shown(line));
-    row.showFigures(m_spec.figures, line);
-    if (row.title)
-        row.title->setText(m_spec.title(line));
+}
+
+// A line's mark: a note under it, or a badge on its first row.
+void FormLines::showMark(Row &row, const FormLine &line)
+{
     const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;
     const bool note = mark && !mark->badge && !mark->text.isEmpty();
-    setVisibleIfChanged(row.note, note);
+    setVisibleIfChanged(row.noteBox, note);
     if (note) {
+        row.noteBox->setDashed(mark->locked);
+        setVisibleIfChanged(row.lock, mark->locked);
+        row.noteBox->setToolTip(mark->tooltip);
         row.note->setText(mark->text);
         row.note->setToolTip(mark->tooltip);
         QPalette palette = row.note->palette();
@@ -671,16 +712,6 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.badge->setToolTip(mark->tooltip);
         row.firstRow->insertWidget(row.firstRow->count() - (m_spec.fixed ? 0 : 1), row.badge, 0,
                                    Qt::AlignVCenter);
-    }
-    if (row.remove)
-        setVisibleIfChanged(row.remove, m_editable && removeShown(m_spec, line, count));
-    if (row.up) {
-        setVisibleIfChanged(row.up, m_editable);
-        row.up->setEnabled(line.index() > 0);
-    }
-    if (row.down) {
-        setVisibleIfChanged(row.down, m_editable);
-        row.down->setEnabled(line.index() + 1 < count);
     }
 }
 

@@ -208,11 +208,10 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
     QHash<QString, std::size_t> position;
     qint64 lineItems = sums.lineItems;
     for (const ItemSum &sum : sums.items) {
-        // An excluded item's lines leave the item figures, and the line count with them.
-        if (!excluded.isEmpty() && excluded.contains(sum.menuItemId.toLower())) {
+        // An excluded item's lines leave the line count only: the items sold figure is what the
+        // exclusion is for, and every list still shows the item.
+        if (!excluded.isEmpty() && excluded.contains(sum.menuItemId.toLower()))
             lineItems -= sum.quantity;
-            continue;
-        }
         auto found = position.constFind(sum.menuItemId);
         std::size_t at;
         if (found == position.constEnd()) {
@@ -227,8 +226,14 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
         items[at].revenue += sum.revenue;
         items[at].name = sum.itemName;
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item &a, const Item &b) { return a.revenue > b.revenue; });
+    // Most sold first, then the higher revenue, then by name.
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        if (a.quantity != b.quantity)
+            return a.quantity > b.quantity;
+        if (a.revenue != b.revenue)
+            return a.revenue > b.revenue;
+        return a.name < b.name;
+    });
 
     json::array top;
     for (qint64 i = 0; i < limit && i < qint64(items.size()); ++i)
@@ -243,16 +248,24 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
             groupOrder.push_back(item.categoryId);
         group.push_back(&item);
     }
+    // By the category's name; the items of no seed category are "Uncategorized".
+    const auto categoryName = [](const QString &categoryId) {
+        const seed::SeedCategory *seedCat
+            = categoryId.isEmpty() ? nullptr : categoryById(categoryId);
+        return seedCat ? seedText(seedCat->name) : QStringLiteral("Uncategorized");
+    };
+    std::stable_sort(groupOrder.begin(), groupOrder.end(), [&](const QString &a, const QString &b) {
+        return categoryName(a) < categoryName(b);
+    });
     json::array byCategory;
     for (const QString &categoryId : groupOrder) {
         const auto &group = groups[categoryId];
         json::object category;
         const seed::SeedCategory *seedCat
             = categoryId.isEmpty() ? nullptr : categoryById(categoryId);
-        category["category_id"]
-            = categoryId.isEmpty() ? json::value(nullptr) : json::value(jsonString(categoryId));
-        category["category_name"]
-            = seedCat ? json::value(jsonString(seedText(seedCat->name))) : json::value(nullptr);
+        if (seedCat)
+            category["category_id"] = jsonString(categoryId);
+        category["category_name"] = jsonString(categoryName(categoryId));
         category["category_name_translations"]
             = seedCat ? MockSeed::tr(seedText(seedCat->name), seedText(seedCat->nameAr))
                       : json::object();

@@ -38,7 +38,9 @@ json::array channelBreakdown(const home::SalesSums &sums)
 
 MarginTargetStore::MarginTargetStore()
 {
-    m_orgs[SeedIds::oakrunOrg()].orgDefault = 68.0;
+    Org &oakrun = m_orgs[SeedIds::oakrunOrg()];
+    oakrun.orgDefault = 68.0;
+    oakrun.branches.emplace_back(SeedIds::zamalek(), 72.0);
 }
 
 json::object MarginTargetStore::answer(const QString &orgId) const
@@ -55,7 +57,8 @@ json::object MarginTargetStore::answer(const QString &orgId) const
     json::object out;
     out["branches"] = std::move(branches);
     out["builtin_default_pct"] = kBuiltinTargetPct;
-    out["org_default_pct"] = org.orgDefault ? json::value(*org.orgDefault) : json::value(nullptr);
+    if (org.orgDefault)
+        out["org_default_pct"] = *org.orgDefault;
     return out;
 }
 
@@ -312,9 +315,13 @@ json::object marginLedgerReport(const QString &branchId, bool current, std::opti
                                 std::optional<qint64> to, const home::SalesSums &sums,
                                 const home::SalesSums &previous, const TargetInForce &target,
                                 const std::vector<LedgerSuppression> &suppressions,
-                                const std::vector<ReportPriceRun> &priceRuns, qint64 now)
+                                const std::vector<ReportPriceRun> &priceRuns, qint64 now,
+                                bool seededTenant)
 {
-    home::MarginLedger ledger = home::marginLedger(sums, previous, from.has_value(), target.pct);
+    home::MarginLedger ledger
+        = seededTenant
+              ? home::marginLedger(sums, previous, from.has_value(), target.pct)
+              : home::marginLedger({}, {}, from.has_value(), target.pct, /*withCatalogue=*/false);
     priceFromWorkedChange(ledger.rows, suppressions, from, to, now);
     addCostSpikes(ledger.rows, priceRuns);
     suppress(ledger.rows, suppressions);

@@ -147,15 +147,23 @@ void DecisionStore::seedOnce(const QString &orgId, const home::SalesRollup &roll
     struct Seed
     {
         const char *slug, *item, *size, *kind, *action;
-        double daysAgo;
+        qint64 hoursAgo;
         bool zamalek;
+        QString createdBy;
+        json::object detail;
     };
-    static const Seed seeds[] = {
-        {"latte-cost-spike", "latte", "Regular", "cost_spike", "acted", 29.08, false},
-        {"mocha-below-target", "mocha", "Large", "below_target", "acted", 21.125, false},
-        {"tart-removal", "lemon_tart", "one_size", "removal_candidate", "dismissed", 12.21, true},
-        {"spanish-below-target", "spanish", "Regular", "below_target", "snoozed", 2.17, false},
-        {"frappe-below-target", "frappe", "Regular", "below_target", "snoozed", 5.0 / 24, false},
+    const QString owner = SeedIds::owner();
+    const Seed seeds[] = {
+        {"avocado-spike", "avocado", "one_size", "cost_spike", "acted", 29 * 24 + 2, false, owner,
+         json::object{{"ingredient", "Avocados"}, {"pct", 9.4}}},
+        {"croissant-target", "croissant", "one_size", "below_target", "acted", 21 * 24 + 3, false,
+         owner, json::object{{"margin_pct", 58.3}, {"target_pct", 68.0}}},
+        {"hibiscus-removal", "hibiscus", "one_size", "removal_candidate", "dismissed", 12 * 24 + 5,
+         true, SeedIds::manager(), json::object()},
+        {"banana-target", "banana_bread", "one_size", "below_target", "snoozed", 2 * 24 + 4, false,
+         SeedIds::user(u"dina"), json::object{{"margin_pct", 66.9}, {"target_pct", 68.0}}},
+        {"tart-target", "lemon_tart", "one_size", "below_target", "snoozed", 5, false, owner,
+         json::object{{"margin_pct", 66.7}, {"target_pct", 68.0}}},
     };
     for (const Seed &seed : seeds) {
         Decision row;
@@ -169,8 +177,9 @@ void DecisionStore::seedOnce(const QString &orgId, const home::SalesRollup &roll
         row.itemName = index ? seedText(seed::items()[*index].name) : QString();
         row.signalKind = QLatin1String(seed.kind);
         row.action = QLatin1String(seed.action);
-        row.createdBy = personaUserId(Persona::Owner);
-        row.createdAt = now - qint64(seed.daysAgo * double(kDayMs));
+        row.createdBy = seed.createdBy;
+        row.detail = seed.detail;
+        row.createdAt = now - seed.hoursAgo * (kDayMs / 24);
         row.baseline = salesWindow(rollup, branches(row.branchId), row.menuItemId, row.sizeLabel,
                                    row.createdAt - kWindowMs, row.createdAt);
         m_rows.push_back(std::move(row));

@@ -26,6 +26,8 @@ std::pair<InvBound, InvBound> requestedPeriod(const MockRequest &request)
 {
     const std::optional<QDateTime> from = request.qDateTime(QStringLiteral("from"));
     const std::optional<QDateTime> to = request.qDateTime(QStringLiteral("to"));
+    // Not a refusal of the service's, which answers a backwards period as an empty one: the
+    // page says the dates are backwards rather than showing nothing.
     if (from && to && *from > *to)
         request.badRequest(QStringLiteral("`from` is after `to`"));
     return {from ? InvBound(from->toMSecsSinceEpoch()) : std::nullopt,
@@ -251,8 +253,10 @@ void registerInventoryReportsMocks(MockServer &server)
     for (const auto &[name, build] : purchasing) {
         server.onOperation(std::string("branch_") + name, [build](const MockRequest &request) {
             const QString branch = request.param(QStringLiteral("branch_id"));
-            request.requireCap("purchasing.orders.read");
-            request.requireBranch(branch);
+            // The all-branches id is every branch the persona runs, not a branch to be assigned.
+            request.requireCap("purchasing.orders.read", branch == home::kAllBranches
+                                                             ? std::nullopt
+                                                             : std::optional<QString>(branch));
             MockDb &db = request.db();
             home::seedHomeTables(db);
             const auto branches = home::reportBranches(request, db, branch);

@@ -66,6 +66,8 @@ json::array addonSales(MockDb &db, const std::vector<MockHeldRow> &orders, qint6
     std::stable_sort(sums.begin(), sums.end(), [](const AddonSum &a, const AddonSum &b) {
         if (a.quantity != b.quantity)
             return a.quantity > b.quantity;
+        if (a.revenue != b.revenue)
+            return a.revenue > b.revenue;
         return a.name < b.name;
     });
     json::array out;

@@ -77,8 +77,12 @@ TEST_F(FinancialMock, TheLedgerMarksRowsAgainstTheTargetInForce)
     }
     EXPECT_GT(classed, 0);
 
-    // A branch's own target replaces the shop's for that branch only.
+    // A branch's own target replaces the shop's for that branch only: Zamalek's seeded 72.
     const QString zamalek = SeedIds::zamalek();
+    const json::value seededBranch = ledger(*this, zamalek);
+    EXPECT_DOUBLE_EQ(seededBranch.at("target_pct").as_double(), 72.0);
+    EXPECT_EQ(seededBranch.at("target_source").as_string(), "branch");
+    EXPECT_EQ(ledger(*this, SeedIds::maadi()).at("target_source").as_string(), "org");
     const std::string body
         = R"({"branch_id":")" + zamalek.toStdString() + R"(","target_pct":72.5})";
     ASSERT_EQ(putTarget(*this, Persona::Owner, body.c_str()).status, 200);
@@ -86,6 +90,25 @@ TEST_F(FinancialMock, TheLedgerMarksRowsAgainstTheTargetInForce)
     EXPECT_DOUBLE_EQ(branch.at("target_pct").as_double(), 72.5);
     EXPECT_EQ(branch.at("target_source").as_string(), "branch");
     EXPECT_EQ(ledger(*this, kAllBranches).at("target_source").as_string(), "org");
+}
+
+// Only the seeded tenant sells: another organisation's ledger has no rows, not the catalogue at
+// zero, but its own target.
+TEST_F(FinancialMock, AnotherOrganisationsLedgerHasNoRows)
+{
+    const MockResponse response = ask(
+        Persona::SulvaneOnly, "/insights/branches/" + kAllBranches + "/menu-margin", kAllTime);
+    ASSERT_EQ(response.status, 200) << response.text().toStdString();
+    const json::value other = jsonOf(response.body);
+    EXPECT_TRUE(other.at("rows").as_array().empty());
+    EXPECT_EQ(other.at("rows_cost_unknown").as_int64(), 0);
+    EXPECT_EQ(other.at("totals").at("revenue").as_int64(), 0);
+    EXPECT_EQ(other.at("totals").at("margin_known").as_int64(), 0);
+    EXPECT_TRUE(other.at("totals").at("margin_pct").is_null());
+    EXPECT_DOUBLE_EQ(other.at("target_pct").as_double(), 60.0);
+    EXPECT_EQ(other.at("target_source").as_string(), "default");
+    // The seeded tenant keeps every catalogue size, sold or not.
+    EXPECT_GE(ledger(*this, kAllBranches).at("rows").as_array().size(), 40U);
 }
 
 TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
@@ -112,7 +135,9 @@ TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
                                      query({{"org_id", SeedIds::oakrunOrg()}}));
     const json::value answer = jsonOf(targets.body);
     EXPECT_DOUBLE_EQ(answer.at("org_default_pct").as_double(), 65.0);
-    EXPECT_TRUE(answer.at("branches").as_array().empty());
+    EXPECT_EQ(answer.at("branches"),
+              json::parse(R"([{"branch_id":")" + SeedIds::zamalek().toStdString()
+                          + R"(","target_pct":72.0}])"));
     EXPECT_EQ(ask(Persona::Owner, QStringLiteral("/insights/margin-target"),
                   query({{"org_id", SeedIds::quarrowOrg()}}))
                   .status,
@@ -674,8 +699,8 @@ TEST_F(FinancialMock, CostSpikesFollowTheReceivedPricesAndDecisionsHideTheirSign
     EXPECT_EQ(cappuccino.at("cost_spike").at("link").as_string(), "studio_recipe");
     EXPECT_EQ(cappuccino.at("cost_spike").at("params"),
               (json::object{{"ingredient", "Full cream milk"}, {"pct", 7.1}}));
-    EXPECT_FALSE(signalsOf(all, u"latte", "Regular").contains("cost_spike"));
-    EXPECT_FALSE(signalsOf(all, u"mocha", "Large").contains("below_target"));
+    // The latte's milk rises too; the seeded spike decision is the avocado's.
+    EXPECT_TRUE(signalsOf(all, u"latte", "Regular").contains("cost_spike"));
 
     server.setPersona(Persona::Owner);
     api::ApiRequest decide;
@@ -790,6 +815,47 @@ TEST_F(FinancialMock, PriceCandidatesFollowTheTargetAndAWorkedChange)
     EXPECT_GE(learnt.at("expected_margin_per_day_delta").as_int64(), 0);
     // Without a window start there are no days to weigh: the target's price again.
     EXPECT_TRUE(candidateIn(kAllTime).at("last_worked").is_null());
+}
+
+// The five decisions of the weeks before: who made them, where and on what figures.
+TEST_F(FinancialMock, TheSeededDecisionsNameTheirMakerBranchAndFigures)
+{
+    const MockResponse response = ask(Persona::Owner, QStringLiteral("/insights/decisions"),
+                                      query({{"org_id", SeedIds::oakrunOrg()}}));
+    ASSERT_EQ(response.status, 200) << response.text().toStdString();
+    const json::value listed = jsonOf(response.body);
+    const struct
+    {
+        const char *item;
+        const char *kind;
+        const char *action;
+        QString by;
+        bool zamalek;
+        const char *detail;
+    } rows[] = {
+        // Newest first.
+        {"lemon_tart", "below_target", "snoozed", SeedIds::owner(), false,
+         R"({"margin_pct":66.7,"target_pct":68.0})"},
+        {"banana_bread", "below_target", "snoozed", SeedIds::user(u"dina"), false,
+         R"({"margin_pct":66.9,"target_pct":68.0})"},
+        {"hibiscus", "removal_candidate", "dismissed", SeedIds::manager(), true, "{}"},
+        {"croissant", "below_target", "acted", SeedIds::owner(), false,
+         R"({"margin_pct":58.3,"target_pct":68.0})"},
+        {"avocado", "cost_spike", "acted", SeedIds::owner(), false,
+         R"({"ingredient":"Avocados","pct":9.4})"},
+    };
+    ASSERT_EQ(listed.as_array().size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].item);
+        const json::value &row = listed.at(i);
+        EXPECT_EQ(row.at("menu_item_id").as_string(),
+                  MockSeed::menuItemId(QString::fromLatin1(rows[i].item)).toStdString());
+        EXPECT_EQ(row.at("signal_kind").as_string(), rows[i].kind);
+        EXPECT_EQ(row.at("action").as_string(), rows[i].action);
+        EXPECT_EQ(row.at("created_by").as_string(), rows[i].by.toStdString());
+        EXPECT_EQ(row.at("branch_id").is_null(), !rows[i].zamalek);
+        EXPECT_EQ(row.at("detail"), json::parse(rows[i].detail));
+    }
 }
 
 } // namespace

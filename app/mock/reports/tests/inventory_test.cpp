@@ -395,11 +395,15 @@ TEST_F(InventoryReportsMock, EveryReportRefusesAReversedRangeAnotherOrgAndAnUnse
                          at)
                       .status,
                   403);
-        // Karim runs Zamalek only.
+        // Karim runs Zamalek only; the all-branches id is his one branch.
         EXPECT_EQ(
             period(Persona::Manager, branchReportPath(SeedIds::maadi(), report), at - kInvDay, at)
                 .status,
             403);
+        EXPECT_EQ(
+            period(Persona::Manager, branchReportPath(home::kAllBranches, report), at - kInvDay, at)
+                .status,
+            200);
         EXPECT_EQ(period(Persona::Owner,
                          branchReportPath(mockUuid(QStringLiteral("branch:none")), report),
                          at - kInvDay, at)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace velto::mock::reports {
@@ -100,8 +101,9 @@ TEST_F(ReportsMock, TheComparisonSumsToTheAllBranchesReport)
     EXPECT_EQ(revenue, all.at("total_revenue").as_int64());
 }
 
-// The top item of the all-branches report, then the same report with it excluded.
-TEST_F(ReportsMock, AnExcludedItemLeavesTheItemFiguresButNotTheOrderSums)
+// The top item of the all-branches report, then the same report with it excluded: only the
+// items sold count leaves it out.
+TEST_F(ReportsMock, AnExcludedItemLeavesOnlyTheLineCount)
 {
     const QString path = "/reports/branches/" + kAllBranches + "/sales";
     server.setPersona(Persona::Owner);
@@ -114,15 +116,20 @@ TEST_F(ReportsMock, AnExcludedItemLeavesTheItemFiguresButNotTheOrderSums)
     const json::value narrowed = jsonOf(respondNow(server, get(path, query)).body);
     EXPECT_EQ(narrowed.at("total_line_items").as_int64(),
               whole.at("total_line_items").as_int64() - top.at("quantity_sold").as_int64());
-    for (const json::value &item : narrowed.at("top_items").as_array())
-        EXPECT_NE(item.at("menu_item_id").as_string(), top.at("menu_item_id").as_string());
-    qint64 categorised = 0;
-    for (const json::value &category : narrowed.at("by_category").as_array())
-        for (const json::value &item : category.at("items").as_array()) {
-            EXPECT_NE(item.at("menu_item_id").as_string(), top.at("menu_item_id").as_string());
-            categorised += item.at("quantity_sold").as_int64();
-        }
-    EXPECT_EQ(categorised, narrowed.at("total_line_items").as_int64());
+    EXPECT_EQ(narrowed.at("top_items"), whole.at("top_items"));
+    EXPECT_EQ(narrowed.at("by_category"), whole.at("by_category"));
+    // Most sold first; the categories by name.
+    qint64 previous = std::numeric_limits<qint64>::max();
+    for (const json::value &item : whole.at("top_items").as_array()) {
+        EXPECT_LE(item.at("quantity_sold").as_int64(), previous);
+        previous = item.at("quantity_sold").as_int64();
+    }
+    std::string lastName;
+    for (const json::value &category : whole.at("by_category").as_array()) {
+        const std::string name(category.at("category_name").as_string());
+        EXPECT_LE(lastName, name);
+        lastName = name;
+    }
     // Order sums keep the excluded item's money.
     EXPECT_EQ(narrowed.at("total_revenue"), whole.at("total_revenue"));
     EXPECT_EQ(narrowed.at("total_orders"), whole.at("total_orders"));
