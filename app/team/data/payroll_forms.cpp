@@ -338,6 +338,7 @@ state::FormSpec expenseAdvanceForm(const QString &today)
             .startingAt(today)
             .check(requiredText(QStringLiteral("sulvane.dateRequired"))),
         state::providerSelectField(payrollKeys::branch, QStringLiteral("sulvane.givenAt"))
+            .placeholder(QStringLiteral("sulvane.pickBranch"))
             .check(mustChoose(QStringLiteral("sulvane.pickBranch")))
             .wireName(QStringLiteral("branch_id")),
         state::selectField(
