@@ -91,6 +91,9 @@ struct FormLineMark
     design::DashTone tone = design::DashTone::Neutral;
     bool badge = false;
     QString tooltip;
+    // A figure worked out from the line and never typed: a lock before the note, the two in a
+    // dashed frame.
+    bool locked = false;
 };
 
 // A figure a line only shows (what was ordered, what remains), placed among its fields by key.
