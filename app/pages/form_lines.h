@@ -330,6 +330,8 @@ private:
     // `atLeastOne`: a row to come is made even once the turn's budget is spent.
     void show(const QVariant &value, bool atLeastOne = false);
     void showErrors();
+    // The line's text entries: their values, placeholders and units.
+    void showTexts(Row &row, const FormLine &line);
     void showRow(Row &row, const FormLine &line, int count);
     void enableRow(Row &row, const FormLine &line);
     void showMark(Row &row, const FormLine &line);

@@ -538,7 +538,7 @@ FormLines::Row FormLines::buildRow(int index)
     return row;
 }
 
-void FormLines::showRow(Row &row, const FormLine &line, int count)
+void FormLines::showTexts(Row &row, const FormLine &line)
 {
     const QVariantMap &values = line.values();
     for (auto it = row.texts.begin(); it != row.texts.end(); ++it) {
@@ -554,6 +554,12 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                 (*it)->input()->setSuffix(unit);
         }
     }
+}
+
+void FormLines::showRow(Row &row, const FormLine &line, int count)
+{
+    const QVariantMap &values = line.values();
+    showTexts(row, line);
     for (auto it = row.selects.begin(); it != row.selects.end(); ++it) {
         std::optional<std::vector<kit::DashOption>> options;
         if (m_spec.options)

@@ -136,18 +136,18 @@ qint64 homeItemsWithRecipes()
 }
 
 MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, bool hasStart,
-                          double targetPct)
+                          double targetPct, bool withCatalogue)
 {
     const AggMap cur = salesAgg(current);
     const AggMap prev = salesAgg(previous);
     const std::vector<Key> &onMenu = catalog();
 
-    std::vector<Key> keys = onMenu;
+    std::vector<Key> keys = withCatalogue ? onMenu : std::vector<Key>{};
     QHash<Key, bool> inCatalog;
     for (const Key &key : onMenu)
         inCatalog.insert(key, true);
     for (const Key &key : cur.order)
-        if (!inCatalog.contains(key))
+        if (!withCatalogue || !inCatalog.contains(key))
             keys.push_back(key);
 
     std::vector<qint64> sold;

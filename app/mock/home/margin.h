@@ -27,9 +27,10 @@ struct MarginLedger
 };
 
 // From the sums of the window and of the one before it (their items by first sale), against the
-// margin target in force (a percent).
+// margin target in force (a percent). Without `withCatalogue` only the sold sizes are rows.
 [[nodiscard]] MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous,
-                                        bool hasStart, double targetPct = 60.0);
+                                        bool hasStart, double targetPct = 60.0,
+                                        bool withCatalogue = true);
 [[nodiscard]] boost::json::object marginWatch(const QString &branchId, Bound from,
                                               const SalesSums &current, const SalesSums &previous,
                                               Bound to);

@@ -315,9 +315,13 @@ json::object marginLedgerReport(const QString &branchId, bool current, std::opti
                                 std::optional<qint64> to, const home::SalesSums &sums,
                                 const home::SalesSums &previous, const TargetInForce &target,
                                 const std::vector<LedgerSuppression> &suppressions,
-                                const std::vector<ReportPriceRun> &priceRuns, qint64 now)
+                                const std::vector<ReportPriceRun> &priceRuns, qint64 now,
+                                bool seededTenant)
 {
-    home::MarginLedger ledger = home::marginLedger(sums, previous, from.has_value(), target.pct);
+    home::MarginLedger ledger
+        = seededTenant
+              ? home::marginLedger(sums, previous, from.has_value(), target.pct)
+              : home::marginLedger({}, {}, from.has_value(), target.pct, /*withCatalogue=*/false);
     priceFromWorkedChange(ledger.rows, suppressions, from, to, now);
     addCostSpikes(ledger.rows, priceRuns);
     suppress(ledger.rows, suppressions);

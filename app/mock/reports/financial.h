@@ -69,12 +69,12 @@ struct LedgerSuppression
 // Rows sold of a menu size whose main ingredient's delivered price is rising (`priceRuns`, the
 // stock seed's) carry a cost spike (the ingredient and its rise); a signal a decision names is
 // left out; a price candidate of a size acted on before `now` less a day is priced by that change.
-[[nodiscard]] boost::json::object
-marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
-                   std::optional<qint64> to, const home::SalesSums &sums,
-                   const home::SalesSums &previous, const TargetInForce &target,
-                   const std::vector<LedgerSuppression> &suppressions = {},
-                   const std::vector<ReportPriceRun> &priceRuns = {}, qint64 now = 0);
+// Only the seeded tenant has sales and the catalogue's rows: another organisation has no rows.
+[[nodiscard]] boost::json::object marginLedgerReport(
+    const QString &branchId, bool current, std::optional<qint64> from, std::optional<qint64> to,
+    const home::SalesSums &sums, const home::SalesSums &previous, const TargetInForce &target,
+    const std::vector<LedgerSuppression> &suppressions = {},
+    const std::vector<ReportPriceRun> &priceRuns = {}, qint64 now = 0, bool seededTenant = true);
 
 // The orders' sales in 24 hour buckets or 7 weekday buckets of the zone. An hour averages over
 // the business dates the period spans, a weekday over the times it occurs among them (at least 1).

@@ -21,6 +21,7 @@
 #include "mock/home/rollup.h"
 #include "mock/home/sales.h"
 
+#include "mock/seed_ids.h"
 #include "mock/server.h"
 
 #include <QDateTime>
@@ -166,7 +167,7 @@ void registerFinancialMocks(MockServer &server,
                                previous, targets->inForce(request.orgId(), branchId), suppressions,
                                reportPriceRuns(db, home::reportBranches(request, db, kAllBranches),
                                                std::nullopt, std::nullopt),
-                               request.nowMs()));
+                               request.nowMs(), request.orgId() == SeedIds::oakrunOrg()));
     });
     server.onOperation("get_margin_targets", [targets](const MockRequest &request) {
         request.requireCap("orders.read");

@@ -92,6 +92,25 @@ TEST_F(FinancialMock, TheLedgerMarksRowsAgainstTheTargetInForce)
     EXPECT_EQ(ledger(*this, kAllBranches).at("target_source").as_string(), "org");
 }
 
+// Only the seeded tenant sells: another organisation's ledger has no rows, not the catalogue at
+// zero, but its own target.
+TEST_F(FinancialMock, AnotherOrganisationsLedgerHasNoRows)
+{
+    const MockResponse response = ask(
+        Persona::SulvaneOnly, "/insights/branches/" + kAllBranches + "/menu-margin", kAllTime);
+    ASSERT_EQ(response.status, 200) << response.text().toStdString();
+    const json::value other = jsonOf(response.body);
+    EXPECT_TRUE(other.at("rows").as_array().empty());
+    EXPECT_EQ(other.at("rows_cost_unknown").as_int64(), 0);
+    EXPECT_EQ(other.at("totals").at("revenue").as_int64(), 0);
+    EXPECT_EQ(other.at("totals").at("margin_known").as_int64(), 0);
+    EXPECT_TRUE(other.at("totals").at("margin_pct").is_null());
+    EXPECT_DOUBLE_EQ(other.at("target_pct").as_double(), 60.0);
+    EXPECT_EQ(other.at("target_source").as_string(), "default");
+    // The seeded tenant keeps every catalogue size, sold or not.
+    EXPECT_GE(ledger(*this, kAllBranches).at("rows").as_array().size(), 40U);
+}
+
 TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
 {
     const std::string foreign = R"({"branch_id":")"
