@@ -40,6 +40,8 @@ private:
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
+    // Every policy change in flight keeps its own lock: one shared mark cleared by whichever
+    // change ended first unlocked a control whose own change still ran.
     std::set<QString> m_pending;
     std::set<QString> m_asked;
     QString m_shown;

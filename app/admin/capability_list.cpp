@@ -5,6 +5,7 @@
 #include "pages/paced_timer.h"
 
 #include "kit/buttons.h"
+#include "kit/disclosure_line.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_text.h"
@@ -134,6 +135,7 @@ AlwaysOnBadge::AlwaysOnBadge(const QString &text, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("always-on"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const design::VeltoColors &colors = design::VeltoColors::of(this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::xs,
@@ -142,6 +144,18 @@ AlwaysOnBadge::AlwaysOnBadge(const QString &text, QWidget *parent)
     layout->addWidget(new kit::DashIcon(QStringLiteral("lock"), 14, this));
     layout->addWidget(kit::styledLabel(text, design::DashType::small(), colors.textMuted, this));
     setAccessibleName(text);
+}
+
+// A small rounded pill in the neutral badge's fill.
+void AlwaysOnBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(
+        design::DashToneColors::soft(design::DashTone::Neutral, design::VeltoColors::of(this)));
+    const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
 }
 
 CapabilityGroupsList::CapabilityGroupsList(ControlMaker control, bool stacked,
@@ -168,14 +182,12 @@ CapabilityGroupsList::CapabilityGroupsList(ControlMaker control, bool stacked,
     m_next->start();
     if (advanced == 0)
         return;
-    const QString count = QStringLiteral("(%1)").arg(advanced);
-    m_toggle = new kit::DashButton(advancedText + QLatin1Char(' ') + count, this);
+    // A full-width bar: the text, the count muted after it, a chevron turning while open.
+    m_toggle = new kit::DashDisclosureLine(advancedText, this);
     m_toggle->setObjectName(QStringLiteral("caps-advanced"));
-    m_toggle->setVariant(kit::DashButtonVariant::Ghost);
-    m_toggle->setTrailingIcon(QStringLiteral("chevron-down"));
-    m_toggle->setExpand(true);
-    m_toggle->setSemanticLabel(advancedText + QStringLiteral(" ") + count);
-    m_toggle->setAction([this] { setExpanded(!m_expanded); });
+    m_toggle->setAfterLabel(QStringLiteral("(%1)").arg(advanced));
+    m_toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_toggle->setOnTap([this] { setExpanded(!m_expanded); });
     // Under the last standard card, once it stands: above cards still to come it would move down
     // with each of them.
     m_toggle->setVisible(false);
@@ -187,9 +199,7 @@ void CapabilityGroupsList::setExpanded(bool expanded)
     if (!m_toggle || expanded == m_expanded)
         return;
     m_expanded = expanded;
-    m_toggle->setExpanded(expanded);
-    m_toggle->setTrailingIcon(expanded ? QStringLiteral("chevron-up")
-                                       : QStringLiteral("chevron-down"));
+    m_toggle->setOpen(expanded);
     // The advanced cards are built the first time they show: most visits never open them.
     if (expanded && !m_advanced) {
         m_advanced = new QWidget(this);
@@ -263,6 +273,7 @@ QWidget *CapabilityGroupsList::startCard(PendingCard &pending)
     QLabel *title = kit::plainTextLabel(pending.group->label(m_locale),
                                         design::DashType::bodyStrong(), colors.text, body);
     title->setObjectName(QStringLiteral("caps-group-title"));
+    title->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(title);
     column->addSpacing(design::VeltoSpace::md);
     auto *card = new kit::DashCard(body, this);

@@ -20,7 +20,7 @@ class QTimer;
 class QVBoxLayout;
 
 namespace velto::kit {
-class DashButton;
+class DashDisclosureLine;
 } // namespace velto::kit
 
 namespace velto::admin {
@@ -32,6 +32,9 @@ class AlwaysOnBadge : public QWidget
 {
 public:
     AlwaysOnBadge(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A capability's label over its hint, laid out once per width and painted from that layout: a
@@ -81,7 +84,7 @@ public:
     [[nodiscard]] bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     // The advanced toggle; hidden until the standard cards all stand.
-    [[nodiscard]] kit::DashButton *advancedToggle() const { return m_toggle; }
+    [[nodiscard]] kit::DashDisclosureLine *advancedToggle() const { return m_toggle; }
     // Whether cards or rows are still to come.
     [[nodiscard]] bool building() const { return !m_pending.empty() || !m_built; }
     // Whether the standard cards all stand; told to `setOnBuilt`'s function, in a rest after the
@@ -113,7 +116,7 @@ private:
     bool m_stacked;
     QString m_locale;
     bool m_expanded = false;
-    kit::DashButton *m_toggle = nullptr;
+    kit::DashDisclosureLine *m_toggle = nullptr;
     QWidget *m_advanced = nullptr;
     std::deque<PendingCard> m_pending;
     QTimer *m_next = nullptr;

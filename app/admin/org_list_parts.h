@@ -100,7 +100,8 @@ template<typename Row>
 }
 
 // The phone column: shown as every page shows a number (`rule` reads it), searchable as it is
-// shown and as it was typed, an absent phone being empty text.
+// shown and as it was typed, an absent phone being empty text. Always searched: searching phones
+// only when the list's first row had one made a phone search find nothing by chance of order.
 template<typename Row>
 [[nodiscard]] pages::ListColumn<Row>
 orgListPhoneColumn(const QString &label, std::function<std::optional<QString>(const Row &)> phoneOf,

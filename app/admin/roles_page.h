@@ -92,6 +92,8 @@ private:
     bool m_canSee = false;
     bool m_canManage = false;
     bool m_wide = true;
+    // Every grant change in flight, not only the latest: one mark cleared by whichever change
+    // ended first unlocked a row whose own change still ran.
     std::set<QString> m_pending;
     // What the last whole update was made of besides the roles themselves.
     struct Applied

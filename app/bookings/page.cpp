@@ -4,7 +4,9 @@
 #include "bookings/day_list.h"
 #include "bookings/day_timeline.h"
 #include "bookings/row_actions.h"
+
 #include "pages/list_export.h"
+#include "pages/read_mark.h"
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/dialog.h"
@@ -176,6 +178,17 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     layout->addWidget(
         textLabel(t(QStringLiteral("bookings.description")), design::DashType::body()));
     buildDayBar(layout);
+    // The day's figures and timeline kept from an earlier answer; the list marks its own rows.
+    m_readMark = new pages::ReadMarkLine(m_container, [this]() -> std::vector<pages::ShownRead> {
+        if (!m_branch)
+            return {};
+        std::vector<pages::ShownRead> reads{bookingSettingsProvider(*m_branch),
+                                            selling::floorTablesProvider(*m_branch)};
+        if (m_view == QLatin1String("timeline"))
+            reads.emplace_back(bookingDayProvider({*m_branch, m_date}));
+        return reads;
+    });
+    layout->addWidget(m_readMark);
 
     auto *offBody
         = textLabel(t(QStringLiteral("bookings.onlineOffBody")), design::DashType::body());

@@ -23,6 +23,10 @@
 class QTimer;
 class QVBoxLayout;
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::kit {
 class DashDataTable;
 class DashSegmentedControl;
@@ -108,6 +112,7 @@ private:
 
     QWidget *m_gate = nullptr;
     QWidget *m_content = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     kit::DashButton *m_today = nullptr;
     kit::DashDateField *m_dateField = nullptr;
     kit::DashSegmentedControl *m_viewSwitch = nullptr;

@@ -108,6 +108,8 @@ void BookingsPage::apply()
     const auto settings = m_watcher.watch(bookingSettingsProvider(*m_branch));
     const auto tables = m_watcher.watch(selling::floorTablesProvider(*m_branch));
     const auto day = m_watcher.watch(bookingDayProvider({*m_branch, m_date}));
+    // Its reads follow the day and the view chosen here.
+    m_readMark->refresh();
 
     const QString todayText = today();
     const auto ymd = parts(m_date);

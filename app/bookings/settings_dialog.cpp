@@ -8,6 +8,7 @@
 #include "kit/equal_row.h"
 
 #include "pages/form_lines.h"
+#include "pages/form_rows.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
@@ -29,6 +30,7 @@
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "pages/declared_dialogs.h"
 
@@ -234,8 +236,13 @@ void BookingSettingsDialog::buildForm()
         kit::DashSwitchField *field = m_fields->switchField(name);
         field->setObjectName(QString());
         field->toggle()->setObjectName(QStringLiteral("settings-") + name);
-        auto *box = new kit::DashCard(nullptr, nullptr, 12);
-        box->setChild(m_fields->takeField(name));
+        // On a tinted rounded box of its own, as the form's panelled switches stand.
+        auto *box = new pages::FormPanel;
+        box->setObjectName(QStringLiteral("settings-") + name + QStringLiteral("-panel"));
+        auto *inside = new QVBoxLayout(box);
+        inside->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md,
+                                   design::VeltoSpace::md, design::VeltoSpace::md);
+        inside->addWidget(m_fields->takeField(name));
         column->addWidget(box);
     }
 

@@ -319,7 +319,7 @@ QWidget *memberSection(QWidget *context, platform::ProviderContainer &container,
                    });
         }
         if (canWallet)
-            button("loyalty.googleObject", "wallet", "member-wallet", [guard, c, member] {
+            button("loyalty.googleObject", "wallet", "member-google", [guard, c, member] {
                 if (guard)
                     showGoogleObjectDialog(guard, *c, member.id, member.name);
             });

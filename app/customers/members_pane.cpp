@@ -19,6 +19,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "kit/table_pieces.h"
 #include "platform/future.h"
 #include "shell/access_panels.h"
 #include "shell/customer_sheet_opener.h"
@@ -128,6 +129,15 @@ void addCustomerColumns(MemberColumns &columns, const state::Translator &t, cons
     from.text = [tr](const MemberRow &row) {
         return isCustomerSource(row.source) ? customerSourceText(tr(), *row.source)
                                             : state::kMissingText;
+    };
+    // The source muted; a customer of no known source a quiet dash.
+    from.pieces = [tr](const MemberRow &row) {
+        using Piece = kit::DashCellPiece;
+        kit::DashCellPieces cell;
+        cell.pieces = {isCustomerSource(row.source)
+                           ? Piece::line(customerSourceText(tr(), *row.source), Piece::Look::Muted)
+                           : Piece::line(state::kMissingText, Piece::Look::Quiet)};
+        return cell;
     };
     from.exportType = state::ExcelColumnType::Text;
     from.exportWidth = 16;
@@ -245,6 +255,15 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
     phone.text = [phoneText](const MemberRow &row) {
         const QString shown = phoneText(row);
         return shown.isEmpty() ? state::kMissingText : kit::ltr(shown);
+    };
+    // The number in figures, left to right; none a quiet dash.
+    phone.pieces = [phoneText](const MemberRow &row) {
+        using Piece = kit::DashCellPiece;
+        const QString shown = phoneText(row);
+        kit::DashCellPieces cell;
+        cell.pieces = {shown.isEmpty() ? Piece::line(state::kMissingText, Piece::Look::Quiet)
+                                       : Piece::line(kit::ltr(shown), Piece::Look::Mono)};
+        return cell;
     };
     phone.exportValue
         = [phoneText](const MemberRow &row) { return state::ExportValue(phoneText(row)); };

@@ -3,6 +3,8 @@
 #include "customers/dialogs.h"
 #include "customers/member_section.h"
 #include "customers/sections.h"
+
+#include "pages/read_mark.h"
 #include "selling/data/labels.h"
 #include "selling/people.h"
 #include "selling/phone_rule.h"
@@ -121,6 +123,13 @@ CustomerSheet::CustomerSheet(platform::ProviderContainer &container, QString id,
     m_close = close;
     m_headerLayout->addWidget(close, 0, Qt::AlignTop);
     layout->addWidget(header);
+    // The customer and the membership kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        return {customerDetailProvider(m_id),
+                loyaltyMemberProvider(
+                    LoyaltyMemberKey{m_options.branchId, m_customer ? m_customer->id : m_id})};
+    });
+    layout->addWidget(m_readMark);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -290,6 +299,7 @@ void CustomerSheet::apply()
         = m_access.canSeeMembers
           && (m_access.canView ? m_customer && m_customer->isMember.value_or(false) : true);
     const LoyaltyMemberKey memberKey{m_options.branchId, memberId};
+    m_readMark->refresh();
     std::optional<platform::AsyncValue<api::MemberDetail>> member;
     if (membershipShown)
         member = m_watcher.watch(loyaltyMemberProvider(memberKey));

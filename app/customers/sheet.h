@@ -28,6 +28,10 @@ class DashButton;
 class DashOverlayRoute;
 } // namespace velto::kit
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::customers {
 
 class AddressesSection;
@@ -84,6 +88,7 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     bool m_erasing = false;
     std::optional<api::Customer> m_customer;
+    pages::ReadMarkLine *m_readMark = nullptr;
     PeopleAccess m_access;
 
     QHBoxLayout *m_headerLayout = nullptr;

@@ -8,6 +8,8 @@
 #include "selling/data/tables.h"
 #include "selling/status.h"
 
+#include "pages/read_mark.h"
+
 #include "platform/clock.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -62,6 +64,13 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(12);
+    // Over the plan: the tables, their tickets and transfers kept from an earlier answer.
+    m_readMark = new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        return {selling::floorSectionsProvider(m_branchId),
+                selling::floorTablesProvider(m_branchId), floorOpenTicketsProvider(m_branchId),
+                floorTransfersProvider(m_branchId)};
+    });
+    outer->addWidget(m_readMark);
     m_editor = std::make_unique<FloorEditor>(*this);
     m_frame = std::make_unique<FloorFrame>(*this, *m_editor, outer, t);
 

@@ -33,6 +33,10 @@ class DashRememberedState;
 struct DashMemo;
 } // namespace velto::state
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::floor {
 
 class FloorCanvas;
@@ -74,6 +78,7 @@ public:
     [[nodiscard]] FloorViewport &viewport() { return m_viewport; }
     [[nodiscard]] std::vector<GeoItem> currentGeometry(const QList<api::FloorTable> &tables) const;
     [[nodiscard]] FloorFrame &frame() const { return *m_frame; }
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
     [[nodiscard]] FloorEditor &editor() const { return *m_editor; }
     [[nodiscard]] FloorKeys &keys() const { return *m_keys; }
     [[nodiscard]] FloorCanvas *canvas() const;
@@ -104,6 +109,7 @@ private:
     // Declared first, so they go last: nothing the body tears down can reach a part already gone.
     std::unique_ptr<FloorEditor> m_editor;
     std::unique_ptr<FloorFrame> m_frame;
+    pages::ReadMarkLine *m_readMark = nullptr;
     std::unique_ptr<FloorKeys> m_keys;
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<state::DashRememberedState> m_memory;

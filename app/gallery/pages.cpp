@@ -8,6 +8,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
+#include "kit/override_chip.h"
 #include "kit/page.h"
 #include "kit/pagination.h"
 #include "kit/select.h"
@@ -230,7 +231,9 @@ QWidget *displayPage(bool ar, QWidget *)
     auto *choice2 = new DashChoiceChip(tr2(ar, "Delivery", "توصيل"), false);
     choice2->setOnTap([] {});
     column->addWidget(section(tr2(ar, "Status and badges", "الحالات والشارات"), pills, page));
-    column->addWidget(row({figure, outline, choice, choice2}, page));
+    auto *ownRule = new DashOverrideChip(tr2(ar, "Working days", "أيام العمل"), true);
+    ownRule->setOnTap([ownRule] { ownRule->setKept(!ownRule->kept()); });
+    column->addWidget(row({figure, outline, choice, choice2, ownRule}, page));
 
     auto *header = new DashSectionHeader(tr2(ar, "Recent orders", "أحدث الطلبات"));
     header->setIcon("receipt");

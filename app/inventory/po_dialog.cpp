@@ -193,6 +193,7 @@ pages::FormLinesSpec poLines(platform::ProviderContainer &container, const Catal
                     + state::ltr(unitCost ? format.fmtMoney(state::Piastres::nearest(*unitCost))
                                           : state::kMissingText);
         mark.tooltip = t(QStringLiteral("inventory.purchasing.unitCostLockedHint"));
+        mark.locked = true;
         return mark;
     };
     spec.footerLabel = t(QStringLiteral("inventory.purchasing.grandTotal"));

@@ -137,13 +137,14 @@ void PurchasingPage::apply()
     (void)m_watcher.watch(inventorySuppliersProvider(*m_orgId));
     (void)m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
     const QString shown = view();
+    // Suggestions are a branch's: without one their tab stands disabled.
     std::vector<kit::DashTab> tabs{
-        {QStringLiteral("orders"), t(QStringLiteral("inventory.purchasing.orders"))},
-        {QStringLiteral("suppliers"), t(QStringLiteral("inventory.purchasing.suppliers"))}};
-    // Suggestions are a branch's: without one the tab is not offered.
-    if (m_branchId)
-        tabs.push_back(
-            {QStringLiteral("reorder"), t(QStringLiteral("inventory.purchasing.reorder"))});
+        {QStringLiteral("orders"), t(QStringLiteral("inventory.purchasing.orders")), std::nullopt,
+         QStringLiteral("truck")},
+        {QStringLiteral("suppliers"), t(QStringLiteral("inventory.purchasing.suppliers")),
+         std::nullopt, QStringLiteral("users")},
+        {QStringLiteral("reorder"), t(QStringLiteral("inventory.purchasing.reorder")), std::nullopt,
+         QStringLiteral("trending-down"), m_branchId.has_value()}};
     m_tabs->setTabs(std::move(tabs), shown);
     m_stack->setCurrentIndex(int(kPurchasingViews.indexOf(shown)));
     m_newOrder->setVisible(shown == u"orders");

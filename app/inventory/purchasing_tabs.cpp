@@ -11,8 +11,6 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
-#include "kit/more_row.h"
-#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -28,16 +26,10 @@
 #include "state/scope/state.h"
 
 #include "design/clipped_text.h"
-#include "design/theme.h"
-#include "design/tokens/typography.h"
-
-#include <boost/json/serialize.hpp>
 
 #include <QCoroTask>
 #include <QFontMetricsF>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -603,170 +595,6 @@ void SuppliersTab::remove(const api::Supplier &supplier)
         platform::runDetached(runWrite(self, &m_container, deleteSupplier(&m_container, id)),
                               "delete the supplier");
     });
-}
-
-PurchaseOrderPrefill reorderPrefill(const api::ReorderSuggestion &group)
-{
-    PurchaseOrderPrefill prefill;
-    prefill.supplierId = group.supplierId;
-    for (const api::ReorderLine &line : group.lines)
-        prefill.lines.append({line.orgIngredientId, line.suggestedQty});
-    return prefill;
-}
-
-ReorderTab::ReorderTab(platform::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_watcher(this, container, [this] { apply(); })
-{
-    setObjectName(QStringLiteral("reorder-tab"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(32);
-    apply();
-}
-
-void ReorderTab::createDraft(int position)
-{
-    if (!m_branchId || position < 0 || position >= m_groups.size())
-        return;
-    (void)showPurchaseOrderDialog(this, m_container, *m_branchId,
-                                  reorderPrefill(m_groups[position]));
-}
-
-void ReorderTab::apply()
-{
-    const state::Translator t = m_watcher.watch(state::tProvider);
-    const state::DashFormat format = m_watcher.watch(state::formatProvider);
-    m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
-    QString shown;
-    std::optional<platform::AsyncValue<QList<api::ReorderSuggestion>>> answer;
-    if (m_branchId) {
-        answer = m_watcher.watch(reorderSuggestionsProvider(*m_branchId));
-        if (answer->value())
-            m_groups = *answer->value();
-        shown = answer->value()                              ? QStringLiteral("rows")
-                : answer->hasError() && !answer->isLoading() ? QStringLiteral("error")
-                                                             : QStringLiteral("loading");
-    }
-    // Rebuilt only when what it shows changed: a reload that answers the same keeps the widgets.
-    QString print = shown;
-    for (const api::ReorderSuggestion &group : m_groups)
-        print += QString::fromStdString(boost::json::serialize(group.toJson()));
-    print += t.language();
-    if (print == m_shown)
-        return;
-    m_shown = print;
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (!answer)
-        return;
-    if (shown == u"error") {
-        const QString branchId = *m_branchId;
-        m_column->addWidget(new kit::DashErrorState(
-            state::requestErrorText(answer->error(), t),
-            [this, branchId] { m_container.invalidate(reorderSuggestionsProvider(branchId)); },
-            false, true, nullptr, t(QStringLiteral("inventory.purchasing.reorderFailed"))));
-        m_column->addStretch(1);
-        return;
-    }
-    if (shown == u"loading") {
-        m_column->addWidget(kit::dashSkeleton(192, 32, 8));
-        m_column->addStretch(1);
-        return;
-    }
-    if (m_groups.isEmpty()) {
-        auto *empty
-            = new kit::DashEmptyState(t(QStringLiteral("inventory.purchasing.noReorder")),
-                                      t(QStringLiteral("inventory.purchasing.noReorderHint")),
-                                      QStringLiteral("trending-down"));
-        empty->setObjectName(QStringLiteral("reorder-empty"));
-        m_column->addWidget(empty);
-        m_column->addStretch(1);
-        return;
-    }
-    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
-    const qsizetype groupsShown = kit::dashRowsShown(m_groups.size());
-    for (int position = 0; position < groupsShown; ++position) {
-        const api::ReorderSuggestion &group = m_groups[position];
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("reorder-group-")
-                           + group.supplierId.value_or(QStringLiteral("none")));
-        auto *column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        auto *header = new QHBoxLayout;
-        auto *title = new QLabel(
-            textOr(group.supplierName, t(QStringLiteral("inventory.purchasing.noSupplier"))));
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(design::DashType::sectionTitle().font());
-        header->addWidget(title);
-        header->addWidget(
-            new kit::DashBadge(QString::number(group.lines.size()), design::DashTone::Neutral));
-        header->addStretch(1);
-        auto *create = new kit::DashButton(t(QStringLiteral("inventory.purchasing.createDraftPo")));
-        create->setObjectName(QStringLiteral("reorder-create-") + QString::number(position));
-        create->setIcon(QStringLiteral("plus-circle"));
-        create->setVariant(kit::DashButtonVariant::Primary);
-        create->setButtonSize(kit::DashButtonSize::Compact);
-        create->setAction([this, position] { createDraft(position); });
-        header->addWidget(create);
-        column->addLayout(header);
-        auto *table = new QWidget;
-        table->setObjectName(QStringLiteral("reorder-lines-") + QString::number(position));
-        table->setAttribute(Qt::WA_StyledBackground);
-        table->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; }")
-                                 .arg(table->objectName(), colours.border.name()));
-        auto *grid = new QGridLayout(table);
-        grid->setContentsMargins(16, 10, 16, 10);
-        grid->setHorizontalSpacing(16);
-        grid->setVerticalSpacing(8);
-        const std::vector<const char *> headings{
-            "inventory.catalog.name", "inventory.catalog.onHand", "inventory.purchasing.suggested"};
-        for (int c = 0; c < 3; ++c) {
-            auto *label = new QLabel(t(QString::fromLatin1(headings[std::size_t(c)])).toUpper());
-            label->setFont(design::DashType::small().font());
-            label->setAlignment((c ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
-            grid->addWidget(label, 0, c);
-        }
-        grid->setColumnStretch(0, 2);
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(2, 1);
-        int row = 1;
-        const qsizetype linesShown = kit::dashRowsShown(group.lines.size());
-        for (const api::ReorderLine &line : group.lines.mid(0, linesShown)) {
-            auto *name = new design::VeltoClippedText(line.ingredientName);
-            name->setTextStyle(design::DashType::bodyMedium());
-            grid->addWidget(name, row, 0);
-            const QString unit = unitLabel(t, line.unit);
-            // Short of its reorder point, so in the danger colour whether or not below zero.
-            auto *onHand = new kit::OnHandFigure;
-            onHand->setObjectName(QStringLiteral("reorder-on-hand-") + line.orgIngredientId);
-            onHand->setColor(colours.danger);
-            onHand->setValue(kit::dashFigure(format.fmtNumber(line.onHand)), false, QString(),
-                             unit);
-            grid->addWidget(onHand, row, 1);
-            auto *suggested = new kit::OnHandFigure;
-            suggested->setObjectName(QStringLiteral("reorder-suggested-") + line.orgIngredientId);
-            suggested->setTextStyle(design::DashType::monoStrong());
-            suggested->setValue(kit::dashFigure(format.fmtNumber(line.suggestedQty)), false,
-                                QString(), unit);
-            grid->addWidget(suggested, row, 2);
-            ++row;
-        }
-        if (linesShown < group.lines.size())
-            grid->addWidget(new kit::DashMoreRow(
-                                state::moreRowsText(format, t, group.lines.size() - linesShown)),
-                            row, 0, 1, 3);
-        column->addWidget(table);
-        m_column->addWidget(box);
-    }
-    if (groupsShown < m_groups.size())
-        m_column->addWidget(
-            new kit::DashMoreRow(state::moreRowsText(format, t, m_groups.size() - groupsShown)));
-    m_column->addStretch(1);
 }
 
 } // namespace velto::inventory

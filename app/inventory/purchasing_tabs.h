@@ -1,12 +1,13 @@
 // The purchasing page's three tabs: a branch's purchase orders (or every branch's) by status,
 // with placing, receiving and cancelling as each status allows; the organisation's suppliers
 // with their edit and delete; and the branch's reorder suggestions by supplier, each group a
-// prefilled draft order.
+// prefilled draft order (reorder_tab.cpp).
 #pragma once
 
 #include "inventory/data/purchasing_data.h"
 #include "inventory/po_dialog.h"
 
+#include "kit/table.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -15,12 +16,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
-namespace velto::kit {
-class DashDataTable;
-} // namespace velto::kit
+namespace velto::state {
+class DashFormat;
+class Translator;
+} // namespace velto::state
 
 namespace velto::pages {
 template<typename Row, typename Key, typename Answer> class ListPage;
@@ -97,11 +100,16 @@ public:
     void createDraft(int position);
 
 private:
+    // A table of reorder lines, its rows kept in m_tables.
+    kit::DashDataTable *reorderTable(const state::Translator &t, const state::DashFormat &format,
+                                     int pageSize);
+
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_column = nullptr;
     std::optional<QString> m_branchId;
     QList<api::ReorderSuggestion> m_groups;
+    std::vector<std::unique_ptr<kit::DashDataTableOf<api::ReorderLine>>> m_tables;
     QString m_shown;
 };
 

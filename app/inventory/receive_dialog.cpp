@@ -3,6 +3,7 @@
 #include "pages/declared_dialogs.h"
 #include "pages/form_lines.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -10,6 +11,7 @@
 #include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "state/data/header_transport.h"
+#include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -18,6 +20,7 @@
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
 #include <QCoroTask>
@@ -35,6 +38,7 @@ constexpr int kReceiveDialogWidth = 768;
 // What was ordered with its unit beside it: the figure's room, the gap and the unit's.
 constexpr int kReceiveOrderedWidth = 56 + 8 + 48;
 constexpr int kReceiveTableWidth = 580;
+constexpr int kReceiptCellWidth = 112;
 
 QCoro::Task<pages::FormSaved> sendReceive(std::shared_ptr<api::DashboardApi> api,
                                           platform::ProviderContainer *container, QString orderId,
@@ -87,6 +91,13 @@ QLabel *figure(const QString &text, QWidget *parent, bool shaped = false)
     // A label lines up by its text's direction, which the isolate makes left to right.
     kit::dashKeepAtEnd(label);
     return label;
+}
+
+void mute(QLabel *label, const design::VeltoColors &colors)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colors.textMuted);
+    label->setPalette(palette);
 }
 
 bool receivePast(const api::PurchaseOrderFull &order)
@@ -210,6 +221,14 @@ ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString ord
     m_tabs->setValue(QStringLiteral("receive"));
     m_tabs->setOnChanged(
         [this](const QVariant &value) { openHistory(value.toString() == u"history"); });
+    // Leaning towards the history fetches it afresh before the press lands, once.
+    m_tabs->setOnIntent([this](const QVariant &value) {
+        if (value.toString() != u"history" || m_historyOpen || m_historyWarmed)
+            return;
+        m_historyWarmed = true;
+        m_container.invalidate(poReceiptsProvider(m_orderId));
+        state::DashPrefetcher(m_container).warm(poReceiptsProvider(m_orderId));
+    });
     // Above the form, whose one field is the lines.
     column()->insertWidget(0, m_tabs, 0, Qt::AlignLeading);
     m_lines
@@ -277,10 +296,12 @@ void ReceiveDialog::apply()
         }
     } else {
         delete m_state;
-        if (order.hasError() && !order.isLoading()) {
+        // A first failure stays while its retry runs, the retry busy.
+        if (order.hasError()) {
             m_state = new kit::DashErrorState(
                 state::requestErrorText(order.error(), t),
-                [this] { m_container.invalidate(purchaseOrderProvider(m_orderId)); }, false, true);
+                [this] { m_container.invalidate(purchaseOrderProvider(m_orderId)); },
+                order.isLoading(), true);
         } else {
             m_state = new QWidget;
             auto *skeletons = new QVBoxLayout(m_state);
@@ -352,8 +373,11 @@ void ReceiveDialog::submit()
 
 void ReceiveDialog::openHistory(bool open)
 {
-    if (open && !m_historyOpen)
+    // Fetched afresh on the way in, unless the intent just did.
+    if (open && !m_historyOpen && !m_historyWarmed)
         m_container.invalidate(poReceiptsProvider(m_orderId));
+    if (open && !m_historyOpen)
+        m_historyWarmed = false;
     m_historyOpen = open;
     // The control shows the tab the dialog holds, not the one it was made with.
     m_tabs->setValue(open ? QStringLiteral("history") : QStringLiteral("receive"));
@@ -422,14 +446,32 @@ void ReceiveDialog::buildHistory()
             header->addWidget(new kit::DashStatusPill(
                 t(QStringLiteral("inventory.purchasing.return")), design::DashTone::Danger));
         header->addStretch(1);
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
         auto *who = new QLabel(receipt.receivedByName.value_or(receipt.receivedBy), card);
+        who->setObjectName(QStringLiteral("receipt-by"));
         who->setTextFormat(Qt::PlainText);
+        mute(who, colors);
         header->addWidget(who);
         column->addLayout(header);
+        bool first = true;
+        const bool phone = kit::DashBreakpoints::isPhone(this);
         for (const api::GoodsReceiptLine &line : receipt.lines) {
+            if (!first)
+                column->addWidget(new design::VeltoHairline(true, card));
+            first = false;
             auto *row = new QHBoxLayout;
+            // On a phone the name stands over its figures, spread across the card; else the
+            // figures end the line in cells of their own.
             auto *name = new design::VeltoClippedText(line.ingredientName, card);
-            row->addWidget(name, 1);
+            if (phone)
+                column->addWidget(name);
+            else
+                row->addWidget(name, 1);
+            const auto cell = [phone, &row](QLabel *shown) {
+                if (!phone)
+                    shown->setMinimumWidth(kReceiptCellWidth);
+                row->addWidget(shown, phone ? 1 : 0);
+            };
             // The service counts a delivery in the stock unit and prices it by that unit: a line
             // ordered by the kilogram reads in kilograms at its price per kilogram, as ordered,
             // not in grams at a six-decimal cost.
@@ -441,10 +483,10 @@ void ReceiveDialog::buildHistory()
             const QString unit = per > 0   ? ordered->purchaseUnit
                                  : ordered ? ordered->unit
                                            : QString();
-            row->addWidget(figure(
+            cell(figure(
                 signedQuantity(format, t, per > 0 ? line.quantity / per : line.quantity, unit),
                 card));
-            row->addWidget(figure(format.fmtMoney(line.lineCost), card));
+            cell(figure(format.fmtMoney(line.lineCost), card));
             QString cost = state::kMissingText;
             if (line.unitCostExact && per > 0)
                 cost = format.fmtMoney(state::Piastres::nearest(*line.unitCostExact * per));
@@ -452,7 +494,8 @@ void ReceiveDialog::buildHistory()
                 cost = format.fmtNumber(*line.unitCostExact / 100.0, state::NumberOptions{6, 6});
             auto *unitCost = figure(cost, card);
             unitCost->setObjectName(QStringLiteral("receipt-unit-cost"));
-            row->addWidget(unitCost);
+            mute(unitCost, colors);
+            cell(unitCost);
             column->addLayout(row);
         }
         m_historyColumn->addWidget(card);

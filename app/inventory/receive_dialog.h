@@ -76,6 +76,8 @@ private:
     // Shared with the lines' hooks, which show each line's order figures.
     Order m_order;
     bool m_historyOpen = false;
+    // An intent towards the history fetched it afresh; the press that follows does not again.
+    bool m_historyWarmed = false;
     pages::FormLines *m_lines = nullptr;
     kit::DashSegmentedControl *m_tabs = nullptr;
     QWidget *m_state = nullptr;

@@ -111,11 +111,14 @@ state::FormSpec supplierForm(bool editing, const state::PhoneRule &phones)
             }),
     };
     spec.sideBySide = {{{QStringLiteral("email"), QStringLiteral("phone")}}};
-    if (editing)
+    if (editing) {
         spec.fields.push_back(
             state::switchField(supplierKeys::is_active,
                                QStringLiteral("inventory.purchasing.supplierActive"))
                 .startingAt(true));
+        // The switch stands apart from the supplier's details, in a bordered box of its own.
+        spec.blocks = {{QStringLiteral("supplier-active-box"), {supplierKeys::is_active.name()}}};
+    }
     return spec;
 }
 

@@ -10,17 +10,20 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/dialog_frame.h"
 #include "pages/form_lines.h"
+#include "pages/form_rows.h"
 #include "pages/form_view.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
+#include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -32,6 +35,7 @@
 #include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -453,6 +457,19 @@ void TransferDialog::rebuild()
         m_modeSwitch->setControlEnabled(!m_progress->saved);
         m_modeSwitch->setOnChanged(
             [this](const QVariant &value) { chooseRequest(value.toBool()); });
+        // Leaning towards a mode warms what it lists from: a request the catalogue, a send the
+        // stock of the side the swap makes its source.
+        m_modeSwitch->setOnIntent([this](const QVariant &value) {
+            state::DashPrefetcher warm(m_container);
+            if (value.toBool() == m_sides.asRequest)
+                return;
+            if (value.toBool()) {
+                if (const auto org = m_container.read(state::currentScopeProvider).orgId)
+                    warm.warm(state::inventoryCatalogProvider(*org));
+            } else if (!m_sides.destinationId.isEmpty()) {
+                warm.warm(branchStockProvider(m_sides.destinationId));
+            }
+        });
         // At its own width from the leading edge, its options stay put when a scroll bar comes.
         top.column->addWidget(m_modeSwitch, 0, Qt::AlignLeading);
     }
@@ -513,17 +530,22 @@ QString TransferDialog::buildSides(const pages::DialogFrame &frame)
         select->setValue(value);
         select->setSelectEnabled(!isLocked && !busy());
         select->setOnChanged([choose](const QVariant &chosen) { choose(chosen.toString()); });
-        select->setOnIntent([this](const QVariant &id) {
-            state::DashPrefetcher(m_container).warm(state::authzAtProvider(id.toString()));
+        // A source a send takes stock from warms that stock too.
+        const bool source = QLatin1String(key) == QLatin1String("transfer-source");
+        select->setOnIntent([this, source](const QVariant &id) {
+            state::DashPrefetcher warm(m_container);
+            warm.warm(state::authzAtProvider(id.toString()));
+            if (source && !m_sides.asRequest && !id.toString().isEmpty())
+                warm.warm(branchStockProvider(id.toString()));
         });
         sidesRow->addWidget(select, 1);
     };
     side(
         "transfer-source", "inventory.transfers.from", !m_sides.asRequest,
         [this](const QString &id) { setSource(id); }, m_sides.sourceId);
-    auto *arrow = new design::VeltoClippedText(
-        QString(layoutDirection() == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→")),
-        frame.body);
+    auto *arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(),
+                                    design::VeltoSize::icon, frame.body);
+    arrow->setObjectName(QStringLiteral("transfer-sides-arrow"));
     sidesRow->addWidget(arrow, 0, Qt::AlignVCenter);
     side(
         "transfer-destination", "inventory.transfers.to", m_sides.asRequest,
@@ -626,13 +648,18 @@ void TransferDialog::buildExtras(const pages::DialogFrame &frame)
     const state::Translator t = m_container.read(state::tProvider);
     const bool edit = m_options.mode == TransferDialogMode::Edit;
     if (!m_sides.asRequest && !edit && mayReceiveNow()) {
+        // On a muted panel: a choice about the whole transfer, apart from its lines.
+        auto *panel = new pages::FormPanel(frame.body);
+        auto *inside = new QVBoxLayout(panel);
+        inside->setContentsMargins(12, 10, 12, 10);
         auto *now = new kit::DashCheckboxField(
             t(QStringLiteral("inventory.transfers.receiveNow")),
-            t(QStringLiteral("inventory.transfers.receiveNowHint")), frame.body);
+            t(QStringLiteral("inventory.transfers.receiveNowHint")), panel);
         now->setObjectName(QStringLiteral("transfer-receive-now"));
         now->setValue(m_receiveNow);
         now->setOnChanged([this](bool on) { setReceiveNow(on); });
-        frame.column->addWidget(now);
+        inside->addWidget(now);
+        frame.column->addWidget(panel);
     }
 }
 

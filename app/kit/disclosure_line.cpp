@@ -48,10 +48,30 @@ void DashDisclosureLine::setSubtitle(const QString &subtitle)
     update();
 }
 
+void DashDisclosureLine::setAfterLabel(const QString &after)
+{
+    m_after = after;
+    speak();
+    updateGeometry();
+    update();
+}
+
 void DashDisclosureLine::speak()
 {
-    setSemanticLabel(m_subtitle.isEmpty() ? m_label : m_label + QStringLiteral(". ") + m_subtitle);
+    const QString line = m_after.isEmpty() ? m_label : m_label + u' ' + m_after;
+    setSemanticLabel(m_subtitle.isEmpty() ? line : line + QStringLiteral(". ") + m_subtitle);
 }
+
+namespace {
+
+// The label's line: the label, a space and the muted text after it.
+double lineAdvance(const QFontMetricsF &metrics, const QString &label, const QString &after)
+{
+    return metrics.horizontalAdvance(label)
+           + (after.isEmpty() ? 0.0 : metrics.horizontalAdvance(u' ' + after));
+}
+
+} // namespace
 
 void DashDisclosureLine::setOpen(bool open)
 {
@@ -75,7 +95,7 @@ QSize DashDisclosureLine::sizeHint() const
     const QFontMetricsF metrics(design::DashType::bodyMedium().font());
     const QFontMetricsF small(design::DashType::small().font());
     const double width = kChevronSize + kChevronGap
-                         + std::ceil(std::max(metrics.horizontalAdvance(m_label),
+                         + std::ceil(std::max(lineAdvance(metrics, m_label, m_after),
                                               small.horizontalAdvance(m_subtitle)))
                          + 2;
     // With a subtitle the two lines stand in the line's height, padded as a touch row is.
@@ -118,7 +138,19 @@ void DashDisclosureLine::paintFace(QPainter &painter, const QRectF &rect,
     painter.setFont(font);
     painter.setPen(ink);
     const QString shown = metrics.elidedText(m_label, Qt::ElideRight, text.width());
-    if (m_subtitle.isEmpty()) {
+    if (!m_after.isEmpty() && m_subtitle.isEmpty()) {
+        // The label, then the muted text after it on the reading side.
+        const double labelWidth = std::min(metrics.horizontalAdvance(shown), text.width());
+        painter.drawText(text, int(Qt::AlignVCenter | along), shown);
+        const QString after = u' ' + m_after;
+        const double afterWidth = metrics.horizontalAdvance(after);
+        const QRectF rest
+            = rightToLeft ? QRectF(text.right() - labelWidth - afterWidth, text.top(), afterWidth,
+                                   text.height())
+                          : QRectF(text.left() + labelWidth, text.top(), afterWidth, text.height());
+        painter.setPen(c.textMuted);
+        painter.drawText(rest, int(Qt::AlignVCenter | along), after);
+    } else if (m_subtitle.isEmpty()) {
         painter.drawText(text, int(Qt::AlignVCenter | along), shown);
     } else {
         const QFont smallFont = design::DashType::small().font();

@@ -20,6 +20,8 @@ public:
     void setLabel(const QString &label);
     // A smaller muted line under the label; spoken after it as "label. subtitle".
     void setSubtitle(const QString &subtitle);
+    // A muted text after the label on its line (a count); spoken after it.
+    void setAfterLabel(const QString &after);
     void setOpen(bool open);
 
     [[nodiscard]] bool isOpen() const { return m_open; }
@@ -38,6 +40,7 @@ private:
 
     QString m_label;
     QString m_subtitle;
+    QString m_after;
     bool m_open = false;
     double m_turn = 0;
     QVariantAnimation *m_turning = nullptr;

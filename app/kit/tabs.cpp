@@ -4,6 +4,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/wrap_layout.h"
 
+#include "design/icons.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"
@@ -35,9 +36,10 @@ namespace {
 class TabButton : public DashPressable
 {
 public:
-    TabButton(const QString &label, bool first, bool active, QWidget *parent)
+    TabButton(const QString &label, const QString &icon, bool first, bool active, QWidget *parent)
         : DashPressable(parent)
         , m_label(label)
+        , m_icon(icon)
         , m_first(first)
         , m_active(active)
         , m_emphasis(active ? 1.0 : 0.0)
@@ -59,7 +61,7 @@ public:
     {
         const QFontMetricsF metrics(design::DashType::bodyMedium().font());
         return QSize(int(std::ceil(metrics.horizontalAdvance(m_label)))
-                         + (m_first ? 0 : VeltoSpace::lg) + VeltoSpace::lg,
+                         + (m_first ? 0 : VeltoSpace::lg) + VeltoSpace::lg + iconRoom(),
                      VeltoSize::touch);
     }
 
@@ -69,23 +71,35 @@ protected:
         const design::VeltoColors &c = colors();
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const double start = m_first ? 0 : VeltoSpace::lg;
-        const QRectF text = rtl ? rect.adjusted(VeltoSpace::lg, 0, -start, 0)
-                                : rect.adjusted(start, 0, -VeltoSpace::lg, 0);
+        const QRectF tab = rtl ? rect.adjusted(VeltoSpace::lg, 0, -start, 0)
+                               : rect.adjusted(start, 0, -VeltoSpace::lg, 0);
+        const QColor ink = design::lerpColor(c.textMuted, c.text, m_emphasis);
+        QRectF text = tab;
+        if (!m_icon.isEmpty()) {
+            const double top = tab.center().y() - kIconSide / 2.0;
+            const double left = rtl ? tab.right() - kIconSide : tab.left();
+            (void)design::paintVeltoIcon(painter, QRectF(left, top, kIconSide, kIconSide), m_icon,
+                                         ink, QColor(Qt::transparent), rtl);
+            text = rtl ? tab.adjusted(0, 0, -iconRoom(), 0) : tab.adjusted(iconRoom(), 0, 0, 0);
+        }
         painter.setFont(design::DashType::bodyMedium().font());
-        painter.setPen(design::lerpColor(c.textMuted, c.text, m_emphasis));
+        painter.setPen(ink);
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, m_label);
         if (m_active) {
             QColor border = c.text;
             border.setAlphaF(m_active ? 1.0 : 0.0);
-            painter.fillRect(QRectF(text.left(), rect.bottom() - 1, text.width(), 2), border);
+            painter.fillRect(QRectF(tab.left(), rect.bottom() - 1, tab.width(), 2), border);
         }
         dashFocusRing(painter, rect.adjusted(1.5, 1.5, -1.5, -1.5), state, VeltoRadius::sm, c);
     }
 
 private:
+    static constexpr int kIconSide = 16;
+    [[nodiscard]] int iconRoom() const { return m_icon.isEmpty() ? 0 : kIconSide + VeltoSpace::md; }
+
     void animate()
     {
-        const double target = m_active || pressState().hovered ? 1.0 : 0.0;
+        const double target = m_active || (isActive() && pressState().hovered) ? 1.0 : 0.0;
         if (target == m_emphasis)
             return;
         const int duration = int(design::DashMotion::of(220ms).count());
@@ -102,6 +116,7 @@ private:
     }
 
     QString m_label;
+    QString m_icon;
     bool m_first;
     bool m_active;
     double m_emphasis;
@@ -313,7 +328,7 @@ void DashTabStrip::rebuild()
                 tab.label, tab.count ? format.fmtNumber(double(*tab.count)) : QString(),
                 tab.value == m_active, row);
         else
-            button = new TabButton(tab.label, i == 0, tab.value == m_active, row);
+            button = new TabButton(tab.label, tab.icon, i == 0, tab.value == m_active, row);
         // Each tab named after its strip and its value, as an element of its own.
         if (!objectName().isEmpty())
             button->setObjectName(objectName() + QLatin1Char('-') + tab.value.toString());
@@ -322,8 +337,10 @@ void DashTabStrip::rebuild()
             if (m_onSelect)
                 m_onSelect(value);
         });
-        if (m_onIntent)
+        if (m_onIntent && tab.enabled)
             button->setOnIntent([this, value] { m_onIntent(value); });
+        if (!tab.enabled)
+            button->setPressEnabled(false);
         // A tab reached by the keyboard past the strip's edge comes into view.
         button->installEventFilter(this);
         layout->addWidget(button);

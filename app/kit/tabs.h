@@ -21,6 +21,10 @@ struct DashTab
     QString label;
     // A figure after the label (the filled look shows it in the figures' font).
     std::optional<qint64> count = std::nullopt;
+    // A 16-pixel icon before the label (the underlined look).
+    QString icon = {};
+    // A disabled tab shows muted and takes no press, hover or intent.
+    bool enabled = true;
 };
 
 // Underlined: the page's and the section's tabs. Filled: a rounded strip of the surface fill

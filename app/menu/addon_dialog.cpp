@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/authz/state.h"
@@ -19,6 +20,10 @@
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,6 +43,7 @@ QCoro::Task<pages::FormSaved> runAddonSave(platform::ProviderContainer *containe
     state::TranslateOptions options;
     options.args["name"]
         = state::translatedName(saved.name, saved.nameTranslations, t.language()).toStdString();
+    // The host's success names what was saved, rather than the bare "common.savedChanges".
     co_return pages::FormSaved{std::nullopt, t(QStringLiteral("menu.addonSaved"), options), {}};
 }
 
@@ -94,13 +100,18 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     groupColumn->setSpacing(4);
     groupColumn->addWidget(view->takeField(addonKeys::group));
     if (m_addon) {
-        auto *locked = new QLabel(t(QStringLiteral("menu.addonTypeLocked")));
+        auto *locked = new kit::DashLabel(t(QStringLiteral("menu.addonTypeLocked")));
+        locked->setObjectName(QStringLiteral("addon-type-locked"));
         locked->setWordWrap(true);
+        locked->setFont(design::DashType::small().font());
+        QPalette muted = locked->palette();
+        muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+        locked->setPalette(muted);
         groupColumn->addWidget(locked);
     } else if (m_watcher.watch(state::authzProvider).can(QStringLiteral("menu.items.edit"))) {
         m_newGroup = new kit::DashButton(t(QStringLiteral("menu.groups.new")));
         m_newGroup->setObjectName(QStringLiteral("addon-new-group"));
-        m_newGroup->setVariant(kit::DashButtonVariant::Ghost);
+        m_newGroup->setVariant(kit::DashButtonVariant::Link);
         m_newGroup->setButtonSize(kit::DashButtonSize::Compact);
         m_newGroup->setIcon(QStringLiteral("plus"));
         m_newGroup->setAction([this] { newGroup(); });
@@ -108,12 +119,37 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     }
     row->addWidget(groupBox, 1, Qt::AlignTop);
     row->addWidget(view->takeField(addonKeys::price), 1, Qt::AlignTop);
+    m_pair = pair;
+    m_pairRow = row;
+    pair->installEventFilter(this);
+    arrangePair();
     column()->addWidget(pair);
     column()->addWidget(view->takeField(addonKeys::is_active));
     AddonDialog::follow();
 }
 
 AddonDialog::~AddonDialog() = default;
+
+bool AddonDialog::groupBesidePrice() const
+{
+    return m_pairRow && m_pairRow->direction() == QBoxLayout::LeftToRight;
+}
+
+bool AddonDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pair && event->type() == QEvent::Resize)
+        arrangePair();
+    return FormDialog::eventFilter(watched, event);
+}
+
+void AddonDialog::arrangePair()
+{
+    // Side by side from 512 of the pair's own width: the dialog is 512 wide at any window, so
+    // the pair stacks there unless a wider frame gives it the room.
+    const bool side = m_pair->width() >= 512;
+    m_pairRow->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_pairRow->setSpacing(side ? 12 : 16);
+}
 
 kit::DashBilingualField *AddonDialog::names() const
 {

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] kit::DashTextField *priceField() const;
     [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashButton *newGroupButton() const { return m_newGroup; }
+    // Whether the group and the price stand side by side (from 512 of their own width).
+    [[nodiscard]] bool groupBesidePrice() const;
     // What a save would send now.
     [[nodiscard]] AddonDraft addonDraft() const;
     void newGroup();
@@ -47,8 +49,12 @@ public:
     // A group the dialog opens on or a new group just made: not the user's edit.
     void presetGroup(const QString &groupId);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void follow() override;
+    void arrangePair();
     // The group the stored add-on is in.
     [[nodiscard]] QString storedGroup() const;
 
@@ -57,6 +63,8 @@ private:
     QString m_groupsShown;
     QList<api::GroupOut> m_groups;
     kit::DashButton *m_newGroup = nullptr;
+    QWidget *m_pair = nullptr;
+    QBoxLayout *m_pairRow = nullptr;
 };
 
 kit::DashOverlayRoute *showAddonDialog(QWidget *context, platform::ProviderContainer &container,

@@ -103,6 +103,7 @@ std::optional<pages::FormSave> AddonRecipeDialog::saving()
     state::TranslateOptions named;
     named.args["name"]
         = state::translatedName(m_addon.name, m_addon.nameTranslations, t.language()).toStdString();
+    // The host's success names the add-on, rather than the bare "recipes.builder.saved".
     return [container = &m_container, id = m_addon.id,
             toast = t(QStringLiteral("menu.addonRecipe.saved"), named),
             rows = m_builder ? cleanRecipeRows(m_builder->rows()) : QList<CleanRow>()](

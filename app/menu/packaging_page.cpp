@@ -376,6 +376,8 @@ state::FormSpec ruleForm()
                                    QStringLiteral("modeling.packaging.matchItem"))
             .emptyAs(state::EmptyAs::Null),
         state::switchField(ruleKeys::is_active, QStringLiteral("common.active")).startingAt(true),
+        // The rule's lines are the form host's lines (one way for lines), not the one-column
+        // label grid: each line its ingredient, quantity and unit, refused under itself.
         state::subFormsField(ruleKeys::lines, QStringLiteral("recipes.quantity"),
                              ingredientLineEntry(false))
             .readWith([](const boost::json::object &record) -> QVariant {
@@ -453,7 +455,7 @@ bool RuleDialog::criteriaInRow() const
 
 void RuleDialog::arrangeCriteria()
 {
-    // The window's width decides, not the dialog's, which stays 512 wide either side of 640.
+    // The window's width decides, not the dialog's, which stays 672 wide either side of 640.
     const QWidget *top = window();
     const bool wide = !top || top == this || top->width() >= kRuleCriteriaWide;
     const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;

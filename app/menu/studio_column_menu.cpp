@@ -208,6 +208,10 @@ StudioColumnMenu::StudioColumnMenu(platform::ProviderContainer &container, state
     // Both lists open at the same place, at the trigger's end.
     m_copyMenu = new kit::DashMenu(m_trigger, {});
     m_copyMenu->setObjectName(QStringLiteral("studio-column-copy"));
+    for (kit::DashMenu *menu : {m_menu, m_copyMenu}) {
+        menu->setWidth(224);
+        menu->setAlign(kit::DashPopoverAlign::End);
+    }
     // The rows are made when the list opens, not at every keystroke that hands new inputs.
     m_trigger->setAction([this] {
         if (!m_menu->controller()->isOpen())

@@ -143,6 +143,9 @@ void StudioFixCostButton::submit()
 {
     if (!m_orgId)
         return;
+    // Read whole by the one reader of typed pounds ("12abc" is refused, not 12) and kept to four
+    // piastre decimals, not rounded to whole piastres: a cost per gram below half a piastre (0.004)
+    // stays a cost rather than saving 0.
     const std::optional<double> piastres = state::readFinePiastres(m_costText, 4);
     if (!piastres) {
         const state::Translator t = m_container.read(state::tProvider);

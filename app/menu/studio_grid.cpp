@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -51,6 +52,26 @@ bool studioSameLineShape(const QList<GridLine> &a, const QList<GridLine> &b)
     }
     return true;
 }
+
+// The table's rows drawn under its cells: the header and cost rows tinted, the header and price
+// rows ruled off below, inherited ingredient rows shaded.
+class StudioGridBackdrop : public QWidget
+{
+public:
+    explicit StudioGridBackdrop(std::function<void(QPainter &)> paint)
+        : m_paint(std::move(paint))
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter &)> m_paint;
+};
 
 } // namespace
 
@@ -102,7 +123,8 @@ StudioRecipeGrid::StudioRecipeGrid(platform::ProviderContainer &container, QWidg
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    auto *table = new QWidget;
+    auto *table
+        = new StudioGridBackdrop([this](QPainter &painter) { paintRows(painter, m_table); });
     m_table = table;
     m_grid = new QGridLayout(table);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +170,8 @@ void StudioRecipeGrid::changeEvent(QEvent *event)
     // Names and cost lines are placed for the reading direction.
     if (event->type() == QEvent::LayoutDirectionChange)
         rebuild();
+    if (event->type() == QEvent::PaletteChange && m_table)
+        m_table->update();
 }
 
 void StudioRecipeGrid::setOnChanged(std::function<void(GridBlocks)> onChanged)
@@ -528,15 +552,19 @@ void StudioRecipeGrid::beginBuild()
     // Header row.
     put(cell(QStringLiteral("head"),
              [&] {
-                 return gridText(t(QStringLiteral("recipes.ingredient")),
-                                 design::DashType::tableHeader(), true, this);
+                 QLabel *head = gridText(t(QStringLiteral("recipes.ingredient")),
+                                         design::DashType::tableHeader(), true, this);
+                 head->setMargin(4);
+                 return head;
              }),
         0, 0);
     put(cell(QStringLiteral("price-label"),
              [&] {
-                 return gridText(t(QStringLiteral("common.price")) + QStringLiteral(" (")
-                                     + now.format.currencyLabel() + QLatin1Char(')'),
-                                 design::DashType::smallMedium(), false, this);
+                 QLabel *price = gridText(t(QStringLiteral("common.price")) + QStringLiteral(" (")
+                                              + now.format.currencyLabel() + QLatin1Char(')'),
+                                          design::DashType::smallMedium(), false, this);
+                 price->setMargin(4);
+                 return price;
              }),
         1, 0);
     for (int c = 0; c < int(shown.size()); ++c) {
@@ -559,8 +587,10 @@ void StudioRecipeGrid::finishBuild()
     const int costRow = m_rowsShown + 2;
     put(cell(QStringLiteral("cost-label"),
              [&] {
-                 return gridText(t(QStringLiteral("modeling.grid.cost")),
-                                 design::DashType::smallMedium(), false, this);
+                 QLabel *cost = gridText(t(QStringLiteral("modeling.grid.cost")),
+                                         design::DashType::smallMedium(), false, this);
+                 cost->setMargin(4);
+                 return cost;
              }),
         costRow, 0);
     for (int c = 0; c < int(shown.size()); ++c)
@@ -580,6 +610,9 @@ void StudioRecipeGrid::finishBuild()
         }
         put(m_addSize, 0, int(shown.size()) + 1);
     }
+    // The actions column: the add-size and remove buttons, or a margin when there are none.
+    m_grid->setColumnMinimumWidth(int(shown.size()) + 1, locked ? 8 : 104);
+    m_table->update();
 
     // Drop what this build did not use.
     for (auto it = m_cells.begin(); it != m_cells.end();) {

@@ -30,6 +30,7 @@
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QTimer;
 
@@ -97,6 +98,12 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+
+private:
+    // The rows' backdrop: tinted header and cost rows, rules, inherited rows shaded.
+    void paintRows(QPainter &painter, const QWidget *table) const;
+
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

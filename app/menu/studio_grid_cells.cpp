@@ -19,6 +19,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -89,6 +90,48 @@ void studioTintable(QWidget *widget)
 }
 
 } // namespace
+
+void StudioRecipeGrid::paintRows(QPainter &painter, const QWidget *table) const
+{
+    if (!m_grid || m_grid->rowCount() == 0)
+        return;
+    const design::VeltoColors &colors = design::VeltoTheme::of(table).colors();
+    // From the first column's cell of the row to the next row's (the layout's own cell
+    // rectangles lag behind its builds).
+    const auto topOf = [&](int row) -> std::optional<int> {
+        const QLayoutItem *item = m_grid->itemAtPosition(row, 0);
+        if (!item || !item->widget() || item->widget()->isHidden())
+            return std::nullopt;
+        return item->geometry().top();
+    };
+    const auto band = [&](int row) {
+        const std::optional<int> top = topOf(row);
+        if (!top)
+            return QRect();
+        const std::optional<int> next = topOf(row + 1);
+        const int bottom = next ? *next : m_grid->itemAtPosition(row, 0)->geometry().bottom() + 1;
+        return QRect(0, *top, table->width(), bottom - *top);
+    };
+    const auto ruleBelow = [&](const QRect &line) {
+        painter.fillRect(QRect(line.left(), line.bottom(), line.width(), 1), colors.divider);
+    };
+    QColor shade = colors.border;
+    shade.setAlphaF(0.25);
+    if (const QRect head = band(0); !head.isEmpty()) {
+        painter.fillRect(head, colors.surfaceMuted);
+        ruleBelow(head);
+    }
+    if (const QRect price = band(1); !price.isEmpty())
+        ruleBelow(price);
+    for (int r = 0; r < m_rowsShown && r < m_rows.size(); ++r) {
+        if (m_rows[r].source == LineSource::Own)
+            continue;
+        if (const QRect row = band(r + 2); !row.isEmpty())
+            painter.fillRect(row, shade);
+    }
+    if (const QRect cost = band(m_rowsShown + 2); !cost.isEmpty())
+        painter.fillRect(cost, colors.surfaceMuted);
+}
 
 QWidget *StudioRecipeGrid::headerCell(int column, const Pass &pass, bool full)
 {

@@ -261,6 +261,8 @@ void StudioModifiersSection::apply()
         m_canEdit = canEdit;
         rebuild();
     }
+    // Without the right to edit items the studio cannot save this section: what the user may
+    // not change is not offered (the picker and the overrides too, not only the group buttons).
     m_newGroup->setVisible(m_canEdit);
     m_picker->setVisible(m_canEdit);
     if (m_orgId) {

@@ -12,6 +12,8 @@
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
+#include "shell/access_panels.h"
+#include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -388,7 +390,11 @@ void ComboSettingsPage::update()
     const bool canEdit = authz.loaded() && authz.can(kEditCapability);
     QString shape = t.language() + QLatin1Char('|');
     platform::AsyncValue<api::ComboSettings> settings;
-    if (!authz.loaded()) {
+    const state::GateView gate
+        = state::gateView(authz, authz.can(QStringLiteral("org.settings.read")) || canEdit);
+    if (gate == state::GateView::LoadError) {
+        shape += QStringLiteral("access-error");
+    } else if (!authz.loaded()) {
         shape += QStringLiteral("loading");
     } else if (!authz.can(QStringLiteral("org.settings.read")) && !canEdit) {
         shape += QStringLiteral("restricted");
@@ -397,9 +403,12 @@ void ComboSettingsPage::update()
     } else {
         settings = m_watcher.watch(comboSettingsProvider(*orgId));
         shape += *orgId + (canEdit ? QStringLiteral("|edit") : QStringLiteral("|read"))
-                 + (settings.hasValue()                            ? QStringLiteral("|form")
-                    : settings.hasError() && !settings.isLoading() ? QStringLiteral("|failed")
-                                                                   : QStringLiteral("|loading"));
+                 + (settings.hasValue() ? QStringLiteral("|form")
+                    // A reload after a failed first load keeps the failure, its retry busy.
+                    : settings.hasError() && !settings.isRetrying()
+                        ? QStringLiteral("|") + QString::number(settings.isLoading())
+                              + QStringLiteral("failed")
+                        : QStringLiteral("|loading"));
     }
     if (m_built == shape)
         return;
@@ -416,25 +425,31 @@ void ComboSettingsPage::update()
     header.title = t(QStringLiteral("combos.settings.title"));
     header.subtitle = t(QStringLiteral("combos.settings.subtitle"));
     QWidget *body = nullptr;
-    if (shape.endsWith(QLatin1String("restricted"))) {
+    if (shape.endsWith(QLatin1String("access-error"))) {
+        body = shell::createAuthzLoadError(authz, t, [container = &m_watcher.container()] {
+            platform::runDetached(container->notifier(state::authzProvider).refresh(),
+                                  "refresh the access rights");
+        });
+        body->setObjectName(QStringLiteral("cmb-access-error"));
+    } else if (shape.endsWith(QLatin1String("restricted"))) {
         body = new kit::DashEmptyState(t(QStringLiteral("common.restrictedTitle")),
                                        t(QStringLiteral("combos.settings.noAccess")),
                                        QStringLiteral("lock"));
         body->setObjectName(QStringLiteral("cmb-restricted"));
     } else if (shape.endsWith(QLatin1String("failed"))) {
-        auto *retry = new kit::DashButton(t(QStringLiteral("common.retry")));
-        retry->setObjectName(QStringLiteral("cmb-retry"));
+        std::function<void()> retry;
         if (orgId)
-            retry->setAction([this, org = *orgId] {
+            retry = [this, org = *orgId] {
                 m_watcher.container().invalidate(comboSettingsProvider(org));
-            });
-        body = new kit::DashEmptyState(
-            t(QStringLiteral("combos.settings.loadFailed")),
+            };
+        auto *failed = new kit::DashErrorState(
             settings.hasError() ? state::requestErrorText(settings.error(), t) : QString(),
-            QStringLiteral("alert-triangle"), orgId ? retry : nullptr);
-        if (!orgId)
-            delete retry;
-        body->setObjectName(QStringLiteral("cmb-failed"));
+            std::move(retry), settings.isLoading(), false, nullptr,
+            t(QStringLiteral("combos.settings.loadFailed")), t(QStringLiteral("common.retry")));
+        if (failed->retryButton())
+            failed->retryButton()->setObjectName(QStringLiteral("cmb-retry"));
+        failed->setObjectName(QStringLiteral("cmb-failed"));
+        body = failed;
     } else if (shape.endsWith(QLatin1String("loading"))) {
         body = new QWidget;
         body->setObjectName(QStringLiteral("cmb-loading"));

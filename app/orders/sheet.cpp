@@ -5,6 +5,8 @@
 
 #include "selling/customer_link.h"
 
+#include "pages/read_mark.h"
+
 #include "orders/data/orders_queries.h"
 
 #include "kit/buttons.h"
@@ -135,6 +137,14 @@ OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, 
     m_headerLayout = headerLayout;
     m_close = close;
     layout->addWidget(header);
+    // The order and its delivery kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        std::vector<pages::ShownRead> reads{orderDetailProvider(m_orderId)};
+        if (m_deliveryId)
+            reads.emplace_back(orderDeliveryProvider(*m_deliveryId));
+        return reads;
+    });
+    layout->addWidget(m_readMark);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -207,6 +217,7 @@ void OrderSheet::apply()
     if (deliveryId != m_deliveryId) {
         m_deliveryId = deliveryId;
         m_deliveryRecord.reset();
+        m_readMark->refresh();
     }
     if (deliveryId) {
         const auto answer = m_watcher.watch(orderDeliveryProvider(*deliveryId));

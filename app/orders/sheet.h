@@ -33,6 +33,10 @@ class DashButton;
 class DashOverlayRoute;
 } // namespace velto::kit
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::orders {
 
 class SheetLine;
@@ -180,6 +184,7 @@ private:
     std::optional<api::OrderFull> m_order;
     // The latest values delivered, kept while a reload runs or after it failed.
     std::optional<QString> m_deliveryId;
+    pages::ReadMarkLine *m_readMark = nullptr;
     std::optional<api::DeliveryOrder> m_deliveryRecord;
     std::optional<QString> m_ownerId;
     std::optional<QString> m_ownerName;

@@ -91,6 +91,9 @@ struct FormLineMark
     design::DashTone tone = design::DashTone::Neutral;
     bool badge = false;
     QString tooltip;
+    // A figure worked out from the line and never typed: a lock before the note, the two in a
+    // dashed frame.
+    bool locked = false;
 };
 
 // A figure a line only shows (what was ordered, what remains), placed among its fields by key.
@@ -327,6 +330,8 @@ private:
     // `atLeastOne`: a row to come is made even once the turn's budget is spent.
     void show(const QVariant &value, bool atLeastOne = false);
     void showErrors();
+    // The line's text entries: their values, placeholders and units.
+    void showTexts(Row &row, const FormLine &line);
     void showRow(Row &row, const FormLine &line, int count);
     void enableRow(Row &row, const FormLine &line);
     void showMark(Row &row, const FormLine &line);

@@ -13,6 +13,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/icon.h"
 #include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
 
@@ -522,14 +523,22 @@ FormLines::Row FormLines::buildRow(int index)
         row.remove->setAction([this, index] { removeLine(index); });
         row.firstRow->addWidget(row.remove, 0, buttonsAt);
     }
-    row.note = lineNoteLabel(row.widget);
+    row.noteBox = new FormDashedBox(row.widget);
+    auto *noteLine = new QHBoxLayout(row.noteBox);
+    noteLine->setContentsMargins(0, 0, 0, 0);
+    noteLine->setSpacing(8);
+    row.lock = new kit::DashIcon(QStringLiteral("lock"), 14, row.noteBox);
+    row.lock->hide();
+    noteLine->addWidget(row.lock, 0, Qt::AlignVCenter);
+    row.note = lineNoteLabel(row.noteBox);
     row.note->setObjectName(prefix + u'-' + at + QStringLiteral("-mark"));
-    row.note->hide();
-    column->addWidget(row.note);
+    noteLine->addWidget(row.note, 1);
+    row.noteBox->hide();
+    column->addWidget(row.noteBox);
     return row;
 }
 
-void FormLines::showRow(Row &row, const FormLine &line, int count)
+void FormLines::showTexts(Row &row, const FormLine &line)
 {
     const QVariantMap &values = line.values();
     for (auto it = row.texts.begin(); it != row.texts.end(); ++it) {
@@ -545,6 +554,12 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                 (*it)->input()->setSuffix(unit);
         }
     }
+}
+
+void FormLines::showRow(Row &row, const FormLine &line, int count)
+{
+    const QVariantMap &values = line.values();
+    showTexts(row, line);
     for (auto it = row.selects.begin(); it != row.selects.end(); ++it) {
         std::optional<std::vector<kit::DashOption>> options;
         if (m_spec.options)
@@ -675,8 +690,11 @@ void FormLines::showMark(Row &row, const FormLine &line)
 {
     const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;
     const bool note = mark && !mark->badge && !mark->text.isEmpty();
-    setVisibleIfChanged(row.note, note);
+    setVisibleIfChanged(row.noteBox, note);
     if (note) {
+        row.noteBox->setDashed(mark->locked);
+        setVisibleIfChanged(row.lock, mark->locked);
+        row.noteBox->setToolTip(mark->tooltip);
         row.note->setText(mark->text);
         row.note->setToolTip(mark->tooltip);
         QPalette palette = row.note->palette();

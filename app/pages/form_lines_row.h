@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pages/form_lines.h"
+#include "pages/form_rows.h"
 
 #include "kit/controls.h"
 #include "kit/dates.h"
@@ -51,6 +52,9 @@ struct FormLines::Row
     QHash<QString, QVariant> given;
     QLabel *title = nullptr;
     QLabel *note = nullptr;
+    // The note's frame (dashed while the mark is locked) and its lock.
+    FormDashedBox *noteBox = nullptr;
+    QWidget *lock = nullptr;
     QHBoxLayout *firstRow = nullptr;
     QPointer<kit::DashStatusPill> badge;
     kit::DashButton *remove = nullptr;

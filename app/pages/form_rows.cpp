@@ -86,4 +86,30 @@ void showFieldFrame(QWidget *frame, bool visible)
         around->setVisible(visible);
 }
 
+void FormDashedBox::setDashed(bool dashed)
+{
+    if (m_dashed == dashed)
+        return;
+    m_dashed = dashed;
+    if (layout())
+        layout()->setContentsMargins(dashed ? QMargins(10, 6, 10, 6) : QMargins());
+    update();
+}
+
+void FormDashedBox::paintEvent(QPaintEvent *)
+{
+    if (!m_dashed)
+        return;
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Dashes 4 long every 7 along the edge.
+    QPen edge(colors.border, 1);
+    edge.setDashPattern({4, 3});
+    painter.setPen(edge);
+    painter.setBrush(colors.surfaceMuted);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), design::VeltoRadius::sm,
+                            design::VeltoRadius::sm);
+}
+
 } // namespace velto::pages

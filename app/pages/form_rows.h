@@ -43,4 +43,20 @@ protected:
 // empty tinted box stayed behind a hidden field.
 void showFieldFrame(QWidget *frame, bool visible);
 
+// A box edged by a dashed line on a light fill, rounded: a figure worked out and never typed. Bare
+// (no edge, no fill, no room inside) while it is not dashed.
+class FormDashedBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setDashed(bool dashed);
+    [[nodiscard]] bool dashed() const { return m_dashed; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_dashed = false;
+};
+
 } // namespace velto::pages

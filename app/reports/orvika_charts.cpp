@@ -8,12 +8,14 @@
 #include "platform/charts/view.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <numbers>
 
 namespace velto::reports {
 
@@ -46,7 +48,20 @@ QString orvikaTick(double value)
     return text;
 }
 
+const design::VeltoTextStyle &orvikaAxisStyle()
+{
+    static const design::VeltoTextStyle style = [] {
+        design::VeltoTextStyle out = design::DashType::small().withSize(orvikaCaption().size);
+        out.mono = true;
+        return out;
+    }();
+    return style;
+}
+
 namespace {
+
+constexpr int kSlantFrom = 6;
+constexpr double kSlantRadians = 25 * std::numbers::pi / 180;
 
 std::vector<double> plotted(const OrvikaSeries &series)
 {
@@ -77,6 +92,7 @@ public:
         box->setContentsMargins(0, 0, 8, 0);
         box->addWidget(m_view);
         setLayoutDirection(Qt::LeftToRight);
+        m_view->setAnimationMs(int(design::DashMotion::of(std::chrono::milliseconds(320)).count()));
         rebuild();
     }
 
@@ -93,7 +109,7 @@ private:
         const design::VeltoColors &colors = design::VeltoColors::of(this);
         const OrvikaBounds bounds = orvikaBounds(m_series);
         const int n = int(m_labels.size());
-        const QFont axis = orvikaCaption().font();
+        const QFont axis = orvikaAxisStyle().font();
         std::function<QString(double)> tick = [](double v) { return orvikaTick(v); };
         if (!m_series.empty() && m_series.front().tick)
             tick = m_series.front().tick;
@@ -114,18 +130,27 @@ private:
         data.grid.dash = {4, 4};
         data.leftTitles = {true, reserve, bounds.interval(), tick, axis, colors.textMuted, 8};
         const QFontMetricsF metrics(axis);
+        // More than six categories slant their labels, each ending under its bar.
+        const bool slanted = n > kSlantFrom;
+        const double band = slanted ? 56 : 32;
+        // A slanted label is as long as the band lets it rise.
+        const double room = slanted ? (band - 8 - metrics.height() * std::cos(kSlantRadians))
+                                          / std::sin(kSlantRadians)
+                                    : slot - 4;
         data.bottomTitles = {true,
-                             32,
+                             band,
                              1,
-                             [this, metrics, slot](double x) {
+                             [this, metrics, room](double x) {
                                  const int i = int(std::lround(x));
                                  if (std::fabs(x - i) > 0.01 || i < 0 || i >= m_labels.size())
                                      return QString();
-                                 return metrics.elidedText(m_labels[i], Qt::ElideRight, slot - 4);
+                                 return metrics.elidedText(m_labels[i], Qt::ElideRight, room);
                              },
                              axis,
                              colors.textMuted,
                              8};
+        if (slanted)
+            data.bottomTitles.angle = -25;
         for (int i = 0; i < n; ++i) {
             charts::BarGroupData group;
             group.x = i;
@@ -161,7 +186,10 @@ private:
                                           design::DashType::small().font(), colors.textMuted});
                     item.spans.push_back({kit::dashFigure(m_series[s].format(value))
                                               + (s + 1 < m_series.size() ? "\n" : ""),
-                                          design::DashType::monoMedium().font(), colors.text});
+                                          design::DashType::monoMedium()
+                                              .withSize(design::DashType::small().size)
+                                              .font(),
+                                          colors.text});
                 }
                 items.push_back(std::move(item));
             }
@@ -186,6 +214,8 @@ private:
 QWidget *orvikaAreaChart(const QStringList &labels, const std::vector<OrvikaSeries> &series,
                          int height)
 {
+    // The kit's one line chart: its category labels thin by its own rule (kept clear of each
+    // other from the last), not by an even stride from the first.
     auto *chart = new kit::DashLineChart;
     std::vector<design::DashSeries> lines;
     for (std::size_t i = 0; i < series.size(); ++i)
@@ -234,6 +264,7 @@ QWidget *orvikaBarChart(const QStringList &labels, const std::vector<OrvikaSerie
         }
         return box;
     }
+    // Rows plot the first measure only: the kit's one row chart holds a single series.
     auto *rows = new kit::OpsHBarChart;
     std::vector<double> values;
     if (!series.empty()) {

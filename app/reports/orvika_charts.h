@@ -4,6 +4,8 @@
 // each on its own scale, under a legend naming both.
 #pragma once
 
+#include "design/tokens/typography.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -34,6 +36,8 @@ struct OrvikaBounds
     [[nodiscard]] double interval() const { return (max - min) / 4; }
 };
 [[nodiscard]] OrvikaBounds orvikaBounds(const std::vector<OrvikaSeries> &series);
+// The axes' type: small at the caption size, with tabular figures.
+[[nodiscard]] const design::VeltoTextStyle &orvikaAxisStyle();
 // A value-axis label: whole numbers as integers, else two places with trailing zeros dropped.
 [[nodiscard]] QString orvikaTick(double value);
 

@@ -88,14 +88,13 @@ public:
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
         const design::VeltoColors &colors = design::VeltoColors::of(page);
-        QLabel *title = kit::elidedStyledLabel(m_summary.title, design::DashType::smallMedium(),
-                                               open ? colors.text : colors.textMuted, nullptr);
-        title->setTextFormat(Qt::PlainText);
-        kit::dashKeepAtStart(title);
-        title->setObjectName(QStringLiteral("orvika-conversation-title"));
-        lines->addWidget(title);
-        QLabel *metaLine
-            = kit::elidedStyledLabel(meta, design::DashType::meta(), colors.textMuted, nullptr);
+        m_title = kit::elidedStyledLabel(m_summary.title, design::DashType::smallMedium(),
+                                         open ? colors.text : colors.textMuted, nullptr);
+        m_title->setTextFormat(Qt::PlainText);
+        kit::dashKeepAtStart(m_title);
+        m_title->setObjectName(QStringLiteral("orvika-conversation-title"));
+        lines->addWidget(m_title);
+        QLabel *metaLine = kit::elidedStyledLabel(meta, orvikaCaption(), colors.textMuted, nullptr);
         lines->addWidget(metaLine);
         row->addLayout(lines, 1);
         auto *more = new kit::DashIconButton(QStringLiteral("more-horizontal"),
@@ -118,6 +117,10 @@ public:
         menu->setWidth(224);
         menu->setAlign(kit::DashPopoverAlign::End);
         more->setAction([menu] { menu->controller()->toggle(); });
+        m_menu = menu->controller();
+        // An open menu keeps its button shown after the pointer has gone to the menu.
+        QObject::connect(m_menu, &kit::DashPopoverController::changed, this,
+                         [this] { showMenu(underMouse() || (m_more && m_more->hasFocus())); });
         row->addWidget(more, 0, Qt::AlignVCenter);
         // On a wide window the menu shows while the row is hovered or its button focused; it
         // stays in the accessibility tree and takes focus meanwhile.
@@ -160,6 +163,14 @@ protected:
     void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
     {
         const design::VeltoColors &colors = design::VeltoColors::of(this);
+        // The title takes the text colour on the open row and on the one under the pointer.
+        const QColor ink
+            = m_open || state.hovered || state.pressed ? colors.text : colors.textMuted;
+        if (m_title->palette().color(QPalette::WindowText) != ink) {
+            QPalette palette = m_title->palette();
+            palette.setColor(QPalette::WindowText, ink);
+            m_title->setPalette(palette);
+        }
         if (!m_open && !state.hovered && !state.pressed)
             return;
         QColor fill = colors.surfaceMuted;
@@ -175,13 +186,15 @@ private:
     void showMenu(bool shown)
     {
         if (m_fade)
-            m_fade->setOpacity(shown ? 1 : 0);
+            m_fade->setOpacity(shown || (m_menu && m_menu->isOpen()) ? 1 : 0);
     }
 
     api::ConversationSummary m_summary;
     bool m_open;
     OrvikaController *m_controller;
     QWidget *m_more = nullptr;
+    QLabel *m_title = nullptr;
+    QPointer<kit::DashPopoverController> m_menu;
     QGraphicsOpacityEffect *m_fade = nullptr;
 };
 
@@ -206,6 +219,8 @@ state::FormSpec renameForm()
 }
 
 // The rename dialog: its title field takes the keys at once, and a blank title cannot be saved.
+// Declared on the form host as every dialog that saves is: it sends the rename itself and reloads
+// the list after, rather than handing the text back for the controller's rename.
 class RenameDialog : public pages::FormDialog
 {
 public:
@@ -457,6 +472,17 @@ QWidget *OrvikaPage::railList(const OrvikaState &state)
     fresh->setAction([this] { startNew(); });
     column->addWidget(fresh);
     column->addSpacing(8);
+    // The rows scroll under the new-chat button in the height left.
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("orvika-conversations-scroll"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *rows = new QWidget;
+    column->addWidget(scroller, 1);
+    column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
     if (state.loadingList) {
         for (int i = 0; i < 4; ++i)
             column->addWidget(new kit::DashSkeleton(std::nullopt, 44));
@@ -474,6 +500,7 @@ QWidget *OrvikaPage::railList(const OrvikaState &state)
                 state::moreRowsText(format, t, state.conversations.size() - shown)));
     }
     column->addStretch(1);
+    scroller->setWidget(rows);
     return list;
 }
 

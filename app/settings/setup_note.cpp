@@ -24,13 +24,25 @@ SetupNote::SetupNote(const QString &text, QWidget *parent)
     column->addWidget(m_label);
 }
 
+SetupNote::SetupNote(const QString &text, design::DashTone tone, QWidget *parent)
+    : SetupNote(text, parent)
+{
+    m_tone = tone;
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, design::DashToneColors::foreground(
+                                               tone, design::VeltoTheme::of(parent).colors()));
+    m_label->setPalette(palette);
+}
+
 void SetupNote::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(shape, design::withAlpha(design::VeltoTheme::of(this).colors().surface, 0.6));
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    painter.fillPath(shape, m_tone ? design::DashToneColors::soft(*m_tone, c)
+                                   : design::withAlpha(c.surface, 0.6));
 }
 
 } // namespace velto::settings

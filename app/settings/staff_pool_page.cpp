@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/live_region.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
@@ -17,6 +18,8 @@
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
+#include "shell/access_panels.h"
+#include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -140,12 +143,9 @@ StaffPoolSettingsForm::StaffPoolSettingsForm(platform::ProviderContainer &contai
     m_inheritedNote = new SetupNote(t(QStringLiteral("staffPool.inheritedHint")), this);
     m_inheritedNote->setObjectName(QStringLiteral("spl-inherited"));
     column()->insertWidget(at, m_inheritedNote);
-    m_off = kit::styledLabel({}, design::DashType::body(),
-                             design::VeltoTheme::of(parent).colors().warning, this);
+    m_off = new SetupNote({}, design::DashTone::Warning, this);
     m_off->setObjectName(QStringLiteral("spl-off"));
-    m_off->setTextFormat(Qt::PlainText);
-    m_off->setWordWrap(true);
-    column()->insertWidget(column()->count() - 1, m_off);
+    form()->placeAfter(kEligibleItems, m_off);
     m_actions = new QWidget(this);
     auto *wrap = new kit::DashWrapLayout(m_actions, 8, 8);
     m_saveOwn = new kit::DashButton(t(QStringLiteral("staffPool.saveOwn")), m_actions);
@@ -218,8 +218,12 @@ void StaffPoolSettingsForm::showState()
     const QStringList ids = state::textsOf(draft().value(kEligibleItems));
     const bool enabled = draft().value(staffPoolKeys::enabled);
     m_off->setVisible(poolIsOff(enabled, ids));
-    m_off->setText(t(ids.isEmpty() ? QStringLiteral("staffPool.offNoItems")
-                                   : QStringLiteral("staffPool.offDisabled")));
+    const QString off = t(ids.isEmpty() ? QStringLiteral("staffPool.offNoItems")
+                                        : QStringLiteral("staffPool.offDisabled"));
+    // Told as it changes: the pool turning off by a switch or an emptied list is said at once.
+    if (m_off->isVisible() && m_off->label()->text() != off)
+        kit::dashAnnounce(m_off);
+    m_off->label()->setText(off);
     m_inheritedNote->setVisible(m_inherited);
     // A branch that follows saves the values shown as its own even without an edit; the save bar
     // takes edits.
@@ -253,7 +257,10 @@ void StaffPoolPage::update()
     const QString branch = scope.branchId.value_or(QString());
     QString shape = t.language() + QLatin1Char('|');
     platform::AsyncValue<api::StaffPoolSettings> settings;
-    if (!authz.loaded()) {
+    if (state::gateView(authz, authz.can(QStringLiteral("org.settings.read")) || canEdit)
+        == state::GateView::LoadError) {
+        shape += QStringLiteral("access-error");
+    } else if (!authz.loaded()) {
         shape += QStringLiteral("loading");
     } else if (!authz.can(QStringLiteral("org.settings.read")) && !canEdit) {
         shape += QStringLiteral("restricted");
@@ -265,8 +272,11 @@ void StaffPoolPage::update()
                  + (canEdit ? QStringLiteral("|edit") : QStringLiteral("|read"))
                  + (settings.hasValue()
                         ? (m_frame->passed() ? QStringLiteral("|form") : QStringLiteral("|loading"))
-                    : settings.hasError() && !settings.isLoading() ? QStringLiteral("|failed")
-                                                                   : QStringLiteral("|loading"));
+                    // A reload after a failed first load keeps the failure, its retry busy.
+                    : settings.hasError() && !settings.isRetrying()
+                        ? QStringLiteral("|") + QString::number(settings.isLoading())
+                              + QStringLiteral("failed")
+                        : QStringLiteral("|loading"));
     }
     if (m_built == shape)
         return;
@@ -290,21 +300,26 @@ void StaffPoolPage::update()
         return;
     }
     QWidget *body = nullptr;
-    if (shape.endsWith(QLatin1String("failed"))) {
-        QWidget *retry = nullptr;
-        if (orgId) {
-            auto *button = new kit::DashButton(t(QStringLiteral("common.retry")));
-            button->setObjectName(QStringLiteral("spl-retry"));
-            button->setAction([this, branch] {
+    if (shape.endsWith(QLatin1String("access-error"))) {
+        body = shell::createAuthzLoadError(authz, t, [container = &m_watcher.container()] {
+            platform::runDetached(container->notifier(state::authzProvider).refresh(),
+                                  "refresh the access rights");
+        });
+        body->setObjectName(QStringLiteral("spl-access-error"));
+    } else if (shape.endsWith(QLatin1String("failed"))) {
+        std::function<void()> retry;
+        if (orgId)
+            retry = [this, branch] {
                 m_watcher.container().invalidate(staffPoolSettingsProvider(branch));
-            });
-            retry = button;
-        }
-        body = new kit::DashEmptyState(
-            t(QStringLiteral("staffPool.loadFailed")),
+            };
+        auto *failed = new kit::DashErrorState(
             settings.hasError() ? state::requestErrorText(settings.error(), t) : QString(),
-            QStringLiteral("alert-triangle"), retry);
-        body->setObjectName(QStringLiteral("spl-failed"));
+            std::move(retry), settings.isLoading(), false, nullptr,
+            t(QStringLiteral("staffPool.loadFailed")), t(QStringLiteral("common.retry")));
+        if (failed->retryButton())
+            failed->retryButton()->setObjectName(QStringLiteral("spl-retry"));
+        failed->setObjectName(QStringLiteral("spl-failed"));
+        body = failed;
     } else if (shape.endsWith(QLatin1String("loading"))) {
         body = new QWidget;
         body->setObjectName(QStringLiteral("spl-loading"));

@@ -58,7 +58,7 @@ private:
     bool m_inherited = false;
     EligibleItemsControl *m_items = nullptr;
     SetupNote *m_inheritedNote = nullptr;
-    QLabel *m_off = nullptr;
+    SetupNote *m_off = nullptr;
     QWidget *m_actions = nullptr;
     kit::DashButton *m_saveOwn = nullptr;
     kit::DashButton *m_revert = nullptr;

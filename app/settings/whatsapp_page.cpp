@@ -3,11 +3,13 @@
 #include "settings/data/qr.h"
 #include "settings/setup_refusal.h"
 
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -19,8 +21,10 @@
 #include "state/i18n/providers.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 namespace velto::settings {
@@ -70,48 +74,175 @@ kit::DashStatusPill *statusPill(const state::Translator &t,
     return pill;
 }
 
+// A painted box under its content: a rounded fill (a tone's soft colour, or the muted surface),
+// with a border when asked, or a circle.
+class WhatsappBox : public QWidget
+{
+public:
+    WhatsappBox(std::function<QColor(const design::VeltoColors &)> fill, double radius,
+                bool bordered = false, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_fill(std::move(fill))
+        , m_radius(radius)
+        , m_bordered(bordered)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(m_bordered ? QPen(c.border, 1) : Qt::NoPen);
+        painter.setBrush(m_fill(c));
+        const double radius = m_radius < 0 ? box.height() / 2 : m_radius;
+        painter.drawRoundedRect(box, radius, radius);
+    }
+
+private:
+    std::function<QColor(const design::VeltoColors &)> m_fill;
+    double m_radius;
+    bool m_bordered;
+};
+
+QColor mutedFill(const design::VeltoColors &c)
+{
+    return c.surfaceMuted;
+}
+
+// An icon in the middle of a tinted square (a card's) or circle (radius -1).
+QWidget *glyphTile(const QString &icon, int side, double radius, double glyph, QWidget *parent)
+{
+    auto *tile = new WhatsappBox(mutedFill, radius, false, parent);
+    tile->setFixedSize(side, side);
+    auto *centre = new QHBoxLayout(tile);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(new kit::DashIcon(icon, glyph, tile), 0, Qt::AlignCenter);
+    return tile;
+}
+
+// The card's head: its glyph on a tinted square, the title over the subtitle (a mono tail after
+// it, as the session's name), and what stands at its end.
 QWidget *cardHead(const QString &icon, const QString &title, const QString &subtitle,
-                  QWidget *trailing)
+                  QWidget *trailing, const QString &monoTail = {}, int subtitleMost = 0)
 {
     auto *head = new QWidget;
     auto *row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new kit::DashIcon(icon, 16, head), 0, Qt::AlignTop);
+    row->addWidget(glyphTile(icon, 36, 10, 16, head), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(title, design::DashType::bodyStrong(), head));
-    texts->addWidget(textLabel(subtitle, design::DashType::small(), head, true));
+    texts->addWidget(textLabel(title, design::DashType::sectionTitle(), head));
+    QLabel *sub = textLabel(subtitle, design::DashType::small(), head, true);
+    if (subtitleMost > 0)
+        sub->setMaximumWidth(subtitleMost);
+    if (monoTail.isEmpty()) {
+        texts->addWidget(sub);
+    } else {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(0);
+        sub->setWordWrap(false);
+        line->addWidget(sub);
+        QLabel *tail = textLabel(monoTail, design::DashType::mono(), head, true);
+        tail->setWordWrap(false);
+        QFont small = tail->font();
+        small.setPointSizeF(design::DashType::small().font().pointSizeF());
+        tail->setFont(small);
+        line->addWidget(tail);
+        line->addStretch(1);
+        texts->addLayout(line);
+    }
     row->addLayout(texts, 1);
-    if (trailing)
+    if (trailing) {
+        // At the head's end, whatever room the words leave.
+        trailing->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        row->addStretch(0);
         row->addWidget(trailing, 0, Qt::AlignTop);
+    }
     return head;
 }
 
-QWidget *card(const QString &name)
+// A bordered card and the column its parts stand in, 16 apart.
+struct WhatsappCard
 {
-    auto *box = new QFrame;
-    box->setObjectName(name);
-    box->setFrameShape(QFrame::StyledPanel);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(20, 20, 20, 20);
+    kit::DashCard *card;
+    QVBoxLayout *column;
+};
+
+WhatsappCard card(const QString &name)
+{
+    auto *inside = new QWidget;
+    auto *column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    auto *box = new kit::DashCard(inside, nullptr, 20);
+    box->setObjectName(name);
+    return {box, column};
+}
+
+// A full-width block on a tone's soft fill: its glyph in the tone's colour beside the words.
+QWidget *toneBlock(design::DashTone tone, const QString &icon, double glyph, QWidget *words)
+{
+    auto *box = new WhatsappBox(
+        [tone](const design::VeltoColors &c) { return design::DashToneColors::soft(tone, c); }, 12);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    auto *mark = new kit::DashIcon(icon, glyph, box);
+    mark->setColor(design::DashToneColors::foreground(tone, design::VeltoTheme::of(box).colors()));
+    row->addWidget(mark, 0, Qt::AlignTop);
+    words->setParent(box);
+    row->addWidget(words, 1);
     return box;
 }
 
 QWidget *notice(const QString &title, const QString &message)
 {
-    auto *box = new QWidget;
+    auto *texts = new QWidget;
+    auto *column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(textLabel(title, design::DashType::bodyStrong(), texts));
+    column->addWidget(textLabel(message, design::DashType::body(), texts, true));
+    QWidget *box
+        = toneBlock(design::DashTone::Warning, QStringLiteral("alert-triangle"), 20, texts);
     box->setObjectName(QStringLiteral("whatsapp-notice"));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->addWidget(new kit::DashIcon(QStringLiteral("alert-triangle"), 20, box), 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(textLabel(title, design::DashType::bodyStrong(), box));
-    texts->addWidget(textLabel(message, design::DashType::body(), box, true));
-    row->addLayout(texts, 1);
     return box;
 }
+
+// The pairing code on a white bordered box, drawn sharp at the size that fits.
+class WhatsappQr : public QWidget
+{
+public:
+    WhatsappQr(QPixmap pixmap, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_pixmap(std::move(pixmap))
+    {
+        setFixedSize(kQrSide, kQrSide);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(design::VeltoTheme::of(this).colors().border, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        if (m_pixmap.isNull())
+            return;
+        const QRect inside = rect().adjusted(8, 8, -8, -8);
+        const QSize shown = m_pixmap.size().scaled(inside.size(), Qt::KeepAspectRatio);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawPixmap(
+            QRect(inside.center() - QPoint(shown.width() / 2, shown.height() / 2), shown),
+            m_pixmap);
+    }
+
+private:
+    QPixmap m_pixmap;
+};
 
 QCoro::Task<> runAction(QPointer<WhatsappPage> page, platform::ProviderContainer *container,
                         WhatsappAction action, bool *busy,
@@ -238,7 +369,8 @@ void WhatsappPage::update()
     std::optional<api::WhatsappStatus> status;
     if (read.hasValue())
         status = *read.value();
-    QString shape = QStringLiteral("page") + t.language() + QString::number(read.isLoading());
+    QString shape = QStringLiteral("page") + t.language() + QString::number(read.isLoading())
+                    + QString::number(window() && window()->width() < 640);
     if (status)
         shape += QString::number(int(whatsappShapeOf(*status))) + status->session
                  + QString::number(status->paused) + QString::number(status->configured);
@@ -252,6 +384,12 @@ void WhatsappPage::update()
     delete m_content;
     build(t);
     showStatus(t, read);
+}
+
+void WhatsappPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    update();
 }
 
 void WhatsappPage::build(const state::Translator &t)
@@ -279,16 +417,15 @@ void WhatsappPage::showStatus(const state::Translator &t,
 {
     const std::optional<api::WhatsappStatus> status
         = read.value() ? std::optional(*read.value()) : std::nullopt;
-    QWidget *connection = card(QStringLiteral("whatsapp-connection"));
-    connection->layout()->addWidget(cardHead(
+    const WhatsappCard connection = card(QStringLiteral("whatsapp-connection"));
+    connection.column->addWidget(cardHead(
         QStringLiteral("message-circle"), t(QStringLiteral("settings.whatsapp.connection")),
-        t(QStringLiteral("settings.whatsapp.session")) + QStringLiteral(": ")
-            + (status ? status->session : QStringLiteral("—")),
-        statusPill(t, status)));
-    connection->layout()->addWidget(connectionBody(t, read));
-    m_cards->addWidget(connection);
+        t(QStringLiteral("settings.whatsapp.session")) + QStringLiteral(": "),
+        statusPill(t, status), status ? status->session : QStringLiteral("—")));
+    connection.column->addWidget(connectionBody(t, read));
+    m_cards->addWidget(connection.card);
     if (status && status->configured) {
-        QWidget *pause = card(QStringLiteral("whatsapp-pause"));
+        const WhatsappCard pause = card(QStringLiteral("whatsapp-pause"));
         auto *toggle = new kit::DashSwitch;
         toggle->setObjectName(QStringLiteral("whatsapp-pause-switch"));
         toggle->setLabel(t(QStringLiteral("settings.whatsapp.pauseTitle")));
@@ -305,10 +442,10 @@ void WhatsappPage::showStatus(const state::Translator &t,
             row->addWidget(new kit::DashStatusPill(t(QStringLiteral("settings.whatsapp.paused")),
                                                    design::DashTone::Warning, trailing));
         row->addWidget(toggle);
-        pause->layout()->addWidget(cardHead(
+        pause.column->addWidget(cardHead(
             QStringLiteral("pause-circle"), t(QStringLiteral("settings.whatsapp.pauseTitle")),
-            t(QStringLiteral("settings.whatsapp.pauseHint")), trailing));
-        m_cards->addWidget(pause);
+            t(QStringLiteral("settings.whatsapp.pauseHint")), trailing, {}, 320));
+        m_cards->addWidget(pause.card);
     }
     m_cards->addStretch(1);
 }
@@ -319,8 +456,13 @@ QWidget *WhatsappPage::connectionBody(const state::Translator &t,
     const std::optional<api::WhatsappStatus> status
         = read.value() ? std::optional(*read.value()) : std::nullopt;
     if (!status && state::awaitingFirst(read)) {
-        auto *wait = kit::dashSkeleton(std::nullopt, 48, 8);
+        auto *wait = new QWidget;
         wait->setObjectName(QStringLiteral("whatsapp-skeleton"));
+        auto *bars = new QVBoxLayout(wait);
+        bars->setContentsMargins(0, 0, 0, 0);
+        bars->setSpacing(12);
+        bars->addWidget(kit::dashSkeleton(std::nullopt, 48, 8, wait));
+        bars->addWidget(kit::dashSkeleton(std::nullopt, 40, 8, wait));
         return wait;
     }
     if (!status) {
@@ -341,30 +483,44 @@ QWidget *WhatsappPage::connectionBody(const state::Translator &t,
     case WhatsappShape::Pairing: {
         auto *box = new QWidget;
         auto *column = new QVBoxLayout(box);
-        auto *image = new QLabel(box);
-        image->setObjectName(QStringLiteral("whatsapp-qr"));
-        image->setAccessibleName(t(QStringLiteral("settings.whatsapp.qrAlt")));
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
         QPixmap pixmap;
         pixmap.loadFromData(*qrImageBytes(*status->qrImage));
-        image->setPixmap(
-            pixmap.scaled(kQrSide - 16, kQrSide - 16, Qt::KeepAspectRatio, Qt::FastTransformation));
-        image->setFixedSize(kQrSide, kQrSide);
-        image->setAlignment(Qt::AlignCenter);
+        auto *image = new WhatsappQr(std::move(pixmap), box);
+        image->setObjectName(QStringLiteral("whatsapp-qr"));
+        image->setAccessibleName(t(QStringLiteral("settings.whatsapp.qrAlt")));
         column->addWidget(image, 0, Qt::AlignHCenter);
-        const QString steps[] = {t(QStringLiteral("settings.whatsapp.step1")),
-                                 t(QStringLiteral("settings.whatsapp.step2")),
-                                 t(QStringLiteral("settings.whatsapp.step3"))};
-        for (int step = 0; step < 3; ++step)
-            column->addWidget(
-                textLabel(QString::number(step + 1) + QStringLiteral(". ") + steps[step],
-                          design::DashType::small(), box, true));
+        // Each step after its number in a column of its own, the whole at most 320 wide.
+        auto *steps = new QWidget(box);
+        steps->setMaximumWidth(320);
+        auto *grid = new QGridLayout(steps);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(0);
+        grid->setVerticalSpacing(4);
+        grid->setColumnMinimumWidth(0, 20);
+        const char *keys[]
+            = {"settings.whatsapp.step1", "settings.whatsapp.step2", "settings.whatsapp.step3"};
+        for (int step = 0; step < 3; ++step) {
+            grid->addWidget(textLabel(QString::number(step + 1) + QLatin1Char('.'),
+                                      design::DashType::small(), steps, true),
+                            step, 0, Qt::AlignTop);
+            grid->addWidget(textLabel(t(QString::fromLatin1(keys[step])), design::DashType::small(),
+                                      steps, true),
+                            step, 1);
+        }
+        grid->setColumnStretch(1, 1);
+        column->addWidget(steps, 0, Qt::AlignHCenter);
         return box;
     }
     case WhatsappShape::NotLinked: {
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("whatsapp-not-linked"));
         auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
+        column->addWidget(glyphTile(QStringLiteral("qr-code"), 48, -1, 20, box), 0,
+                          Qt::AlignHCenter);
         column->addWidget(textLabel(t(QStringLiteral("settings.whatsapp.notLinked")),
                                     design::DashType::body(), box, true),
                           0, Qt::AlignHCenter);
@@ -384,19 +540,34 @@ QWidget *WhatsappPage::connectionBody(const state::Translator &t,
     }
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(textLabel(t(QStringLiteral("settings.whatsapp.linked")),
-                                design::DashType::bodyStrong(), box));
+    QLabel *linked = textLabel(t(QStringLiteral("settings.whatsapp.linked")),
+                               design::DashType::bodyStrong(), box);
+    QPalette palette = linked->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().success);
+    linked->setPalette(palette);
+    QWidget *done
+        = toneBlock(design::DashTone::Success, QStringLiteral("check-circle-2"), 16, linked);
+    done->setObjectName(QStringLiteral("whatsapp-linked"));
+    column->addWidget(done);
     auto *unlink = new kit::DashButton(t(QStringLiteral("settings.whatsapp.unlink")));
     unlink->setObjectName(QStringLiteral("whatsapp-unlink"));
     unlink->setIcon(QStringLiteral("power"));
-    unlink->setVariant(kit::DashButtonVariant::Destructive);
+    // The kit's outlined danger button, not a button of the page's own drawing.
+    unlink->setVariant(kit::DashButtonVariant::OutlineDanger);
+    // Across the whole card on a narrow window.
+    const bool narrow = window() && window()->width() < 640;
+    unlink->setExpand(narrow);
     unlink->setLoading(m_busy[int(WhatsappAction::Logout)]);
     unlink->setPressEnabled(!m_busy[int(WhatsappAction::Pair)]
                             && !m_busy[int(WhatsappAction::Logout)]);
     unlink->setAction(
         [this, t] { platform::runDetached(confirmUnlink(this, t), "unlink WhatsApp"); });
-    column->addWidget(unlink, 0, Qt::AlignLeading);
+    if (narrow)
+        column->addWidget(unlink);
+    else
+        column->addWidget(unlink, 0, Qt::AlignLeading);
     return box;
 }
 

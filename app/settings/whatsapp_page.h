@@ -28,6 +28,10 @@ public:
     void poll();
     void act(WhatsappAction action);
 
+protected:
+    // The unlink button spans the card on a narrow window: crossing 640 makes the card again.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void update();
     void build(const state::Translator &t);

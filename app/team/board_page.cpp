@@ -1,5 +1,7 @@
 #include "team/board_page.h"
 
+#include "pages/read_mark.h"
+
 #include "team/add_employee_dialog.h"
 #include "team/board_dialogs.h"
 #include "team/data/approvals_queries.h"
@@ -171,6 +173,13 @@ TeamBoard::TeamBoard(platform::ProviderContainer &container,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(new RulesFirstBanner(container, std::move(navigator)));
+    // Over the presence and the flags: kept from an earlier answer once read again in vain.
+    column->addWidget(new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        if (!m_container.read(state::authzProvider).can(QStringLiteral("hr.attendance.read")))
+            return {};
+        const BoardKey board{m_container.read(state::currentScopeProvider).branchId};
+        return {teamPresenceProvider(board), teamFlagsProvider(board)};
+    }));
     m_cards = sectionHost(column, QStringLiteral("board-cards"));
     auto *flags = new QWidget;
     auto *flagsColumn = new QVBoxLayout(flags);

@@ -10,6 +10,7 @@
 #include "team/page_gate.h"
 #include "team/payroll_dialogs.h"
 #include "team/payroll_sheet.h"
+#include "team/payroll_steps.h"
 #include "team/payroll_tabs.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
@@ -142,31 +143,6 @@ void deleteRowsNow(QVBoxLayout *column)
 }
 
 } // namespace
-
-QString payrollNextKey(PayPhase phase, qint64 blocked, qint64 paid, qint64 people)
-{
-    switch (phase) {
-    case PayPhase::Open:
-        return blocked < 1 ? QStringLiteral("sulvaneOps.payNextApprove")
-                           : QStringLiteral("sulvaneOps.payNextBlocked");
-    case PayPhase::Approved:
-        if (paid == 0)
-            return QStringLiteral("sulvaneOps.payNextPayFirst");
-        return paid < people ? QStringLiteral("sulvaneOps.payNextPayRest")
-                             : QStringLiteral("sulvaneOps.payNextDone");
-    case PayPhase::Paid:
-        break;
-    }
-    return QStringLiteral("sulvaneOps.payNextClosed");
-}
-
-StepState payrollStepState(int step, PayPhase phase)
-{
-    const int p = int(phase);
-    if (step < p || (step == 2 && phase == PayPhase::Paid))
-        return StepState::Done;
-    return step == p ? StepState::Current : StepState::ToCome;
-}
 
 PayrollBody::PayrollBody(platform::ProviderContainer &container,
                          std::shared_ptr<platform::widgets::PageNavigator> navigator,
@@ -308,56 +284,6 @@ QWidget *PayrollBody::buildNotice(const QString &title, const QString &body, QWi
         line->addWidget(action, 0, Qt::AlignVCenter);
     auto *card = new kit::DashCard(content, nullptr, 16);
     card->setObjectName(name);
-    return card;
-}
-
-QWidget *PayrollBody::buildSteps(PayPhase phase, qint64 blocked, qint64 paid, qint64 people)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto *steps = new QHBoxLayout;
-    steps->setSpacing(8);
-    const char *labels[]
-        = {"sulvaneOps.stepEstimate", "sulvaneOps.stepApproved", "sulvaneOps.stepPaid"};
-    const char *lines[]
-        = {"sulvaneOps.stepEstimateSub", "sulvaneOps.stepApprovedSub", "sulvaneOps.stepPaidSub"};
-    for (int i = 0; i < 3; ++i) {
-        const StepState state = payrollStepState(i, phase);
-        auto *step = new QWidget(content);
-        step->setObjectName(state == StepState::Current ? QStringLiteral("payroll-step-current")
-                                                        : QStringLiteral("payroll-step-%1").arg(i));
-        auto *box = new QHBoxLayout(step);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(8);
-        if (state == StepState::Done)
-            box->addWidget(new kit::DashIcon(QStringLiteral("check"), 16, step), 0, Qt::AlignTop);
-        else
-            box->addWidget(rulesText(QString::number(i + 1), state == StepState::ToCome, false), 0,
-                           Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(
-            rulesText(t(QString::fromLatin1(labels[i])), state == StepState::ToCome, false));
-        const QString sub
-            = i == 2 && phase != PayPhase::Open ? t(
-                  QStringLiteral("sulvaneOps.paidOf"),
-                  textArgs({{"paid", QString::number(paid)}, {"people", QString::number(people)}}))
-                                                : t(QString::fromLatin1(lines[i]));
-        texts->addWidget(rulesText(sub, true, true));
-        box->addLayout(texts, 1);
-        steps->addWidget(step, 1);
-    }
-    column->addLayout(steps);
-    QLabel *next = rulesText(t(QStringLiteral("sulvaneOps.nextLabel")) + u' '
-                                 + t(payrollNextKey(phase, blocked, paid, people)),
-                             false, false);
-    next->setObjectName(QStringLiteral("payroll-next"));
-    column->addWidget(next);
-    auto *card = new kit::DashCard(content, nullptr, 16);
-    card->setObjectName(QStringLiteral("payroll-steps"));
-    card->setAccessibleName(t(QStringLiteral("sulvaneOps.payrollSteps")));
     return card;
 }
 
@@ -522,7 +448,8 @@ void PayrollBody::apply()
     }
     addBanners(shown);
     const qint64 blocked = shown.phase == PayPhase::Open ? shown.missingCount : 0;
-    m_column->addWidget(buildSteps(shown.phase, blocked, shown.stats.paid, shown.stats.people));
+    m_column->addWidget(payrollSteps(m_container.read(state::tProvider), shown.phase, blocked,
+                                     shown.stats.paid, shown.stats.people));
     if (shown.phase == PayPhase::Open && shown.missingCount > 0) {
         QStringList names;
         for (const SlipRow &row : shown.missingRows)

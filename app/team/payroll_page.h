@@ -5,6 +5,7 @@
 
 #include "pages/resume_clock.h"
 #include "team/data/payroll_queries.h"
+#include "team/payroll_steps.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -37,12 +38,6 @@ namespace velto::team {
 
 class SulvaneRefreshButton;
 
-// The next thing to do in a period's phase, as its text key.
-[[nodiscard]] QString payrollNextKey(PayPhase phase, qint64 blocked, qint64 paid, qint64 people);
-// A step's state against the phase: done, current or to come.
-enum class StepState { Done, Current, ToCome };
-[[nodiscard]] StepState payrollStepState(int step, PayPhase phase);
-
 class PayrollBody : public QWidget
 {
 public:
@@ -70,7 +65,6 @@ protected:
 private:
     void apply();
     [[nodiscard]] int statColumns() const;
-    [[nodiscard]] QWidget *buildSteps(PayPhase phase, qint64 blocked, qint64 paid, qint64 people);
     [[nodiscard]] QWidget *buildStats(const PayrollShown &shown);
     void addBanners(const PayrollShown &shown);
     void applyTab(const state::Translator &t, PayrollTab tab);

@@ -26,9 +26,11 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
 #include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
 #include "state/session/state.h"
 
 #include "api/client/facade.h"

@@ -13,6 +13,7 @@
 #include "kit/live_region.h"
 #include "kit/number_input.h"
 #include "kit/select.h"
+#include "kit/selected_part.h"
 #include "state/format/amount_text.h"
 #include "state/format/menu_text.h"
 #include "state/ports/sulvane.h"
@@ -20,8 +21,6 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +58,7 @@ protected:
             border.setAlphaF(0.4);
         painter.setPen(QPen(border, 1));
         painter.setBrush(m_warning ? c.warningSoft : c.surfaceMuted);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 
 private:
@@ -86,9 +85,8 @@ public:
         }
         row->addWidget(m_range, 1);
         row->addWidget(m_amount, 0, Qt::AlignTrailing);
-        setAccessibleName(range + QStringLiteral(", ") + amount);
+        kit::dashSelectedPart(this, selected, range + QStringLiteral(", ") + amount);
     }
-    [[nodiscard]] bool selected() const { return m_selected; }
     [[nodiscard]] QString text() const
     {
         return m_range->text() + QStringLiteral("  ·  ") + m_amount->text();
@@ -108,28 +106,6 @@ private:
     QLabel *m_range;
     QLabel *m_amount;
 };
-
-class RulesSampleAccessible : public QAccessibleWidget
-{
-public:
-    explicit RulesSampleAccessible(RulesSampleRow *row)
-        : QAccessibleWidget(row, QAccessible::ListItem)
-    {}
-    [[nodiscard]] QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = static_cast<RulesSampleRow *>(widget())->selected();
-        return state;
-    }
-};
-
-QAccessibleInterface *rulesSampleAccessible(const QString &, QObject *object)
-{
-    if (auto *row = dynamic_cast<RulesSampleRow *>(object))
-        return new RulesSampleAccessible(row);
-    return nullptr;
-}
 
 } // namespace
 
@@ -165,7 +141,7 @@ QWidget *rulesNote(const QString &icon, const QString &text, bool warning,
     note->setObjectName(objectName);
     note->setAccessibleName(text);
     auto *row = new QHBoxLayout(note);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(10);
     auto *glyph = new kit::DashIcon(icon, 16, note);
     const design::VeltoColors &c = design::VeltoTheme::of(note).colors();
@@ -381,11 +357,6 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
     applyTextStyle(m_result, design::DashType::body());
     resultRow->addWidget(m_result, 1);
     column->addWidget(resultBox);
-    static const bool installed = [] {
-        QAccessible::installFactory(rulesSampleAccessible);
-        return true;
-    }();
-    (void)installed;
     m_samples = new kit::DashListCard(this);
     m_samples->setObjectName(QStringLiteral("rules-preview-samples"));
     column->addWidget(m_samples);

@@ -18,6 +18,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/override_chip.h"
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/scope/state.h"
@@ -63,6 +64,8 @@ QWidget *AttendanceRulesView::take(const QString &key)
 {
     QWidget *field = m_rules->form()->takeField(key);
     if (auto *text = m_rules->form()->textField(key)) {
+        // Every field's element key is "rules-" and its wire key ("rules-working_days_per_month"),
+        // one rule for all of them rather than a short name each.
         text->input()->setObjectName(QStringLiteral("rules-") + key);
         text->input()->setInputEnabled(!m_readOnly);
     }
@@ -183,9 +186,9 @@ void AttendanceRulesView::refreshBranchCard()
     for (const QString &key : keys) {
         const bool kept = !m_inherit.contains(key);
         const QString label = ruleLabel(key, t);
-        auto *chip = new kit::DashChoiceChip(label, kept, m_chips);
+        auto *chip = new kit::DashOverrideChip(label, kept, m_chips);
         chip->setObjectName(QStringLiteral("rules-chip-") + key);
-        chip->setPressEnabled(!m_readOnly);
+        chip->setPlain(m_readOnly);
         if (!m_readOnly) {
             const QString tip = t(kept ? QStringLiteral("staff.rulesInherit")
                                        : QStringLiteral("staff.rulesKeepOwn"),
@@ -205,8 +208,14 @@ QWidget *AttendanceRulesView::buildPayBasisCard()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *grid = new RulesGrid(2, 2);
-    for (const char *key : kPayBasisKeys)
+    for (const char *key : kPayBasisKeys) {
         grid->addCell(take(QString::fromLatin1(key)));
+        // Each figure says its unit: days, or the buffer's minutes.
+        if (auto *text = m_rules->form()->textField(QString::fromLatin1(key)))
+            text->input()->setSuffix(t(std::string_view(key) == "auto_checkout_buffer_minutes"
+                                           ? QStringLiteral("inputs.unitMin")
+                                           : QStringLiteral("staff.daysUnit")));
+    }
     return rulesCardFrame(t(QStringLiteral("staff.payBasis")),
                           t(QStringLiteral("staff.payBasisHint")), QString(), {grid},
                           QStringLiteral("rules-pay-basis"));

@@ -38,7 +38,9 @@ struct LimitEntry
 };
 
 // An empty entry is no limit; one that does not read, is negative or stores past
-// kMaxStoredLimit is invalid rather than no limit.
+// kMaxStoredLimit is invalid rather than no limit, so a mistyped limit never saves as none at
+// all. Amounts and percentages are read by the amount grammar of state/format, as every typed
+// figure is, not by a floating-point product.
 [[nodiscard]] LimitEntry limitFromDraft(const QString &kind, const QString &text);
 
 // The limits an editor saves, or none while an entry is invalid. Kinds the capability does not

@@ -2,6 +2,8 @@
 // card in pieces, the advanced toggle once the standard cards stand; a list told to stop makes no
 // more controls.
 #include "admin/capability_list.h"
+#include "design/tokens/colors.h"
+#include "kit/disclosure_line.h"
 
 #include "admin/data/capability_groups.h"
 
@@ -11,6 +13,8 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,14 @@ TEST(CapabilityGroupsListTest, CardsComeOverTurnsInCatalogueOrder)
     }
     EXPECT_EQ(column->itemAt(int(cards))->widget(), list->advancedToggle());
     EXPECT_FALSE(list->advancedToggle()->isHidden());
+    // The toggle is a bar across the list that reads its count and tells whether it is open.
+    EXPECT_EQ(list->advancedToggle()->accessibleName(), QStringLiteral("Advanced (47)"));
+    EXPECT_EQ(list->advancedToggle()->width(), list->width());
+    EXPECT_EQ(list->advancedToggle()->expanded(), std::optional<bool>(false));
+    list->advancedToggle()->activate();
+    EXPECT_TRUE(list->advancedToggle()->isOpen());
+    list->advancedToggle()->activate();
+    EXPECT_FALSE(list->advancedToggle()->isOpen());
 
     // Expanded, the advanced cards come the same way.
     made.keys.clear();
@@ -130,3 +142,22 @@ TEST(CapabilityGroupsListTest, AStoppedListMakesNoMoreControls)
 
 } // namespace
 } // namespace velto::admin
+
+namespace {
+
+// The always-on badge is a pill: its middle takes the neutral badge's fill, its corners none.
+TEST(CapabilityGroupsListTest, TheAlwaysOnBadgeIsAPill)
+{
+    velto::admin::AlwaysOnBadge badge(QStringLiteral("Always on"));
+    badge.resize(badge.sizeHint());
+    QImage image(badge.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor fill = velto::design::DashToneColors::soft(velto::design::DashTone::Neutral,
+                                                            velto::design::VeltoColors::of(&badge));
+    EXPECT_EQ(image.pixelColor(badge.height() / 2, 1).rgb(), fill.rgb());
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(badge.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+}
+
+} // namespace

@@ -141,7 +141,7 @@ TEST(RolesPageTest, ChosenRoleShowsItsGrantsInBothLanguages)
         ASSERT_TRUE(h.page->capabilities());
         EXPECT_FALSE(h.page->capabilities()->expanded());
         ASSERT_TRUE(h.page->capabilities()->advancedToggle());
-        EXPECT_TRUE(h.page->capabilities()->advancedToggle()->label().endsWith("(47)"));
+        EXPECT_TRUE(h.page->capabilities()->advancedToggle()->accessibleName().endsWith(" (47)"));
         // Core for a branch manager: a badge, no switch.
         ASSERT_TRUE(h.control("orders.read"));
         EXPECT_FALSE(h.grant("orders.read"));

@@ -3,11 +3,13 @@
 #include "bookings/page.h"
 #include "bookings/timeline.h"
 #include "pages/list_export.h"
+#include "pages/read_mark.h"
 
 #include "pages/testing/area_fixture.h"
 #include "selling/data/phone.h"
 #include "selling/phone_rule.h"
 
+#include "api/exception.h"
 #include "design/clipped_text.h"
 #include "kit/foundation/l10n.h"
 
@@ -15,6 +17,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/toast.h"
@@ -316,6 +319,51 @@ TEST(BookingsList, OnlyWhatTheRightsAllowIsOffered)
 
 // List on a day with bookings, then the timeline, the next day (none) and back to the list: the
 // table refreshed with the first day's count and read past the new rows' end.
+// The timeline kept the day's bookings unmarked once their read failed again: the page marks
+// them with the time and Retry; back on the list, the table's own note says it instead, never
+// both.
+TEST_P(BookingsPageTest, ATimelineKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    harness.page->setView(QStringLiteral("timeline"));
+    settle();
+    auto *line = dynamic_cast<pages::ReadMarkLine *>(
+        harness.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->note(), nullptr);
+    const auto answered = harness.routes[QStringLiteral("GET /bookings")];
+    harness.routes[QStringLiteral("GET /bookings")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    harness.container->invalidate(bookingDayProvider({QStringLiteral("b1"), harness.page->date()}));
+    for (int i = 0; i < 40 && !line->note(); ++i)
+        settle(20);
+    ASSERT_NE(line->note(), nullptr);
+    EXPECT_TRUE(line->isVisibleTo(harness.page));
+    EXPECT_EQ(harness.page->timeline()->blocks().size(), 2u);
+    const state::Translator t = harness.container->read(state::tProvider);
+    const QString words = t(QStringLiteral("shell.heldCard"));
+    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+        << line->note()->text().toStdString();
+
+    harness.page->setView(QStringLiteral("list"));
+    settle();
+    EXPECT_FALSE(line->isVisibleTo(harness.page));
+    EXPECT_NE(harness.page->table()->note(), nullptr);
+
+    harness.page->setView(QStringLiteral("timeline"));
+    settle();
+    ASSERT_NE(line->note(), nullptr);
+    ASSERT_NE(line->note()->retryButton(), nullptr);
+    harness.routes[QStringLiteral("GET /bookings")] = answered;
+    line->note()->retryButton()->activate();
+    for (int i = 0; i < 40 && line->note(); ++i)
+        settle(20);
+    EXPECT_EQ(line->note(), nullptr);
+}
+
 TEST_P(BookingsPageTest, ListAfterTimelineOnAnEmptierDayShowsTheNewRows)
 {
     BookingsHarness harness(QString::fromLatin1(GetParam()));

@@ -7,6 +7,7 @@
 
 #include "kit/buttons.h"
 #include "kit/table.h"
+#include "kit/table_pieces.h"
 #include "state/exports/gather.h"
 #include "state/gateways/export.h"
 #include "state/gateways/files.h"
@@ -250,6 +251,12 @@ TEST(MembersPaneTest, EachSourceShowsAndExportsItsOwnColumns)
         const kit::DashColumn *phone = h.pane->table()->visibleColumns().at(1);
         EXPECT_TRUE(phone->value(0).contains(QStringLiteral("+20 100 123 4567")))
             << phone->value(0).toStdString();
+        // The phone in figures, the source muted (or a quiet dash), never plain body text.
+        ASSERT_TRUE(phone->pieces);
+        EXPECT_EQ(phone->pieces(0).pieces.at(0).look, kit::DashCellPiece::Look::Mono);
+        const kit::DashColumn *from = h.pane->table()->visibleColumns().at(3);
+        ASSERT_TRUE(from->pieces);
+        EXPECT_NE(from->pieces(0).pieces.at(0).look, kit::DashCellPiece::Look::Body);
         h.pane->exporter()->run();
         settle(200);
         ASSERT_EQ(h.workbooks->specs.size(), 1u);

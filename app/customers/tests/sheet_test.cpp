@@ -1,8 +1,11 @@
+#include "customers/data/people_queries.h"
 #include "customers/dialogs.h"
 #include "customers/sections.h"
 #include "customers/sheet.h"
 #include "kit/foundation/wrap_text.h"
 #include "kit/more_row.h"
+#include "kit/saved_note.h"
+#include "pages/read_mark.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
@@ -178,6 +181,39 @@ TEST_P(CustomerSheetTest, ShowsHeaderFiguresDetailsLoyaltyAndSections)
 
 // A ledger entry's branch and reward named in Latin start at the row's reading edge, under their
 // headings: in Arabic they had lined up by their own script, at the far side of their columns.
+// The sheet kept the customer's figures unmarked once their read failed again: it says they are
+// kept from an earlier answer, with the time and Retry; the next answer takes the mark away.
+TEST_P(CustomerSheetTest, ACustomerKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
+    CustomerSheet *sheet = harness.open();
+    ASSERT_NE(sheet, nullptr);
+    auto *line = dynamic_cast<pages::ReadMarkLine *>(
+        sheet->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->note(), nullptr);
+    const auto answered = harness.routes[QStringLiteral("GET /customers/c1")];
+    harness.routes[QStringLiteral("GET /customers/c1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    harness.container->invalidate(customerDetailProvider(QStringLiteral("c1")));
+    for (int i = 0; i < 40 && !line->note(); ++i)
+        settle(20);
+    ASSERT_NE(line->note(), nullptr);
+    EXPECT_TRUE(line->isVisibleTo(sheet));
+    const state::Translator t = harness.container->read(state::tProvider);
+    const QString words = t(QStringLiteral("shell.heldCard"));
+    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+        << line->note()->text().toStdString();
+    ASSERT_NE(line->note()->retryButton(), nullptr);
+    harness.routes[QStringLiteral("GET /customers/c1")] = answered;
+    line->note()->retryButton()->activate();
+    for (int i = 0; i < 40 && line->note(); ++i)
+        settle(20);
+    EXPECT_EQ(line->note(), nullptr);
+}
+
 TEST_P(CustomerSheetTest, LatinLedgerTextsStartAtTheReadingEdge)
 {
     const QString language = QString::fromLatin1(GetParam());

@@ -6,6 +6,7 @@
 
 #include "floor/data/clipboard.h"
 
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
 #include "selling/customer_link.h"
@@ -17,6 +18,7 @@
 #include "kit/fields.h"
 #include "kit/more_row.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "kit/toast.h"
 #include "shell/customer_sheet_opener.h"
 #include "state/i18n/providers.h"
@@ -215,6 +217,40 @@ TEST_P(FloorPageTest, ShowsTheActiveTablesOfTheChosenArea)
     EXPECT_FALSE(harness.body().section().has_value());
     // 12 seats over three tables, none taken.
     EXPECT_TRUE(harness.body().capacityText().contains(QStringLiteral("12")));
+}
+
+// The plan kept its tables unmarked once their read failed again: the floor says they are kept
+// from an earlier answer, with its time and Retry, and the next answer takes the mark away.
+TEST_P(FloorPageTest, TablesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.page->body());
+    pages::ReadMarkLine *line = harness.body().readMark();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->note(), nullptr);
+    const auto tables = harness.routes[QStringLiteral("GET /floor/tables")];
+    harness.routes[QStringLiteral("GET /floor/tables")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    harness.container->invalidate(selling::floorTablesProvider(harness.body().branchId()));
+    for (int i = 0; i < 40 && !line->note(); ++i)
+        settle(20);
+    ASSERT_NE(line->note(), nullptr);
+    EXPECT_TRUE(line->isVisibleTo(harness.page));
+    EXPECT_EQ(harness.body().visibleTables().size(), 3);
+    const state::Translator t = harness.container->read(state::tProvider);
+    const QString words = t(QStringLiteral("shell.heldCard"));
+    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+        << line->note()->text().toStdString();
+    ASSERT_NE(line->note()->retryButton(), nullptr);
+
+    harness.routes[QStringLiteral("GET /floor/tables")] = tables;
+    line->note()->retryButton()->activate();
+    for (int i = 0; i < 40 && line->note(); ++i)
+        settle(20);
+    EXPECT_EQ(line->note(), nullptr);
+    EXPECT_FALSE(line->isVisibleTo(harness.page));
 }
 
 // A new area is the chosen one: it was chosen before the list that has it arrived, and the

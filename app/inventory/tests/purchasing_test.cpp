@@ -488,6 +488,62 @@ TEST(ReceiveDialog, TheHistoryTabOffersNoReceive)
     EXPECT_TRUE(dialog->receiveButton()->isEnabled());
 }
 
+// Each move to the history reads the deliveries afresh exactly once: an intent reads them ahead
+// and the change after it does not read them again; a change no intent went before reads them.
+TEST(ReceiveDialog, EachMoveToTheHistoryReadsTheDeliveriesOnce)
+{
+    Harness h;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    const auto reads = [&h] {
+        return h.sent(QStringLiteral("GET"), QStringLiteral("/purchasing/orders/po1/receipts"))
+            .size();
+    };
+    const std::size_t before = reads();
+    dialog->openHistory(true);
+    settle();
+    EXPECT_EQ(reads(), before + 1);
+    dialog->openHistory(false);
+    settle();
+    kit::DashPressable *history = nullptr;
+    for (kit::DashPressable *segment : dialog->tabs()->findChildren<kit::DashPressable *>())
+        history = segment;
+    ASSERT_TRUE(history);
+    QTest::mouseMove(history);
+    QTest::qWait(200);
+    settle();
+    EXPECT_EQ(reads(), before + 2);
+    dialog->openHistory(true);
+    settle();
+    EXPECT_EQ(reads(), before + 2);
+    ASSERT_TRUE(dialog->findChild<QWidget *>(QStringLiteral("receive-history"))->isVisible());
+}
+
+// The order's first load failed: its retry looks busy while the order is read again.
+TEST(ReceiveDialog, AFailedOrderRetriesLookingBusy)
+{
+    Harness h;
+    h.routes[QStringLiteral("GET /purchasing/orders/po1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(404, std::nullopt, QStringLiteral("gone"));
+    };
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    auto *error = dialog->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
+    error->retryButton()->activate();
+    const auto retrying = [dialog] {
+        const auto *shown = dialog->findChild<kit::DashErrorState *>();
+        return shown && shown->retryButton()->loading();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(retrying, 1000));
+    settle();
+    error = dialog->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
+}
+
 // A refusal the service names the lines by shows under them, and the dialog stays.
 TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
 {
@@ -880,6 +936,8 @@ TEST(SupplierDialog, EmptiedFieldsGoAsNull)
     settle();
     auto *created = h.find<SupplierDialog>("supplier-dialog");
     ASSERT_TRUE(created);
+    // A new supplier is active: no switch, and no box for it.
+    EXPECT_FALSE(created->findChild<QWidget *>(QStringLiteral("supplier-active-box")));
     created->draft().setValue(QStringLiteral("name"), QStringLiteral("  Nile Foods "));
     created->save();
     settle();
@@ -897,6 +955,10 @@ TEST(SupplierDialog, EmptiedFieldsGoAsNull)
     settle();
     auto *edited = h.find<SupplierDialog>("supplier-dialog");
     ASSERT_TRUE(edited);
+    auto *activeBox = edited->findChild<QWidget *>(QStringLiteral("supplier-active-box"));
+    ASSERT_TRUE(activeBox);
+    EXPECT_TRUE(activeBox->isVisible());
+    EXPECT_TRUE(activeBox->findChild<kit::DashSwitch *>());
     edited->draft().setValue(QStringLiteral("email"), QString());
     edited->save();
     settle();
@@ -1268,6 +1330,9 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
         h.page->setView(QStringLiteral("reorder"));
         settle();
         EXPECT_EQ(h.page->view(), QStringLiteral("reorder"));
+        auto *strip = h.page->findChild<kit::DashTabStrip *>(QStringLiteral("purchasing-tabs"));
+        ASSERT_TRUE(strip && strip->buttons().size() == 3u);
+        EXPECT_TRUE(strip->buttons()[2]->isActive());
         ASSERT_TRUE(h.control(QStringLiteral("reorder-group-s1")));
         h.page->reorderTab()->createDraft(0);
         settle();
@@ -1277,12 +1342,23 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
         EXPECT_EQ(lineValue(dialog, 0, poLineKeys::quantity), QStringLiteral("12.5"));
         EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
     }
-    // Remembered, the reorder tab shows the orders while no branch is chosen.
+    // Remembered, the reorder tab shows the orders while no branch is chosen; its tab stands
+    // disabled, and pressing it changes nothing.
     PageHarness h(QStringLiteral("en"), false);
     h.page->setView(QStringLiteral("reorder"));
     settle();
     EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
     EXPECT_FALSE(h.page->newOrderButton()->isEnabled());
+    auto *strip = h.page->findChild<kit::DashTabStrip *>(QStringLiteral("purchasing-tabs"));
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->buttons().size(), 3u);
+    EXPECT_TRUE(strip->buttons()[1]->isActive());
+    kit::DashPressable *reorder = strip->buttons()[2];
+    EXPECT_EQ(reorder->objectName(), QStringLiteral("purchasing-tabs-reorder"));
+    EXPECT_FALSE(reorder->isActive());
+    QTest::mouseClick(reorder, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
 }
 
 // The reorder lines read "0 L" and "12.5 L" in one monospace label: each figure keeps the
@@ -1319,39 +1395,68 @@ TEST(PurchasingPage, AReorderLinesUnitIsAWordBesideEachFigure)
     }
 }
 
-// 100,000 suppliers' groups, or one group of 100,000 lines, made widgets for each: the tab shows
-// the first and tells the rest at each level.
+// 100,000 suppliers' groups made widgets for each: the tab shows the first and tells the rest. A
+// group of 100,000 lines is a table that pages them fifty at a time.
 TEST(PurchasingPage, AReorderAnswerOfAHundredThousandShowsTheFirstAndTellsTheRest)
 {
-    const std::string line = R"({"org_ingredient_id":"i{i}","ingredient_name":"Milk {i}",)"
-                             R"("on_hand":0,"suggested_qty":1,"unit":"l"})";
-    const std::string lines = pages::testing::manyRows(line);
-    const struct
     {
-        const char *name;
-        std::string answer;
-        QString within; // the widget the cut list is in
-        QString rowPrefix;
-    } cases[] = {
-        {"groups",
-         pages::testing::manyRows(R"({"supplier_id":"s{i}","supplier_name":"Dairy {i}","lines":[)"
-                                  R"({"org_ingredient_id":"milk","ingredient_name":"Milk",)"
-                                  R"("on_hand":0,"suggested_qty":1,"unit":"l"}]})"),
-         QString(), QStringLiteral("reorder-group-s")},
-        {"lines", R"([{"supplier_id":"s1","supplier_name":"Dairy","lines":)" + lines + "}]",
-         QStringLiteral("reorder-lines-0"), QString()},
-    };
-    for (const auto &row : cases) {
-        SCOPED_TRACE(row.name);
         PageHarness h;
-        h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"), row.answer);
+        h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"),
+                 pages::testing::manyRows(
+                     R"({"supplier_id":"s{i}","supplier_name":"Dairy {i}","lines":[)"
+                     R"({"org_ingredient_id":"milk","ingredient_name":"Milk",)"
+                     R"("on_hand":0,"suggested_qty":1,"unit":"l"}]})"));
         h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1")));
         h.page->setView(QStringLiteral("reorder"));
         settle();
-        QWidget *within = row.within.isEmpty() ? h.page->reorderTab() : h.control(row.within);
-        ASSERT_TRUE(within);
-        pages::testing::expectFirstRowsAndTheRestTold(*within, row.rowPrefix);
+        pages::testing::expectFirstRowsAndTheRestTold(*h.page->reorderTab(),
+                                                      QStringLiteral("reorder-group-s"));
     }
+    const std::string line = R"({"org_ingredient_id":"i{i}","ingredient_name":"Milk {i}",)"
+                             R"("on_hand":0,"suggested_qty":1,"unit":"l"})";
+    PageHarness h;
+    h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"),
+             R"([{"supplier_id":"s1","supplier_name":"Dairy","lines":)"
+                 + pages::testing::manyRows(line) + "}]");
+    h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1")));
+    h.page->setView(QStringLiteral("reorder"));
+    settle();
+    auto *table = qobject_cast<kit::DashDataTable *>(h.control(QStringLiteral("reorder-lines-0")));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->pageCount(), pages::testing::kManyRows / 50);
+    EXPECT_EQ(table->shown().size(), std::size_t(50));
+    EXPECT_LT(table->findChildren<QWidget *>().size(), 40 * 50);
+}
+
+// A first load that fails offers a retry that looks busy while the suggestions are read again.
+TEST(PurchasingPage, AReorderThatFailsToLoadRetriesLookingBusy)
+{
+    Harness h;
+    int asked = 0;
+    h.routes[QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions")]
+        = [&asked](const api::ApiRequest &) -> api::ApiResponse {
+        ++asked;
+        throw api::ApiException(400, std::nullopt, QStringLiteral("refused"));
+    };
+    auto *tab = new ReorderTab(*h.container);
+    h.window.setCentralWidget(tab);
+    h.window.show();
+    settle();
+    auto *error = tab->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
+    const int before = asked;
+    error->retryButton()->activate();
+    const auto retrying = [tab] {
+        const auto *shown = tab->findChild<kit::DashErrorState *>();
+        return shown && shown->retryButton()->loading();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(retrying, 1000));
+    settle();
+    EXPECT_GT(asked, before);
+    error = tab->findChild<kit::DashErrorState *>();
+    ASSERT_TRUE(error && error->retryButton());
+    EXPECT_FALSE(error->retryButton()->loading());
 }
 
 } // namespace purchasing_tests

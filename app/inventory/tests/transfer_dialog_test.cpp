@@ -7,6 +7,7 @@
 
 #include "pages/form_lines.h"
 
+#include "pages/form_rows.h"
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
@@ -14,6 +15,7 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/header_transport.h"
@@ -154,6 +156,49 @@ TEST(TransferDialog, PressingTheChosenRequestOptionAgainKeepsBothSides)
     EXPECT_EQ(dialog->sides().destinationId, QStringLiteral("b1"));
     ASSERT_TRUE(dialog->saveButton());
     EXPECT_FALSE(dialog->sendButton());
+}
+
+// Leaning towards the other mode warms what it will list from: a request the catalogue, a send the
+// stock of the side that becomes its source. Receiving at once sits on a muted panel of its own.
+TEST(TransferDialog, LeaningTowardsAModeWarmsWhatItListsFrom)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), "[]");
+    h.answer(QStringLiteral("GET /inventory/branches/w1/stock"), "[]");
+    TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+    ASSERT_TRUE(dialog);
+    auto *now = dialog->findChild<QWidget *>(QStringLiteral("transfer-receive-now"));
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(dynamic_cast<pages::FormPanel *>(now->parentWidget()));
+    // The body is made again on each change: its segments are looked up each time.
+    const auto segment = [dialog](int index) -> kit::DashPressable * {
+        auto *mode
+            = dialog->findChild<kit::DashSegmentedControl *>(QStringLiteral("transfer-mode"));
+        const auto found
+            = mode ? mode->findChildren<kit::DashPressable *>() : QList<kit::DashPressable *>();
+        return found.size() == 2 ? found[index] : nullptr;
+    };
+    const auto reads = [&h](const char *path) {
+        return h.sent(QStringLiteral("GET"), QString::fromLatin1(path)).size();
+    };
+    ASSERT_TRUE(segment(1));
+    const std::size_t catalog = reads("/inventory/orgs/o1/catalog");
+    QTest::mouseMove(segment(1));
+    QTest::qWait(200);
+    settle();
+    EXPECT_GT(reads("/inventory/orgs/o1/catalog"), catalog);
+    // A request from Zamalek to the warehouse: sent instead, the warehouse gives the stock.
+    dialog->chooseRequest(true);
+    dialog->setDestination(QStringLiteral("w1"));
+    settle();
+    ASSERT_TRUE(segment(0));
+    QTest::mouseMove(segment(1));
+    settle();
+    EXPECT_EQ(reads("/inventory/branches/w1/stock"), 0u);
+    QTest::mouseMove(segment(0));
+    QTest::qWait(200);
+    settle();
+    EXPECT_EQ(reads("/inventory/branches/w1/stock"), 1u);
 }
 
 // The destination list offered the source branch and refused it once picked: it is not offered,

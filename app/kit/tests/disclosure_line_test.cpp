@@ -3,11 +3,13 @@
 #include "kit/disclosure.h"
 #include "kit/disclosure_line.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"
 #include "platform/testing/run_task.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -71,4 +73,33 @@ TEST(Disclosure, AnOwnersBoxSpeaksTitleAndSubtitleAndOpensOnlyWhenTold)
     EXPECT_TRUE(body->isVisible());
     EXPECT_TRUE(spoken->state().expanded);
     velto::design::DashMotion::setReduced(false);
+}
+
+// A muted count after the label is heard after it and painted in the muted colour beside it, on
+// the label's reading side in either direction.
+TEST(Disclosure, ACountAfterTheLabelIsHeardAndStandsBesideIt)
+{
+    DashDisclosureLine line(QStringLiteral("Advanced"));
+    const int bare = line.sizeHint().width();
+    line.setAfterLabel(QStringLiteral("(47)"));
+    EXPECT_EQ(line.accessibleName(), QStringLiteral("Advanced (47)"));
+    EXPECT_GT(line.sizeHint().width(), bare);
+    line.resize(300, line.sizeHint().height());
+    const QColor muted = velto::design::VeltoColors::of(&line).textMuted;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        line.setLayoutDirection(direction);
+        const QImage image = line.grab().toImage();
+        // Closed and not hovered, the whole line is muted: its ink reaches past the label, and no
+        // further than the line's own width from its reading edge.
+        int farthest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).rgb() == muted.rgb()) {
+                    const int fromStart = direction == Qt::LeftToRight ? x : 299 - x;
+                    farthest = std::max(farthest, fromStart);
+                }
+        EXPECT_LT(farthest, line.sizeHint().width() + 2);
+        EXPECT_GT(farthest, bare + 4) << "no count after the label";
+    }
 }

@@ -2,6 +2,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/on_hand_figure.h"
+#include "kit/override_chip.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -405,3 +406,58 @@ TEST(OnHandFigure, ALookupByItsTypeFindsOnlyFigures)
     EXPECT_EQ(host.findChildren<OnHandFigure *>(), QList<OnHandFigure *>{figure});
     EXPECT_EQ(qobject_cast<OnHandFigure *>(other), nullptr);
 }
+
+namespace velto::kit {
+namespace {
+
+// The darkest ink's outermost column from the given side, in a painting of the chip.
+int inkFrom(QWidget &chip, bool fromRight)
+{
+    QImage image(chip.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    chip.render(&image);
+    for (int step = 0; step < image.width(); ++step) {
+        const int x = fromRight ? image.width() - 1 - step : step;
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 110)
+                return step;
+    }
+    return image.width();
+}
+
+// Kept, the chip ends with the glyph that lets it go, at the reading line's end in either
+// direction; plain, it names the rule alone: nothing inked past its words, and no press.
+TEST(OverrideChip, TheEndGlyphStandsAtTheReadingEndAndPlainHasNone)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        DashOverrideChip kept(QStringLiteral("Working days"), true);
+        kept.setLayoutDirection(direction);
+        kept.resize(kept.sizeHint());
+        const bool rtl = direction == Qt::RightToLeft;
+        EXPECT_EQ(kept.endIcon(), QStringLiteral("x"));
+        // The glyph sits within half the padding and its circle of the end edge.
+        EXPECT_LT(inkFrom(kept, !rtl), 20);
+
+        DashOverrideChip plain(QStringLiteral("Working days"), true);
+        plain.setPlain(true);
+        plain.setLayoutDirection(direction);
+        plain.resize(plain.sizeHint());
+        EXPECT_LT(plain.width(), kept.width());
+        EXPECT_GE(inkFrom(plain, !rtl), design::VeltoSpace::mdPlus - 1);
+        int taps = 0;
+        plain.setOnTap([&] { ++taps; });
+        plain.activate();
+        EXPECT_EQ(taps, 0);
+    }
+    DashOverrideChip marked(QStringLiteral("Working days"), false);
+    EXPECT_EQ(marked.endIcon(), QStringLiteral("rotate-ccw"));
+    int taps = 0;
+    marked.setOnTap([&] { ++taps; });
+    marked.activate();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(marked.height(), 44);
+}
+
+} // namespace
+} // namespace velto::kit

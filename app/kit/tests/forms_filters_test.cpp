@@ -436,6 +436,37 @@ TEST(Tabs, ActiveSectionByPath)
     EXPECT_FALSE(strip.widget()->autoFillBackground());
 }
 
+// A tab's icon stands before its label and widens it; a disabled tab takes neither a press nor
+// an intent.
+TEST(Tabs, AnIconWidensItsTabAndADisabledTabAnswersNothing)
+{
+    DashTabStrip strip;
+    QVariant selected;
+    QVariant intended;
+    strip.setOnSelect([&](const QVariant &value) { selected = value; });
+    strip.setOnIntent([&](const QVariant &value) { intended = value; });
+    strip.setTabs({{"plain", "Orders"}, {"icon", "Orders", std::nullopt, "truck"}}, "plain");
+    ASSERT_EQ(strip.buttons().size(), 2u);
+    // The second tab also has the start padding the first lacks.
+    EXPECT_EQ(strip.buttons()[1]->sizeHint().width() - strip.buttons()[0]->sizeHint().width(),
+              velto::design::VeltoSpace::lg + 16 + velto::design::VeltoSpace::md);
+    strip.setTabs({{"on", "Orders"}, {"off", "Reorder", std::nullopt, "trending-down", false}},
+                  "on");
+    ASSERT_EQ(strip.buttons().size(), 2u);
+    EXPECT_TRUE(strip.buttons()[0]->isActive());
+    EXPECT_FALSE(strip.buttons()[1]->isActive());
+    strip.buttons()[1]->activate();
+    EXPECT_FALSE(selected.isValid());
+    strip.resize(400, strip.sizeHint().height());
+    strip.show();
+    QTest::mouseMove(strip.buttons()[1]);
+    QTest::mousePress(strip.buttons()[1], Qt::LeftButton);
+    QTest::mouseRelease(strip.buttons()[1], Qt::LeftButton);
+    QTest::qWait(150);
+    EXPECT_FALSE(selected.isValid());
+    EXPECT_NE(intended, QVariant("off"));
+}
+
 // The hairline under the tabs took the divider colour when the strip was built: after a live
 // switch to dark it stayed the light theme's line under dark tabs.
 TEST(Tabs, TheHairlineFollowsALiveThemeSwitch)

@@ -2,11 +2,13 @@
 #include "kit/entrance.h"
 #include "kit/icon.h"
 #include "kit/live_region.h"
+#include "kit/selected_part.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "kit/foundation/wrap_layout.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -780,3 +782,36 @@ TEST(DashLiveRegion, TellsALineOnlyWhenItsWordsChange)
         EXPECT_EQ(region.said(&line, line.text()), step.told);
     }
 }
+
+namespace velto::kit {
+namespace {
+
+// A chosen part is told as a selected item with its words; moving the choice moves the state,
+// and a widget never marked keeps Qt's own reading.
+TEST(SelectedPart, ToldAsASelectedItemOfItsGroup)
+{
+    QWidget group;
+    auto *first = new QWidget(&group);
+    auto *second = new QWidget(&group);
+    auto *plain = new QWidget(&group);
+    dashSelectedPart(first, true, QStringLiteral("1–15 min, EGP 12.50"));
+    dashSelectedPart(second, false, QStringLiteral("16–30 min, EGP 100.00"));
+    QAccessibleInterface *one = QAccessible::queryAccessibleInterface(first);
+    QAccessibleInterface *two = QAccessible::queryAccessibleInterface(second);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->role(), QAccessible::ListItem);
+    EXPECT_TRUE(one->state().selected);
+    EXPECT_FALSE(two->state().selected);
+    EXPECT_TRUE(two->state().selectable);
+    EXPECT_EQ(one->text(QAccessible::Name), QStringLiteral("1–15 min, EGP 12.50"));
+    dashSelectedPart(first, false, first->accessibleName());
+    dashSelectedPart(second, true, second->accessibleName());
+    EXPECT_FALSE(one->state().selected);
+    EXPECT_TRUE(two->state().selected);
+    QAccessibleInterface *other = QAccessible::queryAccessibleInterface(plain);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->state().selectable);
+}
+
+} // namespace
+} // namespace velto::kit

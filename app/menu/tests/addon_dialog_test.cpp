@@ -97,6 +97,30 @@ TEST(AddonDialog, ANewAddOnNeedsANameAndAGroupAndGoesInWithItsPriceInPiastres)
 
 // A blank price is refused under the field, as the add-on's card refuses it, and nothing goes;
 // the saved add-on is named in the success.
+// The dialog is 512 wide at any window: its names and its group and price stack, the new group
+// is offered as a link under the group select.
+TEST(AddonDialog, InItsNarrowFrameTheFieldsStackAndANewGroupIsALink)
+{
+    AddonHarness h;
+    ASSERT_GE(h.window.width(), 1280);
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->names()->sideBySide());
+    EXPECT_FALSE(dialog->groupBesidePrice());
+    QWidget *group = dialog->groupField();
+    QWidget *price = dialog->priceField();
+    EXPECT_GT(price->mapTo(dialog, QPoint(0, 0)).y(), group->mapTo(dialog, QPoint(0, 0)).y());
+    ASSERT_TRUE(dialog->newGroupButton());
+    EXPECT_EQ(dialog->newGroupButton()->variant(), kit::DashButtonVariant::Link);
+    // Given 512 of its own (the group's box in the pair), the pair stands side by side.
+    QWidget *pair = group->parentWidget()->parentWidget();
+    ASSERT_TRUE(pair);
+    pair->resize(512, pair->height());
+    EXPECT_TRUE(dialog->groupBesidePrice());
+    pair->resize(511, pair->height());
+    EXPECT_FALSE(dialog->groupBesidePrice());
+}
+
 TEST(AddonDialog, ABlankPriceIsRefusedInTheDialog)
 {
     AddonHarness h;

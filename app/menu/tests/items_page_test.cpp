@@ -715,14 +715,15 @@ TEST(MenuItemsPage, IntentsWarmWhatTheirPressOpens)
     const QString category = categories->front().id;
     auto *filter = h.window.findChild<kit::DashFilterSelect *>(QStringLiteral("filter-category"));
     ASSERT_NE(filter, nullptr);
+    MenuCatalogQuery underCategory = shown;
+    underCategory.categoryId = category;
+    ASSERT_FALSE(h.container->exists(menuCatalogProvider(underCategory)));
     filter->select()->trigger()->activate();
     settle();
     ASSERT_NE(filter->select()->openList(), nullptr);
     for (kit::DashPressable *row :
          filter->select()->openList()->findChildren<kit::DashPressable *>())
         row->fireIntent();
-    MenuCatalogQuery underCategory = shown;
-    underCategory.categoryId = category;
     EXPECT_TRUE(warmed(menuCatalogProvider(underCategory)));
     // Warmed, not chosen.
     EXPECT_EQ(h.page->query(), shown);
@@ -737,6 +738,7 @@ TEST(MenuItemsPage, IntentsWarmWhatTheirPressOpens)
     ASSERT_GE(h.page->query().page, 1);
     MenuCatalogQuery second = shown;
     second.page = 2;
+    ASSERT_FALSE(h.container->exists(menuCatalogProvider(second)));
     h.page->warmItemsPage(1);
     EXPECT_TRUE(warmed(menuCatalogProvider(second)));
     MenuCatalogQuery beyond = shown;

@@ -187,6 +187,7 @@ TEST(StudioColumnMenu, EntriesFollowThePlaceOfTheColumnAndTheLock)
     testing::settleGrids();
     ASSERT_TRUE(h.menu->menu()->isShown());
     EXPECT_EQ(h.menu->menu()->surface()->findChildren<kit::DashPressable *>().size(), 3);
+    EXPECT_EQ(h.menu->menu()->surface()->width(), 224);
     h.menu->menu()->controller()->close();
     testing::settleGrids();
 

@@ -32,8 +32,12 @@
 #include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
 
+#include "design/theme.h"
+
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -727,4 +731,42 @@ TEST(MenuStudioPage, TheRoutesSectionIsScrolledToOnceEverySectionStands)
     }));
 }
 
+} // namespace velto::menu
+
+namespace velto::menu {
+namespace {
+
+// The table's rows stand on a backdrop: the header tinted, inherited rows shaded apart from the
+// item's own, which stand on the page's ground.
+TEST(StudioRecipeGrid, HeaderIsTintedAndInheritedRowsAreShadedApartFromOwnOnes)
+{
+    StudioHarness h;
+    settle();
+    StudioRecipeGrid *grid = h.page->grid();
+    const SizeBlock *regular = h.block(QStringLiteral("Regular"));
+    ASSERT_TRUE(grid && regular);
+    const QImage image = grid->grab().toImage();
+    const design::VeltoColors &colors = design::VeltoTheme::of(grid).colors();
+    const auto at = [&](const QWidget *widget) {
+        const QPoint centre = widget->mapTo(grid, widget->rect().center());
+        return QColor(image.pixel(1, centre.y()));
+    };
+    EXPECT_EQ(QColor(image.pixel(1, 1)), colors.surfaceMuted);
+    QWidget *own = nullptr;
+    QWidget *inherited = nullptr;
+    for (QLabel *tag : grid->findChildren<QLabel *>(QStringLiteral("tag"))) {
+        if (tag->isVisible() && !inherited)
+            inherited = tag;
+    }
+    for (const GridRow &row : buildGridRows(h.page->sizes())) {
+        if (row.source == LineSource::Own && !own)
+            own = grid->quantityInput(row.rowKey, regular->key);
+    }
+    ASSERT_TRUE(own && inherited) << "the seeded latte has an own and an inherited row";
+    const QColor ownGround = at(own);
+    EXPECT_NE(at(inherited), ownGround);
+    EXPECT_NE(at(inherited), colors.surfaceMuted);
+}
+
+} // namespace
 } // namespace velto::menu

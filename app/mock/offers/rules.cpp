@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <utility>
 
 namespace velto::mock::offers {
@@ -378,26 +377,6 @@ json::value moneyOrNull(const std::optional<qint64> &value)
 
 using Warn = std::function<void(const char *code, const QString &key, json::object vars)>;
 
-// The preview's body is not checked, so a count or price may be anywhere in range: totals
-// saturate instead of overflowing.
-qint64 saturated(qint64 a, qint64 b, bool subtract = false)
-{
-    qint64 out = 0;
-    if (!(subtract ? __builtin_sub_overflow(a, b, &out) : __builtin_add_overflow(a, b, &out)))
-        return out;
-    return (subtract ? b < 0 : b > 0) ? std::numeric_limits<qint64>::max()
-                                      : std::numeric_limits<qint64>::min();
-}
-
-qint64 times(qint64 count, qint64 each)
-{
-    qint64 out = 0;
-    if (!__builtin_mul_overflow(count, each, &out))
-        return out;
-    return (count < 0) != (each < 0) ? std::numeric_limits<qint64>::min()
-                                     : std::numeric_limits<qint64>::max();
-}
-
 // One item as a slot's pick: its included size, else its cheapest active one, at the branch's
 // price; none without such a size. A cost not on file is warned of.
 std::optional<Candidate> candidateOf(MockDb &db, const json::object &row, const QString &id,
@@ -532,11 +511,12 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
         const auto [lowest, highest] = std::minmax_element(
             candidates.begin(), candidates.end(),
             [](const Candidate &a, const Candidate &b) { return a.price < b.price; });
-        listDefault = saturated(listDefault, times(min, pick.price));
-        listMin = saturated(listMin, times(min, lowest->price));
-        listMax = saturated(listMax, times(max, highest->price));
+        // The preview's body is not checked: counts and prices may be anywhere in range.
+        listDefault = mockSum(listDefault, mockProduct(min, pick.price));
+        listMin = mockSum(listMin, mockProduct(min, lowest->price));
+        listMax = mockSum(listMax, mockProduct(max, highest->price));
         if (costDefault && pick.cost)
-            *costDefault = saturated(*costDefault, times(min, *pick.cost));
+            *costDefault = mockSum(*costDefault, mockProduct(min, *pick.cost));
         else if (min != 0)
             costDefault.reset();
         const bool allCosted = std::all_of(candidates.begin(), candidates.end(),
@@ -545,7 +525,7 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
             qint64 dearest = 0;
             for (const Candidate &c : candidates)
                 dearest = std::max(dearest, *c.cost);
-            *costMax = saturated(*costMax, times(max, dearest));
+            *costMax = mockSum(*costMax, mockProduct(max, dearest));
         } else {
             costMax.reset();
         }
@@ -582,7 +562,7 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
         {"margin_default", rateOrNull(marginDefault)},
         {"margin_worst", rateOrNull(marginWorst)},
         {"min_margin", rateOrNull(minMargin)},
-        {"saving_default", saturated(listDefault, price, true)},
+        {"saving_default", mockDifference(listDefault, price)},
         {"warnings", std::move(warnings)},
     };
 }

@@ -10,7 +10,6 @@
 #include "state/ports/sulvane.h"
 
 #include <cmath>
-#include <limits>
 
 namespace velto::mock::team {
 
@@ -33,7 +32,8 @@ std::int64_t outstandingAdvances(MockDb &db, const QString &employeeId)
         const QString status = teamText(*row, "status");
         if (teamText(*row, "employee_id") == employeeId
             && (status == u"pending" || status == u"approved"))
-            outstanding += payInt(*row, "remaining_piastres");
+            // Saturated: an owner may record any amount, and two huge ones must not wrap.
+            outstanding = mockSum(outstanding, payInt(*row, "remaining_piastres"));
     }
     return outstanding;
 }
@@ -43,14 +43,16 @@ void checkAdvanceCap(const MockRequest &request, state::SulvanePort &pay,
 {
     const std::int64_t cap = advanceCapOf(pay, employee);
     const std::int64_t outstanding = outstandingAdvances(request.db(), teamText(employee, "id"));
-    if (outstanding + amount - replacing <= cap || payEverywhere(request))
+    // Saturated: the amounts are the caller's and may lie anywhere in range.
+    if (mockDifference(mockSum(outstanding, amount), replacing) <= cap || payEverywhere(request))
         return;
     if (!personaCan(request.persona(), "hr.payroll.read"))
         request.fail(MockResponse::error(
             409, QStringLiteral("That's over the advance cap. Only the owner can approve it."),
             QStringLiteral("ADVANCE_OVER_CAP"), std::nullopt, std::nullopt,
             json::object{{"over_cap", true}}));
-    const std::int64_t more = std::max<std::int64_t>(cap + replacing - outstanding, 0);
+    const std::int64_t more
+        = std::max<std::int64_t>(mockDifference(mockSum(cap, replacing), outstanding), 0);
     const std::int64_t pounds = more / 100;
     request.fail(MockResponse::error(
         409,

@@ -28,6 +28,8 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ti
     seed.loadInto(db);
     TeamPaySeed(seed, *pay).loadInto(db);
     registerTeamReadMocks(server, db);
+    // No set-up answer of its own: the wizard's branch update (PATCH /branches/{id}) is the
+    // administration's, with the same checks, since an operation has one owner.
     registerEmployeesMocks(server, db, std::move(phones));
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);

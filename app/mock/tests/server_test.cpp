@@ -908,7 +908,7 @@ TEST(MockServerAnswersTest, ErrorEnvelopesKeepTheServiceShape)
         {"forbidden", MockResponse::forbidden(QStringLiteral("Not assigned to this branch")), 403,
          R"({"error":"Forbidden: Not assigned to this branch"})"},
         {"denied names the label", MockResponse::denied(QStringLiteral("org.settings.edit")), 403,
-         R"x({"error":"Forbidden: You don't have permission to do this: Change business settings (org.settings.edit)"})x"},
+         R"x({"error":"Forbidden: You don't have permission to do this: Edit business settings (org.settings.edit)"})x"},
         // A key the catalogue lacks shows itself as the label too.
         {"denied of an unknown key", MockResponse::denied(QStringLiteral("x.y")), 403,
          R"x({"error":"Forbidden: You don't have permission to do this: x.y (x.y)"})x"},

@@ -6,6 +6,8 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/icon.h"
@@ -353,6 +355,36 @@ TEST(ComboSettingsPageTest, AReaderSeesTheNoteAndCanChangeNothing)
     form->chooseBranch(branch, ComboChannel::Pos, ComboTri::Off);
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), branchSettingsPath(branch)).empty());
+}
+
+// A failed first load is the kit's error state under its heading; its retry brings the form.
+TEST(ComboSettingsPageTest, AFailedLoadOffersARetryThatBringsTheForm)
+{
+    ComboSettingsHarness h;
+    auto failing = std::make_shared<bool>(true);
+    h.transport->handler = [server = h.service.server, failing](const api::ApiRequest &request) {
+        if (*failing && request.method == QLatin1String("GET")
+            && request.path == QLatin1String("/settings/combos")) {
+            api::ApiResponse refused;
+            refused.status = 500;
+            refused.body = R"({"error":"The settings are away"})";
+            return refused;
+        }
+        return platform::testing::runTask(server->send(request));
+    };
+    h.open();
+    platform::testing::settleUntil(
+        [&h] { return h.page->findChild<QWidget *>(QStringLiteral("cmb-failed")) != nullptr; });
+    auto *failed = h.page->findChild<kit::DashErrorState *>(QStringLiteral("cmb-failed"));
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(h.page->form());
+    EXPECT_TRUE(h.labels().contains(h.text("combos.settings.loadFailed")));
+    ASSERT_TRUE(failed->retryButton());
+    *failing = false;
+    failed->retryButton()->activate();
+    h.settleBranches();
+    platform::testing::settleUntil([&h] { return h.page->form() != nullptr; });
+    EXPECT_TRUE(h.page->form());
 }
 
 TEST(ComboSettingsPageTest, AUserWithoutEitherRightIsRefused)

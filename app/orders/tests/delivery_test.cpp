@@ -5,6 +5,9 @@
 #include "selling/customer_link.h"
 
 #include "kit/buttons.h"
+#include "kit/saved_note.h"
+#include "orders/data/orders_queries.h"
+#include "pages/read_mark.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -101,7 +104,8 @@ struct DeliverySheetHarness : testing::OrdersFixture
     bool contactOverride = true;
     bool withCoordinates = true;
     bool twoLegs = false;
-    std::string extraOrder; // more members of the order
+    bool deliveryDown = false; // the delivery record's read fails
+    std::string extraOrder;    // more members of the order
     std::vector<QUrl> opened;
     std::vector<QString> openedCustomers;
 
@@ -124,6 +128,8 @@ struct DeliverySheetHarness : testing::OrdersFixture
                         R"("payment_legs":[{"amount":6400,"method":"cash"},{"amount":5000,"method":"voucher"}])");
                 return velto::state::testing::jsonAnswer(order);
             }
+            if (request.path == QStringLiteral("/delivery-orders/d7") && deliveryDown)
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
             if (request.path == QStringLiteral("/delivery-orders/d7"))
                 return velto::state::testing::jsonAnswer(
                     R"({"id":"d7","branch_id":"b1","org_id":"o1","cart":{},"channel":"outside",
@@ -218,6 +224,35 @@ TEST_P(DeliverySheetTest, ShowsContactNoteTimelineAndMapLink)
     const auto badges = sheet->findChildren<QWidget *>(QStringLiteral("info-payment-badge"));
     ASSERT_EQ(badges.size(), 1);
     EXPECT_EQ(badges[0]->accessibleName(), t(QStringLiteral("payments.cash")));
+}
+
+// The sheet kept the delivery's state unmarked once its read failed again: it says the record is
+// kept from an earlier answer, with the time and Retry; the next answer takes the mark away.
+TEST_P(DeliverySheetTest, ADeliveryKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    DeliverySheetHarness harness(QString::fromLatin1(GetParam()), {});
+    OrderSheet *sheet = harness.open();
+    ASSERT_NE(sheet, nullptr);
+    auto *line = dynamic_cast<pages::ReadMarkLine *>(
+        sheet->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->note(), nullptr);
+    harness.deliveryDown = true;
+    harness.container->invalidate(orderDeliveryProvider(QStringLiteral("d7")));
+    for (int i = 0; i < 40 && !line->note(); ++i)
+        testing::settle(20);
+    ASSERT_NE(line->note(), nullptr);
+    EXPECT_TRUE(line->isVisibleTo(sheet));
+    const state::Translator t = harness.container->read(state::tProvider);
+    const QString words = t(QStringLiteral("shell.heldCard"));
+    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+        << line->note()->text().toStdString();
+    ASSERT_NE(line->note()->retryButton(), nullptr);
+    harness.deliveryDown = false;
+    line->note()->retryButton()->activate();
+    for (int i = 0; i < 40 && line->note(); ++i)
+        testing::settle(20);
+    EXPECT_EQ(line->note(), nullptr);
 }
 
 TEST_P(DeliverySheetTest, RejectedDeliveryAndNoCustomerRight)

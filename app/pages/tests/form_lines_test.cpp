@@ -4,6 +4,7 @@
 // figures and mark of each line, and the footer over them, all from the draft.
 #include "pages/form_lines.h"
 
+#include "pages/form_rows.h"
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
@@ -213,6 +214,52 @@ TEST(FormLines, ALinesDerivedValuesFollowTheUsersEditsUntilTheUserTypesThem)
     EXPECT_EQ(json::value(h.draft.body().at("lines")),
               json::parse(R"([{"item":"milk","unit":"l","qty":5,"total":1200},)"
                           R"({"item":"lid","unit":"pcs","qty":3,"total":30}])"));
+}
+
+// A locked note (a figure worked out, never typed) stands after a lock in a dashed frame; a plain
+// note has neither, and a line without a note shows none.
+TEST(FormLines, ALockedNoteStandsInADashedFrameAfterALock)
+{
+    auto catalog = std::make_shared<Catalog>();
+    FormLinesSpec spec = orderLines(catalog);
+    spec.mark = [](const FormLine &line) -> std::optional<FormLineMark> {
+        const QString qty = line.value(lineKeys::qty);
+        if (qty.isEmpty())
+            return std::nullopt;
+        FormLineMark mark;
+        mark.text = QStringLiteral("each: ") + qty;
+        mark.locked = qty != u"1";
+        return mark;
+    };
+    Harness h(std::move(spec));
+    h.lines->addButton()->activate();
+    settle();
+    QLabel *note = h.lines->markLabel(0);
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->isVisibleTo(h.view));
+    const auto frame = [note] { return dynamic_cast<FormDashedBox *>(note->parentWidget()); };
+    const auto lock = [&frame] {
+        for (QWidget *child : frame()->findChildren<QWidget *>())
+            if (child->inherits("velto::kit::DashIcon"))
+                return child;
+        return static_cast<QWidget *>(nullptr);
+    };
+    ASSERT_TRUE(frame());
+    const struct
+    {
+        const char *qty;
+        bool locked;
+    } cases[] = {{"4", true}, {"1", false}, {"7", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.qty);
+        type(h.text(0, lineKeys::qty), QString::fromLatin1(c.qty));
+        settle();
+        EXPECT_TRUE(note->isVisibleTo(h.view));
+        EXPECT_EQ(note->text(), QStringLiteral("each: ") + QString::fromLatin1(c.qty));
+        EXPECT_EQ(frame()->dashed(), c.locked);
+        ASSERT_TRUE(lock());
+        EXPECT_EQ(lock()->isVisibleTo(h.view), c.locked);
+    }
 }
 
 // Adding, removing and moving follow one rule: the draft's list changes and every line shows

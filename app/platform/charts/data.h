@@ -101,6 +101,9 @@ struct ChartAxisTitles
     QColor color;
     // Gap between the titles and the plot.
     double space = 8;
+    // Bottom titles only: turned by this many degrees about their end, which sits under the
+    // value (negative turns them anticlockwise, rising to the left of it); 0 draws them level.
+    double angle = 0;
 };
 
 struct ChartGrid

@@ -143,6 +143,14 @@ void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRe
     if (text.isEmpty())
         return;
     const double width = textAdvance(titles.font, text);
+    if (titles.angle != 0) {
+        painter.save();
+        painter.translate(x, plot.bottom() + titles.space);
+        painter.rotate(titles.angle);
+        drawChartText(painter, QPointF(-width, metrics.ascent()), text);
+        painter.restore();
+        return;
+    }
     const double left
         = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
     drawChartText(painter, QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);

@@ -5,6 +5,7 @@
 #include "reports/orvika_page.h"
 #include "reports/orvika_thread.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/disclosure_line.h"
@@ -20,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -318,6 +321,48 @@ TEST(OrvikaPage, ARowsMenuShowsOnAWideWindowOnlyWhileItsRowIsHoveredOrItIsFocuse
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(menu, &focus);
     EXPECT_EQ(fade->opacity(), 1.0);
+    QFocusEvent blur(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(menu, &blur);
+    EXPECT_EQ(fade->opacity(), 0.0);
+
+    // Its menu open, the button stays while the pointer is over the menu instead of the row.
+    static_cast<kit::DashButton *>(menu)->activate();
+    settle();
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_EQ(fade->opacity(), 1.0) << "the button went while its menu was open";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(fade->opacity(), 0.0);
+}
+
+// The rail's rows scroll in the height under the new-chat button; the title of a row that is
+// neither open nor hovered is muted, and takes the text colour under the pointer.
+TEST(OrvikaPage, TheRailScrollsItsRowsAndAHoveredTitleTakesTheTextColour)
+{
+    OrvikaHarness h;
+    std::string list = R"({"conversations":[)";
+    for (int i = 0; i < 40; ++i)
+        list += std::string(i ? "," : "")
+                + R"({"compacted":false,"created_at":"2026-05-01T09:00:00Z",)" + R"("id":"c)"
+                + std::to_string(i) + R"(","title":"Chat","turn_count":1})";
+    h.answer(QStringLiteral("GET /ai/conversations"), list + "]}");
+    h.open(1280);
+    auto *scroller = h.find<QScrollArea>(QStringLiteral("orvika-conversations-scroll"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(h.find<QWidget>(QStringLiteral("orvika-rail"))->height(), h.window.height());
+    auto *title = h.find<QLabel>(QStringLiteral("orvika-conversation-title"));
+    ASSERT_NE(title, nullptr);
+    QWidget *row = title->parentWidget();
+    const auto ink = [&] {
+        (void)row->grab();
+        return title->palette().color(QPalette::WindowText);
+    };
+    const design::VeltoColors &colors = design::VeltoColors::of(row);
+    EXPECT_EQ(ink(), colors.textMuted);
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(row, &enter);
+    EXPECT_EQ(ink(), colors.text);
 }
 
 } // namespace

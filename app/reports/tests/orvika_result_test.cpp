@@ -215,6 +215,40 @@ TEST(OrvikaCharts, EachSeriesTooltipUsesItsOwnFormat)
 // Revenue and orders are never drawn on one scale: two units stand as two bar charts, each with
 // its own range and its own axis words (money as money), under a legend naming both; two series
 // of one unit share one chart and the legend.
+// Vertical bars of more than six categories turn their labels and give them a deeper band; six
+// stand level in a band of 32. The axes take tabular figures.
+TEST(OrvikaCharts, SevenCategoriesSlantTheirLabelsAndSixDoNot)
+{
+    const struct
+    {
+        int categories;
+        double band;
+        double angle;
+    } cases[] = {{6, 32, 0}, {7, 56, -25}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.categories);
+        QStringList labels;
+        OrvikaSeries orders{QStringLiteral("Orders"),
+                            {},
+                            [](double v) { return QString::number(v); },
+                            QStringLiteral("count"),
+                            {}};
+        for (int i = 0; i < c.categories; ++i) {
+            labels << QStringLiteral("A branch with a long name %1").arg(i);
+            orders.values.push_back(double(i));
+        }
+        std::unique_ptr<QWidget> widget(orvikaBarChart(labels, {orders}, false, 240));
+        widget->resize(600, 240);
+        auto *view = widget->findChild<platform::charts::BarChartView *>();
+        ASSERT_NE(view, nullptr);
+        const platform::charts::ChartAxisTitles &bottom = view->data().bottomTitles;
+        EXPECT_EQ(bottom.reserved, c.band);
+        EXPECT_EQ(bottom.angle, c.angle);
+        EXPECT_FALSE(bottom.text(0).isEmpty());
+        EXPECT_TRUE(orvikaAxisStyle().mono);
+    }
+}
+
 TEST(OrvikaCharts, BarsOfTwoUnitsTakeTwoScalesAndALegend)
 {
     const auto money = [](double pounds) { return QStringLiteral("EGP %1K").arg(pounds / 1000); };

@@ -99,6 +99,13 @@ state::FormSpec staffPoolForm()
                                       }
                                   body["eligible_item_ids"] = std::move(ids);
                               }));
+    // The switch, the allowance and the drinks stand together in one card, 20 apart.
+    state::FieldCard card;
+    card.name = QStringLiteral("spl-card");
+    card.keys = {staffPoolKeys::enabled.name(), staffPoolKeys::daily_allowance.name(),
+                 staffPoolKeys::eligible_item_ids.name()};
+    card.spacing = 20;
+    spec.cards = {std::move(card)};
     return spec;
 }
 

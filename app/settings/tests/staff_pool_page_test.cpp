@@ -8,6 +8,7 @@
 #include "pages/testing/save_bar_end.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/more_row.h"
 #include "kit/page.h"
@@ -322,8 +323,14 @@ TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNoth
     EXPECT_TRUE(state::textsOf(form->draft().value(QStringLiteral("eligible_item_ids"))).isEmpty());
     EXPECT_TRUE(drinkChipTexts(form).isEmpty());
     EXPECT_TRUE(shownInForm(form, "spl-off"));
-    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("spl-off"))->text(),
-              h.text("staffPool.offNoItems"));
+    // The notice stands in the pool's card, on its warning box.
+    QWidget *off = form->findChild<QWidget *>(QStringLiteral("spl-off"));
+    ASSERT_TRUE(off && off->findChild<QLabel *>());
+    EXPECT_EQ(off->findChild<QLabel *>()->text(), h.text("staffPool.offNoItems"));
+    QWidget *card = form->findChild<QWidget *>(QStringLiteral("spl-card"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isAncestorOf(off));
+    EXPECT_TRUE(card->isAncestorOf(form->findChild<QWidget *>(QStringLiteral("spl-items"))));
     form->save();
     settle();
     const auto puts = h.puts();
@@ -376,6 +383,35 @@ TEST(StaffPoolPageTest, TheFormComesAfterThePagesFirstFrameInTheSamePageFrame)
     EXPECT_TRUE(frame);
     EXPECT_TRUE(frame->isAncestorOf(h.page->form()));
     EXPECT_EQ(h.page->findChildren<kit::DashPageScaffold *>().size(), 1);
+}
+
+// A failed first load is the kit's error state under its heading; its retry brings the form.
+TEST(StaffPoolPageTest, AFailedLoadOffersARetryThatBringsTheForm)
+{
+    StaffPoolHarness h;
+    auto failing = std::make_shared<bool>(true);
+    h.transport->handler = [server = h.server, failing,
+                            served = h.transport->handler](const api::ApiRequest &request) {
+        if (*failing && request.method == QLatin1String("GET")
+            && request.path == QLatin1String("/staff-pool/settings")) {
+            api::ApiResponse refused;
+            refused.status = 500;
+            refused.body = R"({"error":"The pool is away"})";
+            return refused;
+        }
+        return served(request);
+    };
+    (void)h.open();
+    platform::testing::settleUntil(
+        [&h] { return h.page->findChild<QWidget *>(QStringLiteral("spl-failed")) != nullptr; });
+    auto *failed = h.page->findChild<kit::DashErrorState *>(QStringLiteral("spl-failed"));
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(h.page->form());
+    ASSERT_TRUE(failed->retryButton());
+    *failing = false;
+    failed->retryButton()->activate();
+    platform::testing::settleUntil([&h] { return h.page->form() != nullptr; });
+    EXPECT_TRUE(h.page->form());
 }
 
 TEST(StaffPoolPageTest, AUserWithoutEitherRightIsRefused)

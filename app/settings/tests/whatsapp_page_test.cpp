@@ -6,6 +6,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "shell/area.h"
@@ -135,6 +136,16 @@ TEST(WhatsappPageTest, EachGatewayStateHasItsCard)
             h.open(true, QString::fromLatin1(language));
             EXPECT_TRUE(h.shows(row.shown));
             EXPECT_EQ(h.shows("whatsapp-pause"), row.pauseCard);
+            // The code stands whole on its 240 box; a linked account says so on its own block,
+            // its log-out an outlined danger button.
+            if (auto *qr = h.page->findChild<QWidget *>(QStringLiteral("whatsapp-qr"))) {
+                EXPECT_EQ(qr->size(), QSize(240, 240));
+            }
+            if (auto *unlink
+                = h.page->findChild<kit::DashButton *>(QStringLiteral("whatsapp-unlink"))) {
+                EXPECT_EQ(unlink->variant(), kit::DashButtonVariant::OutlineDanger);
+                EXPECT_TRUE(h.shows("whatsapp-linked"));
+            }
         }
     }
 }

@@ -82,6 +82,7 @@ state::FormField moneyAmountField(const QString &key, const QString &label, qint
         .wireName(QStringLiteral("amount_piastres"));
 }
 
+// Typed as every count of the forms is, with no minus and plus steps beside it.
 state::FormField installmentsField()
 {
     return state::numberField(payrollKeys::installments, QStringLiteral("sulvane.installments"))
@@ -232,6 +233,7 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
                     return std::nullopt;
                 return amountAtLeast(1)(value, draft);
             }));
+    // Typed as every percentage of the forms is, with no steps of 0.5 beside it.
     spec.fields.push_back(
         state::percentField(payrollKeys::percent, QStringLiteral("sulvane.percent"))
             .wireName(QStringLiteral("percent_of_base"))

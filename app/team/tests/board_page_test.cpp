@@ -1,6 +1,7 @@
 #include "team/board_page.h"
 
 #include "team/board_dialogs.h"
+#include "team/data/board_data.h"
 #include "team/row_widgets.h"
 
 #include "pages/form_dialog.h"
@@ -16,9 +17,11 @@
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "api/exception.h"
 #include "platform/testing/run_task.h"
@@ -461,6 +464,43 @@ TEST(TeamBoard, TheCardsMadeWithTheBoardAreKeptAtItsFirstWideWidth)
         for (const kit::DashStatCard *card : shown)
             tops.insert(card->mapTo(h.board, QPoint(0, 0)).y());
         EXPECT_EQ(int(tops.size()), c.rows);
+    }
+}
+
+// The board kept who is in unmarked once its read failed again: it says the figures are kept
+// from an earlier answer, with the time and Retry, in either language; the next answer takes the
+// mark away.
+TEST(TeamBoard, PresenceKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BoardHarness h;
+        h.open(QString::fromLatin1(language));
+        const auto note = [&h] { return h.board->findChild<kit::DashSavedNote *>(); };
+        ASSERT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-person-e1")), nullptr);
+        EXPECT_EQ(note(), nullptr);
+        const auto answered = h.routes[QStringLiteral("GET /staff/team/presence")];
+        h.routes[QStringLiteral("GET /staff/team/presence")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        h.container->invalidate(teamPresenceProvider(
+            BoardKey{h.container->read(state::currentScopeProvider).branchId}));
+        for (int i = 0; i < 40 && !note(); ++i)
+            settle(20);
+        ASSERT_NE(note(), nullptr);
+        EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-person-e1")), nullptr);
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        EXPECT_TRUE(note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+            << note()->text().toStdString();
+        ASSERT_NE(note()->retryButton(), nullptr);
+
+        h.routes[QStringLiteral("GET /staff/team/presence")] = answered;
+        note()->retryButton()->activate();
+        for (int i = 0; i < 40 && note(); ++i)
+            settle(20);
+        EXPECT_EQ(note(), nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "team/data/payroll_queries.h"
 #include "team/payroll_page.h"
+#include "team/payroll_steps.h"
 #include "team/tests/payroll_money_harness.h"
 
 #include "pages/testing/area_fixture.h"
@@ -17,6 +18,8 @@
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
+#include <QAccessible>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -110,6 +113,45 @@ TEST(PayrollSteps, StatesAndTheNextThingToDo)
     EXPECT_EQ(payrollNextKey(PayPhase::Approved, 0, 5, 5),
               QStringLiteral("sulvaneOps.payNextDone"));
     EXPECT_EQ(payrollNextKey(PayPhase::Paid, 0, 5, 5), QStringLiteral("sulvaneOps.payNextClosed"));
+}
+
+// Each step's marker is filled once done or current and only ringed while to come; the current
+// step is told as selected, none once the period is paid; the next thing stands under a line.
+TEST(PayrollSteps, MarkersAndTheStepToldAsCurrent)
+{
+    PayrollHarness h(kRunner, currentJson(previewJson("e1", "Mona", false), 0));
+    const state::Translator t = h.container->read(state::tProvider);
+    const struct
+    {
+        PayPhase phase;
+        int current; // -1: none
+    } cases[] = {{PayPhase::Open, 0}, {PayPhase::Approved, 1}, {PayPhase::Paid, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.phase));
+        std::unique_ptr<QWidget> card(payrollSteps(t, c.phase, 0, 1, 2));
+        card->resize(900, card->sizeHint().height());
+        for (int i = 0; i < 3; ++i) {
+            auto *marker
+                = card->findChild<QWidget *>(QStringLiteral("payroll-step-marker-%1").arg(i));
+            ASSERT_NE(marker, nullptr);
+            QImage image(marker->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            marker->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The middle of a ringed circle stays empty; a filled one is painted there.
+            const bool filled = qAlpha(image.pixel(4, 12)) > 0;
+            EXPECT_EQ(filled, payrollStepState(i, c.phase) != StepState::ToCome) << i;
+            QWidget *step = marker->parentWidget();
+            QAccessibleInterface *told = QAccessible::queryAccessibleInterface(step);
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->state().selected, i == c.current) << i;
+        }
+        EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("payroll-step-current")) != nullptr,
+                  c.current >= 0);
+        auto *line = card->findChild<QWidget *>(QStringLiteral("payroll-steps-line"));
+        auto *next = card->findChild<QLabel *>(QStringLiteral("payroll-next"));
+        ASSERT_TRUE(line && next);
+        EXPECT_LT(line->mapTo(card.get(), QPoint()).y(), next->mapTo(card.get(), QPoint()).y());
+    }
 }
 
 TEST(PayrollPage, NoApprovalWhileASalaryIsMissing)

@@ -1,4 +1,5 @@
 #include "team/data/payroll_forms.h"
+#include "team/data/team_format.h"
 #include "team/payroll_page.h"
 #include "team/payroll_sheet.h"
 #include "team/payroll_tabs.h"
@@ -16,6 +17,7 @@
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "state/authz/state.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
@@ -345,6 +347,77 @@ TEST(PayslipSheet, ANewLookLeavesNoOldButtonBehind)
     ASSERT_EQ(h.find<QWidget>(QStringLiteral("payslip-sheet")), sheet);
     for (const char *name : {"payslip-add-bonus", "payslip-add-deduction", "payslip-pdf"})
         EXPECT_EQ(sheet->findChildren<QWidget *>(QString::fromLatin1(name)).size(), 1) << name;
+}
+
+// What each line of an open payslip offers follows its kind and the user's rights: a rule
+// deduction is waived or overridden by one who may deduct, a waived one restored, a manual line
+// deleted by one who may create its kind; the salary line offers nothing.
+TEST(PayslipSheet, EachLineOffersWhatItsKindAndTheRightsAllow)
+{
+    const char *preview = R"({"employee_id":"e1","name":"Mona","base_piastres":600000,
+        "base_salary_piastres":600000,"absent_days":0,"late_minutes":0,"leave_days":0,
+        "worked_days":30,"overtime_piastres":0,"overtime_minutes":0,"bonuses_piastres":10000,
+        "deductions_piastres":5000,"advance_installment_piastres":0,"net_piastres":605000,
+        "carry_out_piastres":0,"salary_missing":false,
+        "breakdown":{"bonuses":[{"kind":"manual","id":"b1","reason":"Eid","piastres":10000}],
+        "deductions":[{"id":"d1","kind":"late","piastres":2500,"reason":"Late 25 min",
+        "override_reason":"Traffic"},
+        {"id":"d2","kind":"late","piastres":1000,"reason":"Late 10 min","waived":true},
+        {"id":"d3","source":"manual","piastres":1500,"reason":"Broken cup"}]}})";
+    const struct
+    {
+        const char *name;
+        QList<QString> caps;
+        std::vector<const char *> offered;
+    } cases[] = {
+        {"deducts and adds",
+         {QStringLiteral("hr.payroll.read"), QStringLiteral("hr.deductions.create"),
+          QStringLiteral("hr.adjustments.create")},
+         {"d|d1-waive", "d|d1-override", "d|d2-unwaive", "d|d3-delete", "b|b1-delete"}},
+        {"deducts only",
+         {QStringLiteral("hr.payroll.read"), QStringLiteral("hr.deductions.create")},
+         {"d|d1-waive", "d|d1-override", "d|d2-unwaive", "d|d3-delete"}},
+        {"adds only",
+         {QStringLiteral("hr.payroll.read"), QStringLiteral("hr.adjustments.create")},
+         {"b|b1-delete"}},
+        {"reads", {QStringLiteral("hr.payroll.read")}, {}},
+    };
+    const char *all[]
+        = {"d|d1-waive",  "d|d1-override", "d|d2-waive",  "d|d2-override", "d|d2-unwaive",
+           "d|d3-delete", "d|d3-waive",    "b|b1-delete", "salary-delete", "salary-waive"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TabsHarness h(c.caps, tabsCurrent("draft", "", preview));
+        h.navigator->go(QStringLiteral("/staff/payroll?slip=e1"));
+        settle();
+        ASSERT_NE(h.find<QWidget>(QStringLiteral("payslip-sheet")), nullptr);
+        for (const char *action : all) {
+            const bool shown
+                = h.find<QWidget>(QStringLiteral("payslip-line-") + QString::fromLatin1(action))
+                  != nullptr;
+            const bool wanted
+                = std::find_if(c.offered.begin(), c.offered.end(),
+                               [action](const char *o) { return std::string_view(o) == action; })
+                  != c.offered.end();
+            EXPECT_EQ(shown, wanted) << action;
+        }
+        // The notes say why each line is there.
+        const auto note = [&h](const char *key) -> QString {
+            QWidget *line = h.find<QWidget>(QStringLiteral("payslip-line-") + QLatin1String(key));
+            const QLabel *label
+                = line ? line->findChild<QLabel *>(QStringLiteral("payslip-line-note")) : nullptr;
+            return label ? label->text() : QString();
+        };
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_EQ(note("d|d1"), t(QStringLiteral("sulvane.lineOverriddenWhy"),
+                                  textArgs({{"reason", QStringLiteral("Traffic")}})));
+        EXPECT_EQ(note("d|d3"), t(QStringLiteral("sulvane.manualLine")));
+        EXPECT_EQ(note("salary"), QString());
+        auto *waived = h.find<QWidget>(QStringLiteral("payslip-line-d|d2"));
+        ASSERT_NE(waived, nullptr);
+        EXPECT_TRUE(
+            waived->findChild<QLabel *>(QStringLiteral("payslip-line-amount"))->font().strikeOut());
+    }
 }
 
 TEST(PayslipSheet, AnApprovedPeriodShowsItsLinesReadOnly)

@@ -15,6 +15,7 @@
 #include "kit/form_fields.h"
 #include "kit/icon.h"
 #include "kit/number_input.h"
+#include "kit/override_chip.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
@@ -203,6 +204,16 @@ TEST(RulesPage, TheModuleNumbersSayWhatTheyAreAndTheNightRateItsHours)
                      QStringLiteral(" · ") + format.fmtWireTime(QStringLiteral("22:00"))
                          + QStringLiteral(" – ") + format.fmtWireTime(QStringLiteral("06:00"))));
     EXPECT_FALSE(says("overtime_day_multiplier", QStringLiteral(" · ")));
+    // The pay basis figures say their units.
+    for (const auto &[key, unit] : {std::pair{"working_days_per_month", "staff.daysUnit"},
+                                    std::pair{"absence_deduction_days", "staff.daysUnit"},
+                                    std::pair{"auto_checkout_buffer_minutes", "inputs.unitMin"}}) {
+        SCOPED_TRACE(key);
+        kit::DashTextField *text = h.view->rulesForm()->form()->textField(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->input()->suffixLabel(), nullptr);
+        EXPECT_EQ(text->input()->suffixLabel()->text(), t(QString::fromLatin1(unit)));
+    }
 }
 
 TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
@@ -701,7 +712,19 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
     // Stored working days the form refuses (0) still compare: a changed limit goes alone.
     h.type(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
     h.type(QStringLiteral("limit_week_hours"), QStringLiteral("44"));
-    h.view->toggleInherit(QStringLiteral("limit_day_hours"));
+    // Pressing a kept rule's chip marks it to follow the business; the other stays kept.
+    const auto chip = [&h](const char *key) {
+        return h.find<kit::DashOverrideChip>(QStringLiteral("rules-chip-") + QLatin1String(key));
+    };
+    ASSERT_NE(chip("limit_day_hours"), nullptr);
+    EXPECT_TRUE(chip("limit_day_hours")->kept());
+    EXPECT_EQ(chip("limit_day_hours")->endIcon(), QStringLiteral("x"));
+    chip("limit_day_hours")->activate();
+    settleRules();
+    ASSERT_NE(chip("limit_day_hours"), nullptr);
+    EXPECT_FALSE(chip("limit_day_hours")->kept());
+    EXPECT_EQ(chip("limit_day_hours")->endIcon(), QStringLiteral("rotate-ccw"));
+    EXPECT_TRUE(chip("working_days_per_month")->kept());
     h.view->rulesForm()->save();
     settleRules();
     ASSERT_NE(h.confirm(), nullptr);

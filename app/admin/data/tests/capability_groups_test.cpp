@@ -9,14 +9,6 @@ using namespace velto::admin;
 
 namespace {
 
-std::vector<std::string> keysOf(const std::vector<const state::CapabilityMeta *> &metas)
-{
-    std::vector<std::string> keys;
-    for (const auto *meta : metas)
-        keys.push_back(meta->key);
-    return keys;
-}
-
 const CatalogGroup *groupOf(const QString &key)
 {
     for (const CatalogGroup &group : catalogGroups()) {
@@ -67,11 +59,45 @@ TEST(CapabilityGroups, GroupsHoldEveryShownCapabilityOnceAndNoLegacy)
 
 TEST(CapabilityGroups, ApprovalCapabilitiesAreTheFifteenInCatalogueOrder)
 {
-    const auto keys = keysOf(approvalCapabilities());
-    ASSERT_EQ(keys.size(), 15U);
-    EXPECT_EQ(keys.front(), "inventory.waste.record");
-    EXPECT_EQ(keys[1], "orders.void");
-    EXPECT_EQ(keys.back(), "orders.deals.apply");
+    // Their English labels are the words the ask-manager card and the limits editor show.
+    const struct
+    {
+        const char *key;
+        const char *label;
+        std::vector<std::string> limits;
+        bool onDevice;
+    } fifteen[] = {
+        {"inventory.waste.record", "Record waste", {"max_value"}, true},
+        {"orders.void", "Void orders", {"own", "max_age_minutes"}, true},
+        {"refunds.create", "Refund money", {"max_amount"}, true},
+        {"tickets.void", "Void bills and bill lines", {}, true},
+        {"orders.service_charge.waive", "Remove the service charge", {}, true},
+        {"till.cash_spot_check", "Cash spot: see and print the live drawer figures", {}, true},
+        {"orders.discount.preset", "Apply a preset discount", {"max_percent", "max_amount"}, true},
+        {"orders.discount.manual_amount", "Enter a discount amount by hand", {"max_amount"}, true},
+        {"orders.discount.manual_percent",
+         "Enter a discount percentage by hand",
+         {"max_percent"},
+         true},
+        {"orders.staff_drink.record", "Record a staff drink", {}, true},
+        {"hr.adjustments.create", "Add bonuses", {"max_amount"}, false},
+        {"hr.advances.decide", "Approve salary advances", {"max_percent"}, false},
+        {"hr.overtime.approve", "Approve overtime", {"max_amount"}, false},
+        {"hr.deductions.create", "Add deductions", {"max_amount"}, false},
+        {"orders.deals.apply", "Apply a deal the till suggests", {}, true},
+    };
+    const auto capabilities = approvalCapabilities();
+    ASSERT_EQ(capabilities.size(), std::size(fifteen));
+    for (std::size_t i = 0; i < capabilities.size(); ++i) {
+        SCOPED_TRACE(fifteen[i].key);
+        EXPECT_EQ(capabilities[i]->key, fifteen[i].key);
+        EXPECT_EQ(capabilities[i]->labelEn, fifteen[i].label);
+        EXPECT_EQ(capabilities[i]->limitKinds, fifteen[i].limits);
+        EXPECT_EQ(capabilities[i]->onPos, fifteen[i].onDevice);
+    }
+    EXPECT_EQ(state::capabilityByKey("org.settings.edit")->labelEn, "Edit business settings");
+    EXPECT_EQ(state::capabilityByKey("branches.edit")->labelEn,
+              "Edit branch details, devices and printers");
 }
 
 TEST(CapabilityGroups, RoleHoldsAddsTheKindsCoreCapabilities)

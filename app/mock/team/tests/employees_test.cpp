@@ -207,6 +207,28 @@ TEST_F(TeamEmployeesTest, BranchLimitedManagerSeesOnlyItsBranchAndNoPay)
                             json::value(jsonString(SeedIds::zamalek()))),
                   row.at("branch_ids").as_array().end());
     }
+    // No pay without the payroll right, yet a salaried person still reads as salaried.
+    bool sawSalaried = false;
+    for (const json::value &row : list.as_array()) {
+        EXPECT_TRUE(row.at("base_salary_piastres").is_null()) << textAt(row, "name").toStdString();
+        EXPECT_TRUE(row.at("advance_cap_piastres").is_null());
+        sawSalaried = sawSalaried || row.at("salary_set") == json::value(true);
+    }
+    EXPECT_TRUE(sawSalaried);
+    // A salary it sends is checked but not stored.
+    EXPECT_EQ(service
+                  .send("POST", QStringLiteral("/staff/employees"),
+                        newEmployee({{"base_salary_piastres", -1}}))
+                  .status,
+              400);
+    const MockResponse made = service.send("POST", QStringLiteral("/staff/employees"),
+                                           newEmployee({{"base_salary_piastres", 500000}}));
+    ASSERT_EQ(made.status, 201) << made.text().toStdString();
+    const json::object *stored = teamEmployeeRow(service.db(), textAt(jsonOf(made), "id"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(!stored->contains("base_salary_piastres")
+                || stored->at("base_salary_piastres").is_null());
+    EXPECT_EQ(jsonOf(made).at("salary_set"), json::value(false));
     EXPECT_EQ(service.send("GET", path(u"mariam")).status, 403);
     EXPECT_EQ(service.send("GET", path(u"aya")).status, 404);
     EXPECT_EQ(

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace velto::mock;
 using namespace velto::mock::team;
 using namespace velto::mock::team::testing;
@@ -494,6 +496,16 @@ TEST_F(TeamPayrollTest, AdvancesStayUnderTheCapUnlessTheOwnerSaysSo)
     ASSERT_EQ(send("PATCH", review, json::object{{"approve", true}}).status, 200);
     EXPECT_EQ(codeOf(send("PATCH", review, json::object{{"approve", true}})),
               QStringLiteral("ALREADY_DECIDED"));
+
+    // The owner may record any amount: two at the top of the range sum to the top, not below 0.
+    service.actAs(Persona::Owner);
+    person("vast", "Vera", 100000);
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    ASSERT_EQ(record({{"employee_id", "vast"}, {"amount_piastres", top}}).status, 201);
+    const MockResponse twice = record({{"employee_id", "vast"}, {"amount_piastres", top}});
+    ASSERT_EQ(twice.status, 201);
+    EXPECT_EQ(jsonOf(twice).at("outstanding_piastres"), top);
+    EXPECT_EQ(jsonOf(twice).at("within_cap"), false);
 }
 
 TEST_F(TeamPayrollTest, NobodyDecidesTheirOwnAdvance)

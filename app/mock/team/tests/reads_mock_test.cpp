@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velto::mock;
 using namespace velto::mock::team;
 using namespace velto::mock::team::testing;
@@ -51,6 +53,47 @@ TEST(TeamReadMocks, OpenShiftsNeedTheirRangeAndStayInScope)
             EXPECT_EQ(errorOf(answer), QString::fromUtf8(row.error));
         }
     }
+}
+
+// The pay lines of the people the caller sees, newest first; without any pay line right the
+// refusal names the payroll right.
+TEST(TeamReadMocks, AdjustmentsOfThePeopleInSight)
+{
+    TeamService service;
+    const auto list = [&](const char *query = "") {
+        return service.send("GET",
+                            QStringLiteral("/staff/adjustments") + QString::fromLatin1(query));
+    };
+    const json::value all = jsonOf(list());
+    ASSERT_FALSE(all.as_array().empty());
+    for (std::size_t i = 0; i < all.as_array().size(); ++i) {
+        const json::value &row = all.as_array()[i];
+        EXPECT_EQ(teamOrgOfEmployee(service.db(), textAt(row, "employee_id")),
+                  SeedIds::oakrunOrg());
+        if (i > 0) {
+            EXPECT_GE(textAt(all.as_array()[i - 1], "created_at"), textAt(row, "created_at"));
+        }
+    }
+    const json::value pending = jsonOf(list("?status=pending"));
+    for (const json::value &row : pending.as_array())
+        EXPECT_EQ(textAt(row, "status"), QStringLiteral("pending"));
+    EXPECT_LT(pending.as_array().size(), all.as_array().size());
+
+    service.actAs(Persona::Manager);
+    const json::value zamalek = jsonOf(list());
+    for (const json::value &row : zamalek.as_array()) {
+        const json::object *employee = teamEmployeeRow(service.db(), textAt(row, "employee_id"));
+        ASSERT_NE(employee, nullptr);
+        const json::array &branches = employee->at("branch_ids").as_array();
+        EXPECT_NE(std::find(branches.begin(), branches.end(),
+                            json::value(jsonString(SeedIds::zamalek()))),
+                  branches.end());
+    }
+    service.actAs(Persona::Limited);
+    const MockResponse refused = list();
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_TRUE(errorOf(refused).contains(QStringLiteral("(hr.payroll.read)")))
+        << errorOf(refused).toStdString();
 }
 
 TEST(TeamRequestsMock, InboxListsPendingFirstForTheCaller)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -1345,4 +1346,48 @@ TEST(ChartsRaster, RoundedRectsMatchTheirDefinitionAndQPainter)
     rasterRoundedRect(notANumber, QRectF(20.5, 15.5, 60, 30), qQNaN(), Qt::red, Qt::black, 1,
                       notANumber.rect());
     EXPECT_EQ(notANumber, square);
+}
+
+// A turned bottom title ends under its bar and rises to the left of it; a level one is centred
+// under it.
+TEST(ChartsPaint, ATurnedBottomTitleEndsUnderItsBar)
+{
+    const auto inked = [](double angle) {
+        BarChartData data;
+        data.maxY = 1;
+        BarGroupData group;
+        group.x = 0;
+        group.rods.push_back({0, 1, QColor(0, 0, 255), 10, 0});
+        data.groups.push_back(group);
+        data.bottomTitles = {true,    60,
+                             1,       [](double) { return QStringLiteral("WWWWWWWW"); },
+                             QFont(), QColor(255, 0, 0),
+                             4};
+        data.bottomTitles.angle = angle;
+        QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintBarChart(painter, QRectF(0, 0, 200, 160), data);
+        }
+        int left = 200, right = 0, top = 160, bottom = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.red() > 150 && p.green() < 120 && p.blue() < 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return std::array<int, 4>{left, right, top, bottom};
+    };
+    const auto level = inked(0);
+    const auto turned = inked(-25);
+    // The one group's centre is the plot's middle, x 100.
+    EXPECT_LT(level[0], 100);
+    EXPECT_GT(level[1], 100);
+    EXPECT_LE(turned[1], 104);
+    EXPECT_GT(turned[3] - turned[2], level[3] - level[2] + 10) << "the turned title did not rise";
 }
