@@ -140,6 +140,44 @@ TEST_F(Orvika, QuestionsReachTheirPlanInKeywordOrderInBothLanguages)
               orvika::planFor(db, turnOf("wasted?")).results);
 }
 
+// With no sales a day of the trend has no revenue and today's figures are zeros. The top list
+// takes the question's first one- or two-digit word, within 1..20; a year is no such word.
+TEST_F(Orvika, EmptyTablesAnswerInWords)
+{
+    MockDb &db = context->db();
+    const orvika::Plan emptyTrend = orvika::planFor(db, turnOf("daily trend"));
+    EXPECT_EQ(emptyTrend.text, QStringLiteral("There were no sales in the last 30 days."));
+    const json::array &days = emptyTrend.results[0].at("rows").as_array();
+    EXPECT_EQ(days.size(), 30u);
+    for (const json::value &day : days)
+        EXPECT_TRUE(day.at("revenue").is_null());
+    const orvika::Plan emptyToday = orvika::planFor(db, turnOf("today's sales"));
+    EXPECT_EQ(emptyToday.text, QStringLiteral("No orders yet today."));
+    EXPECT_EQ(emptyToday.results[0].at("rows").at(0).at("revenue").as_int64(), 0);
+    EXPECT_EQ(emptyToday.results[0].at("row_count").as_int64(), 0);
+}
+
+TEST_F(Orvika, TopListsTakeTheirLimit)
+{
+    MockDb &db = context->db();
+    home::seedHomeTables(db);
+    const struct
+    {
+        const char *question;
+        std::size_t rows;
+    } cases[] = {
+        {"top 3 sellers", 3}, {"top 50 sellers", 20}, {"best sellers of 2026", 10},
+        {"top 0 sellers", 1}, {"popular items", 10},
+    };
+    for (const auto &row : cases) {
+        const orvika::Plan plan = orvika::planFor(db, turnOf(row.question));
+        ASSERT_EQ(presetOf(plan), QStringLiteral("top_products")) << row.question;
+        EXPECT_EQ(plan.results[0].at("rows").as_array().size(), row.rows) << row.question;
+        EXPECT_EQ(plan.results[0].at("spec").at("limit").as_int64(), qint64(row.rows))
+            << row.question;
+    }
+}
+
 TEST_F(Orvika, AQuestionNamingBranchesScopesToThemAndAnUnknownPlaceIsNamed)
 {
     orvika::Turn turn = turnOf("Compare Maadi and Zamalek this month");
