@@ -769,6 +769,10 @@ TEST(Uploader, ADisabledEmptyBoxLooksDisabled)
         if (hover) {
             QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)));
             QCoreApplication::sendEvent(box, &enter);
+        } else {
+            // The pointer an earlier test left over the window's corner must not hover the box.
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(box, &leave);
         }
         return box->grab().toImage();
     };
