@@ -223,6 +223,11 @@ TEST_F(LegalMock, DiscountsKeepTheNewestEntriesAndWaiversOnlyStandingOrders)
     ASSERT_EQ(entries.size(), 200u);
     EXPECT_EQ(entries.front().at("order_id"), "d249");
     EXPECT_TRUE(entries.front().at("flagged").as_bool());
+    // Without a kind or a reference of its own the entry has none, though the breakdown groups
+    // it as "unattributed".
+    EXPECT_TRUE(entries.front().at("kind").is_null());
+    EXPECT_TRUE(entries.front().at("order_ref").is_null());
+    EXPECT_EQ(entries[1].at("kind"), "staff");
     EXPECT_FALSE(entries.back().at("flagged").as_bool());
     EXPECT_EQ(entries.back().at("order_id"), "d50");
     std::map<std::string, std::pair<std::int64_t, bool>> reasons; // label: count, has a code
