@@ -79,37 +79,80 @@ private:
     bool m_round;
 };
 
+// One icon-only theme segment: the accent behind the current one, the selection fill under the
+// pointer, a focus ring while focused.
+class GlyphSegment : public kit::DashPressable
+{
+public:
+    GlyphSegment(QString icon, bool current, QWidget *parent)
+        : kit::DashPressable(parent)
+        , m_icon(std::move(icon))
+        , m_current(current)
+    {
+        setFixedSize(40, 38);
+        setFocusPolicy(Qt::StrongFocus);
+        setSelected(current);
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        QPainterPath shape;
+        shape.addRoundedRect(rect, 7, 7);
+        if (m_current)
+            painter.fillPath(shape, c.accent);
+        else if (state.highlighted())
+            painter.fillPath(shape, c.inkSoft);
+        design::paintVeltoIcon(
+            painter, QRectF(rect.center().x() - 8, rect.center().y() - 8, 16, 16), m_icon,
+            m_current ? c.onAccent : c.textMuted, c.canvas, layoutDirection() == Qt::RightToLeft);
+        kit::dashFocusRing(painter, rect, state, 7, c);
+    }
+
+private:
+    QString m_icon;
+    bool m_current;
+};
+
+// The box of the icon-only segments: 44 high, the surface colour, corners of 10.
+class GlyphBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 10, 10);
+        painter.fillPath(shape, design::VeltoTheme::of(this).colors().surfaceMuted);
+    }
+};
+
 // The icon-only theme choice of narrow windows.
 QWidget *glyphSegments(platform::ProviderContainer &container, shell::ThemePref current,
                        const state::Translator &t, QWidget *parent)
 {
-    auto *box = new QWidget(parent);
+    auto *box = new GlyphBox(parent);
     box->setObjectName(QStringLiteral("app-theme-glyphs"));
     box->setAccessibleName(textOf(t, "settings.themeHint", "Theme"));
+    box->setFixedHeight(44);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(0);
+    row->setSizeConstraint(QLayout::SetFixedSize);
     for (const auto &theme : kThemes) {
-        auto *segment = new kit::DashPressable(box);
-        segment->setFixedSize(40, 38);
+        auto *segment
+            = new GlyphSegment(QString::fromLatin1(theme.icon), theme.pref == current, box);
         segment->setSemanticLabel(textOf(t, theme.key, theme.fallback));
-        segment->setSelected(theme.pref == current);
         segment->setProperty("themeIcon", QString::fromLatin1(theme.icon));
         segment->setOnTap([&container, pref = theme.pref] {
             platform::runDetached(container.notifier(shell::themePrefProvider).set(pref),
                                   "set the theme");
         });
-        auto *icon = new design::VeltoIcon(QString::fromLatin1(theme.icon), 16, segment);
-        const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-        icon->setColor(theme.pref == current ? c.onAccent : c.textMuted);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        icon->move(12, 11);
-        if (theme.pref == current) {
-            segment->setAutoFillBackground(true);
-            QPalette palette = segment->palette();
-            palette.setColor(QPalette::Window, c.accent);
-            segment->setPalette(palette);
-        }
         row->addWidget(segment);
     }
     return box;

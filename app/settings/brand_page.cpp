@@ -256,9 +256,10 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
     cardColumn->addWidget(form());
     const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i < platforms.size(); i += 2)
-        form()->placeSideBySide(
+        form()->placeSideBySide(state::FieldRow{
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
-            600);
+            state::kSocialPairsWidth,
+            true});
     for (const auto &platform : platforms) {
         const QString key = QString::fromLatin1(platform.key);
         form()->setPlaceholder(key, QString::fromLatin1(platform.example));

@@ -254,9 +254,10 @@ void LinksEditor::showSocials()
     view->buildHeld();
     const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i + 1 < platforms.size(); i += 2)
-        view->placeSideBySide(
+        view->placeSideBySide(state::FieldRow{
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
-            600);
+            state::kSocialPairsWidth,
+            true});
     for (const auto &platform : platforms)
         view->setPlaceholder(QString::fromLatin1(platform.key),
                              QString::fromLatin1(platform.example));

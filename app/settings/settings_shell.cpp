@@ -148,6 +148,8 @@ SettingsShell::SettingsShell(std::shared_ptr<platform::widgets::PageNavigator> n
     auto *frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     m_frame->setMaximumWidth(kPageWidthMax);
+    // The frame fills the window and each page scrolls inside its own scaffold, so the rail keeps
+    // its place beside a scrolling page without a side column that follows the scroll.
     auto *scaffold = new kit::DashPageScaffold({}, m_body, kit::DashPageWidth::Full, true, this);
     scaffold->setObjectName(QStringLiteral("settings-scaffold"));
     // The frame has no actions: the app's header already offers the refresh.

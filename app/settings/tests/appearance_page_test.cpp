@@ -4,6 +4,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/theme.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "shell/services.h"
@@ -113,6 +114,15 @@ TEST(AppearancePageTest, ThemeControlByWidthAndItsChoice)
     const int current = int(h.container->read(shell::themePrefProvider));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(segments[i]->selected(), std::optional<bool>(i == current)) << i;
+    // The segments had stood square on a bare row: the box is 44 high in the surface colour, the
+    // current segment filled with the accent, the others bare until the pointer is over them.
+    const design::VeltoColors &c = design::VeltoTheme::of(glyphs).colors();
+    EXPECT_EQ(glyphs->height(), 44);
+    EXPECT_EQ(glyphs->grab().toImage().pixelColor(20, 1), c.surfaceMuted);
+    for (int i = 0; i < 3; ++i) {
+        const QColor corner = segments[i]->grab().toImage().pixelColor(4, 19);
+        EXPECT_EQ(corner == c.accent, i == current) << i;
+    }
     const int next = (current + 1) % 3;
     segments[next]->activate();
     settle();

@@ -226,6 +226,24 @@ TEST(BrandPageTest, ARefusalStandsUnderItsLinkAndAPressSendsOneWrite)
     EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 2u);
 }
 
+// The pairs had followed the form's own width (600), so a window a little over 640 stacked them.
+TEST(BrandPageTest, SocialFieldsPairFromAWindow640Wide)
+{
+    BrandHarness h;
+    h.open();
+    const auto fieldTop = [&h](const char *key) {
+        QWidget *field = h.page->form()->form()->textField(QString::fromLatin1(key));
+        return field->mapTo(h.page, QPoint(0, 0)).y();
+    };
+    for (const int width : {639, 640, 1280}) {
+        SCOPED_TRACE(width);
+        h.window.resize(width, 900);
+        settle();
+        EXPECT_EQ(fieldTop("instagram") == fieldTop("facebook"), width >= 640);
+        EXPECT_NE(fieldTop("facebook"), fieldTop("tiktok"));
+    }
+}
+
 TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
 {
     BrandHarness h;

@@ -42,5 +42,7 @@ using SocialForm = std::map<QString, QString>;
 // The eight fields over an organisation record (read from its "social_links"); none is sent as
 // it is, the page sends socialLinksPatch of their texts.
 [[nodiscard]] FormSpec socialLinksForm();
+// The window width from which the social fields stand two to a row.
+inline constexpr int kSocialPairsWidth = 640;
 
 } // namespace velto::state
