@@ -288,8 +288,8 @@ TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsRefusedUnderItsBoxBeforeSend
     ASSERT_TRUE(week);
     ASSERT_EQ(week->rowCount(), 7);
     // The week stands in a bordered box of its own.
-    const auto *weekBox
-        = harness.dialog->findChild<pages::FormLineBox *>(QStringLiteral("bkg-hours"));
+    const auto *weekBox = dynamic_cast<pages::FormLineBox *>(
+        harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-hours")));
     ASSERT_TRUE(weekBox);
     EXPECT_TRUE(weekBox->isAncestorOf(week));
     const auto box = [week](int dow, const state::FormKey<QString> &end) {
