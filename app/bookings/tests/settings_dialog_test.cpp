@@ -288,6 +288,7 @@ TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsRefusedUnderItsBoxBeforeSend
     ASSERT_TRUE(week);
     ASSERT_EQ(week->rowCount(), 7);
     // The week stands in a bordered box of its own.
+    // The box has no meta-object of its own: found by name, then cast.
     const auto *weekBox = dynamic_cast<pages::FormLineBox *>(
         harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-hours")));
     ASSERT_TRUE(weekBox);
