@@ -432,6 +432,9 @@ void ComboSettingsPage::update()
         });
         body->setObjectName(QStringLiteral("cmb-access-error"));
     } else if (shape.endsWith(QLatin1String("restricted"))) {
+        // The settings area's refusal pane as it stands, built here: this area lies under that
+        // one and cannot use it. The title alone, over the empty state.
+        header.subtitle.clear();
         body = new kit::DashEmptyState(t(QStringLiteral("common.restrictedTitle")),
                                        t(QStringLiteral("combos.settings.noAccess")),
                                        QStringLiteral("lock"));

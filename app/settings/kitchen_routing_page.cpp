@@ -5,6 +5,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/pagination.h"
@@ -21,6 +22,8 @@
 #include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
+#include "design/theme.h"
+#include "design/tokens/typography.h"
 #include "platform/future.h"
 #include "platform/provider_container.h"
 
@@ -371,7 +374,10 @@ QWidget *KitchenRoutingPage::stationSelect(const KitchenRouting &routing, const 
 
 namespace {
 
-QWidget *routingRow(const QString &name, const QString &meta, const QString &key, QWidget *select)
+// A line of the card: the name over its muted subtitle, the select at the end. Laid out here
+// where a list row was asked: the kit's list row is painted whole and holds no control.
+QWidget *routingRow(const QString &name, const QString &meta, const QString &key, QWidget *select,
+                    const design::VeltoColors &colors)
 {
     auto *line = new QWidget;
     line->setObjectName(key);
@@ -383,10 +389,9 @@ QWidget *routingRow(const QString &name, const QString &meta, const QString &key
     label->setTextFormat(Qt::PlainText);
     texts->addWidget(label);
     if (!meta.isEmpty()) {
-        auto *sub = new QLabel(meta);
+        QLabel *sub = kit::styledLabel(meta, design::DashType::small(), colors.textMuted, nullptr);
         sub->setTextFormat(Qt::PlainText);
         sub->setObjectName(key + QStringLiteral("-meta"));
-        sub->setEnabled(false);
         texts->addWidget(sub);
     }
     layout->addLayout(texts, 1);
@@ -443,8 +448,8 @@ QWidget *KitchenRoutingPage::categoriesBody(const KitchenRouting &routing, QStri
             routing, t(QStringLiteral("settings.kitchen.unassigned")), name, value,
             [this, id = category.id](QString picked) { chooseCategory(id, picked); });
         select->setObjectName(QStringLiteral("routing-category-select-") + category.id);
-        card->addRow(
-            routingRow(name, {}, QStringLiteral("routing-category-") + category.id, select));
+        card->addRow(routingRow(name, {}, QStringLiteral("routing-category-") + category.id, select,
+                                design::VeltoTheme::of(this).colors()));
     }
     return card;
 }
@@ -513,7 +518,8 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
                 routing, t(QStringLiteral("settings.kitchen.items.inheritCategory")), name, value,
                 [this, id = item.id](QString picked) { chooseItem(id, picked); });
             select->setObjectName(QStringLiteral("routing-item-select-") + item.id);
-            card->addRow(routingRow(name, meta, QStringLiteral("routing-item-") + item.id, select));
+            card->addRow(routingRow(name, meta, QStringLiteral("routing-item-") + item.id, select,
+                                    design::VeltoTheme::of(this).colors()));
         }
         if (shown < qsizetype((m_lastItems->data).size()))
             card->addRow(new kit::DashMoreRow(

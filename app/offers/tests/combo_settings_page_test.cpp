@@ -394,6 +394,12 @@ TEST(ComboSettingsPageTest, AUserWithoutEitherRightIsRefused)
     h.open();
     EXPECT_FALSE(h.page->form());
     EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("cmb-restricted")));
+    // The refusal stands under the page's title alone, as every refused settings page does.
+    QStringList shown;
+    for (const QLabel *label : h.page->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(h.text("combos.settings.title")));
+    EXPECT_FALSE(shown.contains(h.text("combos.settings.subtitle")));
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/settings/combos")).empty());
 }
 

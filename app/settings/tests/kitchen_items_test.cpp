@@ -7,6 +7,7 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
 
+#include "design/theme.h"
 #include "kit/fields.h"
 #include "kit/select.h"
 #include "state/exports/exporter.h"
@@ -192,6 +193,12 @@ TEST(KitchenItemsTest, EachItemSaysWhereItGoesAndWhy)
         }
         EXPECT_EQ(select->options().size(), 2u);
     }
+    // The subtitle is muted by its colour, never by a disabled label.
+    auto *sub = h.find<QLabel>(QStringLiteral("routing-item-i1-meta"));
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->isEnabled());
+    EXPECT_EQ(sub->palette().color(QPalette::WindowText),
+              design::VeltoTheme::of(h.page).colors().textMuted);
 }
 
 // A page of 100,000 items, whatever size was asked for, made a row each: the list shows the
