@@ -7,6 +7,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -149,6 +150,18 @@ DeliverySettingsPage::DeliverySettingsPage(QWidget *parent)
     setObjectName(QStringLiteral("dlv-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the form: its figures may be held from an earlier answer after a failed read.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_readMark
+        = new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+              std::vector<pages::ShownRead> reads;
+              if (const auto branch = container.read(state::currentScopeProvider).branchId)
+                  reads.emplace_back(deliverySettingsProvider(*branch));
+              if (const auto org = container.read(state::orgIdProvider))
+                  reads.emplace_back(deliveryDiscountsProvider(*org));
+              return reads;
+          });
+    m_outer->addWidget(m_readMark);
     update();
 }
 

@@ -16,6 +16,10 @@
 
 class QVBoxLayout;
 
+namespace velto::pages {
+class ReadMarkLine;
+}
+
 namespace velto::settings {
 
 class DeliverySettingsForm : public pages::FormPage
@@ -46,12 +50,14 @@ public:
     explicit DeliverySettingsPage(QWidget *parent = nullptr);
 
     [[nodiscard]] DeliverySettingsForm *form() const { return m_form; }
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
 
 private:
     void update();
 
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_outer = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QPointer<QWidget> m_content;
     QPointer<DeliverySettingsForm> m_form;
     std::optional<QString> m_built;

@@ -10,12 +10,16 @@
 #include "design/clipped_text.h"
 #include "design/theme.h"
 #include "kit/buttons.h"
+#include "kit/saved_note.h"
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
+
+#include "api/exception.h"
 
 #include "platform/testing/run_task.h"
 
@@ -205,6 +209,47 @@ TEST(DeliverySettingsPageTest, TypingOutlivesALanguageSwitch)
     EXPECT_EQ(page->form()->draft().text(QStringLiteral("prep_time_minutes")),
               QStringLiteral("25"));
     EXPECT_TRUE(page->form()->unsaved());
+}
+
+// Settings read again in vain stay in the form from the earlier answer: a line over it says so,
+// with a Retry that reads them again and goes once they are the service's answer.
+TEST(DeliverySettingsPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        DeliveryHarness h;
+        DeliverySettingsPage *page = h.openSettings(QString::fromLatin1(language));
+        ASSERT_TRUE(page->form());
+        pages::ReadMarkLine *line = page->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto settings = h.routes[QStringLiteral("GET /delivery/settings")];
+        h.routes[QStringLiteral("GET /delivery/settings")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        h.container->invalidate(deliverySettingsProvider(page->form()->branchId()));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(page));
+        ASSERT_TRUE(page->form());
+        EXPECT_EQ(page->form()->draft().text(QStringLiteral("prep_time_minutes")),
+                  QStringLiteral("15"));
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        EXPECT_TRUE(
+            line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+            << line->note()->text().toStdString();
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+
+        h.routes[QStringLiteral("GET /delivery/settings")] = settings;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+        EXPECT_FALSE(line->isVisibleTo(page));
+    }
 }
 
 TEST(DeliveryZonesPageTest, NumberedNearestFirst)

@@ -18,14 +18,18 @@ SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner,
                                              std::function<void()> unauthorized,
                                              std::function<bool()> hasSession,
                                              std::function<bool()> readsStopped,
-                                             std::function<void()> writeLost,
-                                             std::function<std::optional<QString>()> sessionOrg,
-                                             std::function<void()> orgChanged)
+                                             std::function<void()> writeLost)
     : m_inner(std::move(inner))
     , m_unauthorized(std::move(unauthorized))
     , m_hasSession(std::move(hasSession))
     , m_readsStopped(std::move(readsStopped))
     , m_writeLost(std::move(writeLost))
+{}
+
+OrganisationGuardTransport::OrganisationGuardTransport(
+    api::ApiTransportPtr inner, std::function<std::optional<QString>()> sessionOrg,
+    std::function<void()> orgChanged)
+    : m_inner(std::move(inner))
     , m_sessionOrg(std::move(sessionOrg))
     , m_orgChanged(std::move(orgChanged))
 {}
@@ -94,30 +98,41 @@ QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest reques
     if (m_readsStopped && m_readsStopped() && unauthorizedEndsSession(path))
         throw api::ApiException(401, QStringLiteral("SIGNED_OUT"),
                                 QStringLiteral("Cannot send the request: signed out"));
-    // The organisation the request went for: the answer is compared with it, not with one
-    // chosen after it was sent.
-    const std::optional<QString> org = m_sessionOrg && m_orgChanged && unauthorizedEndsSession(path)
-                                           ? m_sessionOrg()
-                                           : std::nullopt;
     std::exception_ptr failure;
     try {
-        api::ApiResponse response = co_await m_inner->send(std::move(request));
-        if (org)
-            if (const std::optional<QString> named = answerOrgId(response.body);
-                named && *named != *org) {
-                m_orgChanged();
-                // Another organisation's records are never shown while the sign-out runs; a
-                // write's answer still says it was done.
-                if (!write)
-                    throw api::ApiException(409, QStringLiteral("ORG_CHANGED"),
-                                            QStringLiteral("The answer is another organisation's"));
-            }
-        co_return response;
+        co_return co_await m_inner->send(std::move(request));
     } catch (...) {
         failure = std::current_exception();
     }
     check(failure, path, write);
     std::rethrow_exception(failure);
+}
+
+QCoro::Task<api::ApiResponse> OrganisationGuardTransport::send(api::ApiRequest request)
+{
+    const bool write = !request.isGet();
+    // The organisation the request went for: the answer is compared with it, not with one
+    // chosen after it was sent.
+    const std::optional<QString> org
+        = m_sessionOrg && m_orgChanged && unauthorizedEndsSession(request.path) ? m_sessionOrg()
+                                                                                : std::nullopt;
+    api::ApiResponse response = co_await m_inner->send(std::move(request));
+    if (org)
+        if (const std::optional<QString> named = answerOrgId(response.body);
+            named && *named != *org) {
+            m_orgChanged();
+            // Another organisation's records are never shown nor saved while the sign-out runs;
+            // a write's answer still says it was done.
+            if (!write)
+                throw api::ApiException(409, QStringLiteral("ORG_CHANGED"),
+                                        QStringLiteral("The answer is another organisation's"));
+        }
+    co_return response;
+}
+
+api::ApiStream OrganisationGuardTransport::stream(api::ApiRequest request)
+{
+    return m_inner->stream(std::move(request));
 }
 
 api::ApiStream SessionGuardTransport::stream(api::ApiRequest request)
@@ -141,7 +156,20 @@ api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPt
 {
     auto &container = ref.container();
     const auto cache = ref.read(queryCacheProvider);
-    api::ApiTransportPtr below = std::move(core);
+    // Below the offline store: another organisation's answer is refused before it is saved.
+    api::ApiTransportPtr below = std::make_shared<OrganisationGuardTransport>(
+        std::move(core),
+        [&container]() -> std::optional<QString> {
+            // A platform administrator reads every organisation's records.
+            const SessionValue session = container.read(currentSessionProvider);
+            if (!session || session->isPlatform())
+                return std::nullopt;
+            return session->user.orgId;
+        },
+        [&container] {
+            platform::runDetached(container.notifier(sessionProvider).handleOrganisationChanged(),
+                                  "session guard");
+        });
     if (const auto store = ref.read(offlineCacheProvider)) {
         auto offline = std::make_shared<OfflineTransport>(
             below, store, std::make_shared<RefOfflineHost>(container, std::move(readers)));
@@ -165,18 +193,7 @@ api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPt
         },
         [&container] { return container.read(currentSessionProvider).has_value(); },
         [&container] { return container.notifier(sessionProvider).readsStopped(); },
-        [&container] { container.notifier(sessionProvider).noteWriteLost(); },
-        [&container]() -> std::optional<QString> {
-            // A platform administrator reads every organisation's records.
-            const SessionValue session = container.read(currentSessionProvider);
-            if (!session || session->isPlatform())
-                return std::nullopt;
-            return session->user.orgId;
-        },
-        [&container] {
-            platform::runDetached(container.notifier(sessionProvider).handleOrganisationChanged(),
-                                  "session guard");
-        });
+        [&container] { container.notifier(sessionProvider).noteWriteLost(); });
     return cache->track(guard);
 }
 

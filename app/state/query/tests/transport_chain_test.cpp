@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velto::state;
 using velto::api::ApiException;
 using velto::api::ApiRequest;
@@ -160,10 +162,24 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
     EXPECT_EQ(core->count("GET", "/orders"), sent + 1);
 }
 
+// An offline store that keeps every body it was asked to save, the ones wiped since too.
+class SavesSeenCache : public velto::state::testing::MemoryOfflineCache
+{
+public:
+    void save(std::int64_t nowMs, const QByteArray &body, const std::vector<ApiPair> &headers,
+              const CacheRequest &request, const CacheScope &scope) override
+    {
+        bodies.push_back(body);
+        MemoryOfflineCache::save(nowMs, body, headers, request, scope);
+    }
+    std::vector<QByteArray> bodies;
+};
+
 // The service restarted holding the signed-in user under another organisation and the app went
 // on with the old one: the first answer that names another organisation signs out once, with
-// that reason. Answers naming the user's own, naming none, public ones and a platform
-// administrator's reads of any organisation end nothing.
+// that reason, and is never written to this organisation's offline store (the sign-out's wipe
+// may fail, or come after a second read saved it). Answers naming the user's own, naming none,
+// public ones and a platform administrator's reads of any organisation end nothing.
 TEST(TransportChainTest, AnAnswerNamingAnotherOrganisationSignsOutOnceWithThatReason)
 {
     EXPECT_EQ(answerOrgId(R"({"id":"m1","org_id":"o2"})"), std::optional<QString>("o2"));
@@ -180,10 +196,12 @@ TEST(TransportChainTest, AnAnswerNamingAnotherOrganisationSignsOutOnceWithThatRe
         });
         auto gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();
         gateway->restored = velto::state::testing::makeSession("u1", role, QString("o1"));
+        auto store = std::make_shared<SavesSeenCache>();
         platform::ProviderContainer container({
             sessionGatewayProvider.overrideWithValue(gateway),
             preferencesProvider.overrideWithValue(
                 std::make_shared<velto::state::testing::MemoryPreferences>()),
+            offlineCacheProvider.overrideWithValue(store),
             transportProvider.overrideWith(
                 [core](const platform::Ref &ref) { return dashTransport(ref, core); }),
         });
@@ -217,6 +235,13 @@ TEST(TransportChainTest, AnAnswerNamingAnotherOrganisationSignsOutOnceWithThatRe
                   platform ? std::nullopt : std::optional<QString>("SIGNED_OUT"));
         EXPECT_EQ(gateway->signOuts, platform ? 0 : 1);
         EXPECT_EQ(container.read(currentSessionProvider).has_value(), platform);
+        // The own organisation's answers were saved; the other's only where it is read by right.
+        ASSERT_FALSE(store->bodies.empty());
+        EXPECT_EQ(store->bodies.front(), QByteArray(R"({"id":"m1","org_id":"o1"})"));
+        const auto othersSaved = std::count_if(
+            store->bodies.cbegin(), store->bodies.cend(),
+            [](const QByteArray &body) { return body.contains(R"("id":"m1","org_id":"o2")"); });
+        EXPECT_EQ(othersSaved, platform ? 2 : 0);
         if (!platform) {
             EXPECT_EQ(container.notifier(sessionProvider).lastSignOutReason(),
                       SignOutReason::OrganisationChanged);
