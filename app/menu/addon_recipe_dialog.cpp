@@ -10,6 +10,7 @@
 
 #include "kit/display.h"
 #include "kit/overlays.h"
+#include "kit/spinner_block.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
@@ -134,7 +135,7 @@ void AddonRecipeDialog::follow()
             m_shown->deleteLater();
         m_builder = nullptr;
         if (state == QStringLiteral("loading")) {
-            m_shown = new kit::DashListLoadingRow;
+            m_shown = new kit::DashSpinnerBlock;
         } else if (state == QStringLiteral("failed")) {
             auto *error = new kit::DashErrorState(
                 state::requestErrorText(recipe.error(), t),

@@ -17,6 +17,7 @@
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
+#include "kit/spinner_block.h"
 #include "kit/toast.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
@@ -163,8 +164,7 @@ GroupEditorDialog::GroupEditorDialog(platform::ProviderContainer &container, Gro
     , m_args(std::move(args))
 {
     const state::Translator t = container.read(state::tProvider);
-    m_spinner = new QLabel(t(QStringLiteral("common.loading")));
-    static_cast<QLabel *>(m_spinner)->setAlignment(Qt::AlignCenter);
+    m_spinner = new kit::DashSpinnerBlock;
     column()->insertWidget(0, m_spinner);
     // The form shows once the group is seeded; the options and usage follow it.
     form()->hide();

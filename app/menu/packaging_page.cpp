@@ -30,6 +30,7 @@
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
 #include "state/format/number_kinds.h"
+#include "state/format/size_names.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -212,7 +213,10 @@ void PackagingRulesPage::apply()
             subtitles << ruleLine(rule,
                                   {ruleMatchLabel(items, rule.matchItemId),
                                    ruleMatchLabel(categories, rule.matchCategoryId),
-                                   rule.matchSizeLabel},
+                                   // Named as the items and pricing pages name a size.
+                                   rule.matchSizeLabel ? std::optional<QString>(
+                                       state::sizeName(t, *rule.matchSizeLabel))
+                                                       : std::nullopt},
                                   t(QStringLiteral("modeling.packaging.matchAll")), t.isRtl());
             lines << rule.id + rule.name + QString::number(rule.isActive) + subtitles.last();
         }

@@ -8,9 +8,14 @@
 #include "menu/data/addon_recipe.h"
 #include "menu/data/tests/logged_service.h"
 
+#include "design/states.h"
 #include "kit/buttons.h"
 #include "kit/overlays.h"
+#include "kit/spinner_block.h"
+
 #include "state/ports/catalog.h"
+#include <QLayout>
+#include <QTest>
 
 #include <algorithm>
 
@@ -53,6 +58,40 @@ struct AddonRecipeHarness : testing::MenuFixture
         return topSurface() ? topSurface()->findChild<AddonRecipeDialog *>() : nullptr;
     }
 };
+
+// Until the recipe's first answer the body is a 20-pixel spinner centred across the dialog with
+// 32 pixels above and below it, not a list's loading row at the start.
+TEST(AddonRecipeDialog, WaitingForTheRecipeShowsACentredSpinner)
+{
+    AddonRecipeHarness h;
+    bool held = true;
+    h.service.hold = [&held, id = h.addon.id](const api::ApiRequest &request) {
+        return held && request.path.contains(id);
+    };
+    (void)showAddonRecipeDialog(h.opener, *h.container, h.service.org, h.addon);
+    QTest::qWait(20);
+    AddonRecipeDialog *dialog
+        = h.topSurface() ? h.topSurface()->findChild<AddonRecipeDialog *>() : nullptr;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->state(), QStringLiteral("loading"));
+    auto *block = dialog->findChild<kit::DashSpinnerBlock *>();
+    ASSERT_NE(block, nullptr);
+    block->resize(300, block->sizeHint().height());
+    block->layout()->activate();
+    const QRect spinner = block->spinner()->geometry();
+    EXPECT_EQ(spinner.size(), QSize(20, 20));
+    EXPECT_EQ(spinner.top(), 32);
+    EXPECT_EQ(block->height() - spinner.bottom() - 1, 32);
+    EXPECT_NEAR(spinner.center().x(), block->width() / 2, 1);
+    held = false;
+    // The held answer comes on the transport's next poll.
+    for (int round = 0; round < 50 && dialog->state() != QStringLiteral("builder"); ++round)
+        QTest::qWait(5);
+    settle();
+    EXPECT_EQ(dialog->state(), QStringLiteral("builder"));
+    // The hold reads this test's flag: it goes with it.
+    h.service.hold = {};
+}
 
 TEST(AddonRecipeDialog, TheStoredLinesSeedTheBuilderAndASaveReplacesThem)
 {

@@ -37,6 +37,8 @@
 
 #include <QCoroTimer>
 
+#include "kit/spinner_block.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::menu {
@@ -139,6 +141,8 @@ TEST(GroupEditor, ANewGroupOpensWithTheDefaultsAndNoUsageOrClearingNote)
     EditorHarness h;
     h.openEditor(std::nullopt);
     ASSERT_TRUE(h.dialog->groupDraft());
+    // Waiting for the draft, the body was a centred spinner, not a line of text.
+    EXPECT_NE(qobject_cast<kit::DashSpinnerBlock *>(h.dialog->spinner()), nullptr);
     EXPECT_TRUE(h.dialog->spinner()->isHidden());
     EXPECT_TRUE(h.dialog->usageFooter()->isHidden());
     h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::None; });

@@ -96,6 +96,11 @@ TEST(PackagingRulesPage, ListsTheSeededRulesWithTheirSummaries)
                 << row->spec().subtitle.toStdString();
             EXPECT_TRUE(row->spec().oneLineSubtitle);
         }
+        // A matched size reads as the other menu pages name it, not as its stored label.
+        ModelingRow *large = h.row(QStringLiteral("Hot cup · Large"));
+        ASSERT_NE(large, nullptr);
+        const QString named = language == u"ar" ? QStringLiteral("كبير") : QStringLiteral("Large");
+        EXPECT_TRUE(large->spec().subtitle.contains(named)) << large->spec().subtitle.toStdString();
     }
 }
 
