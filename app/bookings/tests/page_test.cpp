@@ -4,6 +4,7 @@
 #include "bookings/timeline.h"
 #include "pages/list_export.h"
 #include "pages/read_mark.h"
+#include "pages/testing/held.h"
 
 #include "pages/testing/area_fixture.h"
 #include "selling/data/phone.h"
@@ -344,9 +345,7 @@ TEST_P(BookingsPageTest, ATimelineKeptFromAnEarlierAnswerAfterAFailedReadIsMarke
     EXPECT_TRUE(line->isVisibleTo(harness.page));
     EXPECT_EQ(harness.page->timeline()->blocks().size(), 2u);
     const state::Translator t = harness.container->read(state::tProvider);
-    const QString words = t(QStringLiteral("shell.heldCard"));
-    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-        << line->note()->text().toStdString();
+    velto::pages::testing::expectSaysHeld(line->note()->text(), t);
 
     harness.page->setView(QStringLiteral("list"));
     settle();

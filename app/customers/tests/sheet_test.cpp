@@ -6,6 +6,7 @@
 #include "kit/more_row.h"
 #include "kit/saved_note.h"
 #include "pages/read_mark.h"
+#include "pages/testing/held.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
@@ -203,9 +204,7 @@ TEST_P(CustomerSheetTest, ACustomerKeptFromAnEarlierAnswerAfterAFailedReadIsMark
     ASSERT_NE(line->note(), nullptr);
     EXPECT_TRUE(line->isVisibleTo(sheet));
     const state::Translator t = harness.container->read(state::tProvider);
-    const QString words = t(QStringLiteral("shell.heldCard"));
-    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-        << line->note()->text().toStdString();
+    velto::pages::testing::expectSaysHeld(line->note()->text(), t);
     ASSERT_NE(line->note()->retryButton(), nullptr);
     harness.routes[QStringLiteral("GET /customers/c1")] = answered;
     line->note()->retryButton()->activate();

@@ -8,6 +8,7 @@
 
 #include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/ink.h"
 #include "selling/customer_link.h"
 #include "selling/people.h"
@@ -240,9 +241,7 @@ TEST_P(FloorPageTest, TablesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
     EXPECT_TRUE(line->isVisibleTo(harness.page));
     EXPECT_EQ(harness.body().visibleTables().size(), 3);
     const state::Translator t = harness.container->read(state::tProvider);
-    const QString words = t(QStringLiteral("shell.heldCard"));
-    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-        << line->note()->text().toStdString();
+    velto::pages::testing::expectSaysHeld(line->note()->text(), t);
     ASSERT_NE(line->note()->retryButton(), nullptr);
 
     harness.routes[QStringLiteral("GET /floor/tables")] = tables;

@@ -6,6 +6,7 @@
 
 #include "kit/saved_note.h"
 #include "pages/read_mark.h"
+#include "pages/testing/held.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/whole.h"
@@ -159,9 +160,7 @@ TEST(TodayPage, AStockValueThatDidNotLoadIsUnknownNotZero)
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(h.page->readMark()->isVisibleTo(h.page));
         const state::Translator t = h.container->read(state::tProvider);
-        const QString words = t(QStringLiteral("shell.heldCard"));
-        EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-            << note->text().toStdString();
+        velto::pages::testing::expectSaysHeld(note->text(), t);
         ASSERT_NE(note->retryButton(), nullptr);
         h.valuationStatus = 200;
         note->retryButton()->activate();

@@ -8,6 +8,7 @@
 #include "kit/saved_note.h"
 #include "orders/data/orders_queries.h"
 #include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -244,9 +245,7 @@ TEST_P(DeliverySheetTest, ADeliveryKeptFromAnEarlierAnswerAfterAFailedReadIsMark
     ASSERT_NE(line->note(), nullptr);
     EXPECT_TRUE(line->isVisibleTo(sheet));
     const state::Translator t = harness.container->read(state::tProvider);
-    const QString words = t(QStringLiteral("shell.heldCard"));
-    EXPECT_TRUE(line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-        << line->note()->text().toStdString();
+    velto::pages::testing::expectSaysHeld(line->note()->text(), t);
     ASSERT_NE(line->note()->retryButton(), nullptr);
     harness.deliveryDown = false;
     line->note()->retryButton()->activate();

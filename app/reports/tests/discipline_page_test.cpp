@@ -6,6 +6,7 @@
 #include "reports/lis_gate.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/ink.h"
 
 #include "kit/buttons.h"
@@ -283,9 +284,7 @@ TEST(StaffDisciplinePage, AFailedRefreshKeepsTheAnswerAndToastsOnce)
         const auto *note = h.page->findChild<kit::DashSavedNote *>();
         ASSERT_NE(note, nullptr);
         const state::Translator t = h.container->read(state::tProvider);
-        const QString words = t(QStringLiteral("shell.heldCard"));
-        EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-            << note->text().toStdString();
+        velto::pages::testing::expectSaysHeld(note->text(), t);
     }
 }
 

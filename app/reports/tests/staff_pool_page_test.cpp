@@ -9,6 +9,7 @@
 #include "reports/tests/beside_sidebar.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "kit/display.h"
 #include "kit/icon.h"
@@ -353,9 +354,7 @@ TEST(StaffPoolReportPage, NothingDrunkLeavesOutTheSummaryAndAFailedListKeepsTheC
         const auto *note = h.page->findChild<kit::DashSavedNote *>();
         ASSERT_NE(note, nullptr);
         const state::Translator t = h.container->read(state::tProvider);
-        const QString words = t(QStringLiteral("shell.heldCard"));
-        EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-            << note->text().toStdString();
+        velto::pages::testing::expectSaysHeld(note->text(), t);
     }
     StaffPoolHarness h;
     h.routes[QStringLiteral("GET /staff-pool/drinks")]

@@ -12,6 +12,7 @@
 #include "reports/data/tills.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -464,15 +465,12 @@ TEST(TillsReportPage, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
         // The figures stay, under the mark.
         EXPECT_EQ(h.table()->processed().size(), 5u);
         const state::Translator t = h.container->read(state::tProvider);
-        const QString words = t(QStringLiteral("shell.heldCard"));
-        const QString lead = words.left(words.indexOf(QStringLiteral("{{")));
-        EXPECT_FALSE(lead.isEmpty());
-        EXPECT_TRUE(marked()->text().startsWith(lead)) << marked()->text().toStdString();
+        velto::pages::testing::expectSaysHeld(marked()->text(), t);
         // Another tab of the same read is marked too.
         h.page->selectTab(TillsTabs::timing);
         settle();
         ASSERT_NE(marked(), nullptr);
-        EXPECT_TRUE(marked()->text().startsWith(lead));
+        velto::pages::testing::expectSaysHeld(marked()->text(), t);
         ASSERT_NE(marked()->retryButton(), nullptr);
 
         h.routes[route] = answered;

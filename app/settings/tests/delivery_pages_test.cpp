@@ -6,6 +6,7 @@
 #include "settings/delivery_zones_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -237,10 +238,7 @@ TEST(DeliverySettingsPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAr
         EXPECT_EQ(page->form()->draft().text(QStringLiteral("prep_time_minutes")),
                   QStringLiteral("15"));
         const state::Translator t = h.container->read(state::tProvider);
-        const QString words = t(QStringLiteral("shell.heldCard"));
-        EXPECT_TRUE(
-            line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-            << line->note()->text().toStdString();
+        velto::pages::testing::expectSaysHeld(line->note()->text(), t);
         ASSERT_NE(line->note()->retryButton(), nullptr);
 
         h.routes[QStringLiteral("GET /delivery/settings")] = settings;

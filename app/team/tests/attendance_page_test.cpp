@@ -10,6 +10,7 @@
 #include "team/data/team_format.h"
 
 #include "pages/form_dialog.h"
+#include "pages/testing/held.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
@@ -742,10 +743,7 @@ TEST(AttendancePage, TotalsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
         ASSERT_NE(line->note(), nullptr);
         EXPECT_EQ(h.cardTexts(), shown);
         const state::Translator t = h.container->read(state::tProvider);
-        const QString words = t(QStringLiteral("shell.heldCard"));
-        EXPECT_TRUE(
-            line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-            << line->note()->text().toStdString();
+        velto::pages::testing::expectSaysHeld(line->note()->text(), t);
         ASSERT_NE(line->note()->retryButton(), nullptr);
         h.failSummary = false;
         line->note()->retryButton()->activate();

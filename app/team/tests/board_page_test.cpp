@@ -6,6 +6,7 @@
 
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
+#include "pages/testing/held.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
@@ -491,9 +492,7 @@ TEST(TeamBoard, PresenceKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
         ASSERT_NE(note(), nullptr);
         EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-person-e1")), nullptr);
         const state::Translator t = h.container->read(state::tProvider);
-        const QString words = t(QStringLiteral("shell.heldCard"));
-        EXPECT_TRUE(note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-            << note()->text().toStdString();
+        velto::pages::testing::expectSaysHeld(note()->text(), t);
         ASSERT_NE(note()->retryButton(), nullptr);
 
         h.routes[QStringLiteral("GET /staff/team/presence")] = answered;

@@ -5,6 +5,7 @@
 #include "kit/more_row.h"
 #include "kit/stats.h"
 #include "pages/list_export.h"
+#include "pages/testing/held.h"
 #include "tills/badges.h"
 #include "tills/page.h"
 #include "tills/report.h"
@@ -559,9 +560,7 @@ TEST_P(TillsPageTest, RowsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
     auto *note = qobject_cast<kit::DashSavedNote *>(table->note());
     ASSERT_NE(note, nullptr);
     const state::Translator t = harness.container->read(state::tProvider);
-    const QString words = t(QStringLiteral("shell.heldCard"));
-    EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
-        << note->text().toStdString();
+    velto::pages::testing::expectSaysHeld(note->text(), t);
     ASSERT_NE(note->retryButton(), nullptr);
 
     harness.routes[QStringLiteral("GET /tills/branches/b1")] = answered;
