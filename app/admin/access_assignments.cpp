@@ -9,6 +9,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/i18n/providers.h"
@@ -163,6 +164,8 @@ void AssignmentsEditor::rebuild()
     auto *header = new QWidget(m_body);
     auto *top = new QHBoxLayout(header);
     top->setContentsMargins(0, 0, 0, 0);
+    // As high with the Edit button as without it: the block does not jump when it goes.
+    header->setMinimumHeight(44);
     top->addWidget(kit::plainTextLabel(t(QStringLiteral("access.roles")),
                                        design::DashType::bodyStrong(), colors.text, header),
                    1);
@@ -181,6 +184,8 @@ void AssignmentsEditor::rebuild()
                                                   design::DashType::body(), colors.textMuted,
                                                   m_body));
         for (const api::AssignmentView &assignment : m_access.assignments) {
+            if (&assignment != &m_access.assignments.front())
+                column->addWidget(adminHairline(m_body));
             auto *line = new QWidget(m_body);
             auto *row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
@@ -209,23 +214,26 @@ void AssignmentsEditor::rebuild()
         if (!held)
             continue;
         auto *chips = new QWidget(m_body);
-        auto *wrap = new QHBoxLayout(chips);
-        wrap->setContentsMargins(design::VeltoSpace::xxxl, 0, 0, 0);
+        auto *indent = new QHBoxLayout(chips);
+        indent->setContentsMargins(design::VeltoSpace::xxxl, 0, 0, 0);
+        // Many branches wrap onto further lines within the block; the wrap takes no margins.
+        auto *runs = new QWidget(chips);
+        auto *wrap = new kit::DashWrapLayout(runs);
+        indent->addWidget(runs, 1);
         auto *all
-            = new kit::DashChoiceChip(t(QStringLiteral("access.allBranches")), held->all, chips);
+            = new kit::DashChoiceChip(t(QStringLiteral("access.allBranches")), held->all, runs);
         all->setObjectName(QStringLiteral("access-role-all-") + role.id);
         all->setOnTap([this, id = role.id] { toggleAll(id); });
         wrap->addWidget(all);
         if (!held->all) {
             for (const api::Branch &branch : m_branches) {
                 auto *chip = new kit::DashChoiceChip(branch.name,
-                                                     held->branches.contains(branch.id), chips);
+                                                     held->branches.contains(branch.id), runs);
                 chip->setOnTap(
                     [this, id = role.id, branch = branch.id] { toggleBranch(id, branch); });
                 wrap->addWidget(chip);
             }
         }
-        wrap->addStretch(1);
         column->addWidget(chips);
     }
     auto *actions = new QWidget(m_body);

@@ -41,6 +41,8 @@ void prefetchRoles(state::DashPrefetcher &prefetcher, const state::Scope &scope)
     prefetcher.warm(rolesPolicyProvider);
 }
 
+// The organisation's list the page reads (inactive branches too), not the scope's branch list:
+// warming a list the page never watches would save nothing.
 void prefetchBranches(state::DashPrefetcher &prefetcher, const state::Scope &scope)
 {
     if (scope.orgId)
@@ -53,7 +55,8 @@ void prefetchUsers(state::DashPrefetcher &prefetcher, const state::Scope &scope)
         prefetcher.warm(usersListProvider(*scope.orgId));
 }
 
-// Every organisation, whichever is chosen: only a platform operator reads them.
+// Every organisation, whichever is chosen: only a platform operator reads them. The list the page
+// watches, kept per operator, rather than the dialogs' shared organisations list.
 void prefetchOrgs(state::DashPrefetcher &prefetcher, const state::Scope &)
 {
     const state::SessionValue session = prefetcher.container().read(state::currentSessionProvider);
@@ -67,6 +70,8 @@ shell::DashArea adminArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("admin");
+    // The review route alone names a capability in routes.tsv (`approvals.review`): every read of
+    // the page needs it, so without it the shell refuses the page rather than show failed reads.
     area.routes = {
         pages::pageRoute<ReviewPage>(QStringLiteral("/access/review"), prefetchReview),
         pages::pageRoute<RolesPage>(QStringLiteral("/access/roles"), prefetchRoles),

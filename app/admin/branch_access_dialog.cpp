@@ -229,6 +229,8 @@ void BranchAccessDialog::follow()
 QVariantList BranchAccessDialog::shownLines() const
 {
     // A switch whose change is on its way shows the change; every other what the service holds.
+    // The change goes as the form host's field write, which shows it at once and a refusal under
+    // the switch, as every switch that saves itself does, rather than the old state and a toast.
     QHash<QString, bool> sending;
     for (const QVariant &entry : draft().value(branchAccessKeys::branches)) {
         const QVariantMap values = entry.toMap();

@@ -17,6 +17,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -31,6 +32,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -41,6 +43,25 @@ namespace velto::admin {
 namespace {
 
 constexpr int kSheetWideWindow = 640;
+
+// The locked banner's ground: tinted, edged and rounded, painted as the form's panels are.
+class LockedBanner : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
+        painter.setPen(QPen(colors.border, 1));
+        painter.setBrush(colors.surfaceMuted);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                design::VeltoRadius::md, design::VeltoRadius::md);
+    }
+};
 
 QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet, platform::ProviderContainer *container,
                           QString userId, std::optional<QString> place,
@@ -109,10 +130,13 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(design::VeltoSpace::xl);
-    m_locked = new QWidget(m_content);
+    m_locked = new LockedBanner(m_content);
     m_locked->setObjectName(QStringLiteral("access-locked"));
     auto *banner = new QHBoxLayout(m_locked);
-    banner->addWidget(new kit::DashIcon(QStringLiteral("lock"), 16, m_locked));
+    banner->setContentsMargins(design::VeltoSpace::lg, design::VeltoSpace::lg,
+                               design::VeltoSpace::lg, design::VeltoSpace::lg);
+    banner->setSpacing(design::VeltoSpace::md);
+    banner->addWidget(new kit::DashIcon(QStringLiteral("lock"), 16, m_locked), 0, Qt::AlignTop);
     m_lockedText
         = kit::plainTextLabel(QString(), design::DashType::small(), colors.textMuted, m_locked);
     banner->addWidget(m_lockedText, 1);
@@ -123,9 +147,9 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
         m_content);
     content->addWidget(m_assignments);
     auto *where = new QWidget(m_content);
-    auto *whereRow = new QBoxLayout(QBoxLayout::LeftToRight, where);
-    whereRow->setContentsMargins(0, 0, 0, 0);
-    whereRow->setSpacing(design::VeltoSpace::lg);
+    m_whereRow = new QBoxLayout(QBoxLayout::LeftToRight, where);
+    m_whereRow->setContentsMargins(0, 0, 0, 0);
+    m_whereRow->setSpacing(design::VeltoSpace::lg);
     // Labelled on screen as the reason beside it is, not only for the screen reader.
     auto *whereField = new kit::DashSelectField({}, t(QStringLiteral("access.where")), where);
     whereField->setObjectName(QStringLiteral("access-where-field"));
@@ -142,15 +166,15 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
                 id == QLatin1String("all") ? std::nullopt : std::optional<QString>(id),
                 m_user.id}));
     });
-    whereRow->addWidget(whereField, 1, Qt::AlignTop);
-    m_reasonField = new kit::DashTextInput(QString(), where);
-    m_reasonField->setObjectName(QStringLiteral("access-reason"));
+    m_whereRow->addWidget(whereField, 1, Qt::AlignTop);
+    m_reasonField = new kit::DashTextField(where);
+    m_reasonField->setObjectName(QStringLiteral("access-reason-field"));
+    m_reasonField->input()->setObjectName(QStringLiteral("access-reason"));
     m_reasonField->setLabel(t(QStringLiteral("access.reason")));
-    m_reasonField->setLabelShown(true);
-    m_reasonField->setPlaceholder(t(QStringLiteral("access.reasonHint")));
-    m_reasonField->setMaxLength(200);
+    m_reasonField->setDescription(t(QStringLiteral("access.reasonHint")));
+    m_reasonField->input()->setMaxLength(200);
     m_reasonField->setOnChanged([this](const QString &text) { m_reason = text; });
-    whereRow->addWidget(m_reasonField, 1, Qt::AlignTop);
+    m_whereRow->addWidget(m_reasonField, 1, Qt::AlignTop);
     content->addWidget(where);
     column->addWidget(m_content);
     column->addStretch(1);
@@ -168,6 +192,14 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
 }
 
 PersonAccessSheet::~PersonAccessSheet() = default;
+
+// The window's width decides the layout: crossing 640 lays the sheet out again.
+void PersonAccessSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((window()->width() >= kSheetWideWindow) != m_wide)
+        apply();
+}
 
 kit::DashSegmentedControl *PersonAccessSheet::effectControl(const QString &capability) const
 {
@@ -234,6 +266,9 @@ void PersonAccessSheet::apply()
     }
     m_state->setVisible(!access.hasValue());
     m_content->setVisible(access.hasValue());
+    // The place and the reason stand side by side in a wide window, one under the other else.
+    m_wide = window()->width() >= kSheetWideWindow;
+    m_whereRow->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (!m_access)
         return;
     m_locked->setVisible(!m_access->canEdit);
@@ -249,7 +284,7 @@ void PersonAccessSheet::apply()
         return;
     // Rows are built once per place and language, and again when what a row shows changes kind.
     QString caps = t.language() + QLatin1Char('|') + m_place.value_or(QString()) + QLatin1Char('|')
-                   + QString::number(window()->width() >= kSheetWideWindow);
+                   + QString::number(m_wide);
     for (const api::CapabilityAccess &entry : m_access->capabilities)
         caps += entry.capability + QLatin1Char(':') + entry.source + QLatin1Char(',');
     if (caps != m_capsShown) {
@@ -265,8 +300,7 @@ void PersonAccessSheet::apply()
             [this](const state::CapabilityMeta &meta, QWidget *parent) {
                 return control(QString::fromStdString(meta.key), parent);
             },
-            window()->width() < kSheetWideWindow, t.language(),
-            t(QStringLiteral("access.advanced")), m_content);
+            !m_wide, t.language(), t(QStringLiteral("access.advanced")), m_content);
         m_content->layout()->addWidget(m_caps);
     }
     applyControls();
@@ -280,10 +314,10 @@ QWidget *PersonAccessSheet::control(const QString &capability, QWidget *parent)
     const state::Translator t = m_container.read(state::tProvider);
     const state::CapabilityMeta *meta = state::capabilityByKey(capability.toStdString());
     auto *box = new QWidget(parent);
-    auto *line = new QHBoxLayout(box);
+    // The control's pieces wrap at the row's end, 8 apart and 4 between runs.
+    auto *line = new kit::DashWrapLayout(box, design::VeltoSpace::md, design::VeltoSpace::xs);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(design::VeltoSpace::md);
-    line->addStretch(1);
+    line->setEndAligned(true);
     if (entry->source == QLatin1String("core")) {
         line->addWidget(new AlwaysOnBadge(t(QStringLiteral("access.alwaysOn")), box));
     } else if (entry->source == QLatin1String("owner")) {
@@ -305,6 +339,7 @@ QWidget *PersonAccessSheet::control(const QString &capability, QWidget *parent)
             writeOverride(capability, value.toString(), std::nullopt);
         });
         m_effects[capability] = effect;
+        line->addWidget(effect);
         if (meta && !meta->limitKinds.empty()) {
             auto *limits = new LimitsButton(
                 *meta, t,
@@ -315,7 +350,6 @@ QWidget *PersonAccessSheet::control(const QString &capability, QWidget *parent)
             m_limits[capability] = limits;
             line->addWidget(limits);
         }
-        line->addWidget(effect);
         // Made after the sheet last told its controls: it shows the access as it is.
         applyControl(capability, effect);
     }

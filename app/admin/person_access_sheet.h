@@ -17,12 +17,13 @@
 #include <optional>
 #include <set>
 
+class QBoxLayout;
 class QLabel;
 
 namespace velto::kit {
 class DashSegmentedControl;
 class DashSelect;
-class DashTextInput;
+class DashTextField;
 } // namespace velto::kit
 
 namespace velto::admin {
@@ -55,6 +56,9 @@ public:
                        const std::optional<api::LimitsView> &limits);
     void endWriting(const QString &capability);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
     void applyControls();
@@ -77,7 +81,9 @@ private:
     QLabel *m_lockedText = nullptr;
     AssignmentsEditor *m_assignments = nullptr;
     kit::DashSelect *m_where = nullptr;
-    kit::DashTextInput *m_reasonField = nullptr;
+    kit::DashTextField *m_reasonField = nullptr;
+    QBoxLayout *m_whereRow = nullptr;
+    bool m_wide = true;
     CapabilityGroupsList *m_caps = nullptr;
     std::map<QString, kit::DashSegmentedControl *> m_effects;
     std::map<QString, LimitsButton *> m_limits;

@@ -162,6 +162,7 @@ std::vector<AdminRowAction> UsersPage::rowActions(const api::UserPublic &user)
                   if (org)
                       prefetcher.warm(adminBranchesProvider(*org));
               };
+    // Under `users.*`, not `sulvane.*`: an area reads only its own and the core file's keys.
     if (m_linkable.count(user.id))
         add("briefcase-business", "users.makeEmployee", "user-make-employee",
             [this, id = user.id] { makeEmployee(id); })

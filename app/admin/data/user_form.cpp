@@ -66,6 +66,7 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
             .check([till](const QVariant &value,
                           const state::FormDraft &draft) -> std::optional<QString> {
                 const QString email = value.toString();
+                // The core file's one word for it, as sign-in and the supplier form say it.
                 if (!email.isEmpty() && !state::isEmailAddress(email))
                     return QStringLiteral("auth.errors.invalidEmail");
                 if (email.isEmpty() && (!till(draft) || !draft.value(userKeys::password).isEmpty()))

@@ -4,6 +4,7 @@
 #include "admin/capability_list.h"
 #include "admin/data/person_access.h"
 #include "admin/data/users_queries.h"
+#include "admin/limits_button.h"
 #include "admin/person_access_sheet.h"
 #include "admin/why_button.h"
 
@@ -205,6 +206,58 @@ TEST(PersonAccessTest, ThePlaceSelectIsLabelledWhereOnScreen)
         EXPECT_EQ(field->labelWidget()->text(),
                   h.container->read(state::tProvider)(QStringLiteral("access.where")));
         EXPECT_TRUE(field->isAncestorOf(h.sheet->findChild<kit::DashSelect *>("access-where")));
+    }
+}
+
+// Wide, the place and the reason stand side by side; narrow, one under the other. The control of
+// a capability reads effect, limits, why, from the start, in either direction.
+TEST(PersonAccessTest, LayoutFollowsTheWindowAndTheReadingDirection)
+{
+    struct Case
+    {
+        const char *language;
+        int width;
+        bool sideBySide;
+    };
+    for (const Case &c : {Case{"en", 1280, true}, Case{"ar", 1280, true}, Case{"en", 600, false},
+                          Case{"ar", 600, false}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        SheetHarness h;
+        h.window.resize(c.width, 800);
+        h.open(QString::fromLatin1(c.language));
+        h.window.resize(c.width, 800);
+        h.settleSheet();
+        ASSERT_TRUE(h.sheet);
+        auto *where = h.sheet->findChild<QWidget *>("access-where-field");
+        auto *reason = h.sheet->findChild<kit::DashFormField *>("access-reason-field");
+        ASSERT_TRUE(where && reason);
+        ASSERT_TRUE(reason->messageWidget());
+        EXPECT_EQ(reason->messageWidget()->text(),
+                  h.container->read(state::tProvider)(QStringLiteral("access.reasonHint")));
+        const QRect whereBox(where->mapTo(h.sheet, QPoint()), where->size());
+        const QRect reasonBox(reason->mapTo(h.sheet, QPoint()), reason->size());
+        if (c.sideBySide) {
+            EXPECT_EQ(whereBox.top(), reasonBox.top());
+        } else {
+            EXPECT_GE(reasonBox.top(), whereBox.bottom());
+        }
+        QWidget *effect = h.sheet->effectControl(QStringLiteral("refunds.create"));
+        QWidget *limits = h.sheet->limitsButton(QStringLiteral("refunds.create"));
+        QWidget *why = h.sheet->whyButton(QStringLiteral("refunds.create"));
+        ASSERT_TRUE(effect && limits && why);
+        const auto startOf = [&h](QWidget *w) {
+            const int left = w->mapTo(h.sheet, QPoint()).x();
+            return h.sheet->layoutDirection() == Qt::RightToLeft ? -(left + w->width()) : left;
+        };
+        if (c.sideBySide) {
+            EXPECT_EQ(effect->y(), limits->y());
+        }
+        if (effect->y() == limits->y()) {
+            EXPECT_LT(startOf(effect), startOf(limits));
+        }
+        if (limits->y() == why->y()) {
+            EXPECT_LT(startOf(limits), startOf(why));
+        }
     }
 }
 
