@@ -246,6 +246,10 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     imageColumn->addWidget(new QLabel(t(QStringLiteral("menu.itemImage"))));
     m_uploader = new kit::DashImageUploader;
     m_uploader->setObjectName(QStringLiteral("item-image"));
+    m_uploader->setSquare(false);
+    m_uploader->setBoxWidth(200);
+    // Editing too the picture goes with the save rather than at once, so Cancel leaves the stored
+    // one as it was and the hint says so; the onboarding opens this same dialog.
     m_uploader->setHint(t(QStringLiteral("menu.imageAfterSave")));
     m_uploader->setOnPick(pages::imagePicker(m_container, this));
     // The picture goes with the save; until then the control shows the picked bytes.

@@ -7,6 +7,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/tinted_box.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 
@@ -140,16 +141,24 @@ void ItemSizesSection::build()
             [this] { submitted(); });
         price->setObjectName(QStringLiteral("item-price-") + QString::number(key));
         m_refs.insert(key, SizeRef{nullptr, price, nullptr});
-        column->addWidget(price);
-        column->addWidget(new PriceTaxHint(m_container));
-        column->addWidget(sizesNote(t(QStringLiteral("menu.addSizeHint")), this));
+        auto *box = new kit::DashTintedBox;
+        box->setObjectName(QStringLiteral("item-price-box"));
+        auto *boxColumn = new QVBoxLayout(box);
+        const int pad = kit::DashTintedBox::kPadding;
+        boxColumn->setContentsMargins(pad, pad, pad, pad);
+        boxColumn->setSpacing(6);
+        boxColumn->addWidget(price);
+        boxColumn->addWidget(new PriceTaxHint(m_container));
+        boxColumn->addWidget(sizesNote(t(QStringLiteral("menu.addSizeHint")), this));
+        column->addWidget(box);
     } else {
         for (const ItemSizeRow &row : m_sizes) {
             const int key = row.key;
-            auto *box = new QWidget;
+            auto *box = new kit::DashTintedBox;
             box->setObjectName(QStringLiteral("item-size-") + QString::number(key));
             auto *line = new QHBoxLayout(box);
-            line->setContentsMargins(0, 0, 0, 0);
+            const int pad = kit::DashTintedBox::kPadding;
+            line->setContentsMargins(pad, pad, pad, pad);
             line->setSpacing(8);
             auto *label = new kit::DashTextField;
             label->setLabel(t(QStringLiteral("menu.sizeLabel")));

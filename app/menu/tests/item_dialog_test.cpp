@@ -15,6 +15,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/uploader.h"
 #include "mock/seed_ids.h"
 #include "platform/testing/run_task.h"
 #include "state/data/header_transport.h"
@@ -589,6 +590,16 @@ TEST(MenuItemDialog, TheAddOnSearchNarrowsSelectAllButNotThePicks)
     EXPECT_TRUE(noneShown);
     EXPECT_NE(pill(matched.first()), nullptr);
     EXPECT_EQ(dialog->item().addonIds, QStringList{matched.first()});
+}
+
+TEST(MenuItemDialog, TheImageShowsInAWideFrameAtMost200Wide)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QSize box = dialog->uploader()->emptyBox()->size();
+    EXPECT_EQ(box.width(), 200);
+    EXPECT_LT(box.height(), box.width());
 }
 
 TEST(MenuItemDialog, TheTaxHintSaysWhetherPricesIncludeTax)
