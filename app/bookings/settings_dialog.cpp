@@ -106,7 +106,7 @@ pages::FormHostSpec settingsHost(const state::Translator &t)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("booking-settings-dialog");
-    host.fieldPrefix = QStringLiteral("settings");
+    host.fieldPrefix = QStringLiteral("bkg");
     host.stale = stale::bookings();
     host.successText = t(QStringLiteral("common.savedChanges"));
     return host;
@@ -117,7 +117,7 @@ pages::FormDialogSpec settingsFrame(const state::Translator &t)
     pages::FormDialogSpec frame;
     frame.title = t(QStringLiteral("bookings.settingsTitle"));
     frame.description = t(QStringLiteral("bookings.settingsHint"));
-    frame.saveKey = QStringLiteral("settings-save");
+    frame.saveKey = QStringLiteral("bkg-save");
     return frame;
 }
 
@@ -133,7 +133,7 @@ BookingSettingsDialog::BookingSettingsDialog(platform::ProviderContainer &contai
     , m_seededFrom(platform::AsyncValue<api::BookingSettings>::loading())
 {
     if (cancelButton())
-        cancelButton()->setObjectName(QStringLiteral("settings-cancel"));
+        cancelButton()->setObjectName(QStringLiteral("bkg-cancel"));
     QPointer<BookingSettingsDialog> self(this);
     // The declared fields over the answer they were seeded from, as the service takes them whole.
     m_spec.save = [self](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
@@ -183,12 +183,12 @@ void BookingSettingsDialog::apply()
                 state::requestErrorText(settings.error(), t),
                 [this] { m_container.invalidate(bookingSettingsProvider(m_branchId)); },
                 settings.isLoading(), false, nullptr, {}, t(QStringLiteral("common.retry")));
-            failure->setObjectName(QStringLiteral("settings-failed"));
+            failure->setObjectName(QStringLiteral("bkg-failed"));
             m_statusBox->addWidget(failure);
         } else if (state == QLatin1String("loading")) {
             auto *loading = settingsLabel(t(QStringLiteral("common.loading")),
                                           design::DashType::body(), true);
-            loading->setObjectName(QStringLiteral("settings-loading"));
+            loading->setObjectName(QStringLiteral("bkg-loading"));
             m_statusBox->addWidget(loading);
         }
     }
@@ -235,10 +235,10 @@ void BookingSettingsDialog::buildForm()
         const QString name = QLatin1String(key);
         kit::DashSwitchField *field = m_fields->switchField(name);
         field->setObjectName(QString());
-        field->toggle()->setObjectName(QStringLiteral("settings-") + name);
+        field->toggle()->setObjectName(QStringLiteral("bkg-") + name);
         // On a tinted rounded box of its own, as the form's panelled switches stand.
         auto *box = new pages::FormPanel;
-        box->setObjectName(QStringLiteral("settings-") + name + QStringLiteral("-panel"));
+        box->setObjectName(QStringLiteral("bkg-") + name + QStringLiteral("-panel"));
         auto *inside = new QVBoxLayout(box);
         inside->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md,
                                    design::VeltoSpace::md, design::VeltoSpace::md);
@@ -246,7 +246,9 @@ void BookingSettingsDialog::buildForm()
         column->addWidget(box);
     }
 
-    // A line a weekday: open or closed, and its times while open.
+    // A line a weekday: open or closed, and its times while open. Opened by a switch where a
+    // checkbox was asked, and its times in the page's direction: the lines' one way for a flag
+    // and a pair of fields.
     pages::FormLinesSpec hours;
     hours.fixed = true;
     hours.boxed = false;
@@ -272,7 +274,14 @@ void BookingSettingsDialog::buildForm()
             line.set(bookingRuleKeys::close, QStringLiteral("23:00"));
     };
     m_hours = new pages::FormLines(*m_fields, bookingRuleKeys::hours, t, std::move(hours));
-    column->addWidget(m_fields->takeField(bookingRuleKeys::hours.name()));
+    // The week in a bordered box of its own.
+    auto *week = new pages::FormLineBox;
+    week->setObjectName(QStringLiteral("bkg-hours"));
+    auto *weekInside = new QVBoxLayout(week);
+    weekInside->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md,
+                                   design::VeltoSpace::md, design::VeltoSpace::md);
+    weekInside->addWidget(m_fields->takeField(bookingRuleKeys::hours.name()));
+    column->addWidget(week);
     column->addWidget(
         settingsLabel(t(QStringLiteral("bookings.hoursHint")), design::DashType::small(), true));
 
@@ -299,7 +308,7 @@ void BookingSettingsDialog::buildFigures()
         kit::DashTextField *field = m_fields->textField(key);
         // The input carries the member's name, as the rules' other inputs do.
         field->setObjectName(QString());
-        field->input()->setObjectName(QStringLiteral("settings-") + key);
+        field->input()->setObjectName(QStringLiteral("bkg-") + key);
         field->input()->setAccessibleName(t(draft().spec().field(key)->labelKey));
     }
     const QStringList &keys = settingsFigureKeys();

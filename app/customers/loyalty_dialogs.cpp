@@ -77,7 +77,7 @@ pages::FormDialogSpec adjustFrame(const state::Translator &t, const api::MemberV
                                                 {"balance", QString::number(member.balance)},
                                                 {"unit", memberUnitLabel(t, member)}});
     frame.saveLabel = t(QStringLiteral("loyalty.adjustConfirm"));
-    frame.saveKey = QStringLiteral("adjust-submit");
+    frame.saveKey = QStringLiteral("adjust-confirm");
     return frame;
 }
 
@@ -200,7 +200,7 @@ pages::FormDialogSpec leaveFrame(const state::Translator &t, const api::MemberVi
     frame.title
         = selling::translateWith(t, QStringLiteral("loyalty.leave.title"), {{"name", member.name}});
     frame.saveLabel = t(QStringLiteral("loyalty.leave.confirm"));
-    frame.saveKey = QStringLiteral("leave-submit");
+    frame.saveKey = QStringLiteral("leave-confirm");
     // In the danger tone, where a primary button was asked: the member's standing ends here.
     frame.destructive = true;
     // Leaving is answered by its two buttons only.

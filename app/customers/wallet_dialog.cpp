@@ -45,15 +45,20 @@ QLabel *label(const QString &text, const design::VeltoTextStyle &style,
     return widget;
 }
 
-// The object as selectable two-space JSON, left to right, on the surface in a rounded border, at
-// most `maxHeight` high.
+// The object as selectable two-space JSON, left to right, on a tint in a rounded border, at most
+// `maxHeight` high.
 QWidget *jsonBlock(const api::JsonObject &object, int maxHeight)
 {
     auto *box = new pages::FormLineBox;
     box->setObjectName(QStringLiteral("wallet-json"));
+    box->setTinted(true);
     auto *inside = new QVBoxLayout(box);
-    inside->setContentsMargins(1, 1, 1, 1);
+    // Clear of the rounded corners, the text showing the box's tint through it.
+    inside->setContentsMargins(4, 4, 4, 4);
     auto *text = new QPlainTextEdit(prettyJson(object));
+    QPalette clear = text->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    text->setPalette(clear);
     text->setObjectName(QStringLiteral("wallet-json-text"));
     text->setFrameShape(QFrame::NoFrame);
     text->setReadOnly(true);
@@ -77,19 +82,19 @@ QWidget *rule(const design::VeltoColors &colors)
     return line;
 }
 
-// One figure: the label, ": " and the number in strong monospace; a marked one all in the tone's
-// colour, its label at weight 500.
+// One figure: the label, ": " and the number in strong monospace; a coloured one all in its
+// colour, a flagged one's label also at weight 500.
 QWidget *figure(const QString &name, qint64 value, std::optional<QColor> color,
-                const QColor &primary)
+                const QColor &primary, bool flagged = false)
 {
     auto *pair = new QWidget;
     auto *row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const QColor shown = color.value_or(primary);
-    auto *words
-        = label(name + QStringLiteral(": "),
-                color ? design::DashType::body().withWeight(500) : design::DashType::body(), shown);
+    auto *words = label(
+        name + QStringLiteral(": "),
+        flagged ? design::DashType::body().withWeight(500) : design::DashType::body(), shown);
     words->setWordWrap(false);
     auto *number = label(state::ltr(QString::number(value)),
                          design::DashType::monoStrong().withSize(14), shown);
@@ -105,7 +110,7 @@ QWidget *figures(const std::vector<QWidget *> &items)
 {
     auto *panel = new pages::FormPanel;
     panel->setObjectName(QStringLiteral("wallet-figures"));
-    auto *flow = new kit::DashWrapLayout(panel, 16, 8);
+    auto *flow = new kit::DashWrapLayout(panel, 16, 4);
     flow->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md, design::VeltoSpace::md,
                              design::VeltoSpace::md);
     for (QWidget *item : items)
@@ -204,10 +209,12 @@ public:
         m_report = new QWidget;
         new QVBoxLayout(m_report);
         m_report->layout()->setContentsMargins(0, 0, 0, 0);
+        m_report->layout()->setSpacing(12);
         column()->addWidget(m_report);
         m_stored = new QWidget;
         new QVBoxLayout(m_stored);
         m_stored->layout()->setContentsMargins(0, 0, 0, 0);
+        m_stored->layout()->setSpacing(12);
         column()->addWidget(m_stored);
         GoogleObjectDialog::follow();
     }
@@ -269,10 +276,12 @@ private:
                             std::nullopt, primary);
         sent->setObjectName(QStringLiteral("wallet-sent-locations"));
         auto *onClass = figure(t(QStringLiteral("loyalty.branchesOnClass")), report.classLocations,
-                               marked(report.classLocations), primary);
+                               marked(report.classLocations), primary,
+                               report.classLocations != report.sentLocations);
         onClass->setObjectName(QStringLiteral("wallet-class-locations"));
         auto *onObject = figure(t(QStringLiteral("loyalty.branchesOnObject")),
-                                report.objectLocations, marked(report.objectLocations), primary);
+                                report.objectLocations, marked(report.objectLocations), primary,
+                                report.objectLocations != report.sentLocations);
         onObject->setObjectName(QStringLiteral("wallet-object-locations"));
         layout->addWidget(figures({sent, onClass, onObject}));
         if (report.error)

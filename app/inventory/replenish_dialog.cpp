@@ -340,7 +340,8 @@ void ReplenishDialog::rebuild()
                 m_container.invalidate(
                     replenishmentProvider(suggestionKey(branch, m_warehouse.id)));
             },
-            answer.isRetrying(), false, content);
+            // Busy while it reads again, pressed or on its own.
+            answer.isLoading() || answer.isRetrying(), false, content);
         error->setObjectName(QStringLiteral("replenish-error"));
         column->addWidget(error);
     } else if (m_seeded.value() && m_seeded.value()->isEmpty()) {

@@ -88,6 +88,17 @@ void clearColumn(QVBoxLayout *column)
     }
 }
 
+// A list card of three loading rows, each a square and two bars; the bars are the kit's loading
+// row's, sized by the row's width rather than the fixed 160 and 96.
+QWidget *todayListSkeleton()
+{
+    auto *card = new kit::DashListCard;
+    card->setObjectName(QStringLiteral("today-list-loading"));
+    card->addRows(
+        {new kit::DashListLoadingRow, new kit::DashListLoadingRow, new kit::DashListLoadingRow});
+    return card;
+}
+
 QWidget *quietEmpty(const QString &text)
 {
     auto *box = new kit::DashEmptyState(text, {}, {}, nullptr, true);
@@ -565,8 +576,7 @@ void TodayPage::fillArriving()
         return;
     }
     if (!orders.value()) {
-        for (int i = 0; i < 3; ++i)
-            m_arrivingBody->addWidget(kit::dashSkeleton(std::nullopt, 56, 10));
+        m_arrivingBody->addWidget(todayListSkeleton());
         return;
     }
     if (arriving.isEmpty()) {
@@ -642,8 +652,7 @@ void TodayPage::fillWaste()
         return;
     }
     if (!waste->value()) {
-        for (int i = 0; i < 3; ++i)
-            m_wasteBody->addWidget(kit::dashSkeleton(std::nullopt, 56, 10));
+        m_wasteBody->addWidget(todayListSkeleton());
         return;
     }
     if (today.isEmpty()) {

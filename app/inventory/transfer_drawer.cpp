@@ -1,18 +1,22 @@
 #include "inventory/transfer_drawer.h"
 
 #include "inventory/data/ingredients_data.h"
+#include "inventory/data/inventory_queries.h"
 #include "inventory/transfer_dialog.h"
 #include "inventory/transfer_dialogs.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/icon.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
+#include "state/catalog/ingredients.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
@@ -52,6 +56,11 @@ design::DashTone drawerTone(const QString &status)
     if (status == u"cancelled")
         return design::DashTone::Danger;
     return design::DashTone::Neutral;
+}
+
+kit::DashIcon *routeIcon(const kit::DashDirectionalIcon &name, QWidget *parent)
+{
+    return new kit::DashIcon(name, 14, parent);
 }
 
 design::VeltoClippedText *drawerLabel(const QString &text, const design::VeltoTextStyle &style,
@@ -110,6 +119,29 @@ QCoro::Task<> sendDispatch(QPointer<TransferDrawer> drawer, platform::ProviderCo
 }
 
 } // namespace
+
+TransferRoute::TransferRoute(const QString &source, bool sourceWarehouse,
+                             const QString &destination, bool destinationWarehouse, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *line = new kit::DashWrapLayout(this, 4, 4);
+    line->setContentsMargins(0, 0, 0, 0);
+    const kit::DashDirectionalIcon warehouse{QStringLiteral("warehouse"),
+                                             QStringLiteral("warehouse")};
+    const auto side = [&](const QString &name, bool isWarehouse, const char *key) {
+        if (isWarehouse) {
+            auto *mark = routeIcon(warehouse, this);
+            mark->setObjectName(QString::fromLatin1(key) + QStringLiteral("-warehouse"));
+            line->addWidget(mark);
+        }
+        auto *label = drawerLabel(name, design::DashType::body(), this, true);
+        label->setObjectName(QString::fromLatin1(key));
+        line->addWidget(label);
+    };
+    side(source, sourceWarehouse, "route-source");
+    line->addWidget(routeIcon(kit::DashDirectionalIcon::arrowForward(), this));
+    side(destination, destinationWarehouse, "route-destination");
+}
 
 TransferDrawer::TransferDrawer(platform::ProviderContainer &container, TransfersKey listKey,
                                api::StockTransfer transfer, kit::DashOverlayRoute *route,
@@ -204,21 +236,9 @@ void TransferDrawer::addStatusAndRoute(const state::Translator &t)
     pillRow->addStretch(1);
     m_column->addLayout(pillRow);
 
-    // The route, each name isolated so either script keeps its own direction.
-    const QString mark = QStringLiteral(" (") + t(QStringLiteral("inventory.transfers.warehouse"))
-                         + QLatin1Char(')');
-    QString source = m_transfer.sourceBranchName;
-    if (m_transfer.sourceKind == "warehouse")
-        source += mark;
-    QString destination = m_transfer.destinationBranchName;
-    if (m_transfer.destinationKind == "warehouse")
-        destination += mark;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    auto *route
-        = drawerLabel(QChar(rtl ? 0x2067 : 0x2066) + (QChar(0x2068) + source + QChar(0x2069))
-                          + (rtl ? QStringLiteral(" ← ") : QStringLiteral(" → "))
-                          + (QChar(0x2068) + destination + QChar(0x2069)) + QChar(0x2069),
-                      design::DashType::body(), m_body, true);
+    auto *route = new TransferRoute(
+        m_transfer.sourceBranchName, m_transfer.sourceKind == "warehouse",
+        m_transfer.destinationBranchName, m_transfer.destinationKind == "warehouse", m_body);
     route->setObjectName(QStringLiteral("transfer-drawer-route"));
     m_column->addWidget(route);
 }
@@ -400,7 +420,8 @@ void TransferDrawer::rebuildFooter(const state::Translator &t)
     static_cast<QHBoxLayout *>(footer)->addStretch(1);
     const auto step
         = [&](TransferAction action, const QString &label, const char *icon,
-              kit::DashButtonVariant variant, std::function<kit::DashOverlayRoute *()> open) {
+              kit::DashButtonVariant variant, std::function<kit::DashOverlayRoute *()> open,
+              std::function<void()> intent = {}) {
               if (!actions.contains(action))
                   return;
               auto *button = new kit::DashButton(label);
@@ -408,6 +429,8 @@ void TransferDrawer::rebuildFooter(const state::Translator &t)
               button->setIcon(QString::fromLatin1(icon));
               button->setVariant(variant);
               button->setPressEnabled(!m_busy);
+              if (intent)
+                  button->setOnIntent(intent);
               QPointer<TransferDrawer> self(this);
               button->setAction([self, open] {
                   kit::DashOverlayRoute *dialog = open();
@@ -430,10 +453,26 @@ void TransferDrawer::rebuildFooter(const state::Translator &t)
     step(TransferAction::Decline, t(QStringLiteral("inventory.transfers.decline")), "x",
          kit::DashButtonVariant::Outline,
          [this] { return showCloseTransferDialog(this, m_container, m_transfer, true); });
-    step(TransferAction::Edit, t(QStringLiteral("inventory.transfers.edit")), "pencil",
-         kit::DashButtonVariant::Outline, [this] { return reopen(TransferDialogMode::Edit); });
-    step(TransferAction::Accept, t(QStringLiteral("inventory.transfers.accept")), "check",
-         kit::DashButtonVariant::Primary, [this] { return reopen(TransferDialogMode::Accept); });
+    // Leaning on edit or accept warms what the dialog lists: a request's catalogue, else the
+    // source's stock.
+    const auto warmSource = [this] {
+        state::DashPrefetcher(m_container).warm(branchStockProvider(m_transfer.sourceBranchId));
+    };
+    step(
+        TransferAction::Edit, t(QStringLiteral("inventory.transfers.edit")), "pencil",
+        kit::DashButtonVariant::Outline, [this] { return reopen(TransferDialogMode::Edit); },
+        [this, status, warmSource] {
+            if (status != u"requested") {
+                warmSource();
+                return;
+            }
+            if (const auto org = m_container.read(state::currentScopeProvider).orgId)
+                state::DashPrefetcher(m_container).warm(state::inventoryCatalogProvider(*org));
+        });
+    step(
+        TransferAction::Accept, t(QStringLiteral("inventory.transfers.accept")), "check",
+        kit::DashButtonVariant::Primary, [this] { return reopen(TransferDialogMode::Accept); },
+        warmSource);
     step(TransferAction::Receive, t(QStringLiteral("inventory.transfers.receive")), "package-check",
          kit::DashButtonVariant::Primary,
          [this] { return showReceiveTransferDialog(this, m_container, m_transfer); });

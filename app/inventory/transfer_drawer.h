@@ -24,6 +24,15 @@ class DashSurface;
 
 namespace velto::inventory {
 
+// A transfer's way, wrapping: a warehouse's mark before a side that is one, the source's name,
+// the forward arrow, the destination's; each name in its own script's direction.
+class TransferRoute : public QWidget
+{
+public:
+    TransferRoute(const QString &source, bool sourceWarehouse, const QString &destination,
+                  bool destinationWarehouse, QWidget *parent = nullptr);
+};
+
 class TransferDrawer : public QWidget
 {
 public:

@@ -254,6 +254,17 @@ void DashSwitch::paintFace(QPainter &painter, const QRectF &, const DashPressSta
                      design::elevationShadows(design::VeltoElevation::Thumb, dark));
     painter.setBrush(lerpColor(dark ? c.text : c.surface, c.onInk, m_position));
     painter.drawEllipse(thumb);
+    // Faded, the ink track of "on" reads as the grey of "off"; a check in the thumb (not in the
+    // control's look as drawn elsewhere) keeps the two apart while it takes no input.
+    if (!isActive() && m_position >= 0.5) {
+        painter.setOpacity(1);
+        const QPointF centre = thumb.center();
+        design::paintVeltoIcon(painter,
+                               QRectF(centre.x() - VeltoSize::iconXs / 2.0,
+                                      centre.y() - VeltoSize::iconXs / 2.0, VeltoSize::iconXs,
+                                      VeltoSize::iconXs),
+                               "check", c.ink, c.onInk, layoutDirection() == Qt::RightToLeft);
+    }
     if (state.focused) {
         painter.setOpacity(1);
         painter.setPen(QPen(c.ring(), 3));

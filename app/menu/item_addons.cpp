@@ -234,7 +234,9 @@ void ItemAddonsSection::buildChips()
     m_column->insertWidget(0, m_chips);
 }
 
-// The picker's groups again when the add-ons, their groups or the search changed.
+// The picker's groups again when the add-ons, their groups or the search changed. The onboarding
+// opens this same dialog, so there too names show in the UI language and a type is titled by its
+// add-on group's name, as on the menu's own pages, rather than the stored name and the bare type.
 void ItemAddonsSection::buildPicker()
 {
     const state::Translator &t = m_t;

@@ -92,6 +92,7 @@ PriceTaxHint::PriceTaxHint(platform::ProviderContainer &container, QWidget *pare
 void PriceTaxHint::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
+    // The onboarding edits the selected organisation, so its item editor reads the same record.
     const auto org = m_watcher.watch(state::currentOrgProvider);
     const state::OrgValue value = org.value() ? *org.value() : nullptr;
     QString text;

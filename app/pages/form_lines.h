@@ -145,6 +145,9 @@ struct FormLinesSpec
     bool heading = true;
     // No remove button while the list holds this many lines or fewer.
     int keepAtLeast = 0;
+    // The remove button's icon and its spoken label; "x" and "Remove line" when empty.
+    QString removeIcon;
+    QString removeLabel;
     // A new line's values, knowing the lines already there; the entry form's initial values
     // when none. Answering no values adds no line (the hook has told the user why).
     std::function<QVariantMap(const QVariantList &lines)> newLine;

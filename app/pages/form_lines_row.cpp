@@ -517,9 +517,11 @@ FormLines::Row FormLines::buildRow(int index)
         row.firstRow->addWidget(row.down, 0, buttonsAt);
     }
     if (!m_spec.fixed) {
-        row.remove
-            = linesButton(QStringLiteral("x"), m_t(QStringLiteral("common.forms.removeLine")),
-                          prefix + QStringLiteral("-remove-") + at);
+        row.remove = linesButton(
+            m_spec.removeIcon.isEmpty() ? QStringLiteral("x") : m_spec.removeIcon,
+            m_spec.removeLabel.isEmpty() ? m_t(QStringLiteral("common.forms.removeLine"))
+                                         : m_spec.removeLabel,
+            prefix + QStringLiteral("-remove-") + at);
         row.remove->setAction([this, index] { removeLine(index); });
         row.firstRow->addWidget(row.remove, 0, buttonsAt);
     }

@@ -71,7 +71,7 @@ void FormLineBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(design::VeltoColors::of(this).border, 1));
-    painter.setBrush(Qt::NoBrush);
+    painter.setBrush(m_tinted ? QBrush(design::VeltoColors::of(this).surfaceMuted) : QBrush());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), design::VeltoRadius::md,
                             design::VeltoRadius::md);
 }

@@ -35,8 +35,14 @@ class FormLineBox : public QWidget
 public:
     using QWidget::QWidget;
 
+    // Fills the box with the panel's tint inside its border (a block of raw text).
+    void setTinted(bool tinted) { m_tinted = tinted; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_tinted = false;
 };
 
 // Shows or hides a field's frame, and the card or panel of its own it stands on with it: an

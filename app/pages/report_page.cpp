@@ -10,6 +10,7 @@
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
 #include "state/modules/state.h"
+#include "state/scope/period_picker.h"
 #include "state/scope/state.h"
 
 #include <QVBoxLayout>
@@ -19,14 +20,6 @@
 namespace velto::pages {
 
 namespace {
-
-// The period chosen, as the scope names its preset.
-QString periodLabel(const state::Translator &t, const state::Scope &scope)
-{
-    state::TranslateOptions options;
-    options.defaultValue = state::presetDefaultLabel(scope.preset);
-    return t(state::presetLabelKey(scope.preset), options);
-}
 
 // The tabs the user's capabilities open, whatever the organisation's modules.
 std::vector<state::DashRouteTab> tabsOfAccess(const QString &path, const state::Authz &authz)
@@ -256,8 +249,8 @@ void ReportPage::apply()
         m_outer->addWidget(m_content);
         return;
     }
-    const QString subtitle
-        = m_spec.subtitleKey.isEmpty() ? periodLabel(t, scope) : t(m_spec.subtitleKey);
+    const QString subtitle = m_spec.subtitleKey.isEmpty() ? state::presetLabel(t, scope.preset)
+                                                          : t(m_spec.subtitleKey);
     if (heldBack) {
         kit::DashPageHeaderSpec header;
         header.title = t(m_spec.titleKey);

@@ -19,6 +19,7 @@
 #include "state/errors/request_error.h"
 #include "state/format/period_range.h"
 #include "state/i18n/providers.h"
+#include "state/scope/period_picker.h"
 #include "state/scope/state.h"
 
 #include "design/tokens/colors.h"
@@ -36,13 +37,6 @@ namespace {
 
 constexpr int kDisciplineGap = 16;
 constexpr int kDisciplineTwoAbreast = 1024;
-
-QString disciplinePeriod(const state::Translator &t, const state::Scope &scope)
-{
-    state::TranslateOptions options;
-    options.defaultValue = state::presetDefaultLabel(scope.preset);
-    return t(state::presetLabelKey(scope.preset), options);
-}
 
 QWidget *disciplineRowTile(const state::Translator &t, const state::DashFormat &format,
                            const api::DisciplineRow &row)
@@ -238,7 +232,7 @@ void StaffDisciplinePage::apply()
             m_refresh->setOnRefresh([this] { refresh(); });
             kit::DashPageHeaderSpec header;
             header.title = title;
-            header.subtitle = disciplinePeriod(t, scope);
+            header.subtitle = state::presetLabel(t, scope.preset);
             header.actions = {m_refresh};
             m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Full,
                                                   false, this);

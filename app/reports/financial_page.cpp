@@ -19,6 +19,7 @@
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
+#include "state/scope/period_picker.h"
 #include "state/scope/state.h"
 
 #include "api/client/reports.h"
@@ -35,14 +36,6 @@ namespace {
 const QString kFinancialPath = QStringLiteral("/reports/financial");
 
 using FinTabs = state::tabs::ReportsFinancial;
-
-// The period chosen, as the scope names its preset: the exports' heading.
-QString periodLabel(const state::Translator &t, const state::Scope &scope)
-{
-    state::TranslateOptions options;
-    options.defaultValue = state::presetDefaultLabel(scope.preset);
-    return t(state::presetLabelKey(scope.preset), options);
-}
 
 } // namespace
 
@@ -272,7 +265,7 @@ void FinancialPage::exportChannels(bool excel, std::function<void()> done)
     const state::Translator t = m_container.read(state::tProvider);
     const FinRangeKey key = finSalesRange(m_container.read(state::currentScopeProvider));
     const state::Scope scope = m_container.read(state::currentScopeProvider);
-    const QString meta = periodLabel(t, scope);
+    const QString meta = state::presetLabel(t, scope.preset);
     platform::ProviderContainer *container = &m_container;
     // The rows are read again for the export, marked as an export read.
     FinSheets sheets = [container, key, t, meta]() -> QCoro::Task<state::ExcelConfig> {

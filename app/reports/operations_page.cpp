@@ -14,6 +14,7 @@
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
+#include "state/scope/period_picker.h"
 #include "state/scope/state.h"
 
 #include "api/client/reports.h"
@@ -23,13 +24,6 @@
 namespace velto::reports {
 
 namespace {
-
-QString opsPeriodLabel(const state::Translator &t, const state::Scope &scope)
-{
-    state::TranslateOptions options;
-    options.defaultValue = state::presetDefaultLabel(scope.preset);
-    return t(state::presetLabelKey(scope.preset), options);
-}
 
 // What a tab's export reads with: the service, the period and the scope, in the page's language.
 struct OpsExportRead
@@ -85,7 +79,7 @@ QCoro::Task<state::ExcelConfig> opsExportConfig(platform::ProviderContainer *con
                        finSalesRange(scope), scope, t};
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-Analytics-") + tab;
-    config.meta = opsPeriodLabel(t, scope);
+    config.meta = state::presetLabel(t, scope.preset);
     // The comparison is of every branch the user reaches, whichever branch the scope picked.
     if (sheets == opsBranchesExport)
         config.cover = state::reachCover(*container, finPeriodDays(*container));

@@ -210,9 +210,10 @@ pages::FormLinesSpec LoyaltyRewardsForm::linesSpec(const state::Translator &t)
     spec.pickLabel = t(QStringLiteral("settings.loyalty.rewards.addReward"));
     spec.emptyText = t(QStringLiteral("settings.loyalty.rewards.noRewards")) + QLatin1Char('\n')
                      + t(QStringLiteral("settings.loyalty.rewards.noRewardsHint"));
-    // The catalogue's order is the members' order.
-    spec.reorderable = true;
+    spec.removeIcon = QStringLiteral("trash-2");
+    spec.removeLabel = t(QStringLiteral("common.remove"));
     spec.checksAsTyped = true;
+    // The unit stands beside the cost, where it was asked above it: the lines' cells sit in rows.
     spec.rows = {{kRewardName, rewardLineKeys::cost.name(), kRewardUnit}};
     spec.figures.push_back(nameFigure());
     pages::FormLineFigure unit;
@@ -448,6 +449,8 @@ void LoyaltyRewardsForm::buildEarningCard(const state::Translator &t)
     spec.heading = false; // the card's title names the list
     spec.pick = rewardLineKeys::item.name();
     spec.pickLabel = t(QStringLiteral("settings.loyalty.rewards.addEarningItem"));
+    spec.removeIcon = QStringLiteral("trash-2");
+    spec.removeLabel = t(QStringLiteral("common.remove"));
     spec.rows = {{kRewardName}};
     spec.figures.push_back(nameFigure());
     spec.derive = [this](pages::FormLine &line, const QString &changed) {

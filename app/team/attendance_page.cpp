@@ -1,5 +1,7 @@
 #include "team/attendance_page.h"
 
+#include "pages/read_mark.h"
+
 #include "team/attendance_cells.h"
 #include "team/attendance_dialogs.h"
 #include "team/attendance_words.h"
@@ -531,6 +533,11 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(24);
+    // Over the summary's cards; the list marks its own rows.
+    m_readMark = new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        return {attendanceSummaryProvider(filter())};
+    });
+    layout->addWidget(m_readMark);
     layout->addWidget(m_cards);
     layout->addWidget(new AttendanceWords(t));
     layout->addWidget(m_list->table(), 1);
@@ -651,6 +658,9 @@ void AttendancePage::apply()
     const auto list = m_watcher.watch(attendanceListProvider(key));
     m_rows = list.value() ? *list.value() : QList<api::AttendanceRecord>();
     const auto summary = m_watcher.watch(attendanceSummaryProvider(key));
+    // Its read follows the filters chosen here.
+    if (m_readMark)
+        m_readMark->refresh();
     m_resume.seen(list.hasValue(), list.isLoading(),
                   m_container.read(platform::clockProvider)->now());
     m_refresh->setBusy(anyFetching(list, summary, employees));

@@ -26,6 +26,7 @@ class DashDateRangeField;
 
 namespace velto::pages {
 class ListExport;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::team {
@@ -104,6 +105,7 @@ private:
     // The pay-period start day the quick ranges were built on; none yet.
     qint64 m_quickAnchor = 0;
     QWidget *m_cards = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QString m_cardsSignature;
 };
 

@@ -193,6 +193,8 @@ private:
         }
         if (!touched())
             fill(payrollKeys::method, markPaidMethodOf(m_shown.payMethod));
+        setTitles(t(QStringLiteral("sulvane.markPaidTitle"), textArgs({{"name", m_shown.name}})),
+                  QString());
         setHint(
             t(QStringLiteral("sulvaneOps.markPaidAmount"),
               textArgs({{"amount", format.fmtMoney(m_shown.netPiastres)}, {"name", m_shown.name}}))

@@ -430,6 +430,8 @@ void RulesPreviewCard::refresh()
         outcome = m_t(QStringLiteral("staff.previewNoRung"));
         outcomeShown = outcome.toHtmlEscaped();
     }
+    // The arrow is the reading arrow of the ladder's words (readArrow), a character of the line
+    // rather than an icon beside it, so it turns with the language as the words do.
     const QString lead = m_t(QStringLiteral("staff.previewLateN"),
                              textArgs({{"n", state::jsNumberString(effective)}}))
                          + QStringLiteral(" %1 ").arg(readArrow(m_t));

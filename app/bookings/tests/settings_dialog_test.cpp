@@ -2,6 +2,7 @@
 #include "bookings/data/settings_form.h"
 #include "bookings/settings_dialog.h"
 #include "pages/form_lines.h"
+#include "pages/form_rows.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -122,7 +123,7 @@ TEST_P(BookingSettingsDialogTest, FieldsOfARowStandLevel)
     SettingsHarness harness(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(harness.dialog);
     const auto top = [&](const char *key) {
-        auto *input = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-")
+        auto *input = harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-")
                                                            + QString::fromLatin1(key));
         return input ? input->mapTo(harness.dialog, QPoint()).y() : -1;
     };
@@ -139,7 +140,7 @@ TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedNeede
     SettingsHarness harness(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(harness.dialog);
     const auto field = [&](const char *key) {
-        return harness.dialog->findChild<QWidget *>(QStringLiteral("settings-")
+        return harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-")
                                                     + QString::fromLatin1(key));
     };
     ASSERT_TRUE(field("reminder_lead_minutes") && field("hold_minutes")
@@ -181,13 +182,12 @@ TEST_P(BookingSettingsDialogTest, AFigureThatDoesNotReadIsRefusedUnderIt)
 {
     SettingsHarness harness(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(harness.dialog);
-    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-max_party")),
          QStringLiteral("12,5"));
     // Pasted, as keys of another script are not typed here.
-    QLineEdit *hold
-        = static_cast<kit::DashTextInput *>(
-              harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hold_minutes")))
-              ->lineEdit();
+    QLineEdit *hold = static_cast<kit::DashTextInput *>(
+                          harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-hold_minutes")))
+                          ->lineEdit();
     hold->selectAll();
     hold->insert(QString::fromUtf8("\u0661\u0662"));
     harness.dialog->save();
@@ -197,7 +197,7 @@ TEST_P(BookingSettingsDialogTest, AFigureThatDoesNotReadIsRefusedUnderIt)
     EXPECT_EQ(harness.dialog->draft().error(QStringLiteral("max_party")),
               t(QStringLiteral("common.forms.commaDecimal")));
     EXPECT_FALSE(harness.dialog->draft().error(QStringLiteral("hold_minutes")));
-    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-max_party")),
          QStringLiteral("1,000"));
     harness.dialog->save();
     settle();
@@ -221,7 +221,7 @@ TEST_P(BookingSettingsDialogTest, TwoPressesSendOneSaveAndARetryIsTheSameSubmiss
                   throw api::ApiException(0, std::nullopt, QStringLiteral("offline"));
               return state::testing::jsonAnswer(settingsJson(harness.maxParty));
           };
-    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("bkg-max_party")),
          QStringLiteral("12"));
     harness.dialog->save();
     harness.dialog->save();
@@ -255,7 +255,7 @@ TEST_P(BookingSettingsDialogTest, TheSwitchesShowTheValueTheySave)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.key);
         const auto toggle = [&] {
-            return harness.dialog->findChild<kit::DashSwitch *>(QStringLiteral("settings-")
+            return harness.dialog->findChild<kit::DashSwitch *>(QStringLiteral("bkg-")
                                                                 + QString::fromLatin1(row.key));
         };
         ASSERT_TRUE(toggle());
@@ -270,8 +270,7 @@ TEST_P(BookingSettingsDialogTest, TheSwitchesShowTheValueTheySave)
     }
     // Flipped and flipped back, nothing differs from the saved settings: cancel leaves without
     // asking to discard.
-    auto *cancel
-        = harness.dialog->findChild<kit::DashPressable *>(QStringLiteral("settings-cancel"));
+    auto *cancel = harness.dialog->findChild<kit::DashPressable *>(QStringLiteral("bkg-cancel"));
     ASSERT_TRUE(cancel);
     cancel->activate();
     settle();
@@ -288,6 +287,11 @@ TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsRefusedUnderItsBoxBeforeSend
     pages::FormLines *week = harness.dialog->hours();
     ASSERT_TRUE(week);
     ASSERT_EQ(week->rowCount(), 7);
+    // The week stands in a bordered box of its own.
+    const auto *weekBox
+        = harness.dialog->findChild<pages::FormLineBox *>(QStringLiteral("bkg-hours"));
+    ASSERT_TRUE(weekBox);
+    EXPECT_TRUE(weekBox->isAncestorOf(week));
     const auto box = [week](int dow, const state::FormKey<QString> &end) {
         return dynamic_cast<kit::DashTextField *>(week->field(dow, end));
     };
@@ -344,7 +348,7 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
         QStringList days;
         for (int index = 0; index < blackouts->rowCount(); ++index)
             if (auto *day = blackouts->findChild<QLabel *>(
-                    QStringLiteral("settings-blackout_dates-%1-day").arg(index)))
+                    QStringLiteral("bkg-blackout_dates-%1-day").arg(index)))
                 days << day->text();
         return days;
     };
@@ -370,8 +374,7 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
     harness.maxParty = 14;
     harness.refetch();
     EXPECT_EQ(harness.dialog->working()->maxParty, 10);
-    auto *cancel
-        = harness.dialog->findChild<kit::DashPressable *>(QStringLiteral("settings-cancel"));
+    auto *cancel = harness.dialog->findChild<kit::DashPressable *>(QStringLiteral("bkg-cancel"));
     ASSERT_TRUE(cancel);
     cancel->activate();
     settle();

@@ -936,7 +936,7 @@ TEST(CustomerDialogs, LeaveProgrammeClosesOnlyByItsButtons)
     auto *surface = dialog->findChild<kit::DashSurface *>();
     ASSERT_TRUE(surface);
     EXPECT_FALSE(surface->closeButton() && surface->closeButton()->isVisible());
-    auto *confirm = dialog->findChild<kit::DashButton *>(QStringLiteral("leave-submit"));
+    auto *confirm = dialog->findChild<kit::DashButton *>(QStringLiteral("leave-confirm"));
     ASSERT_TRUE(confirm);
     confirm->activate();
     route->dismiss(); // while the leave is on its way
@@ -966,7 +966,7 @@ TEST(CustomerDialogs, LeaveProgrammeSendsOnceAndAnswersItLeft)
     settle();
     auto *dialog = harness.dialog<QWidget>("leave-dialog");
     ASSERT_TRUE(dialog);
-    auto *confirm = dialog->findChild<kit::DashButton *>(QStringLiteral("leave-submit"));
+    auto *confirm = dialog->findChild<kit::DashButton *>(QStringLiteral("leave-confirm"));
     ASSERT_TRUE(confirm);
     confirm->activate();
     confirm->activate();
@@ -1016,7 +1016,7 @@ TEST(CustomerDialogs, EscapeCancelsTheLeaveDialogWhileItIsIdle)
     settle();
     auto *dialog = harness.dialog<QWidget>("leave-dialog");
     ASSERT_TRUE(dialog);
-    dialog->findChild<kit::DashButton *>(QStringLiteral("leave-submit"))->activate();
+    dialog->findChild<kit::DashButton *>(QStringLiteral("leave-confirm"))->activate();
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(sending && !sending->isFinished());
     settle();

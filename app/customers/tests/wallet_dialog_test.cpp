@@ -10,6 +10,7 @@
 
 #include "design/theme.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -53,6 +54,15 @@ struct WalletHarness : pages::testing::AreaFixture
             = pair ? pair->findChild<QLabel *>(QStringLiteral("wallet-figure-number")) : nullptr;
         return number ? number->palette().color(QPalette::WindowText) : QColor();
     }
+    // The weight a figure's name is set in.
+    [[nodiscard]] int figureWeight(const char *name) const
+    {
+        const auto *pair = window.findChild<QWidget *>(QString::fromLatin1(name));
+        for (const QLabel *part : pair ? pair->findChildren<QLabel *>() : QList<QLabel *>())
+            if (part->objectName() != QStringLiteral("wallet-figure-number"))
+                return part->font().weight();
+        return -1;
+    }
     [[nodiscard]] const design::VeltoColors &colours() const
     {
         return design::VeltoTheme::of(window.centralWidget()).colors();
@@ -89,6 +99,9 @@ TEST(WalletDialog, StoredCountIsASuccessOnlyWithAMatchingObject)
         ASSERT_TRUE(harness.dialog());
         EXPECT_EQ(harness.figureColour("wallet-stored-locations"),
                   harness.tone(c.success ? design::DashTone::Success : design::DashTone::Danger));
+        // Coloured, never set heavier: only a flagged figure of a refresh is.
+        EXPECT_EQ(harness.figureWeight("wallet-stored-locations"),
+                  design::DashType::body().font().weight());
         EXPECT_EQ(harness.window.findChild<QWidget *>(QStringLiteral("wallet-json")) != nullptr,
                   c.json);
     }
@@ -124,6 +137,9 @@ TEST(WalletDialog, ARefreshShowsItsFiguresStepsAndClassAndAFailureReplacesThem)
     EXPECT_EQ(harness.figureColour("wallet-sent-locations"), primary);
     EXPECT_EQ(harness.figureColour("wallet-class-locations"), primary);
     EXPECT_EQ(harness.figureColour("wallet-object-locations"), danger);
+    EXPECT_EQ(harness.figureWeight("wallet-object-locations"), 500);
+    EXPECT_EQ(harness.figureWeight("wallet-class-locations"),
+              design::DashType::body().font().weight());
     QStringList statuses;
     std::vector<QColor> statusColours;
     for (const QLabel *status :

@@ -30,6 +30,9 @@
 #include <QLabel>
 #include <QMainWindow>
 
+#include "api/exception.h"
+#include "kit/display.h"
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace velto::inventory {
@@ -143,6 +146,33 @@ TEST(ReplenishDialog, OneBranchIsAskedAtOnceSeveralWaitForAPick)
     several->chooseBranch(u"b2"_s);
     settle();
     EXPECT_EQ(h.asked, std::vector<QString>{u"b2"_s});
+}
+
+// A first read that failed offers a retry that looks busy while the suggestions are read again.
+TEST(ReplenishDialog, AFailedFirstReadRetriesLookingBusy)
+{
+    Harness h;
+    h.routes[QStringLiteral("GET /inventory/warehouses/w1/replenishment")]
+        = [&h](const api::ApiRequest &request) -> api::ApiResponse {
+        h.asked.push_back(pages::testing::queryValue(request, u"branch_id"_s));
+        throw api::ApiException(400, std::nullopt, QStringLiteral("refused"));
+    };
+    ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
+    ASSERT_TRUE(dialog);
+    const auto error = [dialog] {
+        return dynamic_cast<kit::DashErrorState *>(
+            dialog->findChild<QWidget *>(QStringLiteral("replenish-error")));
+    };
+    ASSERT_TRUE(error() && error()->retryButton());
+    EXPECT_FALSE(error()->retryButton()->loading());
+    const std::size_t before = h.asked.size();
+    error()->retryButton()->activate();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&error] { return error() && error()->retryButton()->loading(); }, 1000));
+    settle();
+    EXPECT_GT(h.asked.size(), before);
+    ASSERT_TRUE(error() && error()->retryButton());
+    EXPECT_FALSE(error()->retryButton()->loading());
 }
 
 TEST(ReplenishDialog, SeedsFromTheSuggestionsAndReadsEitherScript)

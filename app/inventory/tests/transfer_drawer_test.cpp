@@ -153,6 +153,40 @@ TEST(TransferDrawer, AReceivedTransferShowsWhatArrivedTheDifferenceAndTheTransit
     EXPECT_FALSE(h.named(QStringLiteral("transfer-step-dispatch")));
 }
 
+// The way reads source, forward arrow, destination, the warehouse side marked; leaning on edit
+// warms the source's stock the edit dialog lists from.
+TEST(TransferDrawer, TheRouteMarksAWarehouseAndLeaningOnEditWarmsTheSourcesStock)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /inventory/branches/b1/stock"), "[]");
+    TransferDrawer *drawer = h.open(drawerTransfer("draft", "null", ""));
+    ASSERT_TRUE(drawer);
+    QWidget *route = h.named(QStringLiteral("transfer-drawer-route"));
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->findChild<QWidget *>(QStringLiteral("route-source-warehouse")));
+    EXPECT_TRUE(route->findChild<QWidget *>(QStringLiteral("route-destination-warehouse")));
+    auto *source = route->findChild<design::VeltoClippedText *>(QStringLiteral("route-source"));
+    auto *destination
+        = route->findChild<design::VeltoClippedText *>(QStringLiteral("route-destination"));
+    ASSERT_TRUE(source && destination);
+    EXPECT_EQ(source->text(), QStringLiteral("Maadi"));
+    EXPECT_EQ(destination->text(), QStringLiteral("Zamalek"));
+    EXPECT_LT(source->x(), destination->x());
+
+    auto *edit = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-step-edit"));
+    ASSERT_TRUE(edit);
+    const auto stockReads = [&h] {
+        return h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/branches/b1/stock")).size();
+    };
+    EXPECT_EQ(stockReads(), 0u);
+    // Reached by the keyboard: the kit's intent.
+    h.window.activateWindow();
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
+    settle();
+    EXPECT_EQ(stockReads(), 1u);
+}
+
 TEST(TransferDrawer, ADraftIsSentFromItsSourceOnlyOnceConfirmed)
 {
     Harness h;

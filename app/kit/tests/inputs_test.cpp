@@ -820,6 +820,50 @@ TEST(Controls, SwitchThumbKeepsAnEvenInsetAtBothEnds)
     velto::design::DashMotion::setReduced(false);
 }
 
+// Drawn without input, the switch fades to half strength, so its near-black "on" track came out
+// the grey an "off" track reads as: the thumb's check is what still tells them apart.
+TEST(Controls, DisabledSwitchKeepsOnApartFromOff)
+{
+    using velto::design::VeltoSize;
+    velto::design::DashMotion::setReduced(true);
+    struct Case
+    {
+        Qt::LayoutDirection direction;
+        bool on;
+        bool interactive;
+        bool marked;
+    };
+    const Case cases[] = {
+        {Qt::LeftToRight, true, false, true},   {Qt::RightToLeft, true, false, true},
+        {Qt::LeftToRight, false, false, false}, {Qt::RightToLeft, false, false, false},
+        {Qt::LeftToRight, true, true, false},   {Qt::RightToLeft, true, true, false},
+    };
+    for (const Case &c : cases) {
+        DashSwitch toggle;
+        toggle.resize(VeltoSize::touch, VeltoSize::touch);
+        toggle.setLayoutDirection(c.direction);
+        toggle.setValue(c.on);
+        toggle.setOnChanged([](bool) {});
+        toggle.setControlEnabled(c.interactive);
+        QImage image(toggle.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        toggle.render(&image);
+        // Dark pixels inside the thumb: the mark's strokes (the thumb itself is light).
+        const QRect thumb = toggle.thumbRect().toAlignedRect().adjusted(2, 2, -2, -2);
+        int dark = 0;
+        for (int y = thumb.top(); y <= thumb.bottom(); ++y)
+            for (int x = thumb.left(); x <= thumb.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+        SCOPED_TRACE(testing::Message() << "rtl " << (c.direction == Qt::RightToLeft) << " on "
+                                        << c.on << " interactive " << c.interactive);
+        if (c.marked)
+            EXPECT_GE(dark, 6);
+        else
+            EXPECT_EQ(dark, 0);
+    }
+    velto::design::DashMotion::setReduced(false);
+}
+
 TEST(Controls, SegmentedReportsAndDisables)
 {
     std::vector<DashOption> options = {opt("d", "Day"), opt("w", "Week"), opt("m", "Month")};

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
@@ -509,6 +511,84 @@ TEST(MenuItemDialog, PickedAddOnsShowInListOrderAndTheirGroupToggles)
     dialog->setAddonSearch(QStringLiteral("no add-on has this name"));
     settle();
     EXPECT_EQ(dialog->addonPick(ofType.last()), nullptr);
+}
+
+// The search narrows what a group's select-all reaches, never the picks themselves: a pick the
+// search hides keeps its pill, which still removes it, and a removed pill unticks its chip.
+TEST(MenuItemDialog, TheAddOnSearchNarrowsSelectAllButNotThePicks)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QList<api::AddonItem> addons
+        = h.service.run(h.service.api->menu().listAddonItems(h.service.org));
+    ASSERT_FALSE(addons.isEmpty());
+    const QString type = addons.first().addonType;
+    const QString term = addons.first().name.left(3).toUpper();
+    QStringList ofType;
+    QStringList matched;
+    for (const api::AddonItem &addon : addons) {
+        if (addon.addonType != type)
+            continue;
+        ofType << addon.id;
+        if (addon.name.contains(term, Qt::CaseInsensitive))
+            matched << addon.id;
+    }
+    const auto hidden = std::find_if(ofType.begin(), ofType.end(),
+                                     [&](const QString &id) { return !matched.contains(id); });
+    ASSERT_NE(hidden, ofType.end()) << "the seed needs an add-on of the type the term misses";
+    const QString kept = *hidden;
+    const auto pill = [&](const QString &id) {
+        return dialog->addonChips()->findChild<QWidget *>(QStringLiteral("addon-chip-") + id);
+    };
+    const QString search = QStringLiteral("  ") + term + QStringLiteral(" ");
+    dialog->setAddonSearch(search);
+    settle();
+    dialog->addonTypeToggle(type)->activate();
+    settle();
+    EXPECT_EQ(dialog->item().addonIds, matched);
+    dialog->addonTypeToggle(type)->activate();
+    settle();
+    EXPECT_TRUE(dialog->item().addonIds.isEmpty());
+
+    dialog->setAddonSearch(QString());
+    settle();
+    dialog->addonPick(kept)->activate();
+    dialog->setAddonSearch(search);
+    settle();
+    EXPECT_EQ(dialog->addonPick(kept), nullptr);
+    ASSERT_NE(pill(kept), nullptr);
+    dialog->addonTypeToggle(type)->activate();
+    settle();
+    EXPECT_EQ(dialog->item().addonIds, QStringList{kept} + matched);
+    EXPECT_EQ(dialog->addonTypeToggle(type)->label(), QStringLiteral("Deselect all"));
+    dialog->addonTypeToggle(type)->activate();
+    settle();
+    EXPECT_EQ(dialog->item().addonIds, QStringList{kept});
+
+    ASSERT_NE(pill(kept), nullptr);
+    pill(kept)->findChild<kit::DashIconButton *>()->activate();
+    settle();
+    EXPECT_TRUE(dialog->item().addonIds.isEmpty());
+    EXPECT_EQ(pill(kept), nullptr);
+
+    dialog->addonPick(matched.first())->activate();
+    settle();
+    ASSERT_NE(pill(matched.first()), nullptr);
+    pill(matched.first())->findChild<kit::DashIconButton *>()->activate();
+    settle();
+    EXPECT_TRUE(dialog->item().addonIds.isEmpty());
+    EXPECT_EQ(dialog->addonPick(matched.first())->checked(), std::optional<bool>(false));
+
+    dialog->addonPick(matched.first())->activate();
+    dialog->setAddonSearch(QStringLiteral("no add-on has this name"));
+    settle();
+    bool noneShown = false;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        noneShown = noneShown || label->text() == QStringLiteral("No add-ons match.");
+    EXPECT_TRUE(noneShown);
+    EXPECT_NE(pill(matched.first()), nullptr);
+    EXPECT_EQ(dialog->item().addonIds, QStringList{matched.first()});
 }
 
 TEST(MenuItemDialog, TheTaxHintSaysWhetherPricesIncludeTax)

@@ -381,9 +381,24 @@ std::optional<json::object> dealSale(const Deal &deal, const QString &branchId, 
     return row;
 }
 
-int salesCount(MockRandom &random, const Selling &selling)
+// A branch's trade against the mean of the four: its orders a day over theirs.
+double branchScale(std::string_view branchKey)
 {
-    return int(selling.min + std::floor(random.nextDouble() * (selling.max - selling.min + 1)));
+    double total = 0, own = 1.0;
+    const auto branches = seed::branches();
+    for (const seed::SeedBranch &branch : branches)
+        total += branch.ordersPerDay;
+    for (const seed::SeedBranch &branch : branches)
+        if (branch.key == branchKey)
+            own = branch.ordersPerDay / (total / double(branches.size()));
+    return own;
+}
+
+int salesCount(MockRandom &random, const Selling &selling, double scale)
+{
+    const double drawn
+        = selling.min + std::floor(random.nextDouble() * (selling.max - selling.min + 1));
+    return int(roundHalfAway(drawn * scale));
 }
 
 // Hands each sale to `sink` as it is drawn, so a table that packs them never holds them all whole.
@@ -393,6 +408,7 @@ void drawSales(const std::function<void(json::object)> &sink)
         const QString branchKey = QString::fromLatin1(branch);
         const QString branchId = MockSeed::branchIdOf(branchKey);
         MockRandom random(QStringLiteral("bundle-sales:") + branchKey);
+        const double scale = branchScale(branch);
         const QDate last(2026, 10, 8);
         for (QDate day(2026, 9, 1); day <= last; day = day.addDays(1)) {
             const bool lastDay = day == last;
@@ -414,7 +430,7 @@ void drawSales(const std::function<void(json::object)> &sink)
                     continue;
                 if (lastDay && combo.key != "morning-croissant")
                     continue;
-                int n = salesCount(random, *combo.sells);
+                int n = salesCount(random, *combo.sells, scale);
                 if (lastDay)
                     n = (n + 2) / 3;
                 for (int i = 0; i < n; ++i) {
@@ -431,7 +447,7 @@ void drawSales(const std::function<void(json::object)> &sink)
             for (const Deal &deal : deals()) {
                 if (!deal.sells || !deal.sells->on(branch, weekday))
                     continue;
-                const int n = salesCount(random, *deal.sells);
+                const int n = salesCount(random, *deal.sells, scale);
                 for (int i = 0; i < n; ++i) {
                     std::vector<Choice> buys, gets;
                     for (int c = 0; c < deal.buyCount; ++c)

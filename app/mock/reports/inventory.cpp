@@ -34,16 +34,16 @@ std::pair<InvBound, InvBound> requestedPeriod(const MockRequest &request)
             to ? InvBound(to->toMSecsSinceEpoch()) : std::nullopt};
 }
 
-// Every live branch of the organisation in the path, whichever the persona runs; another
-// organisation's persona is refused.
-std::vector<QString> liveOrgBranches(const MockRequest &request, MockDb &db)
+// Every branch of the organisation in the path, deleted ones too, whichever the persona runs;
+// another organisation's persona is refused.
+std::vector<QString> orgBranchIds(const MockRequest &request, MockDb &db)
 {
     const QString org = request.param(QStringLiteral("org_id"));
     if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != org)
         request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
     std::vector<QString> out;
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
-        if (textAt(*row, "org_id") == org && mockUnset(*row, "deleted_at"))
+        if (textAt(*row, "org_id") == org)
             out.push_back(textAt(*row, "id"));
     }
     return out;
@@ -55,7 +55,7 @@ std::vector<QString> orgBranchesSeen(const MockRequest &request)
 {
     MockDb &db = request.db();
     home::seedHomeTables(db);
-    std::vector<QString> branches = liveOrgBranches(request, db);
+    std::vector<QString> branches = orgBranchIds(request, db);
     if (const auto seen = personaBranchIds(request.persona()))
         std::erase_if(branches, [&](const QString &id) {
             return std::find(seen->begin(), seen->end(), id) == seen->end();
@@ -92,7 +92,7 @@ void serveInventoryReport(MockServer &server, const char *branchOperation, const
             request.requireCap("inventory.read");
             MockDb &db = request.db();
             home::seedHomeTables(db);
-            return answer(request, db, liveOrgBranches(request, db));
+            return answer(request, db, orgBranchIds(request, db));
         },
         role);
 }

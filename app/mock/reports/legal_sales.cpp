@@ -92,9 +92,12 @@ json::object legalDiscountsAudit(MockDb &db, const LegalScope &scope)
                 QDateTime::fromString(textAt(order, "created_at"), Qt::ISODateWithMs)
                     .toMSecsSinceEpoch());
             entry["flagged"] = flagged.count(textAt(order, "id")) > 0;
-            entry["kind"] = jsonString(kind);
+            // The breakdown groups an order without a kind as "unattributed"; its entry has none.
+            entry["kind"] = order.contains("discount_kind") ? order.at("discount_kind")
+                                                            : json::value(nullptr);
             entry["order_id"] = jsonString(textAt(order, "id"));
-            entry["order_ref"] = jsonString(textAt(order, "order_ref"));
+            entry["order_ref"]
+                = order.contains("order_ref") ? order.at("order_ref") : json::value(nullptr);
             if (const auto bps = optIntAt(order, "discount_percent_bps"))
                 entry["percent_bps"] = *bps;
             if (!presetId.isEmpty())

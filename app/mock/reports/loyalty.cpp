@@ -243,6 +243,8 @@ json::object loyaltyLiability(MockDb &db, const QString &orgId, qint64 from, qin
         if (textAt(*row, "org_id") == orgId && !selling::has(*row, "branch_id")
             && textAt(*row, "mode") == u"points")
             currency = QStringLiteral("points");
+    // Each week carries the balance owed at its end, quiet weeks too, rather than the week's net
+    // change: the page charts "outstanding", and a sum of changes would not be what is owed.
     json::array points;
     const qint64 end = std::min(to, now);
     const qint64 start = entries.empty() ? end : std::max(from, entries.front().at);

@@ -284,7 +284,9 @@ Plan prepPlan(const Turn &turn)
 }
 
 // Waste from what the sold lines used up: each ingredient's 30-day use in each branch of the
-// scope, times a keyed share that stays the same for the same ingredient.
+// scope, times a keyed share that stays the same for the same ingredient. The use is the demo's
+// recipes over its sales, as the stock reports read it, not a fixed daily use per branch; the
+// catalogue names its ingredients once, so an Arabic answer shows that name.
 Plan wastePlan(MockDb &db, const Turn &turn)
 {
     static const char *const reasons[][2] = {{"Expired", "منتهي الصلاحية"},

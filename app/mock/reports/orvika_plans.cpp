@@ -63,7 +63,8 @@ Plan todaySales(MockDb &db, const Turn &turn)
     return answerPlan(text, json::array{block(parts)});
 }
 
-// The month a period starts in, named in the turn's language.
+// The month a period starts in, named in the turn's language: the month read, not a fixed
+// "September", so the text stays true when the demo's clock moves on.
 QString monthName(const Turn &turn, qint64 fromMs)
 {
     static const char *const english[]

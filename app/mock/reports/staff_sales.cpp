@@ -1,7 +1,11 @@
 #include "mock/reports/staff_sales.h"
 
 #include "mock/home/sales.h"
+#include "mock/random.h"
 #include "mock/response.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/seed_tables.h"
 
 #include <QHash>
 
@@ -34,7 +38,62 @@ struct WaiterSum
     qint64 voided = 0;
 };
 
+struct WaiterPlan
+{
+    seed::Text branch;
+    double share; // of the branch's dine-in orders that get a waiter
+    std::vector<std::pair<seed::Text, double>> waiters; // person key, weight
+};
+
+const std::vector<WaiterPlan> &waiterPlans()
+{
+    static const std::vector<WaiterPlan> plans = [] {
+        // Zamalek's floor: its first two staff who neither manage the branch nor till.
+        const seed::BranchStaff &zamalek = seed::staffOf("zamalek");
+        std::vector<std::pair<seed::Text, double>> floor;
+        const double weights[] = {0.55, 0.45};
+        for (const seed::SeedPerson &person : seed::oakrunPeople()) {
+            if (floor.size() == 2)
+                break;
+            if (person.branch == "zamalek" && person.key != zamalek.manager
+                && person.key != zamalek.morningTeller && person.key != zamalek.eveningTeller)
+                floor.emplace_back(person.key, weights[floor.size()]);
+        }
+        const auto manager = [](seed::Text branch) {
+            return std::vector<std::pair<seed::Text, double>>{{seed::staffOf(branch).manager, 1.0}};
+        };
+        return std::vector<WaiterPlan>{{"zamalek", 0.88, floor},
+                                       {"heliopolis", 0.35, manager("heliopolis")},
+                                       {"new-cairo", 0.3, manager("new-cairo")},
+                                       {"maadi", 0.25, manager("maadi")}};
+    }();
+    return plans;
+}
+
 } // namespace
+
+std::optional<OpsWaiter> opsWaiterOf(MockDb &db, const json::object &order)
+{
+    const QString id = home::rowText(order, "id");
+    if (home::rowText(order, "order_type") != u"dine_in" || !db.seed().orderLines(id))
+        return std::nullopt;
+    const QString branchId = home::rowText(order, "branch_id");
+    const auto plan
+        = std::find_if(waiterPlans().begin(), waiterPlans().end(), [&](const WaiterPlan &p) {
+              return MockSeed::branchIdOf(seedText(p.branch)) == branchId;
+          });
+    if (plan == waiterPlans().end() || plan->waiters.empty())
+        return std::nullopt;
+    MockRandom random(QStringLiteral("reports:waiter:") + id);
+    if (random.nextDouble() >= plan->share)
+        return std::nullopt;
+    std::vector<double> weights;
+    for (const auto &waiter : plan->waiters)
+        weights.push_back(waiter.second);
+    const seed::Text key = plan->waiters[random.weightedIndex(weights)].first;
+    const seed::SeedPerson *person = seed::personByKey(key);
+    return OpsWaiter{SeedIds::user(seedText(key)), person ? seedText(person->fullName) : QString()};
+}
 
 json::array addonSales(MockDb &db, const std::vector<MockHeldRow> &orders, qint64 limit)
 {
@@ -103,15 +162,19 @@ json::object waiterStats(MockDb &db, const std::vector<MockHeldRow> &orders,
             const bool counted = home::isCounted(*order);
             if (counted)
                 ++total;
-            const QString id = home::rowText(*order, "waiter_id");
-            if (id.isEmpty())
+            // An order written with its waiter keeps it; the seed's draw credits its history.
+            OpsWaiter waiter{home::rowText(*order, "waiter_id"),
+                             home::rowText(*order, "waiter_name")};
+            if (waiter.id.isEmpty())
+                waiter = opsWaiterOf(db, *order).value_or(OpsWaiter{});
+            if (waiter.id.isEmpty())
                 return;
-            auto found = at.constFind(id);
+            auto found = at.constFind(waiter.id);
             if (found == at.constEnd()) {
-                found = at.insert(id, sums.size());
+                found = at.insert(waiter.id, sums.size());
                 WaiterSum fresh;
-                fresh.id = id;
-                fresh.name = home::rowText(*order, "waiter_name");
+                fresh.id = waiter.id;
+                fresh.name = waiter.name;
                 sums.push_back(std::move(fresh));
             }
             WaiterSum &sum = sums[*found];

@@ -133,6 +133,7 @@ MockResponse decideCover(const MockRequest &request)
         teamRefuse(request, 403, "OWN_COVER",
                    QStringLiteral("You can't confirm a cover you're part of."));
     const bool confirm = callerApproves(request);
+    // The payroll's own month gate: where closed months overlap, a paid one wins over the first.
     if (confirm)
         payAssertOpen(request, request.orgId(), teamText(*record, "business_date"),
                       QStringLiteral("this"));
@@ -170,6 +171,7 @@ MockResponse decideOvertime(const MockRequest &request)
                    QStringLiteral("You can't approve your own overtime."));
     request.requireCap("hr.overtime.approve", teamText(*record, "branch_id"));
     const bool approve = callerApproves(request);
+    // The same month gate as a cover's.
     if (approve)
         payAssertOpen(request, request.orgId(), teamText(*record, "business_date"),
                       QStringLiteral("this"));

@@ -188,8 +188,9 @@ void TeamSeed::buildAttendance()
 
 void TeamSeed::buildCorrections()
 {
-    // A few closed days of the past week were corrected by the manager, each with its reason,
-    // so the attendance page and its audit have edits to show.
+    // Beyond the plain punch history, which sets no edits: a few closed days of the past week
+    // were corrected by the manager, each with its reason, so the attendance page and the legal
+    // report's attendance audit have edits to show.
     static constexpr const char *kReasons[] = {
         "Approved punch correction request", "Forgot to clock out after closing",
         "Phone battery died at check-in",    "Auto-closed: no checkout recorded",

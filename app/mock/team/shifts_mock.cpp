@@ -74,6 +74,7 @@ bool hasDay(const std::vector<int> &days, int day)
 int presenceCap(MockDb &db, const QString &orgId)
 {
     double hours = 10;
+    // The organisation's business row, not a branch's row that may come first in the table.
     const json::object *settings = teamBusinessRules(db, orgId);
     if (settings) {
         const json::value *limit = settings->if_contains("limit_presence_hours");
@@ -164,9 +165,10 @@ double numberOrZero(const json::object &body, const char *field)
 
 QString validateShift(const MockRequest &request, const json::object &body)
 {
-    const QString name = textForm(body.if_contains("name")) == u"null"
-                             ? QString()
-                             : textForm(body.if_contains("name")).trimmed();
+    // Only a missing or null name is none: a name typed as the word "null" is a name.
+    const json::value *nameValue = body.if_contains("name");
+    const QString name
+        = !nameValue || nameValue->is_null() ? QString() : mockValueText(*nameValue).trimmed();
     if (name.isEmpty())
         failWithCode(request, 400, "SHIFT_NAME_REQUIRED", QStringLiteral("Shift name is required"));
     const auto same = [](const json::value *a, const json::value *b) {

@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/refresh_button.h"
+#include "kit/saved_note.h"
 #include "kit/toast.h"
 
 #include "api/exception.h"
@@ -275,9 +276,16 @@ TEST(StaffDisciplinePage, AFailedRefreshKeepsTheAnswerAndToastsOnce)
             settle();
         for (int i = 0; i < 5; ++i)
             settle();
-        // The earlier answer stays; a new failure replaces the toast of its kind.
+        // The earlier answer stays, marked as kept with its time; a new failure replaces the
+        // toast of its kind.
         EXPECT_NE(dynamic_cast<DisciplineGrid *>(h.page->body()), nullptr);
         EXPECT_EQ(titles(), QStringList{QStringLiteral("Slow down")});
+        const auto *note = h.page->findChild<kit::DashSavedNote *>();
+        ASSERT_NE(note, nullptr);
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+            << note->text().toStdString();
     }
 }
 

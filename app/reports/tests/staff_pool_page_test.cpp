@@ -4,6 +4,7 @@
 // behind a drink opened, for who may read orders, through the orders area's sheet or else the
 // report's own.
 
+#include "reports/data/staff_pool.h"
 #include "reports/staff_pool_page.h"
 #include "reports/tests/beside_sidebar.h"
 
@@ -11,6 +12,7 @@
 
 #include "kit/display.h"
 #include "kit/icon.h"
+#include "kit/saved_note.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 
@@ -339,6 +341,21 @@ TEST(StaffPoolReportPage, NothingDrunkLeavesOutTheSummaryAndAFailedListKeepsTheC
         EXPECT_EQ(h.find<QWidget>(QStringLiteral("staff-summary")), nullptr);
         ASSERT_NE(h.page->table(), nullptr);
         EXPECT_TRUE(h.page->table()->processed().empty());
+        // Read again in vain, the answer still shown is marked as kept, with its time.
+        EXPECT_EQ(h.page->findChild<kit::DashSavedNote *>(), nullptr);
+        h.routes[QStringLiteral("GET /staff-pool/drinks/summary")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        staffDrinksSummaryProvider.invalidateAll(*h.container);
+        for (int i = 0; i < 40 && !h.page->findChild<kit::DashSavedNote *>(); ++i)
+            settle(20);
+        const auto *note = h.page->findChild<kit::DashSavedNote *>();
+        ASSERT_NE(note, nullptr);
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        EXPECT_TRUE(note->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+            << note->text().toStdString();
     }
     StaffPoolHarness h;
     h.routes[QStringLiteral("GET /staff-pool/drinks")]
@@ -353,6 +370,8 @@ TEST(StaffPoolReportPage, NothingDrunkLeavesOutTheSummaryAndAFailedListKeepsTheC
     for (int i = 0; i < 20 && !h.find<QWidget>(QStringLiteral("staff-summary-failed")); ++i)
         settle();
     EXPECT_NE(h.find<StaffStatGrid>(QStringLiteral("staff-stats")), nullptr);
+    // Nothing was shown from an earlier answer: no kept mark over a failed first read.
+    EXPECT_EQ(h.page->findChild<kit::DashSavedNote *>(), nullptr);
     const auto *failedLine = h.find<QWidget>(QStringLiteral("staff-summary-failed"));
     ASSERT_NE(failedLine, nullptr);
     // A live region, read out by its words as it comes.

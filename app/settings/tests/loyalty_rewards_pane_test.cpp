@@ -222,6 +222,12 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
             unit = label;
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->font(), design::DashType::body().font());
+    // A reward is removed by its bin, never moved: the catalogue keeps the order it is given.
+    auto *remove = dynamic_cast<kit::DashIconButton *>(form->lines()->removeButton(0));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->iconName(), QStringLiteral("trash-2"));
+    EXPECT_EQ(remove->accessibleName(), h.text("common.remove"));
+    EXPECT_EQ(form->lines()->moveUpButton(0), nullptr);
     // The picker offers what is not a reward yet.
     kit::DashSelect *picker = form->lines()->picker()->select();
     const auto &offered = picker->options();
@@ -246,11 +252,6 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     // An item that already has a row is not offered again.
     EXPECT_FALSE(pickRewardItem(form->lines(), espresso));
     EXPECT_EQ(form->rows().size(), 5);
-    // The added line moves up to second place.
-    for (int at = 4; at > 1; --at)
-        form->lines()->moveUpButton(at)->activate();
-    settle();
-    EXPECT_EQ(form->rows()[1].menuItemId, added);
 
     form->saveBar()->saveButton()->activate();
     settle();
@@ -262,7 +263,7 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].at("cost_amount"), 8);
     EXPECT_EQ(items[0].at("cost_currency"), "visits");
-    EXPECT_EQ(items[1].at("menu_item_id"), json::value(added.toStdString()));
+    EXPECT_EQ(items[4].at("menu_item_id"), json::value(added.toStdString()));
     EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.saved"));
 
     // The service holds the list, and the pane shows what it answers after its own save.
@@ -632,7 +633,6 @@ TEST(LoyaltyRewardsPaneTest, AReaderSeesTheRewardsButCannotChangeThem)
     EXPECT_FALSE(form->lines()->picker()->isVisibleTo(form));
     EXPECT_FALSE(form->saveBar()->isVisibleTo(form));
     EXPECT_FALSE(form->lines()->removeButton(4)->isVisibleTo(form));
-    EXPECT_FALSE(form->lines()->moveUpButton(4)->isVisibleTo(form));
     ASSERT_TRUE(form->costField(0));
     EXPECT_FALSE(form->costField(0)->lineEdit()->isEnabled());
     form->lines()->removeLine(0);

@@ -12,15 +12,20 @@ CalendarDay localDayOf(TimePort &rules, Instant instant, const QString &zone)
 }
 } // namespace
 
+QString presetLabel(const Translator &t, ScopePreset preset)
+{
+    TranslateOptions options;
+    options.defaultValue = presetDefaultLabel(preset);
+    return t(presetLabelKey(preset), options);
+}
+
 PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Instant now,
                                     TimePort &rules)
 {
     PeriodPickerModel model;
     for (auto preset : {ScopePreset::Today, ScopePreset::Yesterday, ScopePreset::Last7Days,
                         ScopePreset::Last30Days, ScopePreset::MonthToDate}) {
-        TranslateOptions options;
-        options.defaultValue = presetDefaultLabel(preset);
-        model.presets.push_back({presetWire(preset), t(presetLabelKey(preset), options)});
+        model.presets.push_back({presetWire(preset), presetLabel(t, preset)});
     }
     model.selectedId = presetWire(scope.preset);
     model.first = localDayOf(rules, scope.range.fromInstant(), scope.timezone);

@@ -30,6 +30,8 @@ struct PeriodPickerModel
     CalendarDay today;
 };
 
+// A preset as the period control names it, in the page's language.
+[[nodiscard]] QString presetLabel(const Translator &t, ScopePreset preset);
 [[nodiscard]] PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope,
                                                   Instant now, TimePort &rules);
 // A preset chosen in the control; an unknown id changes nothing.

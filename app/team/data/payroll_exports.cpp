@@ -61,6 +61,8 @@ bool PayLists::empty() const
     return true;
 }
 
+// An empty method reads as cash, as a missing one does: the employee's record always carries the
+// key, so a method never set and one set empty cannot be told apart.
 QString payListMethodOf(const QHash<QString, api::Employee> &employees, const QString &employeeId)
 {
     const auto found = employees.constFind(employeeId);

@@ -42,7 +42,8 @@ struct PayLists
                                       const std::vector<SlipRow> &rows, const state::Translator &t,
                                       state::ExportCover place = {});
 
-// "payroll-<place>-<start date>_to_<end date>.csv", the place as a file name has it.
+// "payroll-<place>-<start date>_to_<end date>.csv", the place as a file name has it: like every
+// export, the file names the organisation and the whole period it covers.
 [[nodiscard]] QString payrollCsvName(const api::PayrollPeriod &period, const QString &place);
 
 struct PayslipDocLine

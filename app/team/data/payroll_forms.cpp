@@ -205,6 +205,7 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
     if (!employeeId)
         spec.fields.push_back(
             state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
+                .placeholder(QStringLiteral("staff.pickEmployee"))
                 .check(mustChoose(QStringLiteral("staff.pickEmployee")))
                 .wireName(QStringLiteral("employee_id")));
     spec.fields.push_back(
@@ -284,6 +285,7 @@ state::FormSpec recordAdvanceForm()
     state::FormSpec spec;
     spec.fields = {
         state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
+            .placeholder(QStringLiteral("staff.pickEmployee"))
             .check(mustChoose(QStringLiteral("staff.pickEmployee")))
             .wireName(QStringLiteral("employee_id")),
         moneyAmountField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
@@ -325,6 +327,7 @@ state::FormSpec expenseAdvanceForm(const QString &today)
     state::FormSpec spec;
     spec.fields = {
         state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
+            .placeholder(QStringLiteral("staff.pickEmployee"))
             .check(mustChoose(QStringLiteral("staff.pickEmployee")))
             .wireName(QStringLiteral("employee_id")),
         moneyAmountField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
@@ -335,6 +338,7 @@ state::FormSpec expenseAdvanceForm(const QString &today)
             .startingAt(today)
             .check(requiredText(QStringLiteral("sulvane.dateRequired"))),
         state::providerSelectField(payrollKeys::branch, QStringLiteral("sulvane.givenAt"))
+            .placeholder(QStringLiteral("sulvane.pickBranch"))
             .check(mustChoose(QStringLiteral("sulvane.pickBranch")))
             .wireName(QStringLiteral("branch_id")),
         state::selectField(
@@ -360,6 +364,7 @@ state::FormSpec correctTagForm(const QString &currentEmployeeId)
             .notSent(),
         // Sent only to move the advance: clearing the tag names nobody.
         state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
+            .placeholder(QStringLiteral("staff.pickEmployee"))
             .wireName(QStringLiteral("employee_id"))
             .countingWhile([](const FormDraft &draft) {
                 return draft.value(payrollKeys::mode) == u"reassign";

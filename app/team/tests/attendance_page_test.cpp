@@ -6,6 +6,7 @@
 #include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_export.h"
+#include "team/data/attendance_summary.h"
 #include "team/data/team_format.h"
 
 #include "pages/form_dialog.h"
@@ -19,6 +20,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
@@ -27,6 +29,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/rules_port.h"
+#include "kit/saved_note.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -716,6 +719,40 @@ TEST(AttendancePage, TotalsThatCannotLoadShowADash)
     settle(200);
     for (const QString &text : h.cardTexts())
         EXPECT_EQ(text, QStringLiteral(u"—"));
+}
+
+// Totals read once and then in vain kept their figures unmarked: the cards say they are kept from
+// an earlier answer, with the time and Retry, in either language; the next answer takes it away.
+TEST(AttendancePage, TotalsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        AttendanceHarness h;
+        h.language = QString::fromLatin1(language);
+        h.open();
+        const QStringList shown = h.cardTexts();
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        h.failSummary = true;
+        attendanceSummaryProvider.invalidateAll(*h.container);
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_EQ(h.cardTexts(), shown);
+        const state::Translator t = h.container->read(state::tProvider);
+        const QString words = t(QStringLiteral("shell.heldCard"));
+        EXPECT_TRUE(
+            line->note()->text().startsWith(words.left(words.indexOf(QStringLiteral("{{")))))
+            << line->note()->text().toStdString();
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        h.failSummary = false;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 } // namespace

@@ -160,12 +160,19 @@ TEST(PayrollMarkPaid, FollowsTheLiveReadUntilTouched)
     EXPECT_EQ(dialog->draft().text(QStringLiteral("method")), QStringLiteral("bank"));
     // A recomputed net and another method arrive before the user touches anything.
     h.answer(QStringLiteral("GET /staff/payroll/current"),
-             moneyApproved(moneySlip("e1", "Mona", 650000, nullptr), 0));
+             moneyApproved(moneySlip("e1", "Mona Adel", 650000, nullptr), 0));
     h.answer(QStringLiteral("GET /staff/employees"),
              "[" + moneyEmployee("e1", "Mona", "wallet") + "]");
     state::markStale(*h.container, {QStringLiteral("/staff")});
     settle();
     EXPECT_EQ(dialog->draft().text(QStringLiteral("method")), QStringLiteral("wallet"));
+    // The title names the person as the read has them now.
+    const QString title = h.container->read(state::tProvider)(
+        QStringLiteral("sulvane.markPaidTitle"), textArgs({{"name", QStringLiteral("Mona Adel")}}));
+    bool titled = false;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        titled = titled || label->text() == title;
+    EXPECT_TRUE(titled) << title.toStdString();
     auto *hint = h.find<QLabel>(QStringLiteral("payroll-mark-paid-hint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->text().contains(QStringLiteral("6,500.00"))) << hint->text().toStdString();

@@ -8,6 +8,7 @@
 #include "mock/packed_row.h"
 #include "mock/persona.h"
 #include "mock/reports/tests/test_support.h"
+#include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/tests/test_support.h"
 
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace velto::mock::reports {
@@ -79,6 +82,43 @@ TEST(BundleSales, FollowTheSellingRules)
     for (const auto &[order, days] : ordersByDay)
         EXPECT_EQ(days.size(), 1u) << order.toStdString();
     EXPECT_LT(ordersByDay.size(), sales.size());
+}
+
+// A branch sells in proportion to its trade: the morning combo's 4 to 9 a day scaled by its
+// orders a day against the four branches' mean, a third of that (rounded up) on the last day.
+TEST(BundleSales, EachBranchSellsByItsScale)
+{
+    const struct
+    {
+        QString branch;
+        int low, high, lastHigh;
+    } cases[] = {
+        {SeedIds::heliopolis(), 3, 7, 3}, // 52 of a mean 69.25
+        {MockSeed::branchIdOf(u"new-cairo"), 5, 11, 4},
+        {SeedIds::zamalek(), 4, 10, 4},
+    };
+    std::map<std::pair<QString, QString>, int> perDay;
+    for (const json::object &sale : bundleSales())
+        if (textIn(sale, "bundle_key") == u"morning-croissant")
+            ++perDay[{textIn(sale, "branch_id"), textIn(sale, "business_date")}];
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.branch.toStdString());
+        int most = 0;
+        for (const auto &[at, count] : perDay) {
+            if (at.first != row.branch)
+                continue;
+            if (at.second == u"2026-10-08") {
+                EXPECT_GE(count, 1);
+                EXPECT_LE(count, row.lastHigh);
+                continue;
+            }
+            EXPECT_GE(count, row.low) << at.second.toStdString();
+            EXPECT_LE(count, row.high) << at.second.toStdString();
+            most = std::max(most, count);
+        }
+        // Over 37 days the top of the range is reached or nearly.
+        EXPECT_GE(most, row.high - 1);
+    }
 }
 
 TEST(BundleSales, UpsizedCoffeeCountsItsSurchargeOnBothSides)

@@ -4,6 +4,7 @@
 #include "mock/home/sales.h"
 #include "mock/reports/financial.h"
 #include "mock/reports/insights.h"
+#include "mock/reports/staff_sales.h"
 
 #include "mock/clock.h"
 #include "mock/reports/tests/test_support.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace velto::mock::reports {
 namespace {
@@ -633,6 +635,56 @@ TEST_F(FinancialMock, AddOnsAndWaitersCountTheWindowsOrders)
     const json::value sales = jsonOf(ask(Persona::Owner, base + "/sales", kAllTime).body);
     EXPECT_EQ(waiters.at("total_orders").as_int64(), sales.at("total_orders").as_int64());
     EXPECT_LE(waiters.at("attributed_orders").as_int64(), waiters.at("total_orders").as_int64());
+}
+
+// The seed credits a share of each branch's dine-in orders: at Zamalek to its two floor staff,
+// elsewhere to the branch manager; the same order always to the same waiter.
+TEST_F(FinancialMock, TheSeedCreditsDineInOrdersToTheBranchsWaiters)
+{
+    const struct
+    {
+        QString branch;
+        std::set<QString> waiters;
+    } cases[] = {
+        {SeedIds::zamalek(), {SeedIds::user(u"yasmin"), SeedIds::user(u"amr")}},
+        {SeedIds::heliopolis(), {SeedIds::user(u"rana")}},
+        {SeedIds::maadi(), {SeedIds::user(u"omar")}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.branch.toStdString());
+        const json::value answer = jsonOf(
+            ask(Persona::Owner, "/reports/branches/" + row.branch + "/waiters", kAllTime).body);
+        std::set<QString> seen;
+        for (const json::value &waiter : answer.at("waiters").as_array())
+            seen.insert(QString::fromStdString(std::string(waiter.at("waiter_id").as_string())));
+        EXPECT_EQ(seen, row.waiters);
+        EXPECT_GT(answer.at("attributed_orders").as_int64(), 0);
+        EXPECT_LT(answer.at("attributed_orders").as_int64(), answer.at("total_orders").as_int64());
+    }
+
+    MockDb &db = context->db();
+    int credited = 0;
+    for (const auto &[orderId, seat] : db.seed().sittings()) {
+        std::optional<json::object> order = db.seed().orderById(orderId);
+        ASSERT_TRUE(order);
+        const auto first = opsWaiterOf(db, *order);
+        const auto again = opsWaiterOf(db, *order);
+        ASSERT_EQ(first.has_value(), again.has_value());
+        if (!first)
+            continue;
+        EXPECT_EQ(first->id, again->id);
+        EXPECT_FALSE(first->name.isEmpty());
+        // Only dine-in orders of the seed's history are credited.
+        json::object takeaway = *order;
+        takeaway["order_type"] = "takeaway";
+        EXPECT_FALSE(opsWaiterOf(db, takeaway));
+        json::object live = *order;
+        live["id"] = "not-a-seed-order";
+        EXPECT_FALSE(opsWaiterOf(db, live));
+        if (++credited == 20)
+            break;
+    }
+    EXPECT_EQ(credited, 20);
 }
 
 } // namespace

@@ -376,6 +376,27 @@ TEST_F(InventoryReportsMock, TheOrganisationsWasteIsEveryBranchsWasteLog)
     EXPECT_EQ(rows[0].at("waste_value").as_int64(), 80);
 }
 
+// The organisation's forms cover every branch it has had, a deleted one too, and whichever branch
+// the persona runs.
+TEST_F(InventoryReportsMock, TheOrganisationsFormsKeepADeletedBranch)
+{
+    const qint64 at = kInvSept10;
+    movement("waste", SeedIds::zamalek(), "milk", 1.5, at, std::nullopt, 40);
+    movement("waste", SeedIds::maadi(), "milk", 0.5, at, std::nullopt, 40);
+    context->db()
+        .table(QStringLiteral("branches"))
+        .update(SeedIds::maadi(), json::object{{"deleted_at", jsonString(isoMillis(at))}});
+    for (const Persona persona : {Persona::Owner, Persona::Manager}) {
+        SCOPED_TRACE(personaName(persona).toStdString());
+        const MockResponse response
+            = period(persona, orgReportPath("waste-report"), at - kInvDay, at + kInvDay);
+        ASSERT_EQ(response.status, 200) << response.text().toStdString();
+        const json::array rows = jsonOf(response.body).as_array();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows[0].at("waste_qty").as_double(), 2.0);
+    }
+}
+
 // What the answers refuse, the same for every report and its two forms.
 TEST_F(InventoryReportsMock, EveryReportRefusesAReversedRangeAnotherOrgAndAnUnseenBranch)
 {

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace velto::mock::reports {
 namespace {
 
@@ -163,6 +166,85 @@ TEST_F(LegalMock, VoidsAreAuditedByTheirVoidTimeAndPriceOverridesByTheFlag)
     EXPECT_EQ(overrides.at("total_count").as_int64(), 1);
     EXPECT_EQ(overrides.at("total_amount_minor").as_int64(), 700);
     EXPECT_EQ(overrides.at("by_reason").as_array()[0].at("label").as_string(), "Maadi");
+}
+
+// Of 250 discounted orders the list holds the 200 newest while the totals and breakdowns cover
+// all; a preset names its discount, a flag marks it; an order discounted by nothing is left out.
+// A waiver on an order voided later is no waiver of the trail.
+TEST_F(LegalMock, DiscountsKeepTheNewestEntriesAndWaiversOnlyStandingOrders)
+{
+    MockDb &db = context->db();
+    home::seedHomeTables(db);
+    db.table(QStringLiteral("orders")).removeWhere([](const json::object &) { return true; });
+    db.table(QStringLiteral("legal_discount_presets"))
+        .insert(json::object{{"id", "staff"}, {"name", "Staff rate"}});
+    db.table(QStringLiteral("legal_discount_flags")).insert(json::object{{"id", "d249"}});
+    const qint64 start = QDateTime::fromString(QStringLiteral("2026-09-01T08:00:00Z"), Qt::ISODate)
+                             .toMSecsSinceEpoch();
+    for (int i = 0; i < 250; ++i) {
+        json::object row{{"id", "d" + std::to_string(i)},
+                         {"branch_id", jsonString(SeedIds::zamalek())},
+                         {"status", "paid"},
+                         {"created_at", jsonString(isoMillis(start + qint64(i) * 3'600'000))},
+                         {"discount_amount", 100},
+                         {"discount_type", "percent"}};
+        if (i % 2 == 0) {
+            row["discount_id"] = "staff";
+            row["discount_kind"] = "staff";
+        }
+        db.table(QStringLiteral("orders")).insert(std::move(row));
+    }
+    db.table(QStringLiteral("orders"))
+        .insert(json::object{{"id", "nothing-off"},
+                             {"branch_id", jsonString(SeedIds::zamalek())},
+                             {"status", "paid"},
+                             {"created_at", "2026-09-20T08:00:00Z"},
+                             {"discount_amount", 0}});
+    const auto waived = [&](const char *id, const char *status) {
+        db.table(QStringLiteral("orders"))
+            .insert(json::object{{"id", id},
+                                 {"branch_id", jsonString(SeedIds::zamalek())},
+                                 {"status", status},
+                                 {"created_at", "2026-09-20T08:00:00Z"},
+                                 {"service_charge_waived_by", jsonString(SeedIds::manager())},
+                                 {"service_charge_waived_at", "2026-09-20T09:00:00Z"},
+                                 {"service_charge_waived_amount", 1500}});
+    };
+    waived("w-kept", "paid");
+    waived("w-voided", "voided");
+
+    const QString org = QStringLiteral("/reports/orgs/") + SeedIds::oakrunOrg();
+    const MockResponse answer = ask(Persona::Owner, org + "/discounts-audit");
+    ASSERT_EQ(answer.status, 200) << answer.text().toStdString();
+    const json::value discounts = jsonOf(answer.body);
+    EXPECT_EQ(discounts.at("total_count").as_int64(), 250);
+    EXPECT_EQ(discounts.at("total_amount_minor").as_int64(), 25000);
+    const json::array &entries = discounts.at("entries").as_array();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.front().at("order_id"), "d249");
+    EXPECT_TRUE(entries.front().at("flagged").as_bool());
+    // Without a kind or a reference of its own the entry has none, though the breakdown groups
+    // it as "unattributed".
+    EXPECT_TRUE(entries.front().at("kind").is_null());
+    EXPECT_TRUE(entries.front().at("order_ref").is_null());
+    EXPECT_EQ(entries[1].at("kind"), "staff");
+    EXPECT_FALSE(entries.back().at("flagged").as_bool());
+    EXPECT_EQ(entries.back().at("order_id"), "d50");
+    std::map<std::string, std::pair<std::int64_t, bool>> reasons; // label: count, has a code
+    for (const json::value &line : discounts.at("by_reason").as_array())
+        reasons[std::string(line.at("label").as_string())]
+            = {line.at("count").as_int64(), line.as_object().contains("code")};
+    EXPECT_EQ(reasons["Staff rate"], std::make_pair(std::int64_t(125), false));
+    EXPECT_EQ(reasons["percent"], std::make_pair(std::int64_t(125), true));
+    std::int64_t kinds = 0;
+    for (const json::value &line : discounts.at("by_kind").as_array())
+        kinds += line.at("count").as_int64();
+    EXPECT_EQ(kinds, 250);
+
+    const json::value waivers = jsonOf(ask(Persona::Owner, org + "/waivers-audit").body);
+    EXPECT_EQ(waivers.at("total_count").as_int64(), 1);
+    EXPECT_EQ(waivers.at("total_amount_minor").as_int64(), 1500);
+    EXPECT_EQ(waivers.at("by_reason").at(0).at("label"), "Zamalek");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "mock/reports/orvika_mock.h"
 #include "mock/reports/orvika_plans.h"
 
+#include "mock/clock.h"
 #include "mock/home/handlers.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
@@ -138,6 +139,99 @@ TEST_F(Orvika, QuestionsReachTheirPlanInKeywordOrderInBothLanguages)
     // The same waste question twice gives the same figures.
     EXPECT_EQ(orvika::planFor(db, turnOf("wasted?")).results,
               orvika::planFor(db, turnOf("wasted?")).results);
+}
+
+// With no sales a day of the trend has no revenue and today's figures are zeros. The top list
+// takes the question's first one- or two-digit word, within 1..20; a year is no such word.
+TEST_F(Orvika, EmptyTablesAnswerInWords)
+{
+    MockDb &db = context->db();
+    const orvika::Plan emptyTrend = orvika::planFor(db, turnOf("daily trend"));
+    EXPECT_EQ(emptyTrend.text, QStringLiteral("There were no sales in the last 30 days."));
+    const json::array &days = emptyTrend.results[0].at("rows").as_array();
+    EXPECT_EQ(days.size(), 30u);
+    for (const json::value &day : days)
+        EXPECT_TRUE(day.at("revenue").is_null());
+    const orvika::Plan emptyToday = orvika::planFor(db, turnOf("today's sales"));
+    EXPECT_EQ(emptyToday.text, QStringLiteral("No orders yet today."));
+    EXPECT_EQ(emptyToday.results[0].at("rows").at(0).at("revenue").as_int64(), 0);
+    EXPECT_EQ(emptyToday.results[0].at("row_count").as_int64(), 0);
+}
+
+TEST_F(Orvika, TopListsTakeTheirLimit)
+{
+    MockDb &db = context->db();
+    home::seedHomeTables(db);
+    const struct
+    {
+        const char *question;
+        std::size_t rows;
+    } cases[] = {
+        {"top 3 sellers", 3}, {"top 50 sellers", 20}, {"best sellers of 2026", 10},
+        {"top 0 sellers", 1}, {"popular items", 10},
+    };
+    for (const auto &row : cases) {
+        const orvika::Plan plan = orvika::planFor(db, turnOf(row.question));
+        ASSERT_EQ(presetOf(plan), QStringLiteral("top_products")) << row.question;
+        EXPECT_EQ(plan.results[0].at("rows").as_array().size(), row.rows) << row.question;
+        EXPECT_EQ(plan.results[0].at("spec").at("limit").as_int64(), qint64(row.rows))
+            << row.question;
+    }
+}
+
+// A few hand-made orders: today's list shows them newest first on the 12-hour clock, by their
+// id where they have no reference; refunds list only branches that had one; of two equally busy
+// hours the earlier weekday counted from Saturday wins; one branch named is that branch's prep.
+TEST_F(Orvika, OperationsPlansReadTheOrdersAsTheyStand)
+{
+    MockDb &db = context->db();
+    MockTable &orders = db.table(QStringLiteral("orders"));
+    const auto add = [&](const char *id, const char *ref, const QString &branch, qint64 at,
+                         const char *status) {
+        json::object row{{"id", id},
+                         {"branch_id", jsonString(branch)},
+                         {"created_at", jsonString(isoMillis(at))},
+                         {"status", status},
+                         {"total_amount", 10000}};
+        if (ref)
+            row["order_ref"] = ref;
+        orders.insert(std::move(row));
+    };
+    add("o-wed", "ZM-1", SeedIds::zamalek(), MockClock::fromCairoMs(2026, 10, 7, 10, 0),
+        "completed");
+    add("o-night", nullptr, SeedIds::zamalek(), MockClock::fromCairoMs(2026, 10, 8, 0, 30),
+        "completed");
+    add("o-lunch", "MD-2", SeedIds::maadi(), MockClock::fromCairoMs(2026, 10, 8, 14, 5),
+        "completed");
+    add("o-back", "MD-3", SeedIds::maadi(), MockClock::fromCairoMs(2026, 10, 6, 9, 0), "refunded");
+
+    const orvika::Plan list = orvika::planFor(db, turnOf("list orders"));
+    EXPECT_EQ(list.text, QStringLiteral("Here are today's orders, newest first (2 in all)."));
+    const json::array &rows = list.results[0].at("rows").as_array();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("order_ref"), "MD-2");
+    EXPECT_EQ(rows[0].at("time"), "02:05 PM");
+    EXPECT_EQ(rows[1].at("order_ref"), "o-night");
+    EXPECT_EQ(rows[1].at("time"), "12:30 AM");
+    const orvika::Plan arabic = orvika::planFor(db, turnOf("كل الطلبات", "ar"));
+    EXPECT_EQ(arabic.results[0].at("rows").at(0).at("time"), "02:05 م");
+    EXPECT_EQ(arabic.results[0].at("rows").at(1).at("time"), "12:30 ص");
+
+    const orvika::Plan refunds = orvika::planFor(db, turnOf("any refunds?"));
+    EXPECT_EQ(refunds.text, QStringLiteral("1 orders were refunded in the last 30 days."));
+    ASSERT_EQ(refunds.results[0].at("rows").as_array().size(), 1u);
+    EXPECT_EQ(refunds.results[0].at("rows").at(0).at("branch"), "Maadi");
+
+    // Wednesday 10:00, Thursday 00:00 and Thursday 14:00 each hold one order.
+    const orvika::Plan peak = orvika::planFor(db, turnOf("peak hours"));
+    EXPECT_EQ(peak.text, QStringLiteral("Your busiest hour is Wed at 10:00, with 1 orders over "
+                                        "the last 30 days."));
+    EXPECT_EQ(peak.results[0].at("rows").as_array().size(), 3u);
+
+    const orvika::Plan prep = orvika::planFor(db, turnOf("prep time at Zamalek"));
+    EXPECT_EQ(prep.text,
+              QStringLiteral("Zamalek is slowest, averaging 10 minutes from order to ready."));
+    EXPECT_EQ(prep.results[0].at("rows").as_array().size(), 1u);
 }
 
 TEST_F(Orvika, AQuestionNamingBranchesScopesToThemAndAnUnknownPlaceIsNamed)

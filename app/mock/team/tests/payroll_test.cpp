@@ -249,6 +249,24 @@ TEST_F(TeamPayrollTest, TheCurrentPeriodIsMadeOnceThroughThePayPeriodRule)
     EXPECT_EQ(send("GET", QStringLiteral("/staff/payroll/current")).status, 403);
 }
 
+TEST_F(TeamPayrollTest, AMadePeriodIsNamedByItsDaysAcrossTwoMonths)
+{
+    // The organisation's own row gives the first day; a branch's row is not the business row.
+    table("attendance_settings")
+        .insert(json::object{{"org_id", jsonString(SeedIds::oakrunOrg())},
+                             {"branch_id", jsonString(SeedIds::zamalek())},
+                             {"period_start_day", 10}});
+    table("attendance_settings")
+        .insert(
+            json::object{{"org_id", jsonString(SeedIds::oakrunOrg())}, {"period_start_day", 26}});
+    const json::object &made = payCurrentPeriod(db(), *service.pay, SeedIds::oakrunOrg());
+    EXPECT_EQ(textAt(json::value(made), "name"), QStringLiteral("26 Sep – 25 Oct 2026"));
+    EXPECT_EQ(textAt(json::value(made), "id"),
+              mockUuid(QStringLiteral("payroll-period:") + SeedIds::oakrunOrg()
+                       + QStringLiteral(":2026-09-26")));
+    EXPECT_EQ(made.at("status"), "draft");
+}
+
 TEST_F(TeamPayrollTest, ApprovalFreezesPayslipsAndReopeningGivesInstalmentsBack)
 {
     const QString periodId = period("2026-12-01", "2026-12-31", "draft");

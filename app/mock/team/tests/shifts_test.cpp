@@ -72,6 +72,10 @@ TEST_F(TeamShiftsTest, AnswersCarryDefaultsMidnightAndThePresenceCap)
         EXPECT_EQ(shift.at("crosses_midnight"), row.crossesMidnight);
         EXPECT_EQ(shift.at("over_presence_cap"), row.overCap);
     }
+    // A name is kept as typed, even the word a missing name reads as.
+    const MockResponse named = create(shiftBody("10:00", "18:00", {{"name", "null"}}));
+    ASSERT_EQ(named.status, 201) << named.text().toStdString();
+    EXPECT_EQ(textAt(jsonOf(named), "name"), QStringLiteral("null"));
     const json::value stored = jsonOf(create(shiftBody("22:00", "06:00")));
     EXPECT_EQ(textAt(stored, "start_time"), QStringLiteral("22:00:00"));
     EXPECT_EQ(stored.at("grace_minutes"), 15);
@@ -92,6 +96,8 @@ TEST_F(TeamShiftsTest, ValidationRefusals)
     };
     const Row rows[] = {
         {"no name", shiftBody("08:00", "16:00", {{"name", "  "}}), "SHIFT_NAME_REQUIRED",
+         "Shift name is required"},
+        {"null name", shiftBody("08:00", "16:00", {{"name", nullptr}}), "SHIFT_NAME_REQUIRED",
          "Shift name is required"},
         {"same times", shiftBody("08:00", "08:00"), "SHIFT_EMPTY",
          "A shift cannot start and end at the same time"},
