@@ -101,7 +101,7 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
             auto *slug = new design::VeltoClippedText(*org.slug, lines);
             slug->setObjectName(QStringLiteral("org-slug"));
             slug->setTextDirection(Qt::LeftToRight);
-            slug->setTextStyle(design::DashType::small());
+            slug->setTextStyle(design::DashType::mono().withSize(design::DashType::small().size));
             slug->setColor(colors.textMuted);
             column->addWidget(slug);
         }
@@ -248,6 +248,7 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
     spec.emptyName = QStringLiteral("orgs-empty");
     spec.pageSize = 10;
     spec.onRowTap = [this](const api::Org &org) { openEditor(org.id); };
+    spec.onRowIntent = [this](const api::Org &) { warm(false); };
 
     spec.columns = orgColumns(t, tr);
     spec.exportTitle = t(QStringLiteral("orgs.title"));

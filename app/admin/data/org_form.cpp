@@ -187,6 +187,8 @@ const QStringList &orgModuleKeys()
     return keys;
 }
 
+// The organisation form's words sit under `orgs.editor.*` (`orgs.editor.taxRateRange`, not
+// `orgs.taxRateRange`): the editor, the provisioning wizard and onboarding share them.
 state::FormSpec orgEditForm(bool platform)
 {
     state::FormSpec spec;

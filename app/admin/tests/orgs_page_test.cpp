@@ -2,9 +2,13 @@
 // owner's empty table without a request.
 #include "admin/orgs_page.h"
 
+#include "admin/data/branches_queries.h"
+#include "admin/data/orgs_queries.h"
+
 #include "pages/testing/area_fixture.h"
 
 #include "design/clipped_text.h"
+#include "kit/buttons.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "mock/admin/register.h"
@@ -195,6 +199,31 @@ TEST(OrgsPageTest, TheWorkbookHoldsEveryOrganisationWithItsSlugAndTaxAsANumber)
     // Every organisation the platform holds, whatever branch a scope shows.
     EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
               "Velto-Organizations-all-2026-05-12.xlsx");
+}
+
+// A way into a dialog loads what it needs first: a row the time zones, New the templates too.
+TEST(OrgsPageTest, IntentOnARowOrNewWarmsWhatTheirDialogsRead)
+{
+    OrgsHarness h(mock::Persona::Platform);
+    h.open(QStringLiteral("super_admin"));
+    ASSERT_GT(h.page->shownRows(), 0);
+    const auto asked = [&h](const char *path) {
+        return h.sent(QStringLiteral("GET"), QString::fromLatin1(path)).size();
+    };
+    // Whatever the first focus warmed is read again on the next sign of intent.
+    h.container->invalidate(branchTimezonesProvider);
+    h.container->invalidate(orgTemplatesProvider);
+    const std::size_t zones = asked("/timezones");
+    const std::size_t templates = asked("/orgs/templates");
+    h.page->table()->grid()->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_GT(asked("/timezones"), zones);
+    EXPECT_EQ(asked("/orgs/templates"), templates);
+    auto *create = h.page->findChild<kit::DashButton *>(QStringLiteral("orgs-new"));
+    ASSERT_TRUE(create);
+    create->fireIntent();
+    settle();
+    EXPECT_GT(asked("/orgs/templates"), templates);
 }
 
 TEST(OrgsPageTest, AnOwnerListsNothingAndAsksNothing)
