@@ -9,8 +9,7 @@ namespace velto::kit {
 
 DashTintedBox::DashTintedBox(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void DashTintedBox::paintEvent(QPaintEvent *)
 {

@@ -57,15 +57,6 @@ void FormPairRow::setGeometry(const QRect &rect)
     }
 }
 
-void FormPanel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(design::VeltoColors::of(this).surfaceMuted);
-    painter.drawRoundedRect(QRectF(rect()), design::VeltoRadius::md, design::VeltoRadius::md);
-}
-
 void FormLineBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

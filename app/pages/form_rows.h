@@ -1,6 +1,8 @@
 // The pieces a declared form's view lays its fields out with.
 #pragma once
 
+#include "kit/tinted_box.h"
+
 #include <QBoxLayout>
 #include <QWidget>
 
@@ -17,15 +19,9 @@ public:
     void setGeometry(const QRect &rect) override;
 };
 
-// A tinted panel with rounded corners under a field that stands apart from the others.
-class FormPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
+// A tinted panel with rounded corners under a field that stands apart from the others: the kit's
+// one tinted block.
+using FormPanel = kit::DashTintedBox;
 
 // A bordered box with rounded corners: a line of a list, a card's block of fields. Painted: a style
 // sheet on the box would have every widget inside it polished, measured and painted through the
