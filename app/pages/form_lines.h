@@ -94,6 +94,8 @@ struct FormLineMark
     // A figure worked out from the line and never typed: a lock before the note, the two in a
     // dashed frame.
     bool locked = false;
+    // A Danger note in the shortage tone (blended half-way toward text) instead of the error tone.
+    bool shortage = false;
 };
 
 // A figure a line only shows (what was ordered, what remains), placed among its fields by key.

@@ -698,7 +698,10 @@ void FormLines::showMark(Row &row, const FormLine &line)
         row.note->setText(mark->text);
         row.note->setToolTip(mark->tooltip);
         QPalette palette = row.note->palette();
-        palette.setColor(QPalette::WindowText, lineToneColour(this, mark->tone));
+        palette.setColor(QPalette::WindowText,
+                         mark->shortage && mark->tone == design::DashTone::Danger
+                             ? design::VeltoTheme::of(this).colors().shortageText()
+                             : lineToneColour(this, mark->tone));
         row.note->setPalette(palette);
     }
     const bool badge = mark && mark->badge && !mark->text.isEmpty();
