@@ -149,8 +149,12 @@ void FormLines::Row::showFigures(const std::vector<FormLineFigure> &declared, co
         const QString text = figure.text ? figure.text(line) : QString();
         if (QLabel *label = figures.value(figure.key))
             label->setText(text);
-        else if (kit::OnHandFigure *quantity = quantities.value(figure.key))
+        else if (kit::OnHandFigure *quantity = quantities.value(figure.key)) {
+            quantity->setColor(figure.muted
+                                   ? std::optional(design::VeltoColors::of(quantity).textMuted)
+                                   : std::nullopt);
             quantity->setValue(text, false, QString(), figure.unit ? figure.unit(line) : QString());
+        }
     }
 }
 
