@@ -186,7 +186,8 @@ TEST(TransfersPage, TheRouteIsDrawnAsInTheDrawer)
 {
     Harness h;
     // TR-6 comes from a warehouse.
-    const auto *route = h.window.findChild<TransferRoute *>(QStringLiteral("transfer-route-TR-6"));
+    const auto *route = dynamic_cast<TransferRoute *>(
+        h.window.findChild<QWidget *>(QStringLiteral("transfer-route-TR-6")));
     ASSERT_TRUE(route);
     EXPECT_TRUE(route->findChild<QWidget *>(QStringLiteral("route-source-warehouse")));
     EXPECT_FALSE(route->findChild<QWidget *>(QStringLiteral("route-destination-warehouse")));
@@ -195,8 +196,8 @@ TEST(TransfersPage, TheRouteIsDrawnAsInTheDrawer)
     ASSERT_TRUE(source);
     EXPECT_EQ(source->text(), QStringLiteral("Maadi"));
     h.choose("tab", 6);
-    const auto *difference
-        = h.window.findChild<TransferRoute *>(QStringLiteral("transfer-route-t5-milk"));
+    const auto *difference = dynamic_cast<TransferRoute *>(
+        h.window.findChild<QWidget *>(QStringLiteral("transfer-route-t5-milk")));
     ASSERT_TRUE(difference);
     EXPECT_FALSE(difference->findChild<QWidget *>(QStringLiteral("route-source-warehouse")));
 }
