@@ -110,7 +110,8 @@ pages::FormLinesSpec replenishLines(platform::ProviderContainer &container,
         {QStringLiteral("coming"), QStringLiteral("inventory.transfers.coming"),
          figure([format](const api::ReplenishmentRow &row) {
              return kit::dashFigure(format.fmtNumber(row.inTransit + row.openInbound));
-         })},
+         }),
+         false, 0, nullptr, true},
         {QStringLiteral("inWarehouse"), QStringLiteral("inventory.transfers.inWarehouse"),
          figure([format](const api::ReplenishmentRow &row) {
              return kit::dashFigure(format.fmtNumber(row.available));

@@ -151,8 +151,10 @@ pages::FormLinesSpec transferLines(platform::ProviderContainer &container,
         args.args["unit"] = unitLabel(t, context->units.value(ingredient)).toStdString();
         pages::FormLineMark mark;
         mark.text = kit::dashFigure(t(QStringLiteral("inventory.transfers.onHandHint"), args));
-        if (transferLineOver(line.value(transferLineKeys::quantity), *held))
+        if (transferLineOver(line.value(transferLineKeys::quantity), *held)) {
             mark.tone = design::DashTone::Danger;
+            mark.shortage = true;
+        }
         return mark;
     };
     return spec;
@@ -484,7 +486,7 @@ QString TransferDialog::buildSides(const pages::DialogFrame &frame)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    const QColor danger = design::lerpColor(colors.danger, colors.text, 0.5);
+    const QColor danger = colors.shortageText();
     const bool create = m_options.mode == TransferDialogMode::Create;
     // The two sides.
     std::vector<kit::DashOption> all;
@@ -574,7 +576,7 @@ void TransferDialog::showLines(const pages::DialogFrame &frame, const QString &s
 {
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    const QColor danger = design::lerpColor(colors.danger, colors.text, 0.5);
+    const QColor danger = colors.shortageText();
     const state::DashFormat format = m_container.read(state::formatProvider);
     const state::Scope scope = m_container.read(state::currentScopeProvider);
     const QList<TransferLineDraft> typed = lines();

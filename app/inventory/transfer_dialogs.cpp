@@ -143,6 +143,7 @@ pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
         mark.text = t(QStringLiteral("inventory.transfers.shortBy"),
                       oneArg("qty", kit::dashFigure(format.fmtNumber(sent->qtySent - *check.got))));
         mark.tone = design::DashTone::Danger;
+        mark.shortage = true;
         return mark;
     };
     spec.visible = [checked](const pages::FormLine &line, const QString &key) {

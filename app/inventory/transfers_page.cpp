@@ -90,6 +90,17 @@ QString routeText(const state::Translator &t, QString source, bool sourceWarehou
            + QChar(0x2069);
 }
 
+// The route as the drawer draws it; the text above stays what the column sorts and exports by.
+void bindRoute(QWidget *cell, const QString &id, const QString &source, bool sourceWarehouse,
+               const QString &destination, bool destinationWarehouse)
+{
+    kit::dashClearCell(cell);
+    auto *route
+        = new TransferRoute(source, sourceWarehouse, destination, destinationWarehouse, cell);
+    route->setObjectName(QStringLiteral("transfer-route-") + id);
+    cell->layout()->addWidget(route);
+}
+
 std::vector<pages::ListColumn<api::StockTransfer>>
 transferColumns(platform::ProviderContainer &container, QWidget *page)
 {
@@ -138,6 +149,12 @@ transferColumns(platform::ProviderContainer &container, QWidget *page)
                          page->layoutDirection());
     };
     route.minWidth = 172;
+    route.createCell = rowCell;
+    route.bindCell
+        = [](QWidget *cell, const api::StockTransfer &row, const kit::DashCellContext &) {
+              bindRoute(cell, row.id, row.sourceBranchName, row.sourceKind == "warehouse",
+                        row.destinationBranchName, row.destinationKind == "warehouse");
+          };
     columns.push_back(route);
 
     pages::ListColumn<api::StockTransfer> items;
@@ -211,6 +228,11 @@ differenceColumns(platform::ProviderContainer &container, QWidget *page)
                          page->layoutDirection());
     };
     route.minWidth = 192;
+    route.createCell = rowCell;
+    route.bindCell = [](QWidget *cell, const Row &row, const kit::DashCellContext &) {
+        bindRoute(cell, row.transferId + u'-' + row.orgIngredientId, row.sourceBranchName, false,
+                  row.destinationBranchName, false);
+    };
     columns.push_back(route);
 
     pages::ListColumn<Row> ingredient;

@@ -94,6 +94,8 @@ struct FormLineMark
     // A figure worked out from the line and never typed: a lock before the note, the two in a
     // dashed frame.
     bool locked = false;
+    // A Danger note in the shortage tone (blended half-way toward text) instead of the error tone.
+    bool shortage = false;
 };
 
 // A figure a line only shows (what was ordered, what remains), placed among its fields by key.
@@ -109,6 +111,7 @@ struct FormLineFigure
     // A figure's unit ("kg"): a word in the text face beside the figure, after it in the line's
     // direction, as every stock figure shows; none shows the figure alone.
     std::function<QString(const FormLine &line)> unit = nullptr;
+    bool muted = false; // a figure beside the point (what is already coming): the muted colour
 };
 
 // One kind of line to add where there are several (an item, a category): a button each.

@@ -149,8 +149,12 @@ void FormLines::Row::showFigures(const std::vector<FormLineFigure> &declared, co
         const QString text = figure.text ? figure.text(line) : QString();
         if (QLabel *label = figures.value(figure.key))
             label->setText(text);
-        else if (kit::OnHandFigure *quantity = quantities.value(figure.key))
+        else if (kit::OnHandFigure *quantity = quantities.value(figure.key)) {
+            quantity->setColor(figure.muted
+                                   ? std::optional(design::VeltoColors::of(quantity).textMuted)
+                                   : std::nullopt);
             quantity->setValue(text, false, QString(), figure.unit ? figure.unit(line) : QString());
+        }
     }
 }
 
@@ -700,7 +704,10 @@ void FormLines::showMark(Row &row, const FormLine &line)
         row.note->setText(mark->text);
         row.note->setToolTip(mark->tooltip);
         QPalette palette = row.note->palette();
-        palette.setColor(QPalette::WindowText, lineToneColour(this, mark->tone));
+        palette.setColor(QPalette::WindowText,
+                         mark->shortage && mark->tone == design::DashTone::Danger
+                             ? design::VeltoTheme::of(this).colors().shortageText()
+                             : lineToneColour(this, mark->tone));
         row.note->setPalette(palette);
     }
     const bool badge = mark && mark->badge && !mark->text.isEmpty();

@@ -106,6 +106,11 @@ QColor VeltoColors::errorText() const
     return lerpColor(danger, text, 0.25);
 }
 
+QColor VeltoColors::shortageText() const
+{
+    return lerpColor(danger, text, 0.5);
+}
+
 QColor lerpColor(const QColor &from, const QColor &to, double t)
 {
     const auto mix = [t](double a, double b) { return a + (b - a) * t; };

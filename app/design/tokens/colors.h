@@ -62,6 +62,8 @@ struct VeltoColors
     [[nodiscard]] QColor ring() const;
     // Danger mixed 25 % toward text, for field error messages.
     [[nodiscard]] QColor errorText() const;
+    // Danger mixed half-way toward text, the stock screens' shortage tone.
+    [[nodiscard]] QColor shortageText() const;
 
     [[nodiscard]] bool operator==(const VeltoColors &other) const = default;
 

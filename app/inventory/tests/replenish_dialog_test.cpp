@@ -12,6 +12,7 @@
 #include "pages/testing/ink.h"
 
 #include "design/clipped_text.h"
+#include "design/tokens/colors.h"
 #include "kit/buttons.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
@@ -227,11 +228,19 @@ TEST(ReplenishDialog, TheOnHandUnitIsAWordBesideItsFigure)
     Harness h;
     ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
     ASSERT_TRUE(dialog);
-    const kit::OnHandFigure *figure = nullptr;
-    for (const kit::OnHandFigure *each : dialog->findChildren<kit::OnHandFigure *>())
-        if (each->objectName().endsWith(QLatin1String("-0-onHand")))
-            figure = each;
+    const auto figureOf = [dialog](QLatin1String key) -> const kit::OnHandFigure * {
+        for (const kit::OnHandFigure *each : dialog->findChildren<kit::OnHandFigure *>())
+            if (each->objectName().endsWith(key))
+                return each;
+        return nullptr;
+    };
+    // What is already coming stands aside in the muted colour; the branch's stock in the text's.
+    const kit::OnHandFigure *coming = figureOf(QLatin1String("-0-coming"));
+    ASSERT_TRUE(coming);
+    EXPECT_EQ(coming->text()->color(), design::VeltoColors::of(dialog).textMuted);
+    const kit::OnHandFigure *figure = figureOf(QLatin1String("-0-onHand"));
     ASSERT_TRUE(figure);
+    EXPECT_FALSE(figure->text()->color().has_value());
     EXPECT_FALSE(figure->figure().isEmpty());
     EXPECT_FALSE(figure->figure().contains(u"ml")) << figure->figure().toStdString();
     EXPECT_EQ(figure->unit(), u"ml");

@@ -7,6 +7,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "design/clipped_text.h"
+#include "design/tokens/colors.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -279,6 +280,11 @@ TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
     EXPECT_TRUE(noteShown());
     ASSERT_TRUE(lines->markLabel(0));
     EXPECT_TRUE(lines->markLabel(0)->text().contains(QStringLiteral("2.5")));
+    // In the shortage tone, half-way to the text colour, not the fields' error tone.
+    const design::VeltoColors &colours = design::VeltoColors::of(lines);
+    EXPECT_EQ(lines->markLabel(0)->palette().color(QPalette::WindowText),
+              design::lerpColor(colours.danger, colours.text, 0.5));
+    EXPECT_NE(colours.shortageText(), colours.errorText());
     qty->input()->lineEdit()->selectAll();
     QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("12"));
     settle();

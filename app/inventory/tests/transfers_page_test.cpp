@@ -1,6 +1,7 @@
 // The transfers page against a recording service: a branch's transfers by status tab and
 // direction, each asked of the service; the differences tab with its own table and no direction;
 // the tab and direction remembered across openings, in both directions.
+#include "inventory/transfer_drawer.h"
 #include "inventory/transfers_page.h"
 
 #include "pages/list_filter_bar.h"
@@ -27,10 +28,12 @@ namespace transfers_page_tests {
 
 using pages::testing::settle;
 
-std::string transferJson(const std::string &id, const std::string &status)
+std::string transferJson(const std::string &id, const std::string &status,
+                         const std::string &sourceKind = "branch")
 {
     return R"({"id":")" + id + R"(","reference":")" + id + R"(","org_id":"o1","status":")" + status
-           + R"(","source_branch_id":"b2","source_branch_name":"Maadi","source_kind":"branch",)"
+           + R"(","source_branch_id":"b2","source_branch_name":"Maadi","source_kind":")"
+           + sourceKind + R"(",)"
            + R"("destination_branch_id":"b1","destination_branch_name":"Zamalek",)"
            + R"("destination_kind":"branch","note":null,"lines":[{"id":"l1",)"
            + R"("org_ingredient_id":"milk","ingredient_name":"Oat milk","unit":"ml",)"
@@ -55,7 +58,7 @@ struct Harness : pages::testing::AreaFixture
                   const QString direction = request.query.values(u"direction").join(u',');
                   asked.push_back(status + u'/' + direction);
                   return state::testing::jsonAnswer(
-                      "[" + transferJson("TR-6", "requested") + ","
+                      "[" + transferJson("TR-6", "requested", "warehouse") + ","
                       + transferJson("TR-7", status.isEmpty() ? "draft" : status.toStdString())
                       + "]");
               };
@@ -175,6 +178,28 @@ TEST(TransfersPage, ADifferencesUnitIsAWordBesideItsFigure)
         EXPECT_TRUE(text.contains(QStringLiteral("150"))) << text.toStdString();
         EXPECT_TRUE(text.contains(c.unit)) << text.toStdString();
     }
+}
+
+// The list's route cell read "Maadi (Warehouse) → Zamalek" as text while the drawer drew it:
+// both tables draw it as the drawer does, the mark only on a warehouse's side.
+TEST(TransfersPage, TheRouteIsDrawnAsInTheDrawer)
+{
+    Harness h;
+    // TR-6 comes from a warehouse.
+    const auto *route = dynamic_cast<TransferRoute *>(
+        h.window.findChild<QWidget *>(QStringLiteral("transfer-route-TR-6")));
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(route->findChild<QWidget *>(QStringLiteral("route-source-warehouse")));
+    EXPECT_FALSE(route->findChild<QWidget *>(QStringLiteral("route-destination-warehouse")));
+    const auto *source
+        = route->findChild<design::VeltoClippedText *>(QStringLiteral("route-source"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->text(), QStringLiteral("Maadi"));
+    h.choose("tab", 6);
+    const auto *difference = dynamic_cast<TransferRoute *>(
+        h.window.findChild<QWidget *>(QStringLiteral("transfer-route-t5-milk")));
+    ASSERT_TRUE(difference);
+    EXPECT_FALSE(difference->findChild<QWidget *>(QStringLiteral("route-source-warehouse")));
 }
 
 TEST(TransfersPage, TheTabAndDirectionAreRememberedAcrossOpenings)

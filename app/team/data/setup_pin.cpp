@@ -101,7 +101,13 @@ std::optional<QString> decodeUriComponent(const QString &text)
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'%') {
-            bytes += QStringView(text).mid(i, 1).toUtf8();
+            // The whole run up to the next escape at once: one character at a time split a
+            // surrogate pair (an emoji) into two replacement characters.
+            qsizetype next = text.indexOf(u'%', i);
+            if (next < 0)
+                next = text.size();
+            bytes += QStringView(text).sliced(i, next - i).toUtf8();
+            i = next - 1;
             continue;
         }
         if (i + 2 >= text.size())

@@ -15,6 +15,7 @@
 #include "state/gateways/files.h"
 #include "state/i18n/providers.h"
 #include "state/testing/gateways.h"
+#include "state/testing/session_gateway.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -59,9 +60,11 @@ inline std::string moneyApproved(const std::string &slips, int paid)
            + slips + "]}";
 }
 
-inline std::string moneyEmployee(const char *id, const char *name, const char *method)
+inline std::string moneyEmployee(const char *id, const char *name, const char *method,
+                                 const char *userId = nullptr)
 {
-    return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":")" + name
+    const std::string user = userId ? std::string(R"("user_id":")") + userId + R"(",)" : "";
+    return std::string(R"({"id":")") + id + R"(","org_id":"o1",)" + user + R"("name":")" + name
            + R"(","employment_status":"active","pay_method":")" + method
            + R"(","kind":"manual","branch_ids":["b1"],"created_at":"2026-01-01T00:00:00Z",)"
            + R"("updated_at":"2026-01-01T00:00:00Z","advance_within_cap":true,)"
@@ -75,7 +78,9 @@ struct MoneyHarness : pages::testing::AreaFixture
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
 
-    explicit MoneyHarness(const std::string &current, const std::string &employees = "[]")
+    // `self`: the signed-in user's id, when a test needs one.
+    explicit MoneyHarness(const std::string &current, const std::string &employees = "[]",
+                          std::optional<QString> self = std::nullopt)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
     {
         capabilities = kMoneyOwner;
@@ -87,8 +92,15 @@ struct MoneyHarness : pages::testing::AreaFixture
                "start_date":"2026-05-01","end_date":"2026-05-31","employee_count":2,
                "total_net_piastres":0,"created_at":"2026-05-01T00:00:00Z",
                "updated_at":"2026-05-01T00:00:00Z"})");
-        start(QStringLiteral("en"), {state::fileGatewayProvider.overrideWithValue(
-                                        std::shared_ptr<state::FileGateway>(files))});
+        std::vector<platform::Override> extra{state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(files))};
+        if (self) {
+            auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+            gateway->restored
+                = state::testing::makeSession(*self, QStringLiteral("owner"), QStringLiteral("o1"));
+            extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+        }
+        start(QStringLiteral("en"), std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         window.setCentralWidget(payrollPage(

@@ -221,6 +221,37 @@ TEST(PayrollAdvances, AnAdvanceOverTheCapWithoutFiguresIsTheOwnersToDecide)
     EXPECT_EQ(h.toasts().front(), h.text(QStringLiteral("errors.codes.ADVANCE_OVER_CAP_owner")));
 }
 
+// A pay line is never for oneself: the adjustment's picker leaves the signed-in user's own record
+// out, while an advance may still be recorded for anyone.
+TEST(PayrollAdjustment, ThePickerLeavesOutOnlyOnesOwnRecord)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0),
+                   "[" + moneyEmployee("e1", "Mona", "bank", "me") + ","
+                       + moneyEmployee("e2", "Omar", "cash", "u2") + ","
+                       + moneyEmployee("e3", "Hana", "cash") + "]",
+                   QStringLiteral("me"));
+    const auto offered = [&h](const QString &name) {
+        QStringList values;
+        pages::FormDialog *dialog = h.dialog(name);
+        if (!dialog || !dialog->form()->selectField(QStringLiteral("employee")))
+            return values;
+        for (const kit::DashOption &option :
+             dialog->form()->selectField(QStringLiteral("employee"))->select()->options())
+            values << option.value.toString();
+        return values;
+    };
+    (void)showAdjustmentDialog(&h.window, *h.container, true);
+    settle();
+    EXPECT_EQ(offered(QStringLiteral("payroll-adjustment")),
+              (QStringList{QStringLiteral("e2"), QStringLiteral("e3")}));
+    h.dialog(QStringLiteral("payroll-adjustment"))->close();
+    settle();
+    (void)showRecordAdvanceDialog(&h.window, *h.container);
+    settle();
+    EXPECT_EQ(offered(QStringLiteral("payroll-record-advance")),
+              (QStringList{QStringLiteral("e1"), QStringLiteral("e2"), QStringLiteral("e3")}));
+}
+
 TEST(PayrollExports, ThePeriodCsvIsSavedAsTheServiceWroteIt)
 {
     MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));

@@ -90,6 +90,9 @@ TEST(SetupPinParse, DecodesOnlyWellFormedEscapes)
 {
     EXPECT_EQ(decodeUriComponent(QStringLiteral("a%2Cb+c")), QStringLiteral("a,b+c"));
     EXPECT_EQ(decodeUriComponent(QStringLiteral("%D9%A3")), QString::fromUtf8("٣"));
+    // A character outside the basic plane (two UTF-16 units) before and after an escape.
+    EXPECT_EQ(decodeUriComponent(QString::fromUtf8("\xF0\x9F\x98\x80%2C\xF0\x9F\x8D\x95")),
+              QString::fromUtf8("\xF0\x9F\x98\x80,\xF0\x9F\x8D\x95"));
     EXPECT_FALSE(decodeUriComponent(QStringLiteral("%zz")));
     EXPECT_FALSE(decodeUriComponent(QStringLiteral("%4")));
     EXPECT_FALSE(decodeUriComponent(QStringLiteral("%C3%28")));
