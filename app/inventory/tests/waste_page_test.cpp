@@ -9,6 +9,8 @@
 #include "kit/display.h"
 #include "kit/table.h"
 #include "kit/toast.h"
+#include "pages/list_export.h"
+#include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
