@@ -252,6 +252,8 @@ void AppearancePage::rebuild()
     const state::SessionValue session = m_watcher.watch(state::currentSessionProvider);
     const shell::ShellLinks links = m_watcher.watch(shell::shellLinksProvider);
     setLayoutDirection(t.textDirection());
+    // The title and description are the route's own keys ("nav.*"), so the rail, the palette and
+    // the page name it with one text.
     if (auto *scaffold = findChild<kit::DashPageScaffold *>(QStringLiteral("appearance-scaffold")))
         scaffold->setTitle(textOf(t, "nav.appearance", "Appearance"));
 
