@@ -583,7 +583,9 @@ QCoro::Task<> runNewTransfer(QPointer<TransfersPage> page, platform::ProviderCon
     kit::DashRouteAwaiter answer
         = kit::dashRouteResult(showTransferDialog(page, *container, std::move(options)));
     const std::optional<QVariant> made = co_await answer;
-    if (page && made && made->canConvert<api::StockTransfer>())
+    // The answer is read first: a route ended by the page's own teardown answers nothing, and the
+    // page it names is then no longer one.
+    if (made && made->canConvert<api::StockTransfer>() && page)
         page->openTransfer(made->value<api::StockTransfer>());
 }
 
@@ -593,7 +595,7 @@ QCoro::Task<> runReplenish(QPointer<TransfersPage> page, platform::ProviderConta
     kit::DashRouteAwaiter answer
         = kit::dashRouteResult(showReplenishDialog(page, *container, warehouse, branches));
     const std::optional<QVariant> chosen = co_await answer;
-    if (!page || !chosen || !chosen->canConvert<ReplenishChoice>())
+    if (!chosen || !chosen->canConvert<ReplenishChoice>() || !page)
         co_return;
     const ReplenishChoice choice = chosen->value<ReplenishChoice>();
     // The transfer itself is made in the transfer dialog, so one replenishment makes one.
