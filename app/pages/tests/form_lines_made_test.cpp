@@ -115,9 +115,11 @@ struct Opened : pages::testing::AreaFixture
     {
         return held().at(index).toMap().value(kName.name()).toString();
     }
-    // The lines' rows all made, each showing its own line.
+    // The lines' rows all made, each showing its own line. Waits for the last row to stand: a slow
+    // build paints between the runs long enough to look quiet to a settle.
     void expectRowsShowTheDraft() const
     {
+        platform::testing::settleUntil([this] { return !lines()->rowsComing(); });
         ASSERT_FALSE(lines()->rowsComing());
         const QVariantList values = held();
         ASSERT_EQ(lines()->rowCount(), int(values.size()));
@@ -143,10 +145,12 @@ TEST(FormLinesMade, ALongListsRowsComeAFewATurnInOrder)
     settle();
     opened.expectRowsShowTheDraft();
     // One under the other, in the lines' order.
-    for (int index = 1; index < kMany; ++index)
+    for (int index = 1; index < kMany; ++index) {
+        ASSERT_NE(opened.name(index), nullptr) << index;
         EXPECT_GT(opened.name(index)->mapTo(&opened.window, QPoint()).y(),
                   opened.name(index - 1)->mapTo(&opened.window, QPoint()).y())
             << index;
+    }
 }
 
 // A save pressed while rows are still to come sends every line as the draft holds it, the edits
