@@ -288,6 +288,14 @@ void BranchBuilder::resizeEvent(QResizeEvent *event)
     refresh();
 }
 
+void BranchBuilder::showEvent(QShowEvent *event)
+{
+    FormPage::showEvent(event);
+    // Its shortcuts answer at once, without a click on the canvas first.
+    if (std::exchange(m_autofocus, false) && !isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
+
 void BranchBuilder::keyPressEvent(QKeyEvent *event)
 {
     if (!handleKey(event))

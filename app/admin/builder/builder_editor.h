@@ -127,6 +127,7 @@ protected:
     void discarded() override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -163,6 +164,7 @@ private:
     api::ApiDateTime m_now{};
     QTimer *m_clock;
     bool m_refreshing = false;
+    bool m_autofocus = true; // the keyboard comes to the builder when it first shows
     QString m_headerSignature;
     QWidget *m_divider = nullptr;
     // Set while a drag step's live move is applied: the canvas moves only those cards, and the

@@ -245,6 +245,22 @@ TEST(BranchBuilder, ShortcutsAreIgnoredWhileAnInspectorFieldHasTheFocus)
     EXPECT_EQ(builder->plan()->section(section.id), nullptr);
 }
 
+// The builder takes the keyboard as it opens: its first shortcut needs no click first.
+TEST(BranchBuilder, TheKeyboardComesToTheBuilderAsItOpens)
+{
+    EditorHarness h;
+    h.window.activateWindow();
+    settle();
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_TRUE(builder->hasFocus());
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent edit(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("e"));
+    QApplication::sendEvent(focus, &edit);
+    EXPECT_TRUE(builder->editing());
+}
+
 TEST(BranchBuilder, ASavedSlotGetsASetUpCodeFromTheInspector)
 {
     EditorHarness h;
