@@ -14,6 +14,7 @@
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 
 #include "admin/data/plan_queries.h"
 #include "admin/data/plan_words.h"
@@ -109,6 +110,12 @@ void BranchBuilder::build()
     theirs->setAction([this] { m_draft.discard(); });
     bannerLine->addWidget(theirs);
     bodyColumn->addWidget(m_banner);
+    // A plan kept from an earlier answer after a failed read says so over the canvas.
+    auto *readMark = new pages::ReadMarkLine(
+        m_container,
+        [this]() -> std::vector<pages::ShownRead> { return {branchPlanProvider(m_branchId)}; },
+        body);
+    bodyColumn->addWidget(readMark);
 
     m_card = new BuilderSurface(false, body);
     m_card->setObjectName(QStringLiteral("bb-card"));
