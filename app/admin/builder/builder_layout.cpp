@@ -112,12 +112,6 @@ void BranchBuilder::build()
     theirs->setAction([this] { m_draft.discard(); });
     bannerLine->addWidget(theirs);
     bodyColumn->addWidget(m_banner);
-    // A plan kept from an earlier answer after a failed read says so over the canvas.
-    auto *readMark = new pages::ReadMarkLine(
-        m_container,
-        [this]() -> std::vector<pages::ShownRead> { return {branchPlanProvider(m_branchId)}; },
-        body);
-    bodyColumn->addWidget(readMark);
 
     // The plan read's answer stays on screen when a reload fails (presence, cooking counts).
     m_readMark = new pages::ReadMarkLine(
