@@ -185,6 +185,7 @@ private:
     QWidget *m_skeleton = nullptr;
     QPointer<QWidget> m_error;
     QPointer<QWidget> m_picker;
+    bool m_pickerTwoColumns = false; // the picker's cards stand two to a row
     builder::BuilderCanvas *m_canvas = nullptr;
     QWidget *m_overlay = nullptr;
     QLabel *m_counts = nullptr;

@@ -18,6 +18,7 @@
 
 #include "admin/data/plan_queries.h"
 #include "admin/data/plan_words.h"
+#include "design/icons.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -73,6 +74,34 @@ protected:
 
 private:
     bool m_translucent;
+};
+
+// A setup's glyph on a 40 × 40 tile, in the tone of the canvas cards' own tiles.
+class SetupGlyphTile : public QWidget
+{
+public:
+    SetupGlyphTile(QString icon, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(std::move(icon))
+    {
+        setFixedSize(40, 40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const VeltoColors &colors = VeltoColors::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.inkSoft);
+        painter.drawRoundedRect(QRectF(rect()), design::VeltoRadius::md, design::VeltoRadius::md);
+        design::paintVeltoIcon(painter, QRectF(10, 10, 20, 20), m_icon, colors.ink, colors.inkSoft,
+                               false);
+    }
+
+private:
+    QString m_icon;
 };
 
 int windowWidthOf(const QWidget *widget)
@@ -321,8 +350,16 @@ void BranchBuilder::refreshContent()
     } else if (!m_view.value() || (awaiting && !hasPlan)) {
         m_area->setCurrentWidget(m_skeleton);
     } else if (picker) {
+        // Made again when the window crosses the width at which the cards pair up.
+        const bool twoColumns = width >= kPickerTwoColumns;
+        if (m_picker && m_pickerTwoColumns != twoColumns) {
+            m_area->removeWidget(m_picker);
+            m_picker->deleteLater();
+            m_picker = nullptr;
+        }
         if (!m_picker) {
             m_picker = setupPicker();
+            m_pickerTwoColumns = twoColumns;
             m_area->addWidget(m_picker);
         }
         m_area->setCurrentWidget(m_picker);
@@ -383,6 +420,7 @@ QWidget *BranchBuilder::setupPicker()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("bb-setup-content"));
     content->setMaximumWidth(768);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(VeltoSpace::xxxl, VeltoSpace::xxxl, VeltoSpace::xxxl,
@@ -417,18 +455,18 @@ QWidget *BranchBuilder::setupPicker()
         auto *line = new QHBoxLayout(card);
         line->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
         line->setSpacing(VeltoSpace::lg);
-        auto *glyph = new kit::DashIcon(QString::fromLatin1(icon), 20, card);
-        glyph->setFixedSize(40, 40);
+        auto *glyph = new SetupGlyphTile(QString::fromLatin1(icon), card);
+        glyph->setObjectName(QStringLiteral("bb-setup-glyph"));
         line->addWidget(glyph, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(VeltoSpace::xs);
-        auto *heading = new QHBoxLayout;
-        heading->addWidget(
-            kit::plainTextLabel(label.title, DashType::bodyStrong(), colors.text, card), 1);
+        texts->addWidget(
+            kit::plainTextLabel(label.title, DashType::bodyStrong(), colors.text, card));
+        // Under the title rather than beside it, where a narrow card would cut it.
         if (setup == state::Setup::TillPrinter || setup == state::Setup::TillScreen)
-            heading->addWidget(new kit::DashStatusPill(t(QStringLiteral("builder.mostCommon")),
-                                                       kit::DashTone::Info, card));
-        texts->addLayout(heading);
+            texts->addWidget(new kit::DashStatusPill(t(QStringLiteral("builder.mostCommon")),
+                                                     kit::DashTone::Info, card),
+                             0, Qt::AlignLeft);
         texts->addWidget(
             kit::plainTextLabel(label.body, DashType::small(), colors.textMuted, card));
         line->addLayout(texts, 1);
@@ -443,8 +481,9 @@ QWidget *BranchBuilder::setupPicker()
     column->addStretch(1);
     auto *centre = new QWidget;
     auto *centreLine = new QHBoxLayout(centre);
+    // The content takes the width up to its most; what is left centres it.
     centreLine->addStretch(1);
-    centreLine->addWidget(content, 4);
+    centreLine->addWidget(content, 1000);
     centreLine->addStretch(1);
     scroll->setWidget(centre);
     return scroll;

@@ -6,10 +6,16 @@
 #include "editor_harness.h"
 
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "platform/canvas/camera.h"
 #include "state/branch_plan/geometry.h"
 
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace velto::admin {
 namespace builder_layout_tests {
@@ -32,6 +38,63 @@ void expectFitted(BranchBuilder *builder)
     EXPECT_NEAR(shown.zoom, fitted.zoom, 1e-9);
     EXPECT_NEAR(shown.x, fitted.x, 1e-9);
     EXPECT_NEAR(shown.y, fitted.y, 1e-9);
+}
+
+// A branch whose plan holds nothing yet, answered as the service answers one never saved.
+api::ApiResponse emptyPlanAnswer(api::ApiResponse answer)
+{
+    boost::json::object view = boost::json::parse(answer.body.toStdString()).as_object();
+    view["plan"] = boost::json::object{};
+    view["saved"] = false;
+    answer.body = QByteArray::fromStdString(boost::json::serialize(view));
+    return answer;
+}
+
+// The setup picker follows the window: two cards to a row from 640 wide, one below; its content
+// takes the room up to 768 and stays centred; each glyph stands on its 40 × 40 tile and each
+// "most common" pill reads whole, in both languages.
+TEST(BranchBuilderLayout, TheSetupPickerPairsItsCardsFrom640AndCutsNoPill)
+{
+    const struct
+    {
+        int width;
+        int columns;
+    } rows[] = {{1280, 2}, {700, 2}, {639, 1}, {420, 1}};
+    for (const char *language : {"en", "ar"}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(row.width));
+            // Opened wide, then the window changes: the picker follows it.
+            EditorHarness h(QString::fromLatin1(language), mock::SeedIds::heliopolis(),
+                            emptyPlanAnswer);
+            h.window.resize(row.width, 800);
+            settle();
+            QWidget *picker = h.find<QWidget>(QStringLiteral("bb-setup-picker"));
+            ASSERT_NE(picker, nullptr);
+            std::set<int> lefts;
+            for (const char *setup : {"till", "tillPrinter", "tillScreen", "sections"}) {
+                auto *card = h.find<kit::DashPressable>(QStringLiteral("bb-setup-")
+                                                        + QString::fromLatin1(setup));
+                ASSERT_NE(card, nullptr) << setup;
+                lefts.insert(card->mapTo(picker, QPoint(0, 0)).x());
+                auto *glyph = card->findChild<QWidget *>(QStringLiteral("bb-setup-glyph"));
+                ASSERT_NE(glyph, nullptr);
+                EXPECT_EQ(glyph->size(), QSize(40, 40));
+                for (const kit::DashStatusPill *pill : card->findChildren<kit::DashStatusPill *>())
+                    EXPECT_GE(pill->width(), pill->sizeHint().width()) << setup;
+            }
+            EXPECT_EQ(int(lefts.size()), row.columns);
+            QWidget *content = h.find<QWidget>(QStringLiteral("bb-setup-content"));
+            ASSERT_NE(content, nullptr);
+            EXPECT_LE(content->width(), 768);
+            const int left = content->mapTo(picker, QPoint(0, 0)).x();
+            const int right = picker->width() - left - content->width();
+            // Centred, the scroll bar aside.
+            EXPECT_LE(std::abs(left - right), 20) << left << " " << right;
+            if (row.width == 1280) {
+                EXPECT_EQ(content->width(), 768);
+            }
+        }
+    }
 }
 
 TEST(BranchBuilderLayout, ABranchPickedFromThePickBranchScreenIsFittedToTheCanvas)
