@@ -295,6 +295,7 @@ TEST(BranchBuilder, APlanWithoutPiecesOffersTheSetupsAndUndoBringsThemBack)
     // The picker, even in edit mode: no toolbar, no history until a first save.
     EXPECT_NE(h.find<QWidget>(QStringLiteral("bb-setup-picker")), nullptr);
     EXPECT_FALSE(builder->toolbar()->isVisible());
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("bb-counts"))->isVisibleTo(builder));
     EXPECT_FALSE(h.find<kit::DashButton>(QStringLiteral("bb-history"))->isActive());
     builder->setEditing(false);
     auto *card = h.find<kit::DashPressable>(QStringLiteral("bb-setup-tillPrinter"));
@@ -822,6 +823,28 @@ TEST(BranchBuilder, ARetriedFirstLoadKeepsTheFailureWithItsButtonBusy)
     EXPECT_FALSE(skeleton);
     ASSERT_NE(h.builder()->view(), nullptr);
     EXPECT_TRUE(h.builder()->canvas()->isVisibleTo(h.builder()));
+}
+
+// The service names its printers in English; a switch of the app's language feeds the same answer
+// again, so the names follow it and the plan stays clean.
+TEST(BranchBuilder, ALanguageSwitchRenamesTheServicesPrinterNames)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder->view(), nullptr);
+    const auto printerNamed = [&](const QString &name) {
+        const QList<state::BuilderPrinter> &printers = builder->plan()->printers;
+        return std::any_of(printers.begin(), printers.end(),
+                           [&](const state::BuilderPrinter &p) { return p.name == name; });
+    };
+    ASSERT_TRUE(printerNamed(QStringLiteral("Receipt printer")));
+    const api::BranchPlanView *fed = builder->view();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    EXPECT_EQ(builder->view(), fed);
+    EXPECT_TRUE(printerNamed(h.t()(QStringLiteral("builder.kind.receiptPrinter"))));
+    EXPECT_FALSE(printerNamed(QStringLiteral("Receipt printer")));
+    EXPECT_FALSE(builder->draft().dirty());
 }
 
 TEST(BranchBuilder, RunsInArabicWithTheCanvasLeftToRight)

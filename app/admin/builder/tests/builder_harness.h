@@ -74,7 +74,11 @@ struct BuilderHarness : pages::testing::AreaFixture
             state::transportProvider.overrideWithValue(transport),
             state::preferencesProvider.overrideWithValue(preferences),
             state::stringsProvider.overrideWithValue(strings),
-            state::tProvider.overrideWithValue(state::Translator(strings, language)),
+            // The language starts as asked and follows the app's switch.
+            state::initialLocaleProvider.overrideWithValue(language),
+            state::tProvider.overrideWith([strings = strings](const platform::Ref &ref) {
+                return state::Translator(strings, ref.watch(state::localeProvider));
+            }),
             state::scopeProvider.overrideWith(
                 [branch = fixed.branchId] { return std::make_shared<StartingScope>(branch); }),
             state::currentScopeProvider.overrideWith([fixed](const platform::Ref &ref) {
