@@ -48,11 +48,10 @@ void BranchSetupPage::apply()
         show(branchId);
         return;
     }
-    platform::runDetached(switchTo(QPointer(this), branchId), "switch the branch being set up");
+    platform::runDetached(switchTo(QPointer(this)), "switch the branch being set up");
 }
 
-QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
-                                        std::optional<QString> branchId)
+QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self)
 {
     self->m_asking = true;
     const bool leave = co_await self->confirmLeave();
@@ -60,8 +59,9 @@ QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
         co_return;
     self->m_asking = false;
     if (leave) {
-        // The edits went with the answer; a branch chosen while the question was open wins.
-        self->show(self->m_seen.has_value() ? self->m_seen : branchId);
+        // The edits went with the answer. The page then shows what the scope holds: a branch
+        // chosen while the question was open wins, and a scope left without one asks for one.
+        self->show(self->m_seen);
         co_return;
     }
     // Back to the branch whose edits remain; that change comes back here and is passed over.

@@ -47,7 +47,8 @@ public:
 private:
     void apply();
     void show(std::optional<QString> branchId);
-    static QCoro::Task<> switchTo(QPointer<BranchSetupPage> self, std::optional<QString> branchId);
+    // Asks about the edits, then shows the scope's branch as it stands or puts the shown one back.
+    static QCoro::Task<> switchTo(QPointer<BranchSetupPage> self);
 
     platform::ProviderContainer &m_container;
     BuilderMaker m_maker;

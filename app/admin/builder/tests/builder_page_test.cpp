@@ -156,6 +156,35 @@ TEST(BranchSetupPage, ASecondSwitchWhileAskingIsLeftToTheOpenQuestion)
     EXPECT_EQ(h.made, 1);
 }
 
+// Confirmed, the open question leaves for what the scope holds by then: the branch chosen last,
+// or the pick-a-branch state when the scope was left without one.
+TEST(BranchSetupPage, AConfirmedQuestionShowsTheScopesBranchAsItStandsThen)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> second;
+    } rows[] = {{"another branch", QStringLiteral("b-third")}, {"no branch", std::nullopt}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        PageHarness h;
+        h.edit();
+        h.setBranch(kBranchB);
+        h.setBranch(row.second);
+        h.answer(true);
+        EXPECT_EQ(h.scopeBranch(), row.second);
+        EXPECT_EQ(h.page->shownBranch(), row.second);
+        EXPECT_FALSE(h.page->dirty());
+        EXPECT_EQ(h.page->findChild<kit::DashEmptyState *>(QStringLiteral("bb-pick-branch"))
+                      != nullptr,
+                  !row.second.has_value());
+        if (row.second) {
+            ASSERT_NE(h.builder(), nullptr);
+            EXPECT_EQ(h.builder()->branch, *row.second);
+        }
+    }
+}
+
 TEST(BranchSetupPage, LeavingWithEditsAsksAndWithoutLeavesAtOnce)
 {
     PageHarness h;
