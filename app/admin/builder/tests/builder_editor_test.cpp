@@ -847,6 +847,43 @@ TEST(BranchBuilder, ALanguageSwitchRenamesTheServicesPrinterNames)
     EXPECT_FALSE(builder->draft().dirty());
 }
 
+// Locked is view-only: nothing is removed, neither a piece nor a chosen link. Choosing a link
+// keeps the chosen pieces; choosing pieces drops the link, choosing none keeps it. Editing, the
+// chosen link goes alone, then the chosen piece.
+TEST(BranchBuilder, SelectionAndRemovalFollowTheLockAndTheChosenLink)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const state::PlanPtr plan = builder->plan();
+    const QList<state::PlanLink> links = state::linksOf(*plan);
+    ASSERT_FALSE(links.isEmpty());
+    const state::PlanLink link = links.front();
+    const QString section = state::pieceKey(state::PieceKind::Section, plan->sections.front().id);
+
+    builder->selectKeys({section});
+    builder->remove({section});
+    EXPECT_EQ(builder->plan(), plan);
+    builder->selectLink(link);
+    EXPECT_EQ(builder->selection(), QSet<QString>{section});
+    builder->removeSelected();
+    EXPECT_EQ(builder->plan(), plan);
+    builder->selectKeys({});
+    EXPECT_EQ(builder->selectedLink(), std::optional(link));
+    builder->selectKeys({section});
+    EXPECT_EQ(builder->selectedLink(), std::nullopt);
+
+    builder->setEditing(true);
+    builder->selectLink(link);
+    builder->removeSelected();
+    EXPECT_EQ(builder->selectedLink(), std::nullopt);
+    EXPECT_EQ(state::linksOf(*builder->plan()).size(), links.size() - 1);
+    EXPECT_FALSE(state::linksOf(*builder->plan()).contains(link));
+    EXPECT_EQ(builder->plan()->sections.size(), plan->sections.size());
+    builder->removeSelected();
+    EXPECT_EQ(builder->plan()->sections.size(), plan->sections.size() - 1);
+    EXPECT_TRUE(builder->selection().isEmpty());
+}
+
 TEST(BranchBuilder, RunsInArabicWithTheCanvasLeftToRight)
 {
     EditorHarness h(QStringLiteral("ar"));
