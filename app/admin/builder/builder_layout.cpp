@@ -452,6 +452,8 @@ QWidget *BranchBuilder::setupPicker()
         card->setSemanticLabel(label.title);
         card->setButtonRole(true);
         card->setOnTap([this, setup = setup] { pickSetup(setup); });
+        // A press on a card, as anywhere in the canvas area, gives the builder the keyboard.
+        card->installEventFilter(this);
         auto *line = new QHBoxLayout(card);
         line->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
         line->setSpacing(VeltoSpace::lg);

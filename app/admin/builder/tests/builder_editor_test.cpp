@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -300,6 +301,16 @@ TEST(BranchBuilder, APlanWithoutPiecesOffersTheSetupsAndUndoBringsThemBack)
     builder->setEditing(false);
     auto *card = h.find<kit::DashPressable>(QStringLiteral("bb-setup-tillPrinter"));
     ASSERT_NE(card, nullptr);
+    // A press on a card gives the builder the keyboard, as a press on the canvas does.
+    h.window.activateWindow();
+    h.find<kit::DashButton>(QStringLiteral("bb-lock"))->setFocus();
+    settle();
+    ASSERT_FALSE(builder->hasFocus());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(card->rect().center()),
+                      card->mapToGlobal(QPointF(card->rect().center())), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &press);
+    EXPECT_TRUE(builder->hasFocus());
     card->activate();
     settle();
     EXPECT_TRUE(builder->editing());
