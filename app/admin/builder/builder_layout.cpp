@@ -408,7 +408,14 @@ QWidget *BranchBuilder::errorState()
         [this] { m_container.invalidate(branchPlanProvider(m_branchId)); }, m_answer.isLoading(),
         false, nullptr, t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry")));
     error->setObjectName(QStringLiteral("bb-error"));
-    return error;
+    // Centred, and scrolled rather than cut where the narrow canvas area is shorter than it.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("bb-error-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setWidget(error);
+    return scroll;
 }
 
 QWidget *BranchBuilder::setupPicker()
@@ -508,6 +515,10 @@ std::vector<builder::PieceView> BranchBuilder::pieces(const state::BuilderPlan &
     QHash<QString, state::PieceBox> boxes;
     for (const state::PieceBox &box : state::boxesOf(plan))
         boxes.insert(box.key, box);
+    // A name of nothing but white space is as empty as the checks take it.
+    const QString unnamed = t(QStringLiteral("builder.unnamed"));
+    const auto titleOf
+        = [&unnamed](const QString &name) { return name.trimmed().isEmpty() ? unnamed : name; };
     const auto problemOf
         = [&problems](const QString &key) { return state::pieceProblemOf(problems, key); };
     std::vector<builder::PieceView> out;
@@ -518,7 +529,7 @@ std::vector<builder::PieceView> BranchBuilder::pieces(const state::BuilderPlan &
         card.icon = device.kind == QLatin1String("waiter")    ? QStringLiteral("tablet-smartphone")
                     : device.kind == QLatin1String("kitchen") ? QStringLiteral("layout-grid")
                                                               : QStringLiteral("monitor");
-        card.title = device.name;
+        card.title = titleOf(device.name);
         QStringList shownBy;
         if (device.kind == QLatin1String("kitchen"))
             for (const state::BuilderSection &section : plan.sections)
@@ -557,7 +568,7 @@ std::vector<builder::PieceView> BranchBuilder::pieces(const state::BuilderPlan &
         card.box = boxes.value(key);
         card.icon = printer.role == QLatin1String("receipt") ? QStringLiteral("receipt-text")
                                                              : QStringLiteral("printer");
-        card.title = printer.name;
+        card.title = titleOf(printer.name);
         card.subtitle = printerRoleLabel(t, printer.role);
         if (printer.network()) {
             card.detail = printer.ip && !printer.ip->isEmpty()
@@ -578,7 +589,7 @@ std::vector<builder::PieceView> BranchBuilder::pieces(const state::BuilderPlan &
         const QString key = state::pieceKey(state::PieceKind::Section, section.id);
         card.box = boxes.value(key);
         card.icon = QStringLiteral("chef-hat");
-        card.title = section.name;
+        card.title = titleOf(section.name);
         state::TranslateOptions categories;
         categories.count = double(section.categoryIds.size());
         categories.args["count"] = section.categoryIds.size();

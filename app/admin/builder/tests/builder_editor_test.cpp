@@ -400,6 +400,8 @@ TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)
         next.printers[0].hostDeviceId = till;
         next.printers[1].connection = QStringLiteral("network");
         next.printers[1].ip = std::nullopt;
+        next.printers[1].name = QString();
+        next.sections.back().name = QStringLiteral("  ");
         return state::sharePlan(next);
     });
     settle();
@@ -416,6 +418,13 @@ TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)
                   + plan.devices.front().name);
     EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[1].id)).detail,
               h.t()(QStringLiteral("builder.noAddress")));
+    // A name of nothing or only spaces is told as unnamed; a named piece keeps its name.
+    const QString unnamed = h.t()(QStringLiteral("builder.unnamed"));
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Section, plan.sections.back().id)).title,
+              unnamed);
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[1].id)).title, unnamed);
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Section, plan.sections[0].id)).title,
+              plan.sections[0].name);
 }
 
 TEST(BranchBuilder, ADragOnTheCanvasIsOneUndoStepAndMovesOnlyThatCard)
