@@ -28,10 +28,13 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include <QChildEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -74,6 +77,60 @@ protected:
 
 private:
     bool m_translucent;
+};
+
+// The plan's card: its content is clipped to the rounded box and the border drawn over it, where
+// the canvas and the inspector, square, painted over the corners' border.
+class BuilderClippedCard : public BuilderSurface
+{
+public:
+    explicit BuilderClippedCard(QWidget *parent)
+        : BuilderSurface(false, parent)
+    {
+        m_border = new Border(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        BuilderSurface::resizeEvent(event);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), design::VeltoRadius::lg, design::VeltoRadius::lg);
+        setMask(QRegion(box.toFillPolygon().toPolygon()));
+        m_border->setGeometry(rect());
+        m_border->raise();
+    }
+    void childEvent(QChildEvent *event) override
+    {
+        BuilderSurface::childEvent(event);
+        // Stays over whatever the card is given later.
+        if (event->added() && m_border)
+            m_border->raise();
+    }
+
+private:
+    class Border : public QWidget
+    {
+    public:
+        explicit Border(QWidget *parent)
+            : QWidget(parent)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(VeltoColors::of(this).border, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                    design::VeltoRadius::lg, design::VeltoRadius::lg);
+        }
+    };
+
+    Border *m_border = nullptr;
 };
 
 // A setup's glyph on a 40 × 40 tile, in the tone of the canvas cards' own tiles.
@@ -149,7 +206,7 @@ void BranchBuilder::build()
         body);
     bodyColumn->addWidget(m_readMark);
 
-    m_card = new BuilderSurface(false, body);
+    m_card = new BuilderClippedCard(body);
     m_card->setObjectName(QStringLiteral("bb-card"));
     auto *cardColumn = new QVBoxLayout(m_card);
     cardColumn->setContentsMargins(1, 1, 1, 1);
