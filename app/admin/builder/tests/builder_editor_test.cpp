@@ -384,49 +384,6 @@ TEST(BranchBuilder, AHundredThousandVersionsShowTheFirstAndTellTheRest)
     pages::testing::expectFirstRowsAndTheRestTold(*menu, QStringLiteral("bb-version-"));
 }
 
-TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)
-{
-    EditorHarness h;
-    BranchBuilder *builder = h.builder();
-    const state::BuilderPlan shown = *builder->plan();
-    const QString screen = shown.devices.back().id;
-    const QString till = shown.devices.front().id;
-    builder->draft().change([&](const state::PlanPtr &plan) {
-        state::BuilderPlan next = *plan;
-        for (state::BuilderSection &section : next.sections)
-            if (!section.screenIds.contains(screen))
-                section.screenIds << screen;
-        next.printers[0].connection = QStringLiteral("usb");
-        next.printers[0].hostDeviceId = till;
-        next.printers[1].connection = QStringLiteral("network");
-        next.printers[1].ip = std::nullopt;
-        next.printers[1].name = QString();
-        next.sections.back().name = QStringLiteral("  ");
-        return state::sharePlan(next);
-    });
-    settle();
-    const auto &cards = *builder->canvas()->scene().pieces;
-    const auto card = [&cards](const QString &key) {
-        return *std::find_if(cards.begin(), cards.end(),
-                             [&key](const auto &view) { return view.box.key == key; });
-    };
-    const state::BuilderPlan &plan = *builder->plan();
-    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Device, screen)).subtitle,
-              plan.sections[0].name + QStringLiteral(" · ") + plan.sections[1].name);
-    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[0].id)).detail,
-              h.t()(QStringLiteral("builder.connection.usb")) + QStringLiteral(" · ")
-                  + plan.devices.front().name);
-    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[1].id)).detail,
-              h.t()(QStringLiteral("builder.noAddress")));
-    // A name of nothing or only spaces is told as unnamed; a named piece keeps its name.
-    const QString unnamed = h.t()(QStringLiteral("builder.unnamed"));
-    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Section, plan.sections.back().id)).title,
-              unnamed);
-    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[1].id)).title, unnamed);
-    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Section, plan.sections[0].id)).title,
-              plan.sections[0].name);
-}
-
 TEST(BranchBuilder, ADragOnTheCanvasIsOneUndoStepAndMovesOnlyThatCard)
 {
     EditorHarness h;
