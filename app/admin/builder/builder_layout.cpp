@@ -161,6 +161,14 @@ private:
     QString m_icon;
 };
 
+// A press on any of them, a button's too, is also seen by the builder, which takes the keyboard.
+void seePressesIn(QWidget *root, QObject *builder)
+{
+    root->installEventFilter(builder);
+    for (QWidget *child : root->findChildren<QWidget *>())
+        child->installEventFilter(builder);
+}
+
 int windowWidthOf(const QWidget *widget)
 {
     const QWidget *window = widget->window();
@@ -402,6 +410,7 @@ void BranchBuilder::refreshContent()
             m_error->deleteLater();
         }
         m_error = errorState();
+        seePressesIn(m_error, this);
         m_area->addWidget(m_error);
         m_area->setCurrentWidget(m_error);
     } else if (!m_view.value() || (awaiting && !hasPlan)) {
@@ -416,6 +425,7 @@ void BranchBuilder::refreshContent()
         }
         if (!m_picker) {
             m_picker = setupPicker();
+            seePressesIn(m_picker, this);
             m_pickerTwoColumns = twoColumns;
             m_area->addWidget(m_picker);
         }
@@ -516,8 +526,6 @@ QWidget *BranchBuilder::setupPicker()
         card->setSemanticLabel(label.title);
         card->setButtonRole(true);
         card->setOnTap([this, setup = setup] { pickSetup(setup); });
-        // A press on a card, as anywhere in the canvas area, gives the builder the keyboard.
-        card->installEventFilter(this);
         auto *line = new QHBoxLayout(card);
         line->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
         line->setSpacing(VeltoSpace::lg);

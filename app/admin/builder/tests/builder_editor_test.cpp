@@ -792,6 +792,17 @@ TEST(BranchBuilder, ARetriedFirstLoadKeepsTheFailureWithItsButtonBusy)
                     && shown->retryButton()->loading();
         skeleton = h.find<QWidget>(QStringLiteral("bb-skeleton"))->isVisibleTo(h.builder());
     };
+    // A press on the retry, as anywhere in the canvas area, gives the builder the keyboard.
+    h.window.activateWindow();
+    h.find<kit::DashButton>(QStringLiteral("bb-lock"))->setFocus();
+    settle();
+    ASSERT_FALSE(h.builder()->hasFocus());
+    QWidget *retry = error->retryButton();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(retry->rect().center()),
+                      retry->mapToGlobal(QPointF(retry->rect().center())), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(retry, &press);
+    EXPECT_TRUE(h.builder()->hasFocus());
     error->retryButton()->activate();
     for (int i = 0; i < 40 && !h.builder()->view(); ++i)
         settle(20);
