@@ -163,8 +163,12 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
         if (value.toString() == QLatin1String("clients"))
             prefetcher.warm(
                 clientVersionsProvider(ClientVersionsKey{m_branchId, current.days, !current.all}));
-        else if (m_branchId)
+        else if (m_branchId) {
             prefetcher.warm(devicesListProvider(*m_branchId));
+            // The codes under the devices are read only by who may edit branches.
+            if (m_container.read(state::authzProvider).can(QStringLiteral("branches.edit")))
+                prefetcher.warm(activationCodesProvider(*m_branchId));
+        }
     });
 
     auto *content = new QWidget;
@@ -210,7 +214,10 @@ void DevicesPage::buildDevices()
     spec.name = QStringLiteral("devices");
     spec.memoryKey = QStringLiteral("admin.devices");
     spec.provider = &devicesListProvider;
-    spec.key = [this](const pages::ListFilters &, int) { return m_branchId; };
+    // Each tab reads only what it shows; the other's lists load on intent over its tab.
+    spec.key = [this](const pages::ListFilters &, int) {
+        return search().clients ? std::nullopt : m_branchId;
+    };
     spec.rows = [](const QList<api::Device> &answer) {
         return std::vector<api::Device>(answer.begin(), answer.end());
     };
@@ -335,7 +342,7 @@ void DevicesPage::buildCodes()
     spec.provider = &activationCodesProvider;
     // Nobody without the right to edit branches reads the codes.
     spec.key = [this](const pages::ListFilters &, int) {
-        return m_canEditBranches ? m_branchId : std::nullopt;
+        return m_canEditBranches && !search().clients ? m_branchId : std::nullopt;
     };
     spec.rows = [](const QList<api::ActivationCode> &answer) {
         return std::vector<api::ActivationCode>(answer.begin(), answer.end());
@@ -456,9 +463,11 @@ void DevicesPage::buildClients()
     spec.name = QStringLiteral("clients");
     spec.memoryKey = QStringLiteral("admin.clients");
     spec.provider = &clientVersionsProvider;
-    spec.key = [this](const pages::ListFilters &, int) {
+    spec.key = [this](const pages::ListFilters &, int) -> std::optional<ClientVersionsKey> {
         const DevicesSearch current = search();
-        return std::optional(ClientVersionsKey{m_branchId, current.days, !current.all});
+        if (!current.clients)
+            return std::nullopt;
+        return ClientVersionsKey{m_branchId, current.days, !current.all};
     };
     spec.rows = [](const QList<api::ClientSeen> &answer) {
         return std::vector<api::ClientSeen>(answer.begin(), answer.end());

@@ -15,6 +15,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
@@ -174,6 +175,32 @@ TEST(DevicesPageTest, EveryAppAndLastSeenStampStandsWhole)
             }
         }
         EXPECT_GT(checked, 0);
+    }
+}
+
+// The clients tab read the devices and codes it hides; intent over the devices tab loads the
+// branch's devices and, for who may edit branches, its codes, before the press.
+TEST(DevicesPageTest, TheDevicesTabWarmsItsListsOnIntent)
+{
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may ? "may edit branches" : "may not");
+        DevicesHarness h(QStringLiteral("/devices?view=clients"));
+        if (!may)
+            h.capabilities = QList<QString>{QStringLiteral("branches.read")};
+        h.open();
+        const auto asked = [&h](const char *path) {
+            return h.sent(QStringLiteral("GET"), QString::fromLatin1(path)).size();
+        };
+        // The clients tab reads only the client versions.
+        EXPECT_EQ(asked("/devices"), 0U);
+        EXPECT_EQ(asked("/devices/activation-codes"), 0U);
+        auto *tabs = h.page->findChild<kit::DashSegmentedControl *>(QStringLiteral("devices-view"));
+        ASSERT_TRUE(tabs);
+        tabs->segments()[0]->fireIntent();
+        settle();
+        EXPECT_EQ(asked("/devices"), 1U);
+        EXPECT_EQ(asked("/devices/activation-codes"), may ? 1U : 0U);
+        EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices?view=clients"));
     }
 }
 
