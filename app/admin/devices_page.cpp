@@ -296,8 +296,10 @@ void DevicesPage::buildDevices()
     // A stamp of another day ("7 Oct · 08:00 AM") was cut while the row had room for it.
     seen.fitContentUpTo = 200;
     seen.bindCell = [this](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
-        setCellText(cell, kit::dashFigure(stampText(m_container, device.lastSeenAt)),
-                    design::DashType::mono());
+        bindDevicesStamp(cell, stampText(m_container, device.lastSeenAt));
+    };
+    seen.cellWidth = [this](const api::Device &device, QWidget *) {
+        return devicesStampWidth(stampText(m_container, device.lastSeenAt));
     };
     spec.columns = {code, label, kind, app, status, seen};
     m_devices = std::make_unique<DeviceList>(m_container, m_watcher, m_navigator, std::move(spec),
@@ -410,9 +412,12 @@ void DevicesPage::buildCodes()
     when.numeric = true;
     when.bindCell
         = [this](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
-              setCellText(cell, kit::dashFigure(stampText(m_container, codeWhen(row))),
-                          design::DashType::mono());
+              bindDevicesStamp(cell, stampText(m_container, codeWhen(row)));
           };
+    when.fitContentUpTo = 200;
+    when.cellWidth = [this](const api::ActivationCode &row, QWidget *) {
+        return devicesStampWidth(stampText(m_container, codeWhen(row)));
+    };
     spec.columns = {code, label, kind, status, when};
     m_codeList = std::make_unique<CodeList>(m_container, m_watcher, m_navigator, std::move(spec),
                                             [this] { apply(); });
@@ -530,6 +535,13 @@ void DevicesPage::buildClients()
         120);
     seen.numeric = true;
     seen.fitContentUpTo = 200;
+    seen.bindCell
+        = [this](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
+              bindDevicesStamp(cell, stampText(m_container, row.lastSeenAt));
+          };
+    seen.cellWidth = [this](const api::ClientSeen &row, QWidget *) {
+        return devicesStampWidth(stampText(m_container, row.lastSeenAt));
+    };
     auto legacy = deviceColumn<api::ClientSeen>(
         "legacy", t(QStringLiteral("devices.clients.lastLegacy")),
         [tr](const api::ClientSeen &row) {

@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -176,6 +177,20 @@ TEST(DevicesPageTest, EveryAppAndLastSeenStampStandsWhole)
         }
         EXPECT_GT(checked, 0);
     }
+    // The stamp's date and clock stand on one line there.
+    int stamps = 0;
+    for (int position = 0; position < int(h.page->devicesTable()->processed().size()); ++position) {
+        const QWidget *cell = grid->cellWidget(position, QStringLiteral("last_seen_at"));
+        if (!cell)
+            continue;
+        const auto pieces
+            = cell->findChildren<design::VeltoClippedText *>(QStringLiteral("stamp-piece"));
+        if (pieces.size() == 2) {
+            ++stamps;
+            EXPECT_EQ(pieces[0]->y(), pieces[1]->y()) << pieces[0]->text().toStdString();
+        }
+    }
+    EXPECT_GT(stamps, 0);
 }
 
 // The clients tab read the devices and codes it hides; intent over the devices tab loads the
@@ -364,6 +379,42 @@ TEST(DevicesTextsTest, OneKindTextAndGroupedCodes)
     EXPECT_EQ(activationStateLabel(t, QStringLiteral("parked")), QStringLiteral("parked"));
     EXPECT_EQ(groupActivationCode(QStringLiteral("91826354")), QStringLiteral("9182 6354"));
     EXPECT_EQ(groupActivationCode(QStringLiteral("9182635")), QStringLiteral("9182635"));
+}
+
+// A stamp splits before its clock, which moves under the date in a cell too narrow for both.
+TEST(DevicesStampTest, TheClockGoesUnderTheDateWhenTheCellIsNarrow)
+{
+    const struct
+    {
+        const char *stamp;
+        QStringList pieces;
+    } rows[] = {
+        {"08:40 AM", {QStringLiteral("08:40 AM")}},
+        {"12 Mar · 3:45 PM", {QStringLiteral(u"12 Mar ·"), QStringLiteral("3:45 PM")}},
+        {"12 Mar 2025 · 3:45 PM", {QStringLiteral(u"12 Mar 2025 ·"), QStringLiteral("3:45 PM")}},
+        {"—", {QStringLiteral(u"—")}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(devicesStampPieces(QString::fromUtf8(row.stamp)), row.pieces) << row.stamp;
+
+    QWidget cell;
+    auto *layout = new QHBoxLayout(&cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bindDevicesStamp(&cell, QStringLiteral(u"12 Mar · 3:45 PM"));
+    const auto pieces
+        = cell.findChildren<design::VeltoClippedText *>(QStringLiteral("stamp-piece"));
+    ASSERT_EQ(pieces.size(), 2);
+    cell.resize(240, 52);
+    cell.show();
+    settle();
+    EXPECT_EQ(pieces[0]->y(), pieces[1]->y());
+    EXPECT_LT(pieces[0]->x(), pieces[1]->x());
+    // Against the end edge.
+    EXPECT_GE(pieces[1]->geometry().right(), 236);
+    const int both = pieces[0]->sizeHint().width() + pieces[1]->sizeHint().width();
+    cell.resize(both - 10, 52);
+    settle();
+    EXPECT_GT(pieces[1]->y(), pieces[0]->y());
 }
 
 TEST(DeviceFormTest, TheCodeRule)
