@@ -478,6 +478,8 @@ TEST(DevicesPageTest, IssuingACodeShowsItOnceAndRevokingFreesNothingMore)
     auto *shown = dialog->findChild<QLabel *>("issued-code");
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text(), groupActivationCode(dialog->issued()->code));
+    // Spaced a fifth of the page title's size apart, never drawn tighter.
+    EXPECT_NEAR(shown->font().letterSpacing(), design::DashType::pageTitle().size * 0.2, 0.05);
     const auto posted = h.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"));
     ASSERT_EQ(posted.size(), 1U);
     EXPECT_NE(pages::testing::bodyOf(posted[0]).find("\"label\":null"), std::string::npos);
