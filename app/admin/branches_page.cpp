@@ -227,6 +227,7 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
     pages::ListColumn<api::Branch> printer;
     printer.key = QStringLiteral("printer");
     printer.label = t(QStringLiteral("branches.printer"));
+    // Always searched, as the phone column is: not only when the first branch has a printer.
     printer.text = printerBrandOf;
     printer.flex = 2;
     printer.minWidth = 180;

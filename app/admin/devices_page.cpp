@@ -178,6 +178,7 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
     buildDevices();
     buildCodes();
     buildClients();
+    // The area's own words for the tills' "pick a branch": no area says another's keys.
     m_pickBranch = new kit::DashEmptyState(t(QStringLiteral("devices.pickBranch")),
                                            t(QStringLiteral("devices.pickBranchHint")),
                                            QStringLiteral("tablet"));
