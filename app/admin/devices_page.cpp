@@ -192,7 +192,13 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("devices.title"));
     header.subtitle = t(QStringLiteral("devices.subtitle"));
-    header.tabs = m_tabs;
+    // Sized to its two choices at the start edge, not stretched across the header.
+    auto *tabsRow = new QWidget;
+    auto *tabsLine = new QHBoxLayout(tabsRow);
+    tabsLine->setContentsMargins(0, 0, 0, 0);
+    tabsLine->addWidget(m_tabs);
+    tabsLine->addStretch(1);
+    header.tabs = tabsRow;
     auto *scaffold
         = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -518,6 +524,7 @@ void DevicesPage::buildClients()
         cell->setObjectName(QStringLiteral("client-row-")
                             + row.deviceId.value_or(row.client.value_or(QString())));
     };
+    // The area's own "Branch" heading, not the tills' key.
     auto branch = deviceColumn<api::ClientSeen>(
         "branch", t(QStringLiteral("devices.branch")),
         [](const api::ClientSeen &row) { return row.branchName.value_or(QStringLiteral("—")); }, 1,

@@ -19,7 +19,9 @@
 #include "platform/testing/run_task.h"
 
 #include <QFontMetricsF>
+
 #include <QMainWindow>
+#include <boost/json/parse.hpp>
 
 #include <QTest>
 
@@ -334,6 +336,36 @@ TEST(ReviewPageTest, ShowReviewedIsWarmedOnIntentAndRemembered)
     EXPECT_TRUE(h.page->showsReviewed());
     EXPECT_TRUE(h.page->findChild<kit::DashFilterSwitch *>("review-show-reviewed")->value());
     EXPECT_EQ(h.page->shownRows(), 3);
+}
+
+// Select all takes every open flag of the list, not the twenty of the table's page.
+TEST(ReviewPageTest, SelectAllTakesEveryOpenFlagBeyondThePage)
+{
+    FlagsHarness h(true);
+    h.routes[QStringLiteral("GET /authz/flags")] = [](const api::ApiRequest &) {
+        std::string flags = "[";
+        for (int id = 1; id <= 45; ++id)
+            flags += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id)
+                     + R"(,"author_id":"u1","capability":"orders.void",
+                        "created_at":"2026-05-12T08:00:00Z","occurred_at":"2026-05-12T07:00:00Z",
+                        "op":"void","reason":"stale_snapshot"})";
+        return state::testing::jsonAnswer(flags + "]");
+    };
+    h.open();
+    ASSERT_EQ(h.page->shownRows(), 45);
+    h.page->selectAll(true);
+    settle();
+    auto *resolve = h.page->findChild<kit::DashButton *>(QStringLiteral("review-bulk-resolve"));
+    ASSERT_TRUE(resolve);
+    EXPECT_TRUE(resolve->label().contains(QStringLiteral("45"))) << resolve->label().toStdString();
+    h.page->bulkReview();
+    settle();
+    const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/authz/flags/bulk-review"));
+    ASSERT_EQ(sent.size(), 1U);
+    const boost::json::value body = boost::json::parse(pages::testing::bodyOf(sent[0]));
+    EXPECT_EQ(body.at("flag_ids").as_array().size(), 45U);
+    // A blank note is left out.
+    EXPECT_FALSE(body.as_object().contains("note"));
 }
 
 // A phone's cards carry no ticks: no select-all either.
