@@ -12,6 +12,7 @@
 
 #include "api/client/facade.h"
 #include "design/clipped_text.h"
+#include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -22,12 +23,14 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/table.h"
+#include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "mock/admin/register.h"
 #include "mock/admin/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
+#include "state/data/stale_paths.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
@@ -593,6 +596,78 @@ TEST(DevicesPageTest, TheEditorSavesTheCodeInUpperCaseAndClearsABlankLabel)
         for (const auto &entry : layer->entries())
             said << entry->title;
     EXPECT_TRUE(said.contains(QStringLiteral("Device T7 saved"))) << said.join(u'|').toStdString();
+}
+
+// The free code is the one still to be typed on a device: it stands larger and whole; a used,
+// expired or revoked one is muted and struck through. A code without a label shows the dash.
+TEST(DevicesPageTest, OnlyAFreeCodeStandsUnstruckAtTheSectionTitlesSize)
+{
+    DevicesHarness h(QStringLiteral("/devices"), mock::SeedIds::zamalek());
+    h.open();
+    // Tall enough for every code's row to be made.
+    h.window.resize(1280, 2400);
+    settle();
+    const design::VeltoColors &colors = design::VeltoTheme::of(h.page).colors();
+    const struct
+    {
+        const char16_t *code;
+        bool free;
+    } rows[]
+        = {{u"48213790", true}, {u"73051846", false}, {u"19460327", false}, {u"65938102", false}};
+    for (const auto &row : rows) {
+        const QString id = mock::admin::AdminSeed::activationCodeId(row.code);
+        SCOPED_TRACE(QString::fromUtf16(row.code).toStdString());
+        auto *code = h.page->codesTable()->findChild<design::VeltoClippedText *>(
+            QStringLiteral("activation-code-") + id);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->font().strikeOut(), !row.free);
+        EXPECT_EQ(code->color().value_or(colors.text), row.free ? colors.text : colors.textMuted);
+        // Measured in the face it is drawn in.
+        const design::VeltoTextStyle drawn
+            = row.free
+                  ? design::DashType::monoStrong().withSize(design::DashType::sectionTitle().size)
+                  : design::DashType::mono();
+        EXPECT_NEAR(code->sizeHint().width(), kit::dashTextWidth(code->text(), drawn), 1.0);
+        EXPECT_EQ(h.page->codesTable()->findChild<QWidget *>(QStringLiteral("revoke-") + id)
+                      != nullptr,
+                  row.free);
+    }
+    // The expired code of no label.
+    EXPECT_TRUE(h.texts(h.page->codesTable()).contains(QStringLiteral("—")));
+}
+
+// A change made elsewhere (another admin, a device enrolling) reaches the open editor until the
+// user changes something; from then on the form keeps what the user has.
+TEST(DevicesPageTest, TheOpenEditorFollowsTheDeviceUntilTheFirstChange)
+{
+    DevicesHarness h;
+    h.open();
+    const QList<api::Device> devices
+        = platform::testing::runTask(h.api->devices().listDevices(mock::SeedIds::heliopolis()));
+    ASSERT_FALSE(devices.isEmpty());
+    const api::Device device = devices.front();
+    showDeviceDialog(h.page, *h.container, device);
+    settle();
+    auto *dialog = static_cast<DeviceDialog *>(h.window.findChild<QWidget *>("device-dialog"));
+    ASSERT_TRUE(dialog);
+    const auto changeElsewhere = [&h, &device](const char *code, const char *label, bool retired) {
+        (void)platform::testing::runTask(h.api->devices().updateDevice(
+            device.id,
+            deviceUpdate(QString::fromLatin1(code), QString::fromLatin1(label), retired)));
+        state::markStale(*h.container, stale::devices());
+        settle();
+    };
+
+    changeElsewhere("Z9", "Bar till", true);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("code")), QStringLiteral("Z9"));
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("Bar till"));
+    EXPECT_TRUE(dialog->draft().value(devicesKeys::retired));
+
+    (void)dialog->draft().setValue(QStringLiteral("label"), QStringLiteral("Patio"));
+    changeElsewhere("Q1", "Kitchen", false);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("code")), QStringLiteral("Z9"));
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("Patio"));
+    EXPECT_TRUE(dialog->draft().value(devicesKeys::retired));
 }
 
 } // namespace devices_tests
