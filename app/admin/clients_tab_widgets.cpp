@@ -65,10 +65,10 @@ ClientsEmpty clientsEmpty(const state::Translator &t, bool legacyOnly, int days)
     counted.count = days;
     if (legacyOnly)
         return {t(QStringLiteral("devices.clients.noLegacy")),
-                t(QStringLiteral("devices.clientsEmpty.noLegacyHint"), counted),
+                t(QStringLiteral("devices.clients.noLegacyHint"), counted),
                 QStringLiteral("check-circle-2")};
     return {t(QStringLiteral("devices.clients.none")),
-            t(QStringLiteral("devices.clientsEmpty.noneHint"), counted), QStringLiteral("history")};
+            t(QStringLiteral("devices.clients.noneHint"), counted), QStringLiteral("history")};
 }
 
 design::VeltoClippedText *clientsLtrLine(const QString &text, const design::VeltoTextStyle &style,

@@ -326,12 +326,12 @@ TEST(DevicesTextsTest, TheClientsEmptyStateFollowsTheFilterAndCountsTheWindow)
         const char *hint;
         const char *icon;
     } rows[] = {
-        {"en", true, 1, "devices.clients.noLegacy", "devices.clientsEmpty.noLegacyHint_one",
+        {"en", true, 1, "devices.clients.noLegacy", "devices.clients.noLegacyHint_one",
          "check-circle-2"},
-        {"en", false, 30, "devices.clients.none", "devices.clientsEmpty.noneHint_other", "history"},
-        {"ar", true, 2, "devices.clients.noLegacy", "devices.clientsEmpty.noLegacyHint_two",
+        {"en", false, 30, "devices.clients.none", "devices.clients.noneHint_other", "history"},
+        {"ar", true, 2, "devices.clients.noLegacy", "devices.clients.noLegacyHint_two",
          "check-circle-2"},
-        {"ar", false, 7, "devices.clients.none", "devices.clientsEmpty.noneHint_few", "history"},
+        {"ar", false, 7, "devices.clients.none", "devices.clients.noneHint_few", "history"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.days));
