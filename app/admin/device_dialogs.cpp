@@ -29,7 +29,7 @@ QCoro::Task<pages::FormSaved> saveDevice(std::shared_ptr<api::DashboardApi> api,
 {
     const api::Device saved = co_await api->devices().updateDevice(id, std::move(request));
     // On purpose the device named as the list shows it (its code, and its label when it has one)
-    // rather than the plain "common.saved": one device saved among several says which.
+    // rather than a plain word of saving: one device saved among several says which.
     QString name = saved.code;
     if (saved.label && !saved.label->isEmpty())
         name += QStringLiteral(" · ") + *saved.label;
