@@ -37,6 +37,7 @@ private:
 
     std::optional<api::Branch> m_branch;
     QWidget *m_printerBox = nullptr;
+    QWidget *m_taxBox = nullptr;
     bool m_platform = false;
     bool m_closing = false;
     std::optional<QString> m_orgId;

@@ -264,6 +264,42 @@ TEST(BranchesPageTest, PrinterAndLocationStandInTheirBoxes)
     EXPECT_TRUE(location->isVisibleTo(h.dialog()));
 }
 
+// A platform operator's override: its rates and switches stand in a bordered box under the
+// override's switch, shown only while the override is on and only for a branch.
+TEST(BranchesPageTest, TheTaxOverrideStandsInItsBoxWhileOn)
+{
+    BranchesHarness h(QStringLiteral("/branches?edit=new"));
+    h.open(QStringLiteral("en"), QStringLiteral("super_admin"));
+    ASSERT_TRUE(h.dialog());
+    pages::FormView *form = h.dialog()->form();
+    auto *box = form->findChild<QWidget *>("branch-tax-box");
+    ASSERT_TRUE(box);
+    for (const char *key : {"branch-tax_rate", "branch-service_charge_rate", "branch-tax_inclusive",
+                            "branch-service_charge_taxable"})
+        EXPECT_TRUE(box->isAncestorOf(form->findChild<QWidget *>(key))) << key;
+    auto *column = qobject_cast<QVBoxLayout *>(form->layout());
+    ASSERT_TRUE(column);
+    // Right under the override's switch (on its panel).
+    QWidget *override = form->findChild<QWidget *>("branch-tax_override");
+    ASSERT_TRUE(override);
+    int at = -1;
+    for (int i = 0; i < column->count(); ++i) {
+        QWidget *item = column->itemAt(i)->widget();
+        if (item && (item == override || item->isAncestorOf(override)))
+            at = i;
+    }
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(at + 1, column->indexOf(box));
+
+    EXPECT_FALSE(box->isVisibleTo(h.dialog()));
+    (void)h.dialog()->draft().setValue(QStringLiteral("tax_override"), true);
+    settle();
+    EXPECT_TRUE(box->isVisibleTo(h.dialog()));
+    (void)h.dialog()->draft().setValue(QStringLiteral("kind"), QStringLiteral("warehouse"));
+    settle();
+    EXPECT_FALSE(box->isVisibleTo(h.dialog()));
+}
+
 // The fault: someone who is not a platform operator sent the tax values the dialog had read when
 // it opened, overwriting an override an operator set meanwhile.
 TEST(BranchesPageTest, AnOwnersSaveKeepsAnOverrideSetMeanwhile)
