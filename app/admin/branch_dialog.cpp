@@ -32,6 +32,7 @@
 #include "pages/declared_dialogs.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -188,6 +189,12 @@ BranchDialog::BranchDialog(platform::ProviderContainer &container,
     (void)branchSectionBox(form(), t, QStringLiteral("location"), QStringLiteral("map-pin"),
                            QStringLiteral("branches.location"), QStringLiteral("branches.geoHint"),
                            {QStringLiteral("latitude")});
+    // Under the kind control, what turning a stored branch into the other kind changes.
+    m_kindWarning = kit::wrappedStyledLabel(QString(), design::DashType::small(),
+                                            design::VeltoTheme::of(this).colors().warning,
+                                            QStringLiteral("branch-kind-warning"));
+    m_kindWarning->setVisible(false);
+    form()->placeAfter(branchKeys::kind.name(), m_kindWarning);
     // The override's rates and switches in a bordered box under its switch.
     if (m_platform)
         m_taxBox
@@ -266,7 +273,8 @@ void BranchDialog::applySections()
     if (m_branch && branchKindOf(m_branch, QString()) != kind)
         warning = t(branch ? QStringLiteral("branches.toBranchHint")
                            : QStringLiteral("branches.toWarehouseHint"));
-    setHint(warning);
+    m_kindWarning->setText(warning);
+    m_kindWarning->setVisible(!warning.isEmpty());
     // The title follows the kind control.
     if (auto *surface = findChild<kit::DashSurface *>())
         surface->setTitles(t(branchTitleKey(m_branch.has_value(), kind)),

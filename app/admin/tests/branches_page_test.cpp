@@ -9,6 +9,7 @@
 
 #include "api/client/facade.h"
 #include "design/clipped_text.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/overlays.h"
 #include "kit/stats.h"
@@ -262,6 +263,48 @@ TEST(BranchesPageTest, PrinterAndLocationStandInTheirBoxes)
     settle();
     EXPECT_FALSE(printer->isVisibleTo(h.dialog()));
     EXPECT_TRUE(location->isVisibleTo(h.dialog()));
+}
+
+// Turning a stored branch into the other kind says what that changes, under the kind control in
+// the warning tone; turning it back takes the words away. A new one says nothing of the kind.
+TEST(BranchesPageTest, ChangingAStoredKindWarnsUnderTheKindControl)
+{
+    struct Row
+    {
+        QString edit;
+        const char *to;
+        const char *warning; // none: no warning
+    };
+    const Row rows[] = {
+        {mock::SeedIds::zamalek(), "warehouse", "branches.toWarehouseHint"},
+        {mock::admin::AdminSeed::obourWarehouse(), "branch", "branches.toBranchHint"},
+        {QStringLiteral("new"), "warehouse", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.edit.toStdString());
+        BranchesHarness h(QStringLiteral("/branches?edit=") + row.edit);
+        h.open();
+        ASSERT_TRUE(h.dialog());
+        auto *warning = h.dialog()->findChild<QLabel *>("branch-kind-warning");
+        ASSERT_TRUE(warning);
+        EXPECT_FALSE(warning->isVisibleTo(h.dialog()));
+        const QString was = h.dialog()->draft().text(QStringLiteral("kind"));
+        (void)h.dialog()->draft().setValue(QStringLiteral("kind"), QString::fromLatin1(row.to));
+        settle();
+        EXPECT_EQ(warning->isVisibleTo(h.dialog()), row.warning != nullptr);
+        if (row.warning) {
+            EXPECT_EQ(warning->text(), h.text(QString::fromLatin1(row.warning)));
+            EXPECT_EQ(warning->palette().color(QPalette::WindowText),
+                      design::VeltoTheme::of(h.dialog()).colors().warning);
+            QWidget *kind = h.dialog()->form()->findChild<QWidget *>("branch-kind");
+            ASSERT_TRUE(kind);
+            EXPECT_GT(warning->mapTo(h.dialog(), QPoint()).y(),
+                      kind->mapTo(h.dialog(), QPoint()).y());
+        }
+        (void)h.dialog()->draft().setValue(QStringLiteral("kind"), was);
+        settle();
+        EXPECT_FALSE(warning->isVisibleTo(h.dialog()));
+    }
 }
 
 // A platform operator's override: its rates and switches stand in a bordered box under the
