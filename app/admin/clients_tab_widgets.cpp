@@ -98,14 +98,18 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(design::VeltoSpace::sm);
-    top->addWidget(new kit::DashStatusPill(t(QStringLiteral("devices.clients.legacy")),
-                                           design::DashTone::Warning, lines));
-    auto *when = new design::VeltoClippedText(kit::dashFigure(stamp), lines);
+    // The pill and when it last happened, the stamp going under the pill in a narrow cell.
+    auto *top = new QWidget(lines);
+    top->setObjectName(QStringLiteral("client-legacy-top"));
+    auto *wrap = new kit::DashWrapLayout(top, 8, 4);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(new kit::DashStatusPill(t(QStringLiteral("devices.clients.legacy")),
+                                            design::DashTone::Warning, top));
+    auto *when = new design::VeltoClippedText(kit::dashFigure(stamp), top);
+    when->setObjectName(QStringLiteral("client-legacy-when"));
     when->setTextStyle(design::DashType::mono());
-    top->addWidget(when, 1);
-    column->addLayout(top);
+    wrap->addWidget(when);
+    column->addWidget(top);
     if (row.lastLegacyKind) {
         auto *kinds = new QHBoxLayout;
         kinds->setSpacing(0);

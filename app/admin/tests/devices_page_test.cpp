@@ -17,6 +17,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
@@ -43,6 +44,8 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
 
 namespace velto::admin {
 namespace devices_tests {
@@ -312,6 +315,35 @@ TEST(DevicesPageTest, ALegacyClientShowsItsLastKindAndPath)
     }
     EXPECT_TRUE(paths.contains(path));
     EXPECT_TRUE(more.contains(QStringLiteral("  +") + kit::dashFigure(QStringLiteral("1"))));
+}
+
+// The legacy pill and its stamp stand on one line while the cell has room, the stamp going under
+// the pill in a narrow cell rather than being cut.
+TEST(DevicesStampTest, TheLegacyStampGoesUnderItsPillWhenTheCellIsNarrow)
+{
+    const api::ClientSeen row = api::ClientSeen::fromJson(
+        boost::json::parse(R"({"device_id": "d1", "device_code": "T1", "client": "pos-android",
+            "app_version": "0.12.4", "first_seen_at": "2026-10-01T08:00:00Z",
+            "last_seen_at": "2026-10-07T08:00:00Z", "last_legacy_at": "2026-10-07T08:00:00Z",
+            "last_legacy_kind": "v1_open", "legacy_kinds": ["v1_open"]})")
+            .as_object());
+    QWidget cell;
+    auto *layout = new QHBoxLayout(&cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bindClientLegacyCell(&cell, row, QStringLiteral(u"7 Oct · 08:00 AM"),
+                         state::Translator(pages::testing::areaStrings(QStringLiteral("admin")),
+                                           QStringLiteral("en")));
+    auto *top = cell.findChild<QWidget *>(QStringLiteral("client-legacy-top"));
+    auto *when = cell.findChild<QWidget *>(QStringLiteral("client-legacy-when"));
+    auto *pill = top ? top->findChild<kit::DashStatusPill *>() : nullptr;
+    ASSERT_TRUE(top && when && pill);
+    cell.resize(320, 80);
+    cell.show();
+    settle();
+    EXPECT_LT(when->y(), pill->geometry().bottom());
+    cell.resize(pill->sizeHint().width() + 12, 80);
+    settle();
+    EXPECT_GT(when->y(), pill->geometry().bottom());
 }
 
 TEST(DevicesTextsTest, TheClientsEmptyStateFollowsTheFilterAndCountsTheWindow)
