@@ -268,6 +268,11 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
         if (m_canEdit)
             openEditor(branch.id);
     };
+    // A row is a way into the editor: its zone list loads as the pointer rests on the row.
+    spec.onRowIntent = [this](const api::Branch &) {
+        if (m_canEdit)
+            warm();
+    };
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));

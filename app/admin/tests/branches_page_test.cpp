@@ -3,6 +3,7 @@
 // recording service, a creation whose following update fails.
 #include "admin/branch_dialog.h"
 #include "admin/branches_page.h"
+#include "admin/data/branches_queries.h"
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
@@ -304,6 +305,34 @@ TEST(BranchesPageTest, ChangingAStoredKindWarnsUnderTheKindControl)
         (void)h.dialog()->draft().setValue(QStringLiteral("kind"), was);
         settle();
         EXPECT_FALSE(warning->isVisibleTo(h.dialog()));
+    }
+}
+
+// Every way into the editor (a row, New, New warehouse) loads its zone list before the press.
+TEST(BranchesPageTest, IntentOnAWayIntoTheEditorWarmsItsZones)
+{
+    BranchesHarness h;
+    h.open();
+    ASSERT_GT(h.page->shownRows(), 0);
+    const auto zones
+        = [&h] { return h.sent(QStringLiteral("GET"), QStringLiteral("/timezones")).size(); };
+    const std::function<void()> intents[] = {
+        [&h] { h.page->table()->grid()->setFocus(Qt::TabFocusReason); },
+        [&h] {
+            h.page->findChild<kit::DashButton *>(QStringLiteral("branches-new"))->fireIntent();
+        },
+        [&h] {
+            h.page->findChild<kit::DashButton *>(QStringLiteral("branches-new-warehouse"))
+                ->fireIntent();
+        },
+    };
+    for (const auto &intent : intents) {
+        // Whatever the last intent warmed is read again on the next one.
+        h.container->invalidate(branchTimezonesProvider);
+        const std::size_t before = zones();
+        intent();
+        settle();
+        EXPECT_GT(zones(), before);
     }
 }
 
