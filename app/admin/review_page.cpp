@@ -255,6 +255,8 @@ std::vector<pages::ListColumn<api::ReplayFlag>> flagColumns(platform::ProviderCo
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
               const FlagCapability read = readFlagCapability(flag.capability);
               const state::CapabilityMeta *meta = state::capabilityByKey(read.base.toStdString());
+              // On purpose every permission the catalogue names shows its label, a finding's or
+              // not, the raw one in the hint: a bare key read to a reviewer as no words at all.
               if (meta) {
                   const state::Translator t = tr();
                   auto *text = new design::VeltoClippedText(
