@@ -32,6 +32,7 @@
 #include "pages/declared_dialogs.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -112,8 +113,9 @@ pages::FormDialogSpec branchFrame(const state::Translator &t, bool editing, cons
     return frame;
 }
 
-// A titled card ("branch-<name>-box") at the place of the first of `keys` in the form, holding
-// those fields, a pair of them moved with the row the form arranges it in.
+// A card ("branch-<name>-box"), titled unless `titleKey` is empty, at the place of the first of
+// `keys` in the form, holding those fields, a pair of them moved with the row the form arranges
+// it in.
 QWidget *branchSectionBox(pages::FormView *view, const state::Translator &t, const QString &name,
                           const QString &icon, const QString &titleKey, const QString &hintKey,
                           const QStringList &keys)
@@ -123,11 +125,13 @@ QWidget *branchSectionBox(pages::FormView *view, const state::Translator &t, con
     auto *inside = new QVBoxLayout(inner);
     inside->setContentsMargins(0, 0, 0, 0);
     inside->setSpacing(design::VeltoSpace::md);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(design::VeltoSpace::sm);
-    heading->addWidget(new design::VeltoIcon(icon, 16));
-    heading->addWidget(kit::styledLabel(t(titleKey), design::DashType::bodyMedium(), inner), 1);
-    inside->addLayout(heading);
+    if (!titleKey.isEmpty()) {
+        auto *heading = new QHBoxLayout;
+        heading->setSpacing(design::VeltoSpace::sm);
+        heading->addWidget(new design::VeltoIcon(icon, 16));
+        heading->addWidget(kit::styledLabel(t(titleKey), design::DashType::bodyMedium(), inner), 1);
+        inside->addLayout(heading);
+    }
     if (!hintKey.isEmpty())
         inside->addWidget(kit::wrappedStyledLabel(t(hintKey), design::DashType::small(),
                                                   design::VeltoTheme::of(view).colors().textMuted,
@@ -185,6 +189,18 @@ BranchDialog::BranchDialog(platform::ProviderContainer &container,
     (void)branchSectionBox(form(), t, QStringLiteral("location"), QStringLiteral("map-pin"),
                            QStringLiteral("branches.location"), QStringLiteral("branches.geoHint"),
                            {QStringLiteral("latitude")});
+    // Under the kind control, what turning a stored branch into the other kind changes.
+    m_kindWarning = kit::wrappedStyledLabel(QString(), design::DashType::small(),
+                                            design::VeltoTheme::of(this).colors().warning,
+                                            QStringLiteral("branch-kind-warning"));
+    m_kindWarning->setVisible(false);
+    form()->placeAfter(branchKeys::kind.name(), m_kindWarning);
+    // The override's rates and switches in a bordered box under its switch.
+    if (m_platform)
+        m_taxBox
+            = branchSectionBox(form(), t, QStringLiteral("tax"), QString(), QString(), QString(),
+                               {QStringLiteral("tax_rate"), QStringLiteral("tax_inclusive"),
+                                QStringLiteral("service_charge_taxable")});
     if (m_branch)
         load(m_branch->toJson());
     BranchDialog::follow();
@@ -247,6 +263,8 @@ void BranchDialog::applySections()
     for (const char *key :
          {"tax_rate", "service_charge_rate", "tax_inclusive", "service_charge_taxable"})
         view->setFieldVisible(QString::fromLatin1(key), override);
+    if (m_taxBox)
+        m_taxBox->setVisible(override);
     view->setDescription(branchKeys::kind,
                          t(branch ? QStringLiteral("branches.kindBranchHint")
                                   : QStringLiteral("branches.kindWarehouseHint")));
@@ -255,7 +273,8 @@ void BranchDialog::applySections()
     if (m_branch && branchKindOf(m_branch, QString()) != kind)
         warning = t(branch ? QStringLiteral("branches.toBranchHint")
                            : QStringLiteral("branches.toWarehouseHint"));
-    setHint(warning);
+    m_kindWarning->setText(warning);
+    m_kindWarning->setVisible(!warning.isEmpty());
     // The title follows the kind control.
     if (auto *surface = findChild<kit::DashSurface *>())
         surface->setTitles(t(branchTitleKey(m_branch.has_value(), kind)),

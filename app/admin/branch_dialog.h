@@ -37,6 +37,8 @@ private:
 
     std::optional<api::Branch> m_branch;
     QWidget *m_printerBox = nullptr;
+    QWidget *m_taxBox = nullptr;
+    class QLabel *m_kindWarning = nullptr;
     bool m_platform = false;
     bool m_closing = false;
     std::optional<QString> m_orgId;

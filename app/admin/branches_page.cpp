@@ -227,6 +227,7 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
     pages::ListColumn<api::Branch> printer;
     printer.key = QStringLiteral("printer");
     printer.label = t(QStringLiteral("branches.printer"));
+    // Always searched, as the phone column is: not only when the first branch has a printer.
     printer.text = printerBrandOf;
     printer.flex = 2;
     printer.minWidth = 180;
@@ -266,6 +267,11 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     spec.onRowTap = [this](const api::Branch &branch) {
         if (m_canEdit)
             openEditor(branch.id);
+    };
+    // A row is a way into the editor: its zone list loads as the pointer rests on the row.
+    spec.onRowIntent = [this](const api::Branch &) {
+        if (m_canEdit)
+            warm();
     };
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });

@@ -4,6 +4,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/table_cells.h"
 
 #include "design/clipped_text.h"
@@ -17,7 +18,46 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace velto::admin {
+
+QStringList devicesStampPieces(const QString &stamp)
+{
+    const QString dot = QStringLiteral(" · ");
+    const qsizetype at = stamp.lastIndexOf(dot);
+    if (at < 0)
+        return {stamp};
+    return {stamp.left(at + 2), stamp.mid(at + dot.size())};
+}
+
+void bindDevicesStamp(QWidget *cell, const QString &stamp)
+{
+    kit::dashClearCell(cell);
+    auto *pieces = new QWidget(cell);
+    pieces->setObjectName(QStringLiteral("devices-stamp"));
+    auto *wrap = new kit::DashWrapLayout(pieces, design::VeltoSpace::sm, 0);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->setEndAligned(true);
+    for (const QString &piece : devicesStampPieces(stamp)) {
+        auto *text = new design::VeltoClippedText(kit::dashFigure(piece), pieces);
+        text->setObjectName(QStringLiteral("stamp-piece"));
+        text->setTextStyle(design::DashType::mono());
+        wrap->addWidget(text);
+    }
+    static_cast<QBoxLayout *>(cell->layout())->addWidget(pieces, 1, Qt::AlignVCenter);
+}
+
+double devicesStampWidth(const QString &stamp)
+{
+    const QStringList pieces = devicesStampPieces(stamp);
+    double width = design::VeltoSpace::sm * double(pieces.size() - 1);
+    // As each piece's text measures itself, rounded up and one over.
+    for (const QString &piece : pieces)
+        width
+            += std::ceil(kit::dashTextWidth(kit::dashFigure(piece), design::DashType::mono())) + 1;
+    return width;
+}
 
 ClientsEmpty clientsEmpty(const state::Translator &t, bool legacyOnly, int days)
 {
@@ -25,10 +65,10 @@ ClientsEmpty clientsEmpty(const state::Translator &t, bool legacyOnly, int days)
     counted.count = days;
     if (legacyOnly)
         return {t(QStringLiteral("devices.clients.noLegacy")),
-                t(QStringLiteral("devices.clientsEmpty.noLegacyHint"), counted),
+                t(QStringLiteral("devices.clients.noLegacyHint"), counted),
                 QStringLiteral("check-circle-2")};
     return {t(QStringLiteral("devices.clients.none")),
-            t(QStringLiteral("devices.clientsEmpty.noneHint"), counted), QStringLiteral("history")};
+            t(QStringLiteral("devices.clients.noneHint"), counted), QStringLiteral("history")};
 }
 
 design::VeltoClippedText *clientsLtrLine(const QString &text, const design::VeltoTextStyle &style,
@@ -58,14 +98,18 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(design::VeltoSpace::sm);
-    top->addWidget(new kit::DashStatusPill(t(QStringLiteral("devices.clients.legacy")),
-                                           design::DashTone::Warning, lines));
-    auto *when = new design::VeltoClippedText(kit::dashFigure(stamp), lines);
+    // The pill and when it last happened, the stamp going under the pill in a narrow cell.
+    auto *top = new QWidget(lines);
+    top->setObjectName(QStringLiteral("client-legacy-top"));
+    auto *wrap = new kit::DashWrapLayout(top, 8, 4);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(new kit::DashStatusPill(t(QStringLiteral("devices.clients.legacy")),
+                                            design::DashTone::Warning, top));
+    auto *when = new design::VeltoClippedText(kit::dashFigure(stamp), top);
+    when->setObjectName(QStringLiteral("client-legacy-when"));
     when->setTextStyle(design::DashType::mono());
-    top->addWidget(when, 1);
-    column->addLayout(top);
+    wrap->addWidget(when);
+    column->addWidget(top);
     if (row.lastLegacyKind) {
         auto *kinds = new QHBoxLayout;
         kinds->setSpacing(0);

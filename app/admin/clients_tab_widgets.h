@@ -1,6 +1,6 @@
 // Pieces of the devices page's clients tab: the empty state that follows the window and the
 // legacy filter, the legacy cell of a client, one left-to-right line (a client id, a path) and
-// the legacy-only toggle.
+// the legacy-only toggle; and the stamp cell the page's three tables share.
 #pragma once
 
 #include "api/client/devices.h"
@@ -8,6 +8,7 @@
 #include "state/i18n/strings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,15 @@ class DashSwitch;
 } // namespace velto::kit
 
 namespace velto::admin {
+
+// A stamp cut before its clock: "12 Mar ·" and "3:45 PM" from "12 Mar · 3:45 PM" (the blank
+// after the dot dropped); a stamp of today, with no " · ", is one piece.
+[[nodiscard]] QStringList devicesStampPieces(const QString &stamp);
+// The stamp's pieces as figures at the cell's end edge, the clock moving under the date when the
+// cell is too narrow for both.
+void bindDevicesStamp(QWidget *cell, const QString &stamp);
+// The width the stamp's pieces take on one line, for a column fitted to its stamps.
+[[nodiscard]] double devicesStampWidth(const QString &stamp);
 
 struct ClientsEmpty
 {

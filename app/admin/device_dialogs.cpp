@@ -6,6 +6,7 @@
 
 #include "pages/form_view.h"
 
+#include "kit/live_region.h"
 #include "kit/overlays.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -27,7 +28,8 @@ QCoro::Task<pages::FormSaved> saveDevice(std::shared_ptr<api::DashboardApi> api,
                                          api::UpdateDeviceRequest request, state::Translator t)
 {
     const api::Device saved = co_await api->devices().updateDevice(id, std::move(request));
-    // Named as the list shows it: its code, and its label when it has one.
+    // On purpose the device named as the list shows it (its code, and its label when it has one)
+    // rather than a plain word of saving: one device saved among several says which.
     QString name = saved.code;
     if (saved.label && !saved.label->isEmpty())
         name += QStringLiteral(" · ") + *saved.label;
@@ -177,13 +179,18 @@ void IssueCodeDialog::finished(const QString &toast)
     code->setTextFormat(Qt::PlainText);
     code->setAlignment(Qt::AlignCenter);
     code->setLayoutDirection(Qt::LeftToRight);
-    QFont font = design::DashType::pageTitle().font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, font.pointSizeF() * 0.2);
+    // The figures' face at the page title's size, spaced a fifth of that size apart (the fonts
+    // are sized in pixels, so a point size reads as -1).
+    design::VeltoTextStyle style = design::DashType::monoStrong();
+    style.size = design::DashType::pageTitle().size;
+    QFont font = style.font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, style.size * 0.2);
     code->setFont(font);
     code->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 16px;")
                             .arg(design::VeltoTheme::of(this).colors().border.name()));
     code->setAccessibleName(code->text());
     column()->addWidget(code);
+    kit::dashAnnounce(code);
     if (cancelButton())
         cancelButton()->hide();
     saveButton()->setLabel(t(QStringLiteral("common.done")));

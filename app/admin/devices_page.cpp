@@ -14,6 +14,7 @@
 #include "kit/display.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/stats.h"
@@ -64,6 +65,28 @@ void setCellText(QWidget *cell, const QString &text, const design::VeltoTextStyl
     if (color)
         line->setColor(*color);
     cell->layout()->addWidget(line);
+}
+
+// A cell's text on at most two lines, the second cut with an ellipsis, read in its own direction.
+void setCellLines(QWidget *cell, const QString &text, std::optional<QColor> color = std::nullopt,
+                  std::optional<Qt::LayoutDirection> direction = std::nullopt)
+{
+    kit::dashClearCell(cell);
+    auto *lines = new kit::DashCellLines(text, design::DashType::body(), cell);
+    lines->setObjectName(QStringLiteral("cell-text"));
+    lines->setTextDirection(
+        direction.value_or(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
+    if (color)
+        lines->setColor(*color);
+    cell->layout()->addWidget(lines);
+}
+
+// An empty cell's placeholder, the same muted dash in every table of the page.
+void setCellDash(QWidget *cell, const kit::DashCellContext &context)
+{
+    const design::VeltoColors &colors
+        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+    setCellLines(cell, QStringLiteral("—"), colors.textMuted);
 }
 
 void setCellPill(QWidget *cell, const QString &text, design::DashTone tone)
@@ -163,8 +186,12 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
         if (value.toString() == QLatin1String("clients"))
             prefetcher.warm(
                 clientVersionsProvider(ClientVersionsKey{m_branchId, current.days, !current.all}));
-        else if (m_branchId)
+        else if (m_branchId) {
             prefetcher.warm(devicesListProvider(*m_branchId));
+            // The codes under the devices are read only by who may edit branches.
+            if (m_container.read(state::authzProvider).can(QStringLiteral("branches.edit")))
+                prefetcher.warm(activationCodesProvider(*m_branchId));
+        }
     });
 
     auto *content = new QWidget;
@@ -174,6 +201,7 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
     buildDevices();
     buildCodes();
     buildClients();
+    // The area's own words for the tills' "pick a branch": no area says another's keys.
     m_pickBranch = new kit::DashEmptyState(t(QStringLiteral("devices.pickBranch")),
                                            t(QStringLiteral("devices.pickBranchHint")),
                                            QStringLiteral("tablet"));
@@ -187,7 +215,13 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("devices.title"));
     header.subtitle = t(QStringLiteral("devices.subtitle"));
-    header.tabs = m_tabs;
+    // Sized to its two choices at the start edge, not stretched across the header.
+    auto *tabsRow = new QWidget;
+    auto *tabsLine = new QHBoxLayout(tabsRow);
+    tabsLine->setContentsMargins(0, 0, 0, 0);
+    tabsLine->addWidget(m_tabs);
+    tabsLine->addStretch(1);
+    header.tabs = tabsRow;
     auto *scaffold
         = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -210,7 +244,10 @@ void DevicesPage::buildDevices()
     spec.name = QStringLiteral("devices");
     spec.memoryKey = QStringLiteral("admin.devices");
     spec.provider = &devicesListProvider;
-    spec.key = [this](const pages::ListFilters &, int) { return m_branchId; };
+    // Each tab reads only what it shows; the other's lists load on intent over its tab.
+    spec.key = [this](const pages::ListFilters &, int) {
+        return search().clients ? std::nullopt : m_branchId;
+    };
     spec.rows = [](const QList<api::Device> &answer) {
         return std::vector<api::Device>(answer.begin(), answer.end());
     };
@@ -248,17 +285,16 @@ void DevicesPage::buildDevices()
         [](const api::Device &d) { return d.label.value_or(QString()); }, 1, 96);
     label.bindCell
         = [](QWidget *cell, const api::Device &device, const kit::DashCellContext &context) {
-              const bool has = device.label && !device.label->isEmpty();
-              const design::VeltoColors &colors
-                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              setCellText(cell, has ? *device.label : QStringLiteral("—"), design::DashType::body(),
-                          has ? std::nullopt : std::optional<QColor>(colors.textMuted));
+              if (device.label && !device.label->isEmpty())
+                  setCellLines(cell, *device.label);
+              else
+                  setCellDash(cell, context);
           };
     auto kind = deviceColumn<api::Device>(
         "kind", t(QStringLiteral("devices.kind")),
         [tr](const api::Device &d) { return deviceKindLabel(tr(), d.kind.value()); }, 1, 88);
     kind.bindCell = [tr](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
-        setCellText(cell, deviceKindLabel(tr(), device.kind.value()), design::DashType::body());
+        setCellLines(cell, deviceKindLabel(tr(), device.kind.value()));
     };
     auto app = deviceColumn<api::Device>("app", t(QStringLiteral("devices.app")), appVersionText, 1,
                                          110);
@@ -268,8 +304,8 @@ void DevicesPage::buildDevices()
               const design::VeltoColors &colors
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
               const QString text = appVersionText(device);
-              setCellText(cell, text.isEmpty() ? QStringLiteral("—") : text,
-                          design::DashType::body(), colors.textMuted, Qt::LeftToRight);
+              setCellLines(cell, text.isEmpty() ? QStringLiteral("—") : text, colors.textMuted,
+                           Qt::LeftToRight);
           };
     const auto stateText = [tr](const api::Device &device) {
         return tr()(device.retiredAt ? QStringLiteral("devices.retired")
@@ -289,8 +325,10 @@ void DevicesPage::buildDevices()
     // A stamp of another day ("7 Oct · 08:00 AM") was cut while the row had room for it.
     seen.fitContentUpTo = 200;
     seen.bindCell = [this](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
-        setCellText(cell, kit::dashFigure(stampText(m_container, device.lastSeenAt)),
-                    design::DashType::mono());
+        bindDevicesStamp(cell, stampText(m_container, device.lastSeenAt));
+    };
+    seen.cellWidth = [this](const api::Device &device, QWidget *) {
+        return devicesStampWidth(stampText(m_container, device.lastSeenAt));
     };
     spec.columns = {code, label, kind, app, status, seen};
     m_devices = std::make_unique<DeviceList>(m_container, m_watcher, m_navigator, std::move(spec),
@@ -335,7 +373,7 @@ void DevicesPage::buildCodes()
     spec.provider = &activationCodesProvider;
     // Nobody without the right to edit branches reads the codes.
     spec.key = [this](const pages::ListFilters &, int) {
-        return m_canEditBranches ? m_branchId : std::nullopt;
+        return m_canEditBranches && !search().clients ? m_branchId : std::nullopt;
     };
     spec.rows = [](const QList<api::ActivationCode> &answer) {
         return std::vector<api::ActivationCode>(answer.begin(), answer.end());
@@ -354,38 +392,43 @@ void DevicesPage::buildCodes()
         "code", t(QStringLiteral("devices.activation.code")),
         [](const api::ActivationCode &c) { return c.code; }, 1, 120);
     code.phoneRole = kit::DashPhoneRole::Title;
-    code.bindCell
-        = [](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &context) {
-              const design::VeltoColors &colors
-                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              const bool free = row.state.value() == QLatin1String("free");
-              setCellText(cell, groupActivationCode(row.code),
-                          free ? design::DashType::monoStrong() : design::DashType::mono(),
-                          free ? colors.text : colors.textMuted, Qt::LeftToRight);
-              if (auto *text = cell->findChild<design::VeltoClippedText *>()) {
-                  text->setObjectName(QStringLiteral("activation-code-") + row.id);
-                  if (!free) {
-                      QFont font = text->font();
-                      font.setStrikeOut(true);
-                      text->setFont(font);
-                  }
-              }
-          };
+    code.bindCell = [](QWidget *cell, const api::ActivationCode &row,
+                       const kit::DashCellContext &context) {
+        const design::VeltoColors &colors
+            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+        const bool free = row.state.value() == QLatin1String("free");
+        // A free code, the one still to be typed on a device, at the section title's size.
+        setCellText(
+            cell, groupActivationCode(row.code),
+            free ? design::DashType::monoStrong().withSize(design::DashType::sectionTitle().size)
+                 : design::DashType::mono(),
+            free ? colors.text : colors.textMuted, Qt::LeftToRight);
+        if (auto *text = cell->findChild<design::VeltoClippedText *>()) {
+            text->setObjectName(QStringLiteral("activation-code-") + row.id);
+            if (!free) {
+                QFont font = text->font();
+                font.setStrikeOut(true);
+                text->setFont(font);
+            }
+        }
+    };
     auto label = deviceColumn<api::ActivationCode>(
         "label", t(QStringLiteral("devices.label")),
         [](const api::ActivationCode &c) { return c.label.value_or(QString()); }, 1, 96);
-    label.bindCell = [](QWidget *cell, const api::ActivationCode &row,
-                        const kit::DashCellContext &) {
-        setCellText(cell, row.label && !row.label->isEmpty() ? *row.label : QStringLiteral("—"),
-                    design::DashType::body());
-    };
+    label.bindCell
+        = [](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &context) {
+              if (row.label && !row.label->isEmpty())
+                  setCellLines(cell, *row.label);
+              else
+                  setCellDash(cell, context);
+          };
     auto kind = deviceColumn<api::ActivationCode>(
         "kind", t(QStringLiteral("devices.kind")),
         [tr](const api::ActivationCode &c) { return deviceKindLabel(tr(), c.kind.value()); }, 1,
         88);
     kind.bindCell
         = [tr](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
-              setCellText(cell, deviceKindLabel(tr(), row.kind.value()), design::DashType::body());
+              setCellLines(cell, deviceKindLabel(tr(), row.kind.value()));
           };
     auto status = deviceColumn<api::ActivationCode>(
         "state", t(QStringLiteral("common.status")),
@@ -403,9 +446,12 @@ void DevicesPage::buildCodes()
     when.numeric = true;
     when.bindCell
         = [this](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
-              setCellText(cell, kit::dashFigure(stampText(m_container, codeWhen(row))),
-                          design::DashType::mono());
+              bindDevicesStamp(cell, stampText(m_container, codeWhen(row)));
           };
+    when.fitContentUpTo = 200;
+    when.cellWidth = [this](const api::ActivationCode &row, QWidget *) {
+        return devicesStampWidth(stampText(m_container, codeWhen(row)));
+    };
     spec.columns = {code, label, kind, status, when};
     m_codeList = std::make_unique<CodeList>(m_container, m_watcher, m_navigator, std::move(spec),
                                             [this] { apply(); });
@@ -456,9 +502,11 @@ void DevicesPage::buildClients()
     spec.name = QStringLiteral("clients");
     spec.memoryKey = QStringLiteral("admin.clients");
     spec.provider = &clientVersionsProvider;
-    spec.key = [this](const pages::ListFilters &, int) {
+    spec.key = [this](const pages::ListFilters &, int) -> std::optional<ClientVersionsKey> {
         const DevicesSearch current = search();
-        return std::optional(ClientVersionsKey{m_branchId, current.days, !current.all});
+        if (!current.clients)
+            return std::nullopt;
+        return ClientVersionsKey{m_branchId, current.days, !current.all};
     };
     spec.rows = [](const QList<api::ClientSeen> &answer) {
         return std::vector<api::ClientSeen>(answer.begin(), answer.end());
@@ -503,6 +551,7 @@ void DevicesPage::buildClients()
         cell->setObjectName(QStringLiteral("client-row-")
                             + row.deviceId.value_or(row.client.value_or(QString())));
     };
+    // The area's own "Branch" heading, not the tills' key.
     auto branch = deviceColumn<api::ClientSeen>(
         "branch", t(QStringLiteral("devices.branch")),
         [](const api::ClientSeen &row) { return row.branchName.value_or(QStringLiteral("—")); }, 1,
@@ -511,16 +560,27 @@ void DevicesPage::buildClients()
     auto version = deviceColumn<api::ClientSeen>(
         "app_version", t(QStringLiteral("devices.clients.version")),
         [](const api::ClientSeen &row) { return row.appVersion.value_or(QString()); }, 1, 120);
-    version.bindCell = [](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
-        setCellText(cell, row.appVersion.value_or(QStringLiteral("—")), design::DashType::mono(),
-                    std::nullopt, Qt::LeftToRight);
-    };
+    version.bindCell
+        = [](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &context) {
+              if (row.appVersion && !row.appVersion->isEmpty())
+                  setCellText(cell, *row.appVersion, design::DashType::mono(), std::nullopt,
+                              Qt::LeftToRight);
+              else
+                  setCellDash(cell, context);
+          };
     auto seen = deviceColumn<api::ClientSeen>(
         "last_seen_at", t(QStringLiteral("devices.lastSeen")),
         [this](const api::ClientSeen &row) { return stampText(m_container, row.lastSeenAt); }, 1,
         120);
     seen.numeric = true;
     seen.fitContentUpTo = 200;
+    seen.bindCell
+        = [this](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
+              bindDevicesStamp(cell, stampText(m_container, row.lastSeenAt));
+          };
+    seen.cellWidth = [this](const api::ClientSeen &row, QWidget *) {
+        return devicesStampWidth(stampText(m_container, row.lastSeenAt));
+    };
     auto legacy = deviceColumn<api::ClientSeen>(
         "legacy", t(QStringLiteral("devices.clients.lastLegacy")),
         [tr](const api::ClientSeen &row) {
@@ -560,9 +620,10 @@ QWidget *DevicesPage::buildClientsToolbar()
             .warm(clientVersionsProvider(ClientVersionsKey{m_branchId, days, legacyOnly}));
     };
     auto *toolbar = new QWidget;
-    auto *bar = new QHBoxLayout(toolbar);
+    toolbar->setObjectName(QStringLiteral("clients-toolbar"));
+    // The window and the filter wrap onto a second run in a narrow window.
+    auto *bar = new kit::DashWrapLayout(toolbar, 8, 8);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(8);
     std::vector<kit::DashOption> windows;
     for (const int days : {7, 14, 30, 90}) {
         state::TranslateOptions options;
@@ -592,7 +653,6 @@ QWidget *DevicesPage::buildClientsToolbar()
     legacyOnly->toggle()->setOnIntent(warmOther);
     m_legacy = legacyOnly;
     bar->addWidget(legacyOnly);
-    bar->addStretch(1);
     return toolbar;
 }
 

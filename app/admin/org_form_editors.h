@@ -85,7 +85,8 @@ private:
     OrgPairedRows *m_rows = nullptr;
 };
 
-// The modules' field of the editor's and the wizard's form: a chip a module, in their order.
+// The modules' field of the editor's and the wizard's form: a chip a module, in their order, on
+// the host's one set of choices rather than a panel of check rows of its own.
 pages::FormChoices *orgModulesChoices(pages::FormView &form, const state::Translator &t);
 
 // Puts the platform's glyph (14 pixels, muted) before a form field's label.

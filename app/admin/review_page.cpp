@@ -7,10 +7,13 @@
 
 #include "pages/list_page.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/press.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/page.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -31,6 +34,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -38,7 +42,92 @@
 
 namespace velto::admin {
 
+// Words painted, not a label: assistive technology hears the control beside them instead.
+class ReviewBoxWords : public QWidget
+{
+public:
+    ReviewBoxWords(const QString &text, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFont(design::DashType::body().font());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(m_text) + 1, metrics.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(m_color);
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, m_text);
+    }
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// The select-all box: the checkbox, then its words, which a tap anywhere on the box stands for.
+class ReviewToolbarBox : public kit::DashPressable
+{
+public:
+    ReviewToolbarBox(QWidget *control, const QString &label)
+    {
+        setObjectName(QStringLiteral("review-toolbar-box"));
+        setFixedHeight(44);
+        setFocusPolicy(Qt::NoFocus);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 0, 12, 0);
+        row->setSpacing(design::VeltoSpace::sm);
+        control->setParent(this);
+        row->addWidget(control);
+        m_words = new ReviewBoxWords(label, this);
+        row->addWidget(m_words);
+    }
+
+    // Without a tap the words stand muted.
+    void setTap(std::function<void()> onTap)
+    {
+        const bool offered = bool(onTap);
+        setOnTap(std::move(onTap));
+        setPressEnabled(offered);
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        m_words->setColor(offered ? c.text : c.textMuted);
+    }
+
+protected:
+    // Drawn as the list's show-reviewed switch beside it (a hover fill, no box of its own), so the
+    // two read as one row of controls rather than one boxed and one bare.
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (state.hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.inkSoft);
+            painter.drawRoundedRect(rect, design::VeltoRadius::md, design::VeltoRadius::md);
+        }
+        kit::dashFocusRing(painter, rect, state, design::VeltoRadius::md, c);
+    }
+
+private:
+    ReviewBoxWords *m_words = nullptr;
+};
+
 namespace {
+
+const char *const kShowReviewed = "showReviewed";
 
 struct FindingTone
 {
@@ -86,22 +175,6 @@ QWidget *flagCell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(design::VeltoSpace::sm);
     return cell;
-}
-
-QWidget *toolbarBox(QWidget *control, const QString &label, std::function<void()> onTap)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("review-toolbar-box"));
-    box->setFixedHeight(44);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(4, 0, 12, 0);
-    row->setSpacing(8);
-    row->addWidget(control);
-    auto *text = new kit::DashButton(label);
-    text->setVariant(kit::DashButtonVariant::Ghost);
-    text->setAction(std::move(onTap));
-    row->addWidget(text);
-    return box;
 }
 
 QCoro::Task<> reviewOneFlag(QPointer<ReviewPage> page, platform::ProviderContainer *container,
@@ -182,12 +255,15 @@ std::vector<pages::ListColumn<api::ReplayFlag>> flagColumns(platform::ProviderCo
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
               const FlagCapability read = readFlagCapability(flag.capability);
               const state::CapabilityMeta *meta = state::capabilityByKey(read.base.toStdString());
+              // On purpose every permission the catalogue names shows its label, a finding's or
+              // not, the raw one in the hint: a bare key read to a reviewer as no words at all.
               if (meta) {
                   const state::Translator t = tr();
                   auto *text = new design::VeltoClippedText(
                       bilingual(QString::fromStdString(meta->labelEn),
                                 QString::fromStdString(meta->labelAr), t.language()),
                       cell);
+                  text->setToolTip(flag.capability);
                   cell->layout()->addWidget(text);
                   return;
               }
@@ -296,8 +372,18 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
     List::Spec spec;
     spec.name = QStringLiteral("review");
     spec.memoryKey = QStringLiteral("admin.review");
+    // Kept in the list memory as {"showReviewed": bool}; its intent warms the other list.
+    pages::ListField showReviewed;
+    showReviewed.key = QString::fromLatin1(kShowReviewed);
+    showReviewed.kind = pages::ListFieldKind::Toggle;
+    showReviewed.asSwitch = true;
+    showReviewed.label = t(QStringLiteral("access.review.showReviewed"));
+    showReviewed.objectName = QStringLiteral("review-show-reviewed");
+    spec.fields = {showReviewed};
     spec.provider = &reviewFlagsProvider;
-    spec.key = [this](const pages::ListFilters &, int) { return std::optional(m_showReviewed); };
+    spec.key = [](const pages::ListFilters &filters, int) {
+        return std::optional(filters.on(QString::fromLatin1(kShowReviewed)));
+    };
     spec.rows = [](const QList<api::ReplayFlag> &answer) {
         return std::vector<api::ReplayFlag>(answer.begin(), answer.end());
     };
@@ -340,53 +426,20 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
     m_list->table()->setObjectName(QStringLiteral("review-table"));
-    m_list->table()->setActionsCell(
-        flagCell,
-        [this, tr](QWidget *cell, int row, const kit::DashCellContext &) {
-            kit::dashClearCell(cell);
-            const api::ReplayFlag *flag = m_list->row(row);
-            if (!flag)
-                return;
-            if (flag->reviewedAt) {
-                cell->layout()->addWidget(
-                    new kit::DashStatusPill(tr()(QStringLiteral("access.review.reviewed")),
-                                            design::DashTone::Success, cell));
-                return;
-            }
-            if (!m_canReview)
-                return;
-            auto *mark
-                = new kit::DashButton(tr()(QStringLiteral("access.review.markReviewed")), cell);
-            mark->setObjectName(QStringLiteral("review-mark-") + QString::number(flag->id));
-            mark->setVariant(kit::DashButtonVariant::Ghost);
-            mark->setButtonSize(kit::DashButtonSize::Compact);
-            mark->setLoading(m_inProgress.contains(flag->id));
-            mark->setAction([this, copy = *flag] { review(copy); });
-            cell->layout()->addWidget(mark);
-        },
-        160);
 
     auto *toolbar = new QWidget;
-    auto *bar = new QHBoxLayout(toolbar);
+    toolbar->setObjectName(QStringLiteral("review-toolbar"));
+    auto *bar = new kit::DashWrapLayout(toolbar, design::VeltoSpace::sm, design::VeltoSpace::sm);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(8);
-    m_showSwitch = new kit::DashSwitch;
-    m_showSwitch->setObjectName(QStringLiteral("review-show-reviewed"));
-    m_showSwitch->setLabel(t(QStringLiteral("access.review.showReviewed")));
-    m_showSwitch->setOnChanged([this](bool on) { setShowReviewed(on); });
-    bar->addWidget(toolbarBox(m_showSwitch, t(QStringLiteral("access.review.showReviewed")),
-                              [this] { setShowReviewed(!m_showReviewed); }));
+    bar->addWidget(m_list->filterBar());
     m_selectAll = new kit::DashCheckbox;
     m_selectAll->setObjectName(QStringLiteral("review-select-all"));
     m_selectAll->setLabel(t(QStringLiteral("access.review.selectAll")));
     m_selectAll->setOnChanged([this](bool on) { selectAll(on); });
-    m_selectAllBox = toolbarBox(m_selectAll, t(QStringLiteral("access.review.selectAll")), [this] {
-        const std::vector<qint64> chosen = selectedOpen();
-        selectAll(chosen.size() != openFlags().size());
-    });
+    m_selectAllBox
+        = new ReviewToolbarBox(m_selectAll, t(QStringLiteral("access.review.selectAll")));
     bar->addWidget(m_selectAllBox);
     bar->addWidget(buildBulkBar(t));
-    bar->addStretch(1);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -442,8 +495,23 @@ std::vector<qint64> ReviewPage::selectedOpen() const
 
 void ReviewPage::setShowReviewed(bool on)
 {
-    m_showReviewed = on;
-    apply();
+    m_list->set(QString::fromLatin1(kShowReviewed),
+                on ? std::optional<QString>(pages::kListToggleOn) : std::nullopt);
+}
+
+bool ReviewPage::showsReviewed() const
+{
+    return m_list->filters().on(QString::fromLatin1(kShowReviewed));
+}
+
+void ReviewPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The window crossing the phone width shows or hides the select-all box.
+    if (m_selectAllBox
+        && m_selectAllBox->isVisibleTo(this)
+               == (!m_canReview || kit::DashBreakpoints::isPhone(this)))
+        apply();
 }
 
 void ReviewPage::selectAll(bool on)
@@ -538,6 +606,44 @@ void ReviewPage::bulkEnded(const std::optional<api::BulkReviewResult> &result,
     apply();
 }
 
+// The actions column stands while a flag can be marked here or one of the list is reviewed.
+void ReviewPage::offerActions(bool offered)
+{
+    if (m_actionsOffered == offered)
+        return;
+    m_actionsOffered = offered;
+    if (!offered) {
+        m_list->table()->setActionsCell({}, {}, 0);
+        return;
+    }
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    m_list->table()->setActionsCell(
+        flagCell,
+        [this, tr](QWidget *cell, int row, const kit::DashCellContext &) {
+            kit::dashClearCell(cell);
+            const api::ReplayFlag *flag = m_list->row(row);
+            if (!flag)
+                return;
+            if (flag->reviewedAt) {
+                cell->layout()->addWidget(
+                    new kit::DashStatusPill(tr()(QStringLiteral("access.review.reviewed")),
+                                            design::DashTone::Success, cell));
+                return;
+            }
+            if (!m_canReview)
+                return;
+            auto *mark
+                = new kit::DashButton(tr()(QStringLiteral("access.review.markReviewed")), cell);
+            mark->setObjectName(QStringLiteral("review-mark-") + QString::number(flag->id));
+            mark->setVariant(kit::DashButtonVariant::Ghost);
+            mark->setButtonSize(kit::DashButtonSize::Compact);
+            mark->setLoading(m_inProgress.contains(flag->id));
+            mark->setAction([this, copy = *flag] { review(copy); });
+            cell->layout()->addWidget(mark);
+        },
+        160);
+}
+
 void ReviewPage::apply()
 {
     if (!m_list || !m_bulkButton)
@@ -547,13 +653,20 @@ void ReviewPage::apply()
     m_list->apply();
     const std::vector<api::ReplayFlag> open = openFlags();
     const std::vector<qint64> chosen = selectedOpen();
-    m_showSwitch->setValue(m_showReviewed);
-    m_selectAllBox->setVisible(m_canReview);
+    bool anyReviewed = false;
+    for (const api::ReplayFlag &flag : m_list->rows())
+        anyReviewed = anyReviewed || flag.reviewedAt.has_value();
+    offerActions(m_canReview || anyReviewed);
+    // A phone's cards carry no ticks, so there is nothing to select all of.
+    m_selectAllBox->setVisible(m_canReview && !kit::DashBreakpoints::isPhone(this));
     // Some ticked, not all: mixed, not empty.
     m_selectAll->setValue(!open.empty() && chosen.size() == open.size() ? std::optional<bool>(true)
                           : chosen.empty()                              ? std::optional<bool>(false)
                                                                         : std::nullopt);
     m_selectAll->setPressEnabled(!open.empty());
+    m_selectAllBox->setTap(open.empty() ? std::function<void()>() : [this] {
+        selectAll(selectedOpen().size() != openFlags().size());
+    });
     m_bulkBar->setVisible(m_canReview && !chosen.empty());
     state::TranslateOptions count;
     count.count = double(chosen.size());

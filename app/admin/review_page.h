@@ -18,7 +18,6 @@ namespace velto::kit {
 class DashButton;
 class DashCheckbox;
 class DashDataTable;
-class DashSwitch;
 class DashTextInput;
 } // namespace velto::kit
 
@@ -31,6 +30,8 @@ class Translator;
 } // namespace velto::state
 
 namespace velto::admin {
+
+class ReviewToolbarBox;
 
 // A flag's capability read as its base and, for a known finding, its text key and tone.
 struct FlagCapability
@@ -53,6 +54,7 @@ public:
     [[nodiscard]] int shownRows() const;
     [[nodiscard]] QWidget *bulkBar() const { return m_bulkBar; }
     void setShowReviewed(bool on);
+    [[nodiscard]] bool showsReviewed() const;
     void selectAll(bool on);
     void toggle(qint64 id);
     void review(const api::ReplayFlag &flag);
@@ -61,7 +63,11 @@ public:
     // The flags not reviewed yet, which the bulk review covers.
     [[nodiscard]] std::vector<api::ReplayFlag> openFlags() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void offerActions(bool offered);
     QWidget *buildBulkBar(const state::Translator &t);
     using List = pages::ListPage<api::ReplayFlag, bool, QList<api::ReplayFlag>>;
 
@@ -75,15 +81,14 @@ private:
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<List> m_list;
-    bool m_showReviewed = false;
     bool m_canReview = false;
     QSet<qint64> m_selected;
     QSet<qint64> m_inProgress;
     QString m_note;
     bool m_bulkBusy = false;
-    kit::DashSwitch *m_showSwitch = nullptr;
     kit::DashCheckbox *m_selectAll = nullptr;
-    QWidget *m_selectAllBox = nullptr;
+    ReviewToolbarBox *m_selectAllBox = nullptr;
+    std::optional<bool> m_actionsOffered;
     QWidget *m_bulkBar = nullptr;
     class QLabel *m_selectedCount = nullptr;
     kit::DashTextInput *m_noteInput = nullptr;

@@ -107,6 +107,8 @@ QString contentTypeForFileName(const QString &fileName)
         return QStringLiteral("image/webp");
     if (extension == QLatin1String("gif"))
         return QStringLiteral("image/gif");
+    if (extension == QLatin1String("svg"))
+        return QStringLiteral("image/svg+xml");
     return QStringLiteral("application/octet-stream");
 }
 

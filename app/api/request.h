@@ -92,7 +92,7 @@ struct ApiFilePart
 
 // The MIME type callers give a part, from the file name's extension (the text after its last
 // point, any case; the whole name without one): "image/png", "image/jpeg", "image/webp",
-// "image/gif", else "application/octet-stream".
+// "image/gif", "image/svg+xml", else "application/octet-stream".
 [[nodiscard]] QString contentTypeForFileName(const QString &fileName);
 
 // One call to the service. Built once and not changed afterwards; decorators that alter a

@@ -74,6 +74,8 @@ state::FieldWrite writePercentAsFraction(const char *wire)
     };
 }
 
+// Every character typed stays and the percent grammar reads it, refusing with its reason; no
+// keystroke filter drops letters or commas, as in every number field.
 state::FormField percentField(const char *key, const char *wire, const char *label)
 {
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))

@@ -3,12 +3,14 @@
 // recording service, a creation whose following update fails.
 #include "admin/branch_dialog.h"
 #include "admin/branches_page.h"
+#include "admin/data/branches_queries.h"
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
 #include "api/client/facade.h"
 #include "design/clipped_text.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/overlays.h"
 #include "kit/stats.h"
@@ -262,6 +264,112 @@ TEST(BranchesPageTest, PrinterAndLocationStandInTheirBoxes)
     settle();
     EXPECT_FALSE(printer->isVisibleTo(h.dialog()));
     EXPECT_TRUE(location->isVisibleTo(h.dialog()));
+}
+
+// Turning a stored branch into the other kind says what that changes, under the kind control in
+// the warning tone; turning it back takes the words away. A new one says nothing of the kind.
+TEST(BranchesPageTest, ChangingAStoredKindWarnsUnderTheKindControl)
+{
+    struct Row
+    {
+        QString edit;
+        const char *to;
+        const char *warning; // none: no warning
+    };
+    const Row rows[] = {
+        {mock::SeedIds::zamalek(), "warehouse", "branches.toWarehouseHint"},
+        {mock::admin::AdminSeed::obourWarehouse(), "branch", "branches.toBranchHint"},
+        {QStringLiteral("new"), "warehouse", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.edit.toStdString());
+        BranchesHarness h(QStringLiteral("/branches?edit=") + row.edit);
+        h.open();
+        ASSERT_TRUE(h.dialog());
+        auto *warning = h.dialog()->findChild<QLabel *>("branch-kind-warning");
+        ASSERT_TRUE(warning);
+        EXPECT_FALSE(warning->isVisibleTo(h.dialog()));
+        const QString was = h.dialog()->draft().text(QStringLiteral("kind"));
+        (void)h.dialog()->draft().setValue(QStringLiteral("kind"), QString::fromLatin1(row.to));
+        settle();
+        EXPECT_EQ(warning->isVisibleTo(h.dialog()), row.warning != nullptr);
+        if (row.warning) {
+            EXPECT_EQ(warning->text(), h.text(QString::fromLatin1(row.warning)));
+            EXPECT_EQ(warning->palette().color(QPalette::WindowText),
+                      design::VeltoTheme::of(h.dialog()).colors().warning);
+            QWidget *kind = h.dialog()->form()->findChild<QWidget *>("branch-kind");
+            ASSERT_TRUE(kind);
+            EXPECT_GT(warning->mapTo(h.dialog(), QPoint()).y(),
+                      kind->mapTo(h.dialog(), QPoint()).y());
+        }
+        (void)h.dialog()->draft().setValue(QStringLiteral("kind"), was);
+        settle();
+        EXPECT_FALSE(warning->isVisibleTo(h.dialog()));
+    }
+}
+
+// Every way into the editor (a row, New, New warehouse) loads its zone list before the press.
+TEST(BranchesPageTest, IntentOnAWayIntoTheEditorWarmsItsZones)
+{
+    BranchesHarness h;
+    h.open();
+    ASSERT_GT(h.page->shownRows(), 0);
+    const auto zones
+        = [&h] { return h.sent(QStringLiteral("GET"), QStringLiteral("/timezones")).size(); };
+    const std::function<void()> intents[] = {
+        [&h] { h.page->table()->grid()->setFocus(Qt::TabFocusReason); },
+        [&h] {
+            h.page->findChild<kit::DashButton *>(QStringLiteral("branches-new"))->fireIntent();
+        },
+        [&h] {
+            h.page->findChild<kit::DashButton *>(QStringLiteral("branches-new-warehouse"))
+                ->fireIntent();
+        },
+    };
+    for (const auto &intent : intents) {
+        // Whatever the last intent warmed is read again on the next one.
+        h.container->invalidate(branchTimezonesProvider);
+        const std::size_t before = zones();
+        intent();
+        settle();
+        EXPECT_GT(zones(), before);
+    }
+}
+
+// A platform operator's override: its rates and switches stand in a bordered box under the
+// override's switch, shown only while the override is on and only for a branch.
+TEST(BranchesPageTest, TheTaxOverrideStandsInItsBoxWhileOn)
+{
+    BranchesHarness h(QStringLiteral("/branches?edit=new"));
+    h.open(QStringLiteral("en"), QStringLiteral("super_admin"));
+    ASSERT_TRUE(h.dialog());
+    pages::FormView *form = h.dialog()->form();
+    auto *box = form->findChild<QWidget *>("branch-tax-box");
+    ASSERT_TRUE(box);
+    for (const char *key : {"branch-tax_rate", "branch-service_charge_rate", "branch-tax_inclusive",
+                            "branch-service_charge_taxable"})
+        EXPECT_TRUE(box->isAncestorOf(form->findChild<QWidget *>(key))) << key;
+    auto *column = qobject_cast<QVBoxLayout *>(form->layout());
+    ASSERT_TRUE(column);
+    // Right under the override's switch (on its panel).
+    QWidget *override = form->findChild<QWidget *>("branch-tax_override");
+    ASSERT_TRUE(override);
+    int at = -1;
+    for (int i = 0; i < column->count(); ++i) {
+        QWidget *item = column->itemAt(i)->widget();
+        if (item && (item == override || item->isAncestorOf(override)))
+            at = i;
+    }
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(at + 1, column->indexOf(box));
+
+    EXPECT_FALSE(box->isVisibleTo(h.dialog()));
+    (void)h.dialog()->draft().setValue(QStringLiteral("tax_override"), true);
+    settle();
+    EXPECT_TRUE(box->isVisibleTo(h.dialog()));
+    (void)h.dialog()->draft().setValue(QStringLiteral("kind"), QStringLiteral("warehouse"));
+    settle();
+    EXPECT_FALSE(box->isVisibleTo(h.dialog()));
 }
 
 // The fault: someone who is not a platform operator sent the tax values the dialog had read when

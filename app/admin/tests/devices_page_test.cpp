@@ -12,32 +12,40 @@
 
 #include "api/client/facade.h"
 #include "design/clipped_text.h"
+#include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/table.h"
+#include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "mock/admin/register.h"
 #include "mock/admin/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
+#include "state/data/stale_paths.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
 
 namespace velto::admin {
 namespace devices_tests {
@@ -175,6 +183,46 @@ TEST(DevicesPageTest, EveryAppAndLastSeenStampStandsWhole)
         }
         EXPECT_GT(checked, 0);
     }
+    // The stamp's date and clock stand on one line there.
+    int stamps = 0;
+    for (int position = 0; position < int(h.page->devicesTable()->processed().size()); ++position) {
+        const QWidget *cell = grid->cellWidget(position, QStringLiteral("last_seen_at"));
+        if (!cell)
+            continue;
+        const auto pieces
+            = cell->findChildren<design::VeltoClippedText *>(QStringLiteral("stamp-piece"));
+        if (pieces.size() == 2) {
+            ++stamps;
+            EXPECT_EQ(pieces[0]->y(), pieces[1]->y()) << pieces[0]->text().toStdString();
+        }
+    }
+    EXPECT_GT(stamps, 0);
+}
+
+// The clients tab read the devices and codes it hides; intent over the devices tab loads the
+// branch's devices and, for who may edit branches, its codes, before the press.
+TEST(DevicesPageTest, TheDevicesTabWarmsItsListsOnIntent)
+{
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may ? "may edit branches" : "may not");
+        DevicesHarness h(QStringLiteral("/devices?view=clients"));
+        if (!may)
+            h.capabilities = QList<QString>{QStringLiteral("branches.read")};
+        h.open();
+        const auto asked = [&h](const char *path) {
+            return h.sent(QStringLiteral("GET"), QString::fromLatin1(path)).size();
+        };
+        // The clients tab reads only the client versions.
+        EXPECT_EQ(asked("/devices"), 0U);
+        EXPECT_EQ(asked("/devices/activation-codes"), 0U);
+        auto *tabs = h.page->findChild<kit::DashSegmentedControl *>(QStringLiteral("devices-view"));
+        ASSERT_TRUE(tabs);
+        tabs->segments()[0]->fireIntent();
+        settle();
+        EXPECT_EQ(asked("/devices"), 1U);
+        EXPECT_EQ(asked("/devices/activation-codes"), may ? 1U : 0U);
+        EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices?view=clients"));
+    }
 }
 
 TEST(DevicesPageTest, AllBranchesAskForABranchWhileTheClientsTabListsTheOrganisation)
@@ -269,6 +317,35 @@ TEST(DevicesPageTest, ALegacyClientShowsItsLastKindAndPath)
     EXPECT_TRUE(more.contains(QStringLiteral("  +") + kit::dashFigure(QStringLiteral("1"))));
 }
 
+// The legacy pill and its stamp stand on one line while the cell has room, the stamp going under
+// the pill in a narrow cell rather than being cut.
+TEST(DevicesStampTest, TheLegacyStampGoesUnderItsPillWhenTheCellIsNarrow)
+{
+    const api::ClientSeen row = api::ClientSeen::fromJson(
+        boost::json::parse(R"({"device_id": "d1", "device_code": "T1", "client": "pos-android",
+            "app_version": "0.12.4", "first_seen_at": "2026-10-01T08:00:00Z",
+            "last_seen_at": "2026-10-07T08:00:00Z", "last_legacy_at": "2026-10-07T08:00:00Z",
+            "last_legacy_kind": "v1_open", "legacy_kinds": ["v1_open"]})")
+            .as_object());
+    QWidget cell;
+    auto *layout = new QHBoxLayout(&cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bindClientLegacyCell(&cell, row, QStringLiteral(u"7 Oct · 08:00 AM"),
+                         state::Translator(pages::testing::areaStrings(QStringLiteral("admin")),
+                                           QStringLiteral("en")));
+    auto *top = cell.findChild<QWidget *>(QStringLiteral("client-legacy-top"));
+    auto *when = cell.findChild<QWidget *>(QStringLiteral("client-legacy-when"));
+    auto *pill = top ? top->findChild<kit::DashStatusPill *>() : nullptr;
+    ASSERT_TRUE(top && when && pill);
+    cell.resize(320, 80);
+    cell.show();
+    settle();
+    EXPECT_LT(when->y(), pill->geometry().bottom());
+    cell.resize(pill->sizeHint().width() + 12, 80);
+    settle();
+    EXPECT_GT(when->y(), pill->geometry().bottom());
+}
+
 TEST(DevicesTextsTest, TheClientsEmptyStateFollowsTheFilterAndCountsTheWindow)
 {
     const auto strings = pages::testing::areaStrings(QStringLiteral("admin"));
@@ -281,12 +358,12 @@ TEST(DevicesTextsTest, TheClientsEmptyStateFollowsTheFilterAndCountsTheWindow)
         const char *hint;
         const char *icon;
     } rows[] = {
-        {"en", true, 1, "devices.clients.noLegacy", "devices.clientsEmpty.noLegacyHint_one",
+        {"en", true, 1, "devices.clients.noLegacy", "devices.clients.noLegacyHint_one",
          "check-circle-2"},
-        {"en", false, 30, "devices.clients.none", "devices.clientsEmpty.noneHint_other", "history"},
-        {"ar", true, 2, "devices.clients.noLegacy", "devices.clientsEmpty.noLegacyHint_two",
+        {"en", false, 30, "devices.clients.none", "devices.clients.noneHint_other", "history"},
+        {"ar", true, 2, "devices.clients.noLegacy", "devices.clients.noLegacyHint_two",
          "check-circle-2"},
-        {"ar", false, 7, "devices.clients.none", "devices.clientsEmpty.noneHint_few", "history"},
+        {"ar", false, 7, "devices.clients.none", "devices.clients.noneHint_few", "history"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.days));
@@ -337,6 +414,42 @@ TEST(DevicesTextsTest, OneKindTextAndGroupedCodes)
     EXPECT_EQ(activationStateLabel(t, QStringLiteral("parked")), QStringLiteral("parked"));
     EXPECT_EQ(groupActivationCode(QStringLiteral("91826354")), QStringLiteral("9182 6354"));
     EXPECT_EQ(groupActivationCode(QStringLiteral("9182635")), QStringLiteral("9182635"));
+}
+
+// A stamp splits before its clock, which moves under the date in a cell too narrow for both.
+TEST(DevicesStampTest, TheClockGoesUnderTheDateWhenTheCellIsNarrow)
+{
+    const struct
+    {
+        const char *stamp;
+        QStringList pieces;
+    } rows[] = {
+        {"08:40 AM", {QStringLiteral("08:40 AM")}},
+        {"12 Mar · 3:45 PM", {QStringLiteral(u"12 Mar ·"), QStringLiteral("3:45 PM")}},
+        {"12 Mar 2025 · 3:45 PM", {QStringLiteral(u"12 Mar 2025 ·"), QStringLiteral("3:45 PM")}},
+        {"—", {QStringLiteral(u"—")}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(devicesStampPieces(QString::fromUtf8(row.stamp)), row.pieces) << row.stamp;
+
+    QWidget cell;
+    auto *layout = new QHBoxLayout(&cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bindDevicesStamp(&cell, QStringLiteral(u"12 Mar · 3:45 PM"));
+    const auto pieces
+        = cell.findChildren<design::VeltoClippedText *>(QStringLiteral("stamp-piece"));
+    ASSERT_EQ(pieces.size(), 2);
+    cell.resize(240, 52);
+    cell.show();
+    settle();
+    EXPECT_EQ(pieces[0]->y(), pieces[1]->y());
+    EXPECT_LT(pieces[0]->x(), pieces[1]->x());
+    // Against the end edge.
+    EXPECT_GE(pieces[1]->geometry().right(), 236);
+    const int both = pieces[0]->sizeHint().width() + pieces[1]->sizeHint().width();
+    cell.resize(both - 10, 52);
+    settle();
+    EXPECT_GT(pieces[1]->y(), pieces[0]->y());
 }
 
 TEST(DeviceFormTest, TheCodeRule)
@@ -400,6 +513,8 @@ TEST(DevicesPageTest, IssuingACodeShowsItOnceAndRevokingFreesNothingMore)
     auto *shown = dialog->findChild<QLabel *>("issued-code");
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text(), groupActivationCode(dialog->issued()->code));
+    // Spaced a fifth of the page title's size apart, never drawn tighter.
+    EXPECT_NEAR(shown->font().letterSpacing(), design::DashType::pageTitle().size * 0.2, 0.05);
     const auto posted = h.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"));
     ASSERT_EQ(posted.size(), 1U);
     EXPECT_NE(pages::testing::bodyOf(posted[0]).find("\"label\":null"), std::string::npos);
@@ -513,6 +628,78 @@ TEST(DevicesPageTest, TheEditorSavesTheCodeInUpperCaseAndClearsABlankLabel)
         for (const auto &entry : layer->entries())
             said << entry->title;
     EXPECT_TRUE(said.contains(QStringLiteral("Device T7 saved"))) << said.join(u'|').toStdString();
+}
+
+// The free code is the one still to be typed on a device: it stands larger and whole; a used,
+// expired or revoked one is muted and struck through. A code without a label shows the dash.
+TEST(DevicesPageTest, OnlyAFreeCodeStandsUnstruckAtTheSectionTitlesSize)
+{
+    DevicesHarness h(QStringLiteral("/devices"), mock::SeedIds::zamalek());
+    h.open();
+    // Tall enough for every code's row to be made.
+    h.window.resize(1280, 2400);
+    settle();
+    const design::VeltoColors &colors = design::VeltoTheme::of(h.page).colors();
+    const struct
+    {
+        const char16_t *code;
+        bool free;
+    } rows[]
+        = {{u"48213790", true}, {u"73051846", false}, {u"19460327", false}, {u"65938102", false}};
+    for (const auto &row : rows) {
+        const QString id = mock::admin::AdminSeed::activationCodeId(row.code);
+        SCOPED_TRACE(QString::fromUtf16(row.code).toStdString());
+        auto *code = h.page->codesTable()->findChild<design::VeltoClippedText *>(
+            QStringLiteral("activation-code-") + id);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->font().strikeOut(), !row.free);
+        EXPECT_EQ(code->color().value_or(colors.text), row.free ? colors.text : colors.textMuted);
+        // Measured in the face it is drawn in.
+        const design::VeltoTextStyle drawn
+            = row.free
+                  ? design::DashType::monoStrong().withSize(design::DashType::sectionTitle().size)
+                  : design::DashType::mono();
+        EXPECT_NEAR(code->sizeHint().width(), kit::dashTextWidth(code->text(), drawn), 1.0);
+        EXPECT_EQ(h.page->codesTable()->findChild<QWidget *>(QStringLiteral("revoke-") + id)
+                      != nullptr,
+                  row.free);
+    }
+    // The expired code of no label.
+    EXPECT_TRUE(h.texts(h.page->codesTable()).contains(QStringLiteral("—")));
+}
+
+// A change made elsewhere (another admin, a device enrolling) reaches the open editor until the
+// user changes something; from then on the form keeps what the user has.
+TEST(DevicesPageTest, TheOpenEditorFollowsTheDeviceUntilTheFirstChange)
+{
+    DevicesHarness h;
+    h.open();
+    const QList<api::Device> devices
+        = platform::testing::runTask(h.api->devices().listDevices(mock::SeedIds::heliopolis()));
+    ASSERT_FALSE(devices.isEmpty());
+    const api::Device device = devices.front();
+    showDeviceDialog(h.page, *h.container, device);
+    settle();
+    auto *dialog = static_cast<DeviceDialog *>(h.window.findChild<QWidget *>("device-dialog"));
+    ASSERT_TRUE(dialog);
+    const auto changeElsewhere = [&h, &device](const char *code, const char *label, bool retired) {
+        (void)platform::testing::runTask(h.api->devices().updateDevice(
+            device.id,
+            deviceUpdate(QString::fromLatin1(code), QString::fromLatin1(label), retired)));
+        state::markStale(*h.container, stale::devices());
+        settle();
+    };
+
+    changeElsewhere("Z9", "Bar till", true);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("code")), QStringLiteral("Z9"));
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("Bar till"));
+    EXPECT_TRUE(dialog->draft().value(devicesKeys::retired));
+
+    (void)dialog->draft().setValue(QStringLiteral("label"), QStringLiteral("Patio"));
+    changeElsewhere("Q1", "Kitchen", false);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("code")), QStringLiteral("Z9"));
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("Patio"));
+    EXPECT_TRUE(dialog->draft().value(devicesKeys::retired));
 }
 
 } // namespace devices_tests

@@ -9,14 +9,19 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/filters.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "mock/admin/register.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 
 #include <QFontMetricsF>
+
 #include <QMainWindow>
+#include <boost/json/parse.hpp>
 
 #include <QTest>
 
@@ -212,6 +217,209 @@ TEST(ReviewPageTest, EveryFlagsTimeStandsWhole)
         }
     }
     EXPECT_TRUE(checked);
+}
+
+// A small list of its own: open flags 1 and 2, and flag 3 reviewed, listed only when asked for.
+struct FlagsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    ReviewPage *page = nullptr;
+    std::string bulkAnswer = R"({"resolved":[1,2],"pending":[]})";
+
+    explicit FlagsHarness(bool mayReview)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+    {
+        capabilities = mayReview ? QList<QString>{QStringLiteral("approvals.review")}
+                                 : QList<QString>{QStringLiteral("staff.permissions.read")};
+        routes[QStringLiteral("GET /authz/flags")] = [](const api::ApiRequest &request) {
+            std::string flags = R"([
+                {"id":1,"author_id":"u1","author_name":"Mona","capability":"orders.void",
+                 "created_at":"2026-05-12T08:00:00Z","occurred_at":"2026-05-12T07:00:00Z",
+                 "op":"void","reason":"unauthorized_offline"},
+                {"id":2,"author_id":"u2","capability":"orders.staff_drink.record:pool_off",
+                 "created_at":"2026-05-12T08:00:00Z","occurred_at":"2026-05-12T07:30:00Z",
+                 "op":"drink","reason":"finding"})";
+            if (pages::testing::queryValue(request, QStringLiteral("include_reviewed"))
+                == QLatin1String("true"))
+                flags += R"(,{"id":3,"author_id":"u1","author_name":"Mona",
+                 "capability":"orders.void","created_at":"2026-05-11T08:00:00Z",
+                 "occurred_at":"2026-05-11T07:00:00Z","op":"void","reason":"stale_snapshot",
+                 "reviewed_at":"2026-05-11T09:00:00Z","reviewed_by":"u9"})";
+            return state::testing::jsonAnswer(flags + "]");
+        };
+        routes[QStringLiteral("POST /authz/flags/bulk-review")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(bulkAnswer); };
+    }
+    void open(const QString &language = QStringLiteral("en"), int width = 1280)
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 800);
+        reopen();
+        window.show();
+        settle();
+    }
+    void reopen()
+    {
+        page = new ReviewPage(*container,
+                              std::make_shared<pages::testing::FakeNavigator>("/access/review"));
+        window.setCentralWidget(page);
+        settle();
+    }
+    [[nodiscard]] QString text(const char *key) const
+    {
+        return strings->table(container->read(state::tProvider).language())->at(key);
+    }
+    [[nodiscard]] std::size_t reviewedAsked() const
+    {
+        std::size_t count = 0;
+        for (const auto &request : sent(QStringLiteral("GET"), QStringLiteral("/authz/flags")))
+            count += pages::testing::queryValue(request, QStringLiteral("include_reviewed"))
+                     == QLatin1String("true");
+        return count;
+    }
+    [[nodiscard]] std::vector<QWidget *> named(const char *prefix) const
+    {
+        std::vector<QWidget *> found;
+        for (auto *widget : page->findChildren<QWidget *>())
+            if (widget->objectName().startsWith(QLatin1String(prefix)) && widget->isVisible())
+                found.push_back(widget);
+        return found;
+    }
+};
+
+// Without the right to review: no ticks, no select-all, no marks, and no actions column until a
+// reviewed flag is listed, which then shows only its pill.
+TEST(ReviewPageTest, WhoMayNotReviewSeesTheFlagsAndOnlyTheReviewedPills)
+{
+    FlagsHarness h(false);
+    h.open();
+    ASSERT_EQ(h.page->shownRows(), 2);
+    EXPECT_TRUE(h.named("review-pick-").empty());
+    EXPECT_TRUE(h.named("review-mark-").empty());
+    EXPECT_FALSE(h.page->findChild<QWidget *>("review-toolbar-box")->isVisible());
+    EXPECT_FALSE(h.page->bulkBar()->isVisible());
+    kit::DashTableGrid *grid = h.page->table()->grid();
+    EXPECT_EQ(grid->cellWidget(0, QString()), nullptr);
+
+    h.page->setShowReviewed(true);
+    settle();
+    ASSERT_EQ(h.page->shownRows(), 3);
+    EXPECT_TRUE(h.named("review-mark-").empty());
+    QStringList pills;
+    for (int row = 0; row < 3; ++row)
+        if (QWidget *cell = grid->cellWidget(row, QString()))
+            for (auto *pill : cell->findChildren<kit::DashStatusPill *>())
+                pills << pill->label();
+    EXPECT_EQ(pills, QStringList{h.text("access.review.reviewed")});
+}
+
+// The switch warms the other list on intent, and the choice outlives the page.
+TEST(ReviewPageTest, ShowReviewedIsWarmedOnIntentAndRemembered)
+{
+    FlagsHarness h(true);
+    h.open();
+    EXPECT_EQ(h.reviewedAsked(), 0U);
+    auto *toggle = h.page->findChild<kit::DashFilterSwitch *>("review-show-reviewed");
+    ASSERT_TRUE(toggle);
+    toggle->fireIntent();
+    settle();
+    EXPECT_EQ(h.reviewedAsked(), 1U);
+    EXPECT_FALSE(h.page->showsReviewed());
+    EXPECT_EQ(h.page->shownRows(), 2);
+
+    toggle->activate();
+    settle();
+    EXPECT_TRUE(h.page->showsReviewed());
+    EXPECT_EQ(h.page->shownRows(), 3);
+    h.reopen();
+    EXPECT_TRUE(h.page->showsReviewed());
+    EXPECT_TRUE(h.page->findChild<kit::DashFilterSwitch *>("review-show-reviewed")->value());
+    EXPECT_EQ(h.page->shownRows(), 3);
+}
+
+// Select all takes every open flag of the list, not the twenty of the table's page.
+TEST(ReviewPageTest, SelectAllTakesEveryOpenFlagBeyondThePage)
+{
+    FlagsHarness h(true);
+    h.routes[QStringLiteral("GET /authz/flags")] = [](const api::ApiRequest &) {
+        std::string flags = "[";
+        for (int id = 1; id <= 45; ++id)
+            flags += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id)
+                     + R"(,"author_id":"u1","capability":"orders.void",
+                        "created_at":"2026-05-12T08:00:00Z","occurred_at":"2026-05-12T07:00:00Z",
+                        "op":"void","reason":"stale_snapshot"})";
+        return state::testing::jsonAnswer(flags + "]");
+    };
+    h.open();
+    ASSERT_EQ(h.page->shownRows(), 45);
+    h.page->selectAll(true);
+    settle();
+    auto *resolve = h.page->findChild<kit::DashButton *>(QStringLiteral("review-bulk-resolve"));
+    ASSERT_TRUE(resolve);
+    EXPECT_TRUE(resolve->label().contains(QStringLiteral("45"))) << resolve->label().toStdString();
+    h.page->bulkReview();
+    settle();
+    const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/authz/flags/bulk-review"));
+    ASSERT_EQ(sent.size(), 1U);
+    const boost::json::value body = boost::json::parse(pages::testing::bodyOf(sent[0]));
+    EXPECT_EQ(body.at("flag_ids").as_array().size(), 45U);
+    // A blank note is left out.
+    EXPECT_FALSE(body.as_object().contains("note"));
+}
+
+// A phone's cards carry no ticks: no select-all either.
+TEST(ReviewPageTest, APhoneWindowOffersNoSelectAll)
+{
+    FlagsHarness h(true);
+    h.open(QStringLiteral("en"), 700);
+    EXPECT_FALSE(h.page->findChild<QWidget *>("review-toolbar-box")->isVisible());
+    h.window.resize(1280, 800);
+    settle();
+    EXPECT_TRUE(h.page->findChild<QWidget *>("review-toolbar-box")->isVisible());
+}
+
+// The finding's catalogue label names the raw capability in its tooltip.
+TEST(ReviewPageTest, AFindingsPermissionTellsItsRawCapability)
+{
+    FlagsHarness h(true);
+    h.open();
+    QStringList tips;
+    for (const auto *text : h.page->table()->findChildren<design::VeltoClippedText *>())
+        if (!text->toolTip().isEmpty())
+            tips << text->toolTip();
+    EXPECT_TRUE(tips.contains(QStringLiteral("orders.staff_drink.record:pool_off")))
+        << tips.join(u'|').toStdString();
+}
+
+// A review resolved in part says which flags stayed and why, each reason in words the reader
+// can read: the service's English reason stands in Arabic as the unknown error.
+TEST(ReviewPageTest, ABulkReviewResolvedInPartNamesThoseThatStayed)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        FlagsHarness h(true);
+        h.bulkAnswer = R"({"resolved":[1,2],"pending":[
+            {"id":7,"reason":"no such open flag in this org"},
+            {"id":8,"reason":"held by another review"},
+            {"id":9,"reason":"محجوز"}]})";
+        h.open(QString::fromLatin1(language));
+        h.page->selectAll(true);
+        h.page->bulkReview();
+        settle();
+        const kit::DashToastLayer *layer = kit::DashToastLayer::of(h.page, false);
+        ASSERT_TRUE(layer);
+        ASSERT_FALSE(layer->entries().empty());
+        const kit::DashToastEntry &said = *layer->entries().back();
+        EXPECT_EQ(said.kind, kit::DashToastKind::Warning);
+        const bool arabic = QLatin1String(language) == QLatin1String("ar");
+        const QString held = arabic ? h.strings->table(QStringLiteral("ar"))->at("errors.unknown")
+                                    : QStringLiteral("held by another review");
+        EXPECT_EQ(said.description, QStringLiteral("#7: ") + h.text("access.review.pendingNotOpen")
+                                        + QStringLiteral("\n#8: ") + held
+                                        + QStringLiteral(u"\n#9: محجوز"));
+        EXPECT_FALSE(h.page->bulkBar()->isVisible());
+    }
 }
 
 } // namespace review_tests

@@ -105,6 +105,7 @@ TEST(ApiFilePartTest, ContentTypeFromExtension)
         {"LOGO.PNG", "image/png"},
         {"art.webp", "image/webp"},
         {"menu.gif", "image/gif"},
+        {"Logo.SVG", "image/svg+xml"},
         {"a.b.jpeg", "image/jpeg"},
         {"no-extension", "application/octet-stream"},
         // Without a point the whole name is the extension.

@@ -1,4 +1,5 @@
 #include "admin/data/branch_form.h"
+#include "admin/data/branches_queries.h"
 
 #include "state/forms/form_draft.h"
 #include "state/i18n/strings.h"
@@ -309,3 +310,32 @@ TEST(BranchFormSeed, AStoredBranchReadsBackIntoTheForm)
 }
 
 } // namespace
+
+// The printer as the table's two lines and the workbook's one cell: a brand without an address
+// still names the brand over ":", and no brand is no printer at all.
+TEST(BranchPrinterTexts, TableLinesAndExportCell)
+{
+    const struct
+    {
+        const char *printer; // the branch's printer members, as JSON
+        const char *address;
+        const char *exported;
+    } rows[] = {
+        {R"("printer_brand": "epson", "printer_ip": "192.168.1.40", "printer_port": 9100)",
+         "192.168.1.40:9100", "epson @ 192.168.1.40:9100"},
+        {R"("printer_brand": "epson")", ":", "epson @ :"},
+        {R"("printer_brand": "star", "printer_port": 9100)", ":9100", "star @ :9100"},
+        {R"("printer_ip": "10.0.0.9")", "10.0.0.9:", "—"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.printer);
+        const api::Branch branch = api::Branch::fromJson(
+            json::parse(std::string(R"({"id": "b1", "org_id": "o1", "name": "Zamalek",
+                "kind": "branch", "is_active": true, "timezone": "Africa/Cairo", "old_bill_hours": 3,
+                "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z", )")
+                        + row.printer + "}")
+                .as_object());
+        EXPECT_EQ(printerAddress(branch), QString::fromUtf8(row.address));
+        EXPECT_EQ(printerExportCell(branch), QString::fromUtf8(row.exported));
+    }
+}

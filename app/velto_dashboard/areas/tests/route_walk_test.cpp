@@ -39,6 +39,7 @@
 #include "shell/router.h"
 #include "shell/services.h"
 #include "shell/strings.h"
+#include "state/authz/capability_catalogue.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
@@ -245,7 +246,8 @@ protected:
     }
 
     // A text that reads as a text key of the app: dotted words whose first word names a group of
-    // the app's keys ("orders.title"), and no file name ("orders.xlsx").
+    // the app's keys ("orders.title"), no file name ("orders.xlsx") and no capability, which a
+    // page may show as the service names it (a flagged action's raw permission, "orders.void").
     [[nodiscard]] bool looksLikeKey(const QString &word) const
     {
         static const QRegularExpression shape(
@@ -253,7 +255,8 @@ protected:
         static const QRegularExpression file(
             QStringLiteral(R"(\.(xlsx|csv|pdf|png|jpe?g|svg|json|txt)$)"));
         return shape.match(word).hasMatch() && !file.match(word).hasMatch()
-               && namespaces.count(word.section(QLatin1Char('.'), 0, 0));
+               && namespaces.count(word.section(QLatin1Char('.'), 0, 0))
+               && !state::capabilityByKey(word.toStdString());
     }
 
     void checkText(const QString &text, const QString &where, const QObject *widget)
