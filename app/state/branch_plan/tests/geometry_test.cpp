@@ -92,7 +92,10 @@ TEST(BuilderViewport, FitsOnlyWhenThereAreBoxes)
     const std::vector<PieceBox> boxes{{QStringLiteral("device:a"), 0, 0, 216, 76}};
     viewport.fitTo(boxes);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(viewport.view(), platform::canvas::fitView(boundsOf(boxes), 900, 600));
+    // One till card in the start size: the circle round it and 80 units on the tighter side.
+    EXPECT_NEAR(viewport.view().zoom, 1.5425, 1e-4);
+    EXPECT_NEAR(viewport.view().x, -183.735, 1e-3);
+    EXPECT_NEAR(viewport.view().y, -156.490, 1e-3);
     // The first layout fits again for the real size, without telling.
     viewport.layout({1200, 800});
     EXPECT_EQ(told, 1);
@@ -100,6 +103,16 @@ TEST(BuilderViewport, FitsOnlyWhenThereAreBoxes)
     const platform::canvas::View fitted = viewport.view();
     viewport.layout({600, 400});
     EXPECT_EQ(viewport.view(), fitted);
+
+    // However far apart the cards, the fit stops at the least zoom; a lone card at the most.
+    BuilderViewport wide;
+    wide.fitTo({{QStringLiteral("device:a"), 0, 0, 216, 76},
+                {QStringLiteral("device:b"), 100'000, 100'000, 216, 76}});
+    EXPECT_DOUBLE_EQ(wide.view().zoom, 0.1);
+    BuilderViewport close;
+    close.layout({100'000, 100'000});
+    close.fitTo(boxes);
+    EXPECT_DOUBLE_EQ(close.view().zoom, 4.0);
 }
 
 TEST(BuilderViewport, ZoomsAboutAPointWithinItsLimits)
