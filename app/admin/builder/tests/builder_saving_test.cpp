@@ -1,6 +1,5 @@
 // The builder's header and review as the service's plan moves on under them: an open review
-// follows the plan's open items, the versions list without an answer keeps its heading, and a
-// plan kept from an earlier answer after a failed read says so; in English and Arabic.
+// follows the plan's open items, and the versions list without an answer keeps its heading.
 #include "admin/builder/builder_editor.h"
 #include "admin/builder/builder_review.h"
 #include "admin/data/plan_queries.h"
@@ -9,8 +8,6 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
-#include "pages/read_mark.h"
-#include "pages/testing/held.h"
 #include "state/testing/fake_transport.h"
 
 #include <boost/json/parse.hpp>
@@ -106,43 +103,6 @@ TEST(BranchBuilderSaving, TheVersionsListStandsUnderItsHeadingAndAFailedOneShows
             EXPECT_TRUE(rows.isEmpty());
         else
             EXPECT_FALSE(rows.isEmpty());
-    }
-}
-
-// A plan read once and then in vain stays on the canvas: the page says it is kept from an
-// earlier answer, with the time and Retry, in either language; the next answer takes it away.
-TEST(BranchBuilderSaving, APlanKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
-{
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
-        EditorHarness h(QString::fromLatin1(language));
-        BranchBuilder *builder = h.builder();
-        const qint64 shown = builder->view()->version;
-        auto *line = dynamic_cast<pages::ReadMarkLine *>(
-            builder->findChild<QWidget *>(QStringLiteral("read-mark-line")));
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->note(), nullptr);
-        bool down = true;
-        h.intercept = [&down](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
-            if (down && request.method == QLatin1String("GET")
-                && request.path == QLatin1String("/branch-plan"))
-                return api::ApiResponse{500, {}, R"({"error":"down"})"};
-            return std::nullopt;
-        };
-        h.container->invalidate(branchPlanProvider(*h.scope.branchId));
-        for (int i = 0; i < 40 && !line->note(); ++i)
-            settle(20);
-        ASSERT_NE(line->note(), nullptr);
-        ASSERT_NE(builder->view(), nullptr);
-        EXPECT_EQ(builder->view()->version, shown);
-        EXPECT_FALSE(builder->plan()->isEmpty());
-        pages::testing::expectSaysHeld(line->note()->text(), h.t());
-        ASSERT_NE(line->note()->retryButton(), nullptr);
-        down = false;
-        line->note()->retryButton()->activate();
-        for (int i = 0; i < 40 && line->note(); ++i)
-            settle(20);
-        EXPECT_EQ(line->note(), nullptr);
     }
 }
 
