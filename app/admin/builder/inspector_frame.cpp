@@ -320,8 +320,9 @@ private:
         for (const api::PlanCategory &category : props.categories) {
             if (!wanted.contains(category.id))
                 continue;
-            auto *chip = new kit::DashStatusPill(categoryDisplayName(category, t.language()),
-                                                 kit::DashTone::Neutral, chips);
+            // A plain tag: a category's name says no status, so it carries no status glyph.
+            auto *chip = new kit::DashBadge(categoryDisplayName(category, t.language()),
+                                            kit::DashTone::Neutral, chips);
             chip->setObjectName(QStringLiteral("bb-unrouted-chip"));
             wrap->addWidget(chip);
         }

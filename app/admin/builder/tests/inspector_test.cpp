@@ -229,8 +229,7 @@ TEST(BranchSummary, UnroutedCategoriesNameTheDefaultOrADash)
     for (QLabel *label : group->findChildren<QLabel *>())
         texts << label->text();
     EXPECT_TRUE(texts.join('|').contains(QStringLiteral(u"—"))) << texts.join('|').toStdString();
-    EXPECT_EQ(group->findChildren<kit::DashStatusPill *>(QStringLiteral("bb-unrouted-chip")).size(),
-              2);
+    EXPECT_EQ(group->findChildren<kit::DashBadge *>(QStringLiteral("bb-unrouted-chip")).size(), 2);
 }
 
 TEST(InspectorCheckRow, AMixedRowTappedOnceAsksToBeChecked)
