@@ -159,6 +159,23 @@ TEST(BuilderInspector, PicksThePanelBySelectionAndShowsNothingForAGonePiece)
     EXPECT_TRUE(h.inspector->panelKey().isEmpty());
 }
 
+// A panel's name is its heading for assistive technology; a piece without a name reads "—".
+TEST(BuilderInspector, APiecesNameIsTheHeadingAndANamelessOneReadsADash)
+{
+    state::BuilderPlan start;
+    start.sections = {sectionOf("s1", "", true)};
+    InspectorHarness h(start);
+    h.selectKey(QStringLiteral("section:s1"));
+    auto *name = h.find<design::VeltoClippedText>(QStringLiteral("bb-heading-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral(u"—"));
+    EXPECT_EQ(name->accessibleDescription(), QStringLiteral("heading"));
+    auto *field = h.find<CommitField>(QStringLiteral("bb-name"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->findChild<QLineEdit *>(), nullptr);
+    EXPECT_TRUE(field->findChild<QLineEdit *>()->text().isEmpty());
+}
+
 TEST(BranchSummary, AnEmptyPlanHasNoSetupNoChitsAndNoUnroutedGroup)
 {
     InspectorHarness h(state::BuilderPlan{});
