@@ -6,6 +6,7 @@
 
 #include "editor_harness.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
 #include "state/testing/fake_transport.h"
@@ -97,7 +98,7 @@ TEST(BranchBuilderSaving, TheVersionsListStandsUnderItsHeadingAndAFailedOneShows
         settle();
         auto *menu = h.find<QWidget>(QStringLiteral("bb-history-menu"));
         ASSERT_NE(menu, nullptr);
-        ASSERT_NE(menu->findChild<QWidget *>(QStringLiteral("bb-menu-divider")), nullptr);
+        ASSERT_NE(menu->findChild<design::VeltoHairline *>(), nullptr);
         const auto rows = menu->findChildren<BuilderMenuRow *>();
         if (fails)
             EXPECT_TRUE(rows.isEmpty());
