@@ -9,6 +9,8 @@
 #include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
+#include "kit/overlays.h"
+#include "mock/seed_ids.h"
 #include "state/testing/fake_transport.h"
 
 #include <boost/json/parse.hpp>
@@ -105,6 +107,33 @@ TEST(BranchBuilderSaving, TheVersionsListStandsUnderItsHeadingAndAFailedOneShows
         else
             EXPECT_FALSE(rows.isEmpty());
     }
+}
+
+// A branch whose plan was never saved: its review says it is the first save, the history stays
+// shut until the save is done, and the saved versions are offered from then on.
+TEST(BranchBuilderSaving, TheFirstSaveSaysSoAndOpensTheHistory)
+{
+    EditorHarness h(QStringLiteral("en"), mock::SeedIds::zamalek());
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder->view(), nullptr);
+    ASSERT_FALSE(builder->view()->saved);
+    EXPECT_FALSE(h.find<kit::DashButton>(QStringLiteral("bb-history"))->isActive());
+    h.renameSection(QStringLiteral("Hot line"));
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_EQ(builder->review()->surface()->subtitle(),
+              h.t()(QStringLiteral("builder.review.firstBody")));
+    builder->review()->saveButton()->activate();
+    settle();
+    EXPECT_EQ(builder->review(), nullptr);
+    ASSERT_NE(builder->view(), nullptr);
+    EXPECT_TRUE(builder->view()->saved);
+    EXPECT_FALSE(builder->draft().dirty());
+    auto *history = h.find<kit::DashButton>(QStringLiteral("bb-history"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isActive());
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-unsaved")), nullptr);
 }
 
 } // namespace builder_saving_tests
