@@ -174,11 +174,16 @@ std::optional<PlanLink> BuilderCanvas::hoverLink() const
     return m_hover ? std::optional<PlanLink>(m_hover->link) : std::nullopt;
 }
 
-CanvasColors BuilderCanvas::colors() const
+CanvasColors canvasColors(const QWidget *widget)
 {
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    const design::VeltoColors &c = design::VeltoTheme::of(widget).colors();
     return {c.canvas, c.surface, c.surfaceMuted, c.border, c.text,    c.textMuted, c.textFaint,
             c.ink,    c.inkSoft, c.success,      c.danger, c.warning, c.ring()};
+}
+
+CanvasColors BuilderCanvas::colors() const
+{
+    return canvasColors(this);
 }
 
 CanvasScene BuilderCanvas::scene() const

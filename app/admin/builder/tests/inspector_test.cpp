@@ -1,6 +1,7 @@
 // The inspector over a small plan held by the test, whose edits go back into the plan as the
 // builder's draft would take them: the choice of panel, the branch summary, the section, printer
 // and device panels and what their controls send.
+#include "admin/builder/canvas/presence_dot.h"
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/inspector_frame.h"
 #include "admin/builder/inspector_parts.h"
@@ -9,6 +10,7 @@
 #include "builder_harness.h"
 
 #include "design/clipped_text.h"
+#include "design/tokens/colors.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -18,6 +20,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -454,6 +458,62 @@ TEST(DeviceInspector, OffersDevicesOfTheSlotsKindAndMovesOneThatIsHeldElsewhere)
     ASSERT_EQ(screens->options().size(), 2U);
     EXPECT_EQ(screens->options()[1].value.toString(), QStringLiteral("r2"));
     EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-receipts")), nullptr);
+}
+
+// The slot's presence reads as the cards read it: the words in the success colour only while
+// online, and a device taken by another slot leaves this one not set up.
+TEST(DeviceInspector, PresenceIsToldInTheCardsTones)
+{
+    using namespace std::chrono_literals;
+    const api::ApiDateTime now{std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}};
+    api::PlanRegisteredDevice fresh = registeredOf("r1", "pos", "T1");
+    fresh.lastSeenAt = now - 1min;
+    api::PlanRegisteredDevice stale = registeredOf("r2", "pos", "T2");
+    stale.lastSeenAt = now - 1h;
+    state::BuilderPlan plan;
+    state::BuilderDevice online = slotOf("d1", "pos", "Front");
+    online.deviceId = QStringLiteral("r1");
+    state::BuilderDevice offline = slotOf("d2", "pos", "Back");
+    offline.deviceId = QStringLiteral("r2");
+    plan.devices = {online, offline, slotOf("d3", "pos", "Bar")};
+    InspectorHarness h(plan);
+    h.props.registeredDevices = {fresh, stale};
+    h.props.now = now;
+    const design::VeltoColors &colors = design::VeltoColors::of(h.inspector);
+    struct Row
+    {
+        const char *key;
+        state::PresenceTone tone;
+        QColor words;
+    };
+    const Row rows[] = {
+        {"device:d1", state::PresenceTone::Online, colors.success},
+        {"device:d2", state::PresenceTone::Offline, colors.textMuted},
+        {"device:d3", state::PresenceTone::Unclaimed, colors.textMuted},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        h.selectKey(QString::fromLatin1(row.key));
+        auto *dot = h.find<builder::PresenceDot>(QStringLiteral("bb-presence"));
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->tone(), row.tone);
+        EXPECT_EQ(dot->labelWidget()->palette().color(QPalette::WindowText), row.words);
+    }
+    // Bar takes T1 from Front: Front is then not set up.
+    h.props.change([](const state::PlanPtr &current) {
+        return state::sharePlan(current->mapDevices([](const state::BuilderDevice &d) {
+            state::BuilderDevice::Change edit;
+            edit.deviceId = d.id == QLatin1String("d3")
+                                ? state::OptionalChange<QString>(QStringLiteral("r1"))
+                                : state::OptionalChange<QString>(std::nullopt);
+            return d.id == QLatin1String("d2") ? d : d.copyWith(edit);
+        }));
+    });
+    h.selectKey(QStringLiteral("device:d1"));
+    auto *dot = h.find<builder::PresenceDot>(QStringLiteral("bb-presence"));
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->tone(), state::PresenceTone::Unclaimed);
+    EXPECT_EQ(dot->labelWidget()->text(), h.t()(QStringLiteral("builder.notSetUp")));
 }
 
 } // namespace inspector_tests
