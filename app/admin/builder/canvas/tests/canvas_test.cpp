@@ -639,6 +639,13 @@ TEST(BuilderCanvasDrawing, TheSelectedLinksPillOffersRemovalOnlyWhileEditing)
             ASSERT_EQ(h.removed.size(), 1u);
             EXPECT_EQ(h.removed[0], *h.selectedLink);
         }
+        // Beside the chip, though within the pill's box, the press is the canvas's.
+        h.canvas->release(h.canvas->pillRect()->center());
+        const QRectF chip = *h.canvas->pillChipRect();
+        EXPECT_LT(chip.height(), h.canvas->pillRect()->height());
+        h.canvas->press(QPointF(chip.center().x(), h.canvas->pillRect()->bottom() - 1),
+                        Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(h.selectedLink) << editing;
     }
     // A selected link whose card went (a stale id) shows no pill.
     CanvasHarness h;
