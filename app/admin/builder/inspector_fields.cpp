@@ -27,7 +27,8 @@ std::optional<QString> ipv4Refusal(const QVariant &value, const state::FormDraft
     return QStringLiteral("builder.field.ipInvalid");
 }
 
-// A port is typed whole, 1 to 65535; anything else is refused at the field.
+// A port is typed whole, 1 to 65535; anything else is refused at the field. On purpose: taking
+// "8080abc" as 8080 or "0" as 9100 would change what was typed without a word.
 std::optional<QString> portCheck(const QVariant &value, const state::FormDraft &)
 {
     const state::TypedValue<std::int64_t> port = state::readWhole(value.toString());

@@ -204,7 +204,7 @@ public:
                 ids << category.id;
             const QList<QString> unrouted = state::unroutedCategories(plan, ids);
             if (!unrouted.isEmpty())
-                add(unroutedGroup(props, unrouted, t, colors));
+                add(unroutedGroup(props, unrouted, t));
         }
         if (!props.editing) {
             QLabel *locked = inspectorNote(t(QStringLiteral("builder.lockedHint")), this);
@@ -300,7 +300,7 @@ private:
     }
 
     QWidget *unroutedGroup(const InspectorProps &props, const QList<QString> &unrouted,
-                           const state::Translator &t, const VeltoColors &colors)
+                           const state::Translator &t)
     {
         QString fallback = QStringLiteral(u"—");
         for (const state::BuilderSection &section : props.plan->sections) {
@@ -326,7 +326,6 @@ private:
             chip->setObjectName(QStringLiteral("bb-unrouted-chip"));
             wrap->addWidget(chip);
         }
-        (void)colors;
         group->add(chips);
         return group;
     }

@@ -100,7 +100,9 @@ TEST(BranchBuilderSaving, TheVersionsListStandsUnderItsHeadingAndAFailedOneShows
         settle();
         auto *menu = h.find<QWidget>(QStringLiteral("bb-history-menu"));
         ASSERT_NE(menu, nullptr);
-        ASSERT_NE(menu->findChild<design::VeltoHairline *>(), nullptr);
+        EXPECT_NE(dynamic_cast<design::VeltoHairline *>(
+                      menu->findChild<QWidget *>(QStringLiteral("bb-history-divider"))),
+                  nullptr);
         const auto rows = menu->findChildren<BuilderMenuRow *>();
         if (fails)
             EXPECT_TRUE(rows.isEmpty());
