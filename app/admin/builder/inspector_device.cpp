@@ -83,8 +83,6 @@ public:
         if (slot.kind == QLatin1String("kitchen"))
             add(showsGroup(props, t));
         add(deviceGroup(props, slot, t));
-        if (auto *code = findChild<SetupCode *>(QStringLiteral("bb-code-") + m_id))
-            add(code);
         if (props.editing) {
             add(inspectorRemoveButton(
                 t(QStringLiteral("builder.removePiece")),
@@ -250,6 +248,8 @@ private:
             keep(code);
         }
         code->setEnabledSlot(props.savedDeviceIds.contains(m_id));
+        group->add(code);
+        code->show();
         return group;
     }
 

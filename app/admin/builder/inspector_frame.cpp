@@ -121,6 +121,13 @@ void LaidOutPanel::clear()
         const bool kept = std::any_of(m_kept.begin(), m_kept.end(),
                                       [widget](const auto &held) { return held == widget; });
         if (!kept) {
+            // A kept widget inside a block that goes stays with the panel for the next layout.
+            for (const auto &held : m_kept) {
+                if (held && widget->isAncestorOf(held)) {
+                    held->hide();
+                    held->setParent(this);
+                }
+            }
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();

@@ -51,10 +51,9 @@ PresenceDot::PresenceDot(state::PresenceTone tone, const QString &label, QWidget
     line->setSpacing(design::VeltoSpace::xs);
     line->addWidget(new PresenceMark(tone, this), 0, Qt::AlignVCenter);
     const CanvasColors colors = canvasColors(parent ? parent : this);
-    m_label = kit::plainTextLabel(label, design::DashType::small(),
-                                  tone == state::PresenceTone::Online ? colors.success
-                                                                      : colors.textSecondary,
-                                  this);
+    m_label = kit::plainTextLabel(
+        label, design::DashType::small(),
+        tone == state::PresenceTone::Online ? colors.success : colors.textSecondary, this);
     m_label->setObjectName(QStringLiteral("bb-presence-text"));
     line->addWidget(m_label);
     line->addStretch(1); // as narrow as its content

@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <chrono>
 
@@ -514,6 +515,34 @@ TEST(DeviceInspector, PresenceIsToldInTheCardsTones)
     ASSERT_NE(dot, nullptr);
     EXPECT_EQ(dot->tone(), state::PresenceTone::Unclaimed);
     EXPECT_EQ(dot->labelWidget()->text(), h.t()(QStringLiteral("builder.notSetUp")));
+}
+
+// The set-up code stands in the device's group and is the same one after the plan changes, so a
+// code issued for the slot stays shown while the slot is edited.
+TEST(DeviceInspector, TheSetUpCodeStaysInTheDevicesGroupAcrossEdits)
+{
+    state::BuilderPlan plan;
+    plan.devices = {slotOf("d1", "pos", "Front")};
+    InspectorHarness h(plan);
+    h.props.savedDeviceIds = {QStringLiteral("d1")};
+    h.selectKey(QStringLiteral("device:d1"));
+    const QPointer<SetupCode> code = h.find<SetupCode>(QStringLiteral("bb-code-d1"));
+    ASSERT_NE(code, nullptr);
+    const auto inDeviceGroup = [&h](QWidget *widget) {
+        QWidget *group = h.find<QWidget>(QStringLiteral("bb-the-device"));
+        return group && group->isAncestorOf(widget) && widget->isVisible();
+    };
+    EXPECT_TRUE(inDeviceGroup(code));
+    auto *name = h.find<CommitField>(QStringLiteral("bb-name"));
+    ASSERT_NE(name, nullptr);
+    name->input()->lineEdit()->setText(QStringLiteral("Front till"));
+    name->input()->lineEdit()->textEdited(QStringLiteral("Front till"));
+    name->commit();
+    settle();
+    ASSERT_EQ(h.plan->device(QStringLiteral("d1"))->name, QStringLiteral("Front till"));
+    ASSERT_FALSE(code.isNull());
+    EXPECT_TRUE(inDeviceGroup(code));
+    EXPECT_EQ(h.inspector->findChildren<SetupCode *>().size(), 1);
 }
 
 } // namespace inspector_tests
