@@ -324,6 +324,55 @@ TEST(SectionInspector, SelectAllBringsEveryCategoryHereOrTakesThemAllOut)
               3);
 }
 
+// Two or more pieces: their count, and a remove of them all while editing; locked, nothing to
+// press.
+TEST(ManySelected, RemovesTheWholeSelectionOnlyWhileEditing)
+{
+    state::BuilderPlan start;
+    start.sections = {sectionOf("s1", "Grill", true)};
+    start.devices = {slotOf("d1", "pos", "Till"), slotOf("d2", "waiter", "Handset")};
+    InspectorHarness h(start);
+    const QSet<QString> three{QStringLiteral("section:s1"), QStringLiteral("device:d1"),
+                              QStringLiteral("device:d2")};
+    h.props.selected = three;
+    h.push();
+    auto *name = h.find<design::VeltoClippedText>(QStringLiteral("bb-heading-name"));
+    ASSERT_NE(name, nullptr);
+    state::TranslateOptions count;
+    count.count = 3;
+    count.args["count"] = 3;
+    EXPECT_EQ(name->text(), h.t()(QStringLiteral("builder.piecesSelected"), count));
+    auto *remove = h.find<kit::DashButton>(QStringLiteral("bb-remove"));
+    ASSERT_NE(remove, nullptr);
+    remove->activate();
+    ASSERT_EQ(h.removed.size(), 1);
+    EXPECT_EQ(h.removed.front(), three);
+    h.props.editing = false;
+    h.push();
+    EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("bb-remove")), nullptr);
+}
+
+// Items routed one by one: their count and the way to the item routing, only when there are any.
+TEST(SectionInspector, ItemOverridesPointToTheItemRoutingOnlyWhenThereAreAny)
+{
+    InspectorHarness h(sectionsFixture());
+    int opened = 0;
+    h.props.toItemRouting = [&opened] { ++opened; };
+    h.props.categories = {categoryOf("c1", "Mains")};
+    h.selectKey(QStringLiteral("section:s1"));
+    EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("bb-item-routing")), nullptr);
+    h.props.itemOverrides[QStringLiteral("s2")] = 5; // another section's
+    h.push();
+    EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("bb-item-routing")), nullptr);
+    h.props.itemOverrides[QStringLiteral("s1")] = 2;
+    h.push();
+    auto *link = h.find<kit::DashButton>(QStringLiteral("bb-item-routing"));
+    ASSERT_NE(link, nullptr);
+    link->activate();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(h.changes, 0);
+}
+
 TEST(SectionInspector, OutputsCookingAndDefaultFollowThePlan)
 {
     state::BuilderPlan plan = sectionsFixture();
