@@ -11,10 +11,12 @@
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "mock/seed_ids.h"
+#include "state/branch_plan/edits.h"
 #include "state/testing/fake_transport.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <boost/json/value_to.hpp>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,45 @@ TEST(BranchBuilderSaving, TheFirstSaveSaysSoAndOpensTheHistory)
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->isActive());
     EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-unsaved")), nullptr);
+}
+
+// Pieces only moved: the review names no piece and says so, and the save still carries the new
+// positions, which come back as the saved plan.
+TEST(BranchBuilderSaving, OnlyMovedPiecesSaveTheirNewPositions)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const state::BuilderSection first = builder->plan()->sections.front();
+    const QString key = state::pieceKey(state::PieceKind::Section, first.id);
+    const QPointF to(first.x + 130, first.y + 40);
+    builder->draft().change([&](const state::PlanPtr &plan) {
+        return state::movePieces(plan, QHash<QString, QPointF>{{key, to}});
+    });
+    settle();
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_TRUE(builder->review()->content().onlyMoved());
+    EXPECT_NE(builder->review()->findChild<QWidget *>(QStringLiteral("bb-review-only-moved")),
+              nullptr);
+    builder->review()->saveButton()->activate();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/branch-plan"));
+    ASSERT_EQ(puts.size(), 1U);
+    const boost::json::value body = boost::json::parse(pages::testing::bodyOf(puts.front()));
+    bool found = false;
+    for (const boost::json::value &section : body.at("plan").at("sections").as_array()) {
+        if (section.at("id").as_string() != first.id.toStdString())
+            continue;
+        found = true;
+        EXPECT_DOUBLE_EQ(boost::json::value_to<double>(section.at("x")), to.x());
+        EXPECT_DOUBLE_EQ(boost::json::value_to<double>(section.at("y")), to.y());
+    }
+    EXPECT_TRUE(found);
+    ASSERT_NE(builder->plan()->section(first.id), nullptr);
+    EXPECT_EQ(builder->plan()->section(first.id)->x, to.x());
+    EXPECT_FALSE(builder->draft().dirty());
 }
 
 } // namespace builder_saving_tests
