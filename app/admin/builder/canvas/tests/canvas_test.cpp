@@ -654,6 +654,28 @@ TEST(BuilderCanvasDrawing, TheSelectedLinksPillOffersRemovalOnlyWhileEditing)
     EXPECT_FALSE(h.canvas->pillRect());
 }
 
+// Two views under one key: the later one is the card's box for its lines and for a press.
+TEST(BuilderCanvasDrawing, TwoViewsOfOneKeyTakeTheLaterBox)
+{
+    CanvasHarness h;
+    std::vector<PieceView> views = viewsOf(*h.plan);
+    const auto till = std::find_if(views.begin(), views.end(), [](const PieceView &view) {
+        return view.box.key == QLatin1String("device:d1");
+    });
+    ASSERT_NE(till, views.end());
+    PieceView later = *till;
+    later.box.y = 200;
+    views.push_back(later);
+    h.canvas->setPieces(views);
+    const auto receipt = std::find_if(
+        h.canvas->routes().begin(), h.canvas->routes().end(),
+        [](const RoutedLink &route) { return route.link.kind == LinkKind::Receipt; });
+    ASSERT_NE(receipt, h.canvas->routes().end());
+    const state::PieceBox printer{QStringLiteral("printer:p1"), 500, 27, 216, 76};
+    EXPECT_EQ(receipt->curve.p1, routeBetween(later.box, printer).p1);
+    EXPECT_EQ(h.canvas->hitPiece(QPointF(50, 230)), QStringLiteral("device:d1"));
+}
+
 TEST(BuilderCanvasDrawing, ACardsLabelLeavesOutTheBadgeAndEmptyTexts)
 {
     PieceView section;
