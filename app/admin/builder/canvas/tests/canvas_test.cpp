@@ -393,6 +393,8 @@ TEST(BuilderCanvasInput, ALineDrawnFromAPortReportsItsEndCard)
         {"over a card that cannot take it", {600, 430}, false, true},
         {"over its own card", {60, 60}, false, false},
         {"over empty space", {400, 300}, false, false},
+        // Only cards take a line: the printer's port sticks out past its right edge at 716.
+        {"over another card's port past its edge", {726, 65}, false, false},
         {"cancelled", {600, 60}, true, false},
     };
     for (const Case &c : cases) {
