@@ -475,6 +475,76 @@ api::PlanRegisteredDevice registeredOf(const char *id, const char *kind, const c
     return device;
 }
 
+// Picks the option at `index` of a select as a click on its list would.
+void choose(kit::DashSelect *select, int index)
+{
+    ASSERT_NE(select, nullptr);
+    select->trigger()->activate();
+    settle();
+    ASSERT_NE(select->openList(), nullptr);
+    const auto rows = select->openList()->findChildren<kit::DashPressable *>();
+    ASSERT_GT(rows.size(), index);
+    rows[index]->activate();
+    settle();
+}
+
+// A usb printer is plugged into any slot, a kitchen screen too, and "no choice" stores none; so
+// for the brand. A receipt printer's rows make it a till's receipt printer or clear it; a
+// kitchen printer's rows link and cut sections.
+TEST(PrinterInspector, ChoicesAndRowsWriteThePrinterAndItsLinks)
+{
+    state::BuilderPlan plan;
+    plan.printers = {printerOf("p1", "receipt", "usb"), printerOf("p2", "kitchen", "network")};
+    plan.devices = {slotOf("d1", "pos", "Till"), slotOf("d2", "kitchen", "Screen")};
+    plan.sections = {sectionOf("s1", "Grill", true)};
+    InspectorHarness h(plan);
+    h.selectKey(QStringLiteral("printer:p1"));
+    auto *host = h.find<kit::DashSelect>(QStringLiteral("bb-host-select"));
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->options().size(), 3U); // none, Till, Screen
+    choose(host, 2);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->hostDeviceId, QStringLiteral("d2"));
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-host-select")), 0);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->hostDeviceId, std::nullopt);
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-brand")), 1);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->brand, QStringLiteral("epson"));
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-brand")), 0);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->brand, std::nullopt);
+
+    // Only the till prints receipts here, not the kitchen screen.
+    ASSERT_EQ(h.rowsIn(QStringLiteral("bb-prints-for")).size(), 1);
+    h.rowsIn(QStringLiteral("bb-prints-for")).front()->activate();
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, QStringLiteral("p1"));
+    h.rowsIn(QStringLiteral("bb-prints-for")).front()->activate();
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, std::nullopt);
+
+    h.selectKey(QStringLiteral("printer:p2"));
+    ASSERT_EQ(h.rowsIn(QStringLiteral("bb-prints-sections")).size(), 1);
+    h.rowsIn(QStringLiteral("bb-prints-sections")).front()->activate();
+    EXPECT_EQ(h.plan->section(QStringLiteral("s1"))->printerIds,
+              QList<QString>{QStringLiteral("p2")});
+    h.rowsIn(QStringLiteral("bb-prints-sections")).front()->activate();
+    EXPECT_TRUE(h.plan->section(QStringLiteral("s1"))->printerIds.isEmpty());
+    EXPECT_EQ(h.changes, 8);
+}
+
+// A till's receipt printer: "no printer" clears it, a printer links it.
+TEST(DeviceInspector, TheReceiptChoiceLinksOrClearsThePrinter)
+{
+    state::BuilderPlan plan;
+    plan.printers = {printerOf("p1", "receipt", "network"), printerOf("p2", "kitchen", "network")};
+    plan.devices = {slotOf("d1", "waiter", "Handset")};
+    InspectorHarness h(plan);
+    h.selectKey(QStringLiteral("device:d1"));
+    auto *receipts = h.find<kit::DashSelect>(QStringLiteral("bb-receipt-select"));
+    ASSERT_NE(receipts, nullptr);
+    ASSERT_EQ(receipts->options().size(), 2U); // none and the one receipt printer
+    choose(receipts, 1);
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, QStringLiteral("p1"));
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-receipt-select")), 0);
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, std::nullopt);
+}
+
 TEST(DeviceInspector, OffersDevicesOfTheSlotsKindAndMovesOneThatIsHeldElsewhere)
 {
     state::BuilderPlan plan;
