@@ -178,9 +178,10 @@ std::optional<PlanLink> BuilderCanvas::hoverLink() const
 
 CanvasColors canvasColors(const QWidget *widget)
 {
-    const design::VeltoColors &c = design::VeltoTheme::of(widget).colors();
+    const design::VeltoTheme &theme = design::VeltoTheme::of(widget);
+    const design::VeltoColors &c = theme.colors();
     return {c.canvas, c.surface, c.surfaceMuted, c.border, c.text,    c.textMuted, c.textFaint,
-            c.ink,    c.inkSoft, c.success,      c.danger, c.warning, c.ring()};
+            c.ink,    c.inkSoft, c.success,      c.danger, c.warning, c.ring(),    theme.isDark()};
 }
 
 CanvasColors BuilderCanvas::colors() const

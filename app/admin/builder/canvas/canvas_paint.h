@@ -61,7 +61,8 @@ struct CanvasColors
     QColor success;
     QColor danger;
     QColor warning;
-    QColor ring; // primary at 35 %
+    QColor ring;       // primary at 35 %
+    bool dark = false; // the chips' popover shadows follow the theme
 };
 
 // The design's colours as the canvas names them.
