@@ -83,7 +83,8 @@ void paintFrame(QPainter &painter, const QRectF &card, const PieceView &view, co
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(dashedOutline(card, radius, 4));
+        // Dashes 4 long on the card, so they grow and shrink with it as its text does.
+        painter.drawPath(dashedOutline(card, radius, 4 * zoom));
     }
 }
 
