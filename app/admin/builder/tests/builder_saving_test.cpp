@@ -12,6 +12,8 @@
 #include "kit/overlays.h"
 #include "mock/seed_ids.h"
 #include "state/branch_plan/edits.h"
+#include "state/branch_plan/geometry.h"
+#include "state/branch_plan/viewport.h"
 #include "state/testing/fake_transport.h"
 
 #include <boost/json/parse.hpp>
@@ -177,6 +179,67 @@ TEST(BranchBuilderSaving, OnlyMovedPiecesSaveTheirNewPositions)
     ASSERT_NE(builder->plan()->section(first.id), nullptr);
     EXPECT_EQ(builder->plan()->section(first.id)->x, to.x());
     EXPECT_FALSE(builder->draft().dirty());
+}
+
+// The one header button of a name that shows (a remade header leaves its old ones going).
+template<typename W> W *shown(const EditorHarness &h, const char *name)
+{
+    W *found = nullptr;
+    for (W *widget : h.window.findChildren<W *>(QString::fromLatin1(name))) {
+        if (!widget->isHidden()) {
+            EXPECT_EQ(found, nullptr) << name;
+            found = widget;
+        }
+    }
+    return found;
+}
+
+// While the save is on its way the header's discard takes no press; once it is done the draft
+// is clean and the unsaved mark, discard and save leave the header.
+TEST(BranchBuilderSaving, DiscardWaitsForTheSaveInFlight)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Grill"));
+    settle();
+    ASSERT_NE(shown<kit::DashButton>(h, "bb-discard"), nullptr);
+    EXPECT_TRUE(shown<kit::DashButton>(h, "bb-discard")->isActive());
+    std::optional<bool> discardDuringSave;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("PUT")) {
+            auto *discard = shown<kit::DashButton>(h, "bb-discard");
+            discardDuringSave = discard && discard->isActive();
+        }
+        return std::nullopt;
+    };
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    builder->review()->saveButton()->activate();
+    settle();
+    ASSERT_TRUE(discardDuringSave.has_value());
+    EXPECT_FALSE(*discardDuringSave);
+    for (const char *gone : {"bb-unsaved", "bb-discard", "bb-save"})
+        EXPECT_EQ(shown<QWidget>(h, gone), nullptr) << gone;
+}
+
+// The camera's buttons: in by 1.25, out by 0.8 about the canvas's centre, and the fit of the
+// whole plan.
+TEST(BranchBuilderSaving, TheHeadersCameraButtonsZoomAndFit)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    state::BuilderViewport &viewport = builder->viewport();
+    const double start = viewport.view().zoom;
+    shown<kit::DashButton>(h, "bb-zoom-in")->activate();
+    EXPECT_NEAR(viewport.view().zoom, std::min(4.0, start * 1.25), 1e-9);
+    shown<kit::DashButton>(h, "bb-zoom-out")->activate();
+    shown<kit::DashButton>(h, "bb-zoom-out")->activate();
+    EXPECT_NEAR(viewport.view().zoom, std::min(4.0, start * 1.25) * 0.64, 1e-9);
+    shown<kit::DashButton>(h, "bb-fit")->activate();
+    EXPECT_EQ(viewport.view(),
+              platform::canvas::fitView(state::boundsOf(state::boxesOf(*builder->plan())),
+                                        viewport.size().width(), viewport.size().height()));
 }
 
 } // namespace builder_saving_tests
