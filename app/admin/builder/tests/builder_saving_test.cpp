@@ -1,7 +1,9 @@
-// The builder's header and review as the service's plan moves on under them: an open review
-// follows the plan's open items, and the versions list without an answer keeps its heading.
+// The builder's header, toolbar and review: an open review follows the plan's open items as the
+// service's plan moves on, the versions list without an answer keeps its heading, a save in
+// flight holds discard back, the camera's buttons and the add menu.
 #include "admin/builder/builder_editor.h"
 #include "admin/builder/builder_review.h"
+#include "admin/builder/builder_toolbar.h"
 #include "admin/data/plan_queries.h"
 
 #include "editor_harness.h"
@@ -240,6 +242,48 @@ TEST(BranchBuilderSaving, TheHeadersCameraButtonsZoomAndFit)
     EXPECT_EQ(viewport.view(),
               platform::canvas::fitView(state::boundsOf(state::boxesOf(*builder->plan())),
                                         viewport.size().width(), viewport.size().height()));
+}
+
+// The add menu: its rows in order, and a row closes the menu before its piece comes; the first
+// section of a plan without one is the default, the next is not, each named by the count.
+TEST(BranchBuilderSaving, TheAddMenuClosesThenAddsAndTheFirstSectionIsTheDefault)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    QSet<QString> sections;
+    for (const state::BuilderSection &section : builder->plan()->sections)
+        sections << state::pieceKey(state::PieceKind::Section, section.id);
+    builder->remove(sections);
+    settle();
+    ASSERT_TRUE(builder->plan()->sections.isEmpty());
+    const auto addSection = [&] {
+        shown<kit::DashButton>(h, "bb-add")->activate();
+        settle();
+        ASSERT_TRUE(builder->toolbar()->addMenu()->isOpen());
+        auto *menu = h.find<QWidget>(QStringLiteral("bb-add-menu"));
+        ASSERT_NE(menu, nullptr);
+        QStringList keys;
+        for (BuilderMenuRow *row : menu->findChildren<BuilderMenuRow *>())
+            keys << row->objectName();
+        EXPECT_EQ(keys,
+                  (QStringList{"bb-add-pos", "bb-add-waiter", "bb-add-receipt", "bb-add-section",
+                               "bb-add-kitchen", "bb-add-kitchen-printer"}));
+        menu->findChild<BuilderMenuRow *>(QStringLiteral("bb-add-section"))->activate();
+        EXPECT_FALSE(builder->toolbar()->addMenu()->isOpen());
+        settle();
+    };
+    addSection();
+    addSection();
+    const QString word = h.t()(QStringLiteral("builder.kind.section"));
+    ASSERT_EQ(builder->plan()->sections.size(), 2);
+    EXPECT_EQ(builder->plan()->sections[0].name, word + QStringLiteral(" 1"));
+    EXPECT_TRUE(builder->plan()->sections[0].isDefault);
+    EXPECT_EQ(builder->plan()->sections[1].name, word + QStringLiteral(" 2"));
+    EXPECT_FALSE(builder->plan()->sections[1].isDefault);
+    EXPECT_EQ(
+        builder->selection(),
+        QSet<QString>{state::pieceKey(state::PieceKind::Section, builder->plan()->sections[1].id)});
 }
 
 } // namespace builder_saving_tests
