@@ -1,6 +1,6 @@
 // The builder's header, toolbar and review: an open review follows the plan's open items as the
 // service's plan moves on, the versions list without an answer keeps its heading, a save in
-// flight holds discard back, the camera's buttons and the add menu.
+// flight holds discard back, the camera's buttons, the add menu and the arrows' nudges.
 #include "admin/builder/builder_editor.h"
 #include "admin/builder/builder_review.h"
 #include "admin/builder/builder_toolbar.h"
@@ -17,6 +17,8 @@
 #include "state/branch_plan/geometry.h"
 #include "state/branch_plan/viewport.h"
 #include "state/testing/fake_transport.h"
+
+#include <QKeyEvent>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -284,6 +286,40 @@ TEST(BranchBuilderSaving, TheAddMenuClosesThenAddsAndTheFirstSectionIsTheDefault
     EXPECT_EQ(
         builder->selection(),
         QSet<QString>{state::pieceKey(state::PieceKind::Section, builder->plan()->sections[1].id)});
+}
+
+// An arrow moves the selection by 10, with Shift by 1, on every press and repeat, each one
+// undo step; locked, the arrows are still the builder's and move nothing.
+TEST(BranchBuilderSaving, ArrowsNudgeTheSelectionOneUndoStepAPress)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const state::BuilderSection section = builder->plan()->sections.front();
+    builder->select(state::PieceRef{state::PieceKind::Section, section.id});
+    builder->setFocus();
+    settle();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, bool repeat) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        return builder->handleKey(&event);
+    };
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::NoModifier, false));
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::NoModifier, true));
+    EXPECT_TRUE(press(Qt::Key_Down, Qt::ShiftModifier, true));
+    const state::BuilderSection *moved = builder->plan()->section(section.id);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->x, section.x + 20);
+    EXPECT_EQ(moved->y, section.y + 1);
+    builder->draft().undo();
+    EXPECT_EQ(builder->plan()->section(section.id)->y, section.y);
+    EXPECT_EQ(builder->plan()->section(section.id)->x, section.x + 20);
+    builder->draft().undo();
+    builder->draft().undo();
+    EXPECT_EQ(builder->plan()->section(section.id)->x, section.x);
+    builder->setEditing(false);
+    settle();
+    EXPECT_TRUE(press(Qt::Key_Left, Qt::NoModifier, false));
+    EXPECT_EQ(builder->plan()->section(section.id)->x, section.x);
 }
 
 } // namespace builder_saving_tests
