@@ -19,6 +19,8 @@ std::optional<QString> nameCheck(const QVariant &value, const state::FormDraft &
     return std::nullopt;
 }
 
+// On purpose, beyond the plan's own check: an address the save would refuse is said under its
+// field as it is left, rather than only among the summary's findings.
 std::optional<QString> ipv4Refusal(const QVariant &value, const state::FormDraft &)
 {
     const QString text = value.toString().trimmed();
