@@ -21,6 +21,7 @@
 #include "admin/data/plan_words.h"
 #include "api/client/facade.h"
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -101,7 +102,9 @@ private:
         const state::Translator t = m_watcher.watch(state::tProvider);
         const state::DashFormat format = m_watcher.watch(state::formatProvider);
         m_column->addWidget(builderMenuLabel(t(QStringLiteral("builder.historyHint")), this));
-        m_column->addWidget(builderMenuDivider(this));
+        auto *divider = new design::VeltoHairline(true, this);
+        divider->setObjectName(QStringLiteral("bb-history-divider"));
+        m_column->addWidget(divider);
         const auto versions = m_watcher.watch(planVersionsProvider(m_branchId));
         if (const QList<api::PlanVersionView> *list = versions.value()) {
             const qsizetype shown = kit::dashRowsShown(list->size());

@@ -1,5 +1,6 @@
 // The panel of one device slot: its name, its receipt printer or the sections it shows, the
 // registered device that fills it with that device's presence, and its set-up code.
+#include "admin/builder/canvas/presence_dot.h"
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/inspector_panels.h"
 #include "admin/builder/inspector_parts.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace velto::admin {
@@ -42,53 +42,6 @@ PlanEdit slotEdit(const QString &id,
         }));
     };
 }
-
-// An 8 × 8 mark in the presence's tone beside its words.
-class SlotPresenceDot : public QWidget
-{
-public:
-    SlotPresenceDot(state::Presence presence, const QString &label, QWidget *parent)
-        : QWidget(parent)
-        , m_presence(presence)
-    {
-        setObjectName(QStringLiteral("bb-presence"));
-        auto *line = new QHBoxLayout(this);
-        line->setContentsMargins(12, 0, 0, 0);
-        line->setSpacing(VeltoSpace::xs);
-        QLabel *text = kit::plainTextLabel(label, DashType::small(),
-                                           VeltoColors::of(parent).textMuted, this);
-        text->setObjectName(QStringLiteral("bb-presence-text"));
-        line->addWidget(text, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const VeltoColors &colors = VeltoColors::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF mark(layoutDirection() == Qt::RightToLeft ? width() - 8 : 0,
-                          (height() - 8) / 2.0, 8, 8);
-        switch (m_presence) {
-        case state::Presence::Online:
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colors.success);
-            break;
-        case state::Presence::Offline:
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colors.textFaint);
-            break;
-        case state::Presence::Unclaimed:
-            painter.setPen(QPen(colors.textFaint, 1, Qt::DashLine));
-            painter.setBrush(Qt::NoBrush);
-            break;
-        }
-        painter.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-
-private:
-    state::Presence m_presence;
-};
 
 class DeviceInspector : public LaidOutPanel
 {
@@ -130,8 +83,6 @@ public:
         if (slot.kind == QLatin1String("kitchen"))
             add(showsGroup(props, t));
         add(deviceGroup(props, slot, t));
-        if (auto *code = findChild<SetupCode *>(QStringLiteral("bb-code-") + m_id))
-            add(code);
         if (props.editing) {
             add(inspectorRemoveButton(
                 t(QStringLiteral("builder.removePiece")),
@@ -241,7 +192,7 @@ private:
             label = t(QStringLiteral("builder.onlineAs"), words);
             break;
         }
-        group->add(new SlotPresenceDot(presence.presence, label, group));
+        group->add(new builder::PresenceDot(state::presenceTone(presence.presence), label, group));
 
         // Another slot holding a registered device, by that device's id.
         std::map<QString, QString> elsewhere;
@@ -297,6 +248,8 @@ private:
             keep(code);
         }
         code->setEnabledSlot(props.savedDeviceIds.contains(m_id));
+        group->add(code);
+        code->show();
         return group;
     }
 

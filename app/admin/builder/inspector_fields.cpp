@@ -19,6 +19,8 @@ std::optional<QString> nameCheck(const QVariant &value, const state::FormDraft &
     return std::nullopt;
 }
 
+// On purpose, beyond the plan's own check: an address the save would refuse is said under its
+// field as it is left, rather than only among the summary's findings.
 std::optional<QString> ipv4Refusal(const QVariant &value, const state::FormDraft &)
 {
     const QString text = value.toString().trimmed();
@@ -27,7 +29,8 @@ std::optional<QString> ipv4Refusal(const QVariant &value, const state::FormDraft
     return QStringLiteral("builder.field.ipInvalid");
 }
 
-// A port is typed whole, 1 to 65535; anything else is refused at the field.
+// A port is typed whole, 1 to 65535; anything else is refused at the field. On purpose: taking
+// "8080abc" as 8080 or "0" as 9100 would change what was typed without a word.
 std::optional<QString> portCheck(const QVariant &value, const state::FormDraft &)
 {
     const state::TypedValue<std::int64_t> port = state::readWhole(value.toString());

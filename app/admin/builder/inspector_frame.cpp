@@ -121,6 +121,13 @@ void LaidOutPanel::clear()
         const bool kept = std::any_of(m_kept.begin(), m_kept.end(),
                                       [widget](const auto &held) { return held == widget; });
         if (!kept) {
+            // A kept widget inside a block that goes stays with the panel for the next layout.
+            for (const auto &held : m_kept) {
+                if (held && widget->isAncestorOf(held)) {
+                    held->hide();
+                    held->setParent(this);
+                }
+            }
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
@@ -204,7 +211,7 @@ public:
                 ids << category.id;
             const QList<QString> unrouted = state::unroutedCategories(plan, ids);
             if (!unrouted.isEmpty())
-                add(unroutedGroup(props, unrouted, t, colors));
+                add(unroutedGroup(props, unrouted, t));
         }
         if (!props.editing) {
             QLabel *locked = inspectorNote(t(QStringLiteral("builder.lockedHint")), this);
@@ -300,7 +307,7 @@ private:
     }
 
     QWidget *unroutedGroup(const InspectorProps &props, const QList<QString> &unrouted,
-                           const state::Translator &t, const VeltoColors &colors)
+                           const state::Translator &t)
     {
         QString fallback = QStringLiteral(u"—");
         for (const state::BuilderSection &section : props.plan->sections) {
@@ -320,12 +327,12 @@ private:
         for (const api::PlanCategory &category : props.categories) {
             if (!wanted.contains(category.id))
                 continue;
-            auto *chip = new kit::DashStatusPill(categoryDisplayName(category, t.language()),
-                                                 kit::DashTone::Neutral, chips);
+            // A plain tag: a category's name says no status, so it carries no status glyph.
+            auto *chip = new kit::DashBadge(categoryDisplayName(category, t.language()),
+                                            kit::DashTone::Neutral, chips);
             chip->setObjectName(QStringLiteral("bb-unrouted-chip"));
             wrap->addWidget(chip);
         }
-        (void)colors;
         group->add(chips);
         return group;
     }

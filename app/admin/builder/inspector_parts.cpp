@@ -50,6 +50,7 @@ QWidget *inspectorHeading(const QString &caption, const QString &name, QWidget *
     title->setObjectName(QStringLiteral("bb-heading-name"));
     title->setTextStyle(DashType::sectionTitle());
     title->setAccessibleName(title->text());
+    title->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(title);
     return box;
 }

@@ -11,6 +11,7 @@
 #include "kit/icon.h"
 #include "shell/services.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -263,6 +264,7 @@ private:
                 true, group);
             selectAll->setObjectName(QStringLiteral("bb-select-all"));
             group->add(selectAll);
+            group->add(new design::VeltoHairline(false, group));
             auto *rows = new QWidget;
             auto *column = new QVBoxLayout(rows);
             column->setContentsMargins(0, 0, 0, 0);

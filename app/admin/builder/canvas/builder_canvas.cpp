@@ -3,9 +3,11 @@
 #include "admin/builder/canvas/canvas_accessible.h"
 
 #include "design/theme.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -174,11 +176,17 @@ std::optional<PlanLink> BuilderCanvas::hoverLink() const
     return m_hover ? std::optional<PlanLink>(m_hover->link) : std::nullopt;
 }
 
+CanvasColors canvasColors(const QWidget *widget)
+{
+    const design::VeltoTheme &theme = design::VeltoTheme::of(widget);
+    const design::VeltoColors &c = theme.colors();
+    return {c.canvas, c.surface, c.surfaceMuted, c.border, c.text,    c.textMuted, c.textFaint,
+            c.ink,    c.inkSoft, c.success,      c.danger, c.warning, c.ring(),    theme.isDark()};
+}
+
 CanvasColors BuilderCanvas::colors() const
 {
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    return {c.canvas, c.surface, c.surfaceMuted, c.border, c.text,    c.textMuted, c.textFaint,
-            c.ink,    c.inkSoft, c.success,      c.danger, c.warning, c.ring()};
+    return canvasColors(this);
 }
 
 CanvasScene BuilderCanvas::scene() const
@@ -225,6 +233,18 @@ std::optional<QRectF> BuilderCanvas::pillRect() const
     return QRectF(m.x() - 90, m.y() - 22, 180, 44);
 }
 
+std::optional<QRectF> BuilderCanvas::pillChipRect() const
+{
+    const auto pill = pillRect();
+    if (!pill || !m_labels.linkLabel)
+        return std::nullopt;
+    const QString label = m_labels.linkLabel(m_selectedLink->kind);
+    const double width = chipWidth(label, m_editing ? 28 : 0);
+    const double height
+        = std::max(28.0, QFontMetricsF(design::DashType::smallMedium().font()).height() + 8);
+    return QRectF(pill->center().x() - width / 2, pill->center().y() - height / 2, width, height);
+}
+
 void BuilderCanvas::placePill()
 {
     const auto rect = pillRect();
@@ -238,16 +258,16 @@ void BuilderCanvas::placePill()
         button->setVariant(kit::DashButtonVariant::Ghost);
         button->setObjectName(QStringLiteral("bb-link-remove"));
         button->setFixedSize(28, 28);
+        button->setIconSizePx(14);
         button->setAction([this] {
             if (m_selectedLink && m_callbacks.onRemoveLink)
                 m_callbacks.onRemoveLink(*m_selectedLink);
         });
         m_remove = button;
     }
-    const QString label = m_labels.linkLabel ? m_labels.linkLabel(m_selectedLink->kind) : QString();
-    const double width = chipWidth(label, 28);
-    const QPointF topLeft(rect->center().x() - width / 2, rect->center().y() - 14);
-    m_remove->move(int(topLeft.x() + width - 28), int(topLeft.y()));
+    const QRectF chip
+        = pillChipRect().value_or(QRectF(rect->center() - QPointF(14, 14), QSizeF(28, 28)));
+    m_remove->move(int(chip.right() - 28), int(chip.center().y() - 14));
     m_remove->show();
     m_remove->raise();
 }
@@ -282,13 +302,9 @@ void BuilderCanvas::paintEvent(QPaintEvent *)
             QRectF(at, QSizeF(box.width * zoom, box.height * zoom)).adjusted(-3, -3, 3, 3),
             12 * zoom + 3, 12 * zoom + 3);
     }
-    if (const auto pill = pillRect(); pill && m_labels.linkLabel) {
-        const QString label = m_labels.linkLabel(m_selectedLink->kind);
-        const double trailing = m_editing ? 28 : 0;
-        const double width = chipWidth(label, trailing);
-        paintChip(painter, QPointF(pill->center().x() - width / 2, pill->center().y() - 14), label,
-                  palette, trailing);
-    }
+    if (const auto chip = pillChipRect())
+        paintChip(painter, chip->topLeft(), m_labels.linkLabel(m_selectedLink->kind), palette,
+                  m_editing ? 28 : 0);
 }
 
 void BuilderCanvas::resizeEvent(QResizeEvent *event)

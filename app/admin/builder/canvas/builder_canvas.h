@@ -93,6 +93,8 @@ public:
     [[nodiscard]] CanvasScene scene() const;
     // The screen rectangle of the selected link's pill, when one shows.
     [[nodiscard]] std::optional<QRectF> pillRect() const;
+    // The chip within it, which alone takes presses away from the canvas.
+    [[nodiscard]] std::optional<QRectF> pillChipRect() const;
 
     // Hit tests: a port within 22 pixels (screen point, editing only), the topmost card holding
     // a world point (edges included), the nearest link within 7 pixels of a world point.

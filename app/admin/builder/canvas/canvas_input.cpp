@@ -92,8 +92,8 @@ void BuilderCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
         return;
     // A press whose gesture never heard its release ends that one first.
     endGesture();
-    // The pill lies above the canvas: a press on it is the pill's.
-    if (const auto pill = pillRect(); pill && pill->contains(position))
+    // The pill's chip lies above the canvas: a press on it is the chip's.
+    if (const auto chip = pillChipRect(); chip && chip->contains(position))
         return;
     const QPointF w = m_viewport.toWorld(position);
     const bool shift = modifiers & Qt::ShiftModifier;

@@ -3,6 +3,8 @@
 #include "design/icons.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/popover.h"
 #include "platform/charts/raster.h"
 
 #include <QFontMetricsF>
@@ -256,11 +258,7 @@ QRectF paintChip(QPainter &painter, const QPointF &at, const QString &label,
     const QRectF rect(at, QSizeF(width, std::max(28.0, metrics.height() + 8)));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // The popover shadow, flattened to one soft ring under the chip.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 24));
-    painter.drawRoundedRect(rect.translated(0, 2).adjusted(-1, -1, 1, 1), rect.height() / 2 + 1,
-                            rect.height() / 2 + 1);
+    kit::paintDashShadows(painter, rect, rect.height() / 2, kit::DashShadows::popover(colors.dark));
     painter.setPen(QPen(colors.border, 1));
     painter.setBrush(colors.surface);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), rect.height() / 2,

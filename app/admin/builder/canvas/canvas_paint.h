@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPainter;
+class QWidget;
 
 namespace velto::admin::builder {
 
@@ -60,8 +61,12 @@ struct CanvasColors
     QColor success;
     QColor danger;
     QColor warning;
-    QColor ring; // primary at 35 %
+    QColor ring;       // primary at 35 %
+    bool dark = false; // the chips' popover shadows follow the theme
 };
+
+// The design's colours as the canvas names them.
+[[nodiscard]] CanvasColors canvasColors(const QWidget *widget);
 
 // What one frame shows.
 struct CanvasScene
@@ -107,6 +112,9 @@ void paintLinks(QPainter &painter, const CanvasScene &scene, const CanvasColors 
 void paintCards(QPainter &painter, const CanvasScene &scene, const CanvasColors &colors,
                 CardTextCache &texts);
 void paintPorts(QPainter &painter, const CanvasScene &scene, const CanvasColors &colors);
+// A slot's presence mark in `mark` (8 × 8 on a card): a filled dot, a faded dot, a dashed ring.
+void paintPresenceMark(QPainter &painter, const QRectF &mark, PresenceTone tone,
+                       const CanvasColors &colors);
 // The width of a chip holding the label, with room for a trailing button when `trailing` > 0.
 [[nodiscard]] double chipWidth(const QString &label, double trailing = 0);
 // A rounded chip holding the label, its top-left corner at `at`; answers its rectangle.

@@ -83,28 +83,8 @@ void paintFrame(QPainter &painter, const QRectF &card, const PieceView &view, co
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(dashedOutline(card, radius, 4));
-    }
-}
-
-void paintPresenceMark(QPainter &painter, const QRectF &mark, PresenceTone tone,
-                       const CanvasColors &colors)
-{
-    painter.setPen(Qt::NoPen);
-    if (tone == PresenceTone::Online) {
-        painter.setBrush(colors.success);
-        painter.drawEllipse(mark);
-    } else if (tone == PresenceTone::Offline) {
-        QColor muted = colors.textMuted;
-        muted.setAlphaF(0.6f);
-        painter.setBrush(muted);
-        painter.drawEllipse(mark);
-    } else {
-        QPen pen(colors.textMuted, 0);
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(dashedOutline(mark, mark.width() / 2, 2 / 8.0 * mark.width()));
+        // Dashes 4 long on the card, so they grow and shrink with it as its text does.
+        painter.drawPath(dashedOutline(card, radius, 4 * zoom));
     }
 }
 
@@ -191,6 +171,27 @@ void paintContent(QPainter &painter, const PieceView &view, double zoom, const C
 }
 
 } // namespace
+
+void paintPresenceMark(QPainter &painter, const QRectF &mark, PresenceTone tone,
+                       const CanvasColors &colors)
+{
+    painter.setPen(Qt::NoPen);
+    if (tone == PresenceTone::Online) {
+        painter.setBrush(colors.success);
+        painter.drawEllipse(mark);
+    } else if (tone == PresenceTone::Offline) {
+        QColor muted = colors.textMuted;
+        muted.setAlphaF(0.6f);
+        painter.setBrush(muted);
+        painter.drawEllipse(mark);
+    } else {
+        QPen pen(colors.textMuted, 0);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(dashedOutline(mark, mark.width() / 2, 2 / 8.0 * mark.width()));
+    }
+}
 
 void paintCards(QPainter &painter, const CanvasScene &scene, const CanvasColors &colors,
                 CardTextCache &texts)

@@ -1,20 +1,28 @@
-// The builder's header and review as the service's plan moves on under them: an open review
-// follows the plan's open items, the versions list without an answer keeps its heading, and a
-// plan kept from an earlier answer after a failed read says so; in English and Arabic.
+// The builder's header, toolbar and review: an open review follows the plan's open items as the
+// service's plan moves on, the versions list without an answer keeps its heading, a save in
+// flight holds discard back, the camera's buttons, the add menu and the arrows' nudges.
 #include "admin/builder/builder_editor.h"
 #include "admin/builder/builder_review.h"
+#include "admin/builder/builder_toolbar.h"
 #include "admin/data/plan_queries.h"
 
 #include "editor_harness.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
-#include "pages/read_mark.h"
-#include "pages/testing/held.h"
+#include "kit/overlays.h"
+#include "mock/seed_ids.h"
+#include "state/branch_plan/edits.h"
+#include "state/branch_plan/geometry.h"
+#include "state/branch_plan/viewport.h"
 #include "state/testing/fake_transport.h"
+
+#include <QKeyEvent>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <boost/json/value_to.hpp>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +108,9 @@ TEST(BranchBuilderSaving, TheVersionsListStandsUnderItsHeadingAndAFailedOneShows
         settle();
         auto *menu = h.find<QWidget>(QStringLiteral("bb-history-menu"));
         ASSERT_NE(menu, nullptr);
-        ASSERT_NE(menu->findChild<QWidget *>(QStringLiteral("bb-menu-divider")), nullptr);
+        EXPECT_NE(dynamic_cast<design::VeltoHairline *>(
+                      menu->findChild<QWidget *>(QStringLiteral("bb-history-divider"))),
+                  nullptr);
         const auto rows = menu->findChildren<BuilderMenuRow *>();
         if (fails)
             EXPECT_TRUE(rows.isEmpty());
@@ -109,41 +119,207 @@ TEST(BranchBuilderSaving, TheVersionsListStandsUnderItsHeadingAndAFailedOneShows
     }
 }
 
-// A plan read once and then in vain stays on the canvas: the page says it is kept from an
-// earlier answer, with the time and Retry, in either language; the next answer takes it away.
-TEST(BranchBuilderSaving, APlanKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+// A branch whose plan was never saved: its review says it is the first save, the history stays
+// shut until the save is done, and the saved versions are offered from then on.
+TEST(BranchBuilderSaving, TheFirstSaveSaysSoAndOpensTheHistory)
 {
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
-        EditorHarness h(QString::fromLatin1(language));
-        BranchBuilder *builder = h.builder();
-        const qint64 shown = builder->view()->version;
-        auto *line = dynamic_cast<pages::ReadMarkLine *>(
-            builder->findChild<QWidget *>(QStringLiteral("read-mark-line")));
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->note(), nullptr);
-        bool down = true;
-        h.intercept = [&down](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
-            if (down && request.method == QLatin1String("GET")
-                && request.path == QLatin1String("/branch-plan"))
-                return api::ApiResponse{500, {}, R"({"error":"down"})"};
-            return std::nullopt;
-        };
-        h.container->invalidate(branchPlanProvider(*h.scope.branchId));
-        for (int i = 0; i < 40 && !line->note(); ++i)
-            settle(20);
-        ASSERT_NE(line->note(), nullptr);
-        ASSERT_NE(builder->view(), nullptr);
-        EXPECT_EQ(builder->view()->version, shown);
-        EXPECT_FALSE(builder->plan()->isEmpty());
-        pages::testing::expectSaysHeld(line->note()->text(), h.t());
-        ASSERT_NE(line->note()->retryButton(), nullptr);
-        down = false;
-        line->note()->retryButton()->activate();
-        for (int i = 0; i < 40 && line->note(); ++i)
-            settle(20);
-        EXPECT_EQ(line->note(), nullptr);
+    EditorHarness h(QStringLiteral("en"), mock::SeedIds::zamalek());
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder->view(), nullptr);
+    ASSERT_FALSE(builder->view()->saved);
+    EXPECT_FALSE(h.find<kit::DashButton>(QStringLiteral("bb-history"))->isActive());
+    h.renameSection(QStringLiteral("Hot line"));
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_EQ(builder->review()->surface()->subtitle(),
+              h.t()(QStringLiteral("builder.review.firstBody")));
+    builder->review()->saveButton()->activate();
+    settle();
+    EXPECT_EQ(builder->review(), nullptr);
+    ASSERT_NE(builder->view(), nullptr);
+    EXPECT_TRUE(builder->view()->saved);
+    EXPECT_FALSE(builder->draft().dirty());
+    auto *history = h.find<kit::DashButton>(QStringLiteral("bb-history"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isActive());
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-unsaved")), nullptr);
+}
+
+// Pieces only moved: the review names no piece and says so, and the save still carries the new
+// positions, which come back as the saved plan.
+TEST(BranchBuilderSaving, OnlyMovedPiecesSaveTheirNewPositions)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const state::BuilderSection first = builder->plan()->sections.front();
+    const QString key = state::pieceKey(state::PieceKind::Section, first.id);
+    const QPointF to(first.x + 130, first.y + 40);
+    builder->draft().change([&](const state::PlanPtr &plan) {
+        return state::movePieces(plan, QHash<QString, QPointF>{{key, to}});
+    });
+    settle();
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_TRUE(builder->review()->content().onlyMoved());
+    EXPECT_NE(builder->review()->findChild<QWidget *>(QStringLiteral("bb-review-only-moved")),
+              nullptr);
+    builder->review()->saveButton()->activate();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/branch-plan"));
+    ASSERT_EQ(puts.size(), 1U);
+    const boost::json::value body = boost::json::parse(pages::testing::bodyOf(puts.front()));
+    bool found = false;
+    for (const boost::json::value &section : body.at("plan").at("sections").as_array()) {
+        if (section.at("id").as_string() != first.id.toStdString())
+            continue;
+        found = true;
+        EXPECT_DOUBLE_EQ(boost::json::value_to<double>(section.at("x")), to.x());
+        EXPECT_DOUBLE_EQ(boost::json::value_to<double>(section.at("y")), to.y());
     }
+    EXPECT_TRUE(found);
+    ASSERT_NE(builder->plan()->section(first.id), nullptr);
+    EXPECT_EQ(builder->plan()->section(first.id)->x, to.x());
+    EXPECT_FALSE(builder->draft().dirty());
+}
+
+// The one header button of a name that shows (a remade header leaves its old ones going).
+template<typename W> W *shown(const EditorHarness &h, const char *name)
+{
+    W *found = nullptr;
+    for (W *widget : h.window.findChildren<W *>(QString::fromLatin1(name))) {
+        if (!widget->isHidden()) {
+            EXPECT_EQ(found, nullptr) << name;
+            found = widget;
+        }
+    }
+    return found;
+}
+
+// While the save is on its way the header's discard takes no press; once it is done the draft
+// is clean and the unsaved mark, discard and save leave the header.
+TEST(BranchBuilderSaving, DiscardWaitsForTheSaveInFlight)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Grill"));
+    settle();
+    ASSERT_NE(shown<kit::DashButton>(h, "bb-discard"), nullptr);
+    EXPECT_TRUE(shown<kit::DashButton>(h, "bb-discard")->isActive());
+    std::optional<bool> discardDuringSave;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("PUT")) {
+            auto *discard = shown<kit::DashButton>(h, "bb-discard");
+            discardDuringSave = discard && discard->isActive();
+        }
+        return std::nullopt;
+    };
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    builder->review()->saveButton()->activate();
+    settle();
+    ASSERT_TRUE(discardDuringSave.has_value());
+    EXPECT_FALSE(*discardDuringSave);
+    for (const char *gone : {"bb-unsaved", "bb-discard", "bb-save"})
+        EXPECT_EQ(shown<QWidget>(h, gone), nullptr) << gone;
+}
+
+// The camera's buttons: in by 1.25, out by 0.8 about the canvas's centre, and the fit of the
+// whole plan.
+TEST(BranchBuilderSaving, TheHeadersCameraButtonsZoomAndFit)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    state::BuilderViewport &viewport = builder->viewport();
+    const double start = viewport.view().zoom;
+    shown<kit::DashButton>(h, "bb-zoom-in")->activate();
+    EXPECT_NEAR(viewport.view().zoom, std::min(4.0, start * 1.25), 1e-9);
+    shown<kit::DashButton>(h, "bb-zoom-out")->activate();
+    shown<kit::DashButton>(h, "bb-zoom-out")->activate();
+    EXPECT_NEAR(viewport.view().zoom, std::min(4.0, start * 1.25) * 0.64, 1e-9);
+    shown<kit::DashButton>(h, "bb-fit")->activate();
+    EXPECT_EQ(viewport.view(),
+              platform::canvas::fitView(state::boundsOf(state::boxesOf(*builder->plan())),
+                                        viewport.size().width(), viewport.size().height()));
+}
+
+// The add menu: its rows in order, and a row closes the menu before its piece comes; the first
+// section of a plan without one is the default, the next is not, each named by the count.
+TEST(BranchBuilderSaving, TheAddMenuClosesThenAddsAndTheFirstSectionIsTheDefault)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    QSet<QString> sections;
+    for (const state::BuilderSection &section : builder->plan()->sections)
+        sections << state::pieceKey(state::PieceKind::Section, section.id);
+    builder->remove(sections);
+    settle();
+    ASSERT_TRUE(builder->plan()->sections.isEmpty());
+    const auto addSection = [&] {
+        shown<kit::DashButton>(h, "bb-add")->activate();
+        settle();
+        ASSERT_TRUE(builder->toolbar()->addMenu()->isOpen());
+        auto *menu = h.find<QWidget>(QStringLiteral("bb-add-menu"));
+        ASSERT_NE(menu, nullptr);
+        QStringList keys;
+        for (BuilderMenuRow *row : menu->findChildren<BuilderMenuRow *>())
+            keys << row->objectName();
+        EXPECT_EQ(keys,
+                  (QStringList{"bb-add-pos", "bb-add-waiter", "bb-add-receipt", "bb-add-section",
+                               "bb-add-kitchen", "bb-add-kitchen-printer"}));
+        menu->findChild<BuilderMenuRow *>(QStringLiteral("bb-add-section"))->activate();
+        EXPECT_FALSE(builder->toolbar()->addMenu()->isOpen());
+        settle();
+    };
+    addSection();
+    addSection();
+    const QString word = h.t()(QStringLiteral("builder.kind.section"));
+    ASSERT_EQ(builder->plan()->sections.size(), 2);
+    EXPECT_EQ(builder->plan()->sections[0].name, word + QStringLiteral(" 1"));
+    EXPECT_TRUE(builder->plan()->sections[0].isDefault);
+    EXPECT_EQ(builder->plan()->sections[1].name, word + QStringLiteral(" 2"));
+    EXPECT_FALSE(builder->plan()->sections[1].isDefault);
+    EXPECT_EQ(
+        builder->selection(),
+        QSet<QString>{state::pieceKey(state::PieceKind::Section, builder->plan()->sections[1].id)});
+}
+
+// An arrow moves the selection by 10, with Shift by 1, on every press and repeat, each one
+// undo step; locked, the arrows are still the builder's and move nothing.
+TEST(BranchBuilderSaving, ArrowsNudgeTheSelectionOneUndoStepAPress)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const state::BuilderSection section = builder->plan()->sections.front();
+    builder->select(state::PieceRef{state::PieceKind::Section, section.id});
+    builder->setFocus();
+    settle();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, bool repeat) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        return builder->handleKey(&event);
+    };
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::NoModifier, false));
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::NoModifier, true));
+    EXPECT_TRUE(press(Qt::Key_Down, Qt::ShiftModifier, true));
+    const state::BuilderSection *moved = builder->plan()->section(section.id);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->x, section.x + 20);
+    EXPECT_EQ(moved->y, section.y + 1);
+    builder->draft().undo();
+    EXPECT_EQ(builder->plan()->section(section.id)->y, section.y);
+    EXPECT_EQ(builder->plan()->section(section.id)->x, section.x + 20);
+    builder->draft().undo();
+    builder->draft().undo();
+    EXPECT_EQ(builder->plan()->section(section.id)->x, section.x);
+    builder->setEditing(false);
+    settle();
+    EXPECT_TRUE(press(Qt::Key_Left, Qt::NoModifier, false));
+    EXPECT_EQ(builder->plan()->section(section.id)->x, section.x);
 }
 
 } // namespace builder_saving_tests

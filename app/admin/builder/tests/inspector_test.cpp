@@ -1,6 +1,7 @@
 // The inspector over a small plan held by the test, whose edits go back into the plan as the
 // builder's draft would take them: the choice of panel, the branch summary, the section, printer
 // and device panels and what their controls send.
+#include "admin/builder/canvas/presence_dot.h"
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/inspector_frame.h"
 #include "admin/builder/inspector_parts.h"
@@ -9,6 +10,7 @@
 #include "builder_harness.h"
 
 #include "design/clipped_text.h"
+#include "design/tokens/colors.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -18,6 +20,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +164,23 @@ TEST(BuilderInspector, PicksThePanelBySelectionAndShowsNothingForAGonePiece)
     EXPECT_TRUE(h.inspector->panelKey().isEmpty());
 }
 
+// A panel's name is its heading for assistive technology; a piece without a name reads "—".
+TEST(BuilderInspector, APiecesNameIsTheHeadingAndANamelessOneReadsADash)
+{
+    state::BuilderPlan start;
+    start.sections = {sectionOf("s1", "", true)};
+    InspectorHarness h(start);
+    h.selectKey(QStringLiteral("section:s1"));
+    auto *name = h.find<design::VeltoClippedText>(QStringLiteral("bb-heading-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral(u"—"));
+    EXPECT_EQ(name->accessibleDescription(), QStringLiteral("heading"));
+    auto *field = h.find<CommitField>(QStringLiteral("bb-name"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->findChild<QLineEdit *>(), nullptr);
+    EXPECT_TRUE(field->findChild<QLineEdit *>()->text().isEmpty());
+}
+
 TEST(BranchSummary, AnEmptyPlanHasNoSetupNoChitsAndNoUnroutedGroup)
 {
     InspectorHarness h(state::BuilderPlan{});
@@ -229,8 +251,7 @@ TEST(BranchSummary, UnroutedCategoriesNameTheDefaultOrADash)
     for (QLabel *label : group->findChildren<QLabel *>())
         texts << label->text();
     EXPECT_TRUE(texts.join('|').contains(QStringLiteral(u"—"))) << texts.join('|').toStdString();
-    EXPECT_EQ(group->findChildren<kit::DashStatusPill *>(QStringLiteral("bb-unrouted-chip")).size(),
-              2);
+    EXPECT_EQ(group->findChildren<kit::DashBadge *>(QStringLiteral("bb-unrouted-chip")).size(), 2);
 }
 
 TEST(InspectorCheckRow, AMixedRowTappedOnceAsksToBeChecked)
@@ -301,6 +322,55 @@ TEST(SectionInspector, SelectAllBringsEveryCategoryHereOrTakesThemAllOut)
                   *h.plan, {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")})
                   .size(),
               3);
+}
+
+// Two or more pieces: their count, and a remove of them all while editing; locked, nothing to
+// press.
+TEST(ManySelected, RemovesTheWholeSelectionOnlyWhileEditing)
+{
+    state::BuilderPlan start;
+    start.sections = {sectionOf("s1", "Grill", true)};
+    start.devices = {slotOf("d1", "pos", "Till"), slotOf("d2", "waiter", "Handset")};
+    InspectorHarness h(start);
+    const QSet<QString> three{QStringLiteral("section:s1"), QStringLiteral("device:d1"),
+                              QStringLiteral("device:d2")};
+    h.props.selected = three;
+    h.push();
+    auto *name = h.find<design::VeltoClippedText>(QStringLiteral("bb-heading-name"));
+    ASSERT_NE(name, nullptr);
+    state::TranslateOptions count;
+    count.count = 3;
+    count.args["count"] = 3;
+    EXPECT_EQ(name->text(), h.t()(QStringLiteral("builder.piecesSelected"), count));
+    auto *remove = h.find<kit::DashButton>(QStringLiteral("bb-remove"));
+    ASSERT_NE(remove, nullptr);
+    remove->activate();
+    ASSERT_EQ(h.removed.size(), 1);
+    EXPECT_EQ(h.removed.front(), three);
+    h.props.editing = false;
+    h.push();
+    EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("bb-remove")), nullptr);
+}
+
+// Items routed one by one: their count and the way to the item routing, only when there are any.
+TEST(SectionInspector, ItemOverridesPointToTheItemRoutingOnlyWhenThereAreAny)
+{
+    InspectorHarness h(sectionsFixture());
+    int opened = 0;
+    h.props.toItemRouting = [&opened] { ++opened; };
+    h.props.categories = {categoryOf("c1", "Mains")};
+    h.selectKey(QStringLiteral("section:s1"));
+    EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("bb-item-routing")), nullptr);
+    h.props.itemOverrides[QStringLiteral("s2")] = 5; // another section's
+    h.push();
+    EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("bb-item-routing")), nullptr);
+    h.props.itemOverrides[QStringLiteral("s1")] = 2;
+    h.push();
+    auto *link = h.find<kit::DashButton>(QStringLiteral("bb-item-routing"));
+    ASSERT_NE(link, nullptr);
+    link->activate();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(h.changes, 0);
 }
 
 TEST(SectionInspector, OutputsCookingAndDefaultFollowThePlan)
@@ -405,6 +475,76 @@ api::PlanRegisteredDevice registeredOf(const char *id, const char *kind, const c
     return device;
 }
 
+// Picks the option at `index` of a select as a click on its list would.
+void choose(kit::DashSelect *select, int index)
+{
+    ASSERT_NE(select, nullptr);
+    select->trigger()->activate();
+    settle();
+    ASSERT_NE(select->openList(), nullptr);
+    const auto rows = select->openList()->findChildren<kit::DashPressable *>();
+    ASSERT_GT(rows.size(), index);
+    rows[index]->activate();
+    settle();
+}
+
+// A usb printer is plugged into any slot, a kitchen screen too, and "no choice" stores none; so
+// for the brand. A receipt printer's rows make it a till's receipt printer or clear it; a
+// kitchen printer's rows link and cut sections.
+TEST(PrinterInspector, ChoicesAndRowsWriteThePrinterAndItsLinks)
+{
+    state::BuilderPlan plan;
+    plan.printers = {printerOf("p1", "receipt", "usb"), printerOf("p2", "kitchen", "network")};
+    plan.devices = {slotOf("d1", "pos", "Till"), slotOf("d2", "kitchen", "Screen")};
+    plan.sections = {sectionOf("s1", "Grill", true)};
+    InspectorHarness h(plan);
+    h.selectKey(QStringLiteral("printer:p1"));
+    auto *host = h.find<kit::DashSelect>(QStringLiteral("bb-host-select"));
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->options().size(), 3U); // none, Till, Screen
+    choose(host, 2);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->hostDeviceId, QStringLiteral("d2"));
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-host-select")), 0);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->hostDeviceId, std::nullopt);
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-brand")), 1);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->brand, QStringLiteral("epson"));
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-brand")), 0);
+    EXPECT_EQ(h.plan->printer(QStringLiteral("p1"))->brand, std::nullopt);
+
+    // Only the till prints receipts here, not the kitchen screen.
+    ASSERT_EQ(h.rowsIn(QStringLiteral("bb-prints-for")).size(), 1);
+    h.rowsIn(QStringLiteral("bb-prints-for")).front()->activate();
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, QStringLiteral("p1"));
+    h.rowsIn(QStringLiteral("bb-prints-for")).front()->activate();
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, std::nullopt);
+
+    h.selectKey(QStringLiteral("printer:p2"));
+    ASSERT_EQ(h.rowsIn(QStringLiteral("bb-prints-sections")).size(), 1);
+    h.rowsIn(QStringLiteral("bb-prints-sections")).front()->activate();
+    EXPECT_EQ(h.plan->section(QStringLiteral("s1"))->printerIds,
+              QList<QString>{QStringLiteral("p2")});
+    h.rowsIn(QStringLiteral("bb-prints-sections")).front()->activate();
+    EXPECT_TRUE(h.plan->section(QStringLiteral("s1"))->printerIds.isEmpty());
+    EXPECT_EQ(h.changes, 8);
+}
+
+// A till's receipt printer: "no printer" clears it, a printer links it.
+TEST(DeviceInspector, TheReceiptChoiceLinksOrClearsThePrinter)
+{
+    state::BuilderPlan plan;
+    plan.printers = {printerOf("p1", "receipt", "network"), printerOf("p2", "kitchen", "network")};
+    plan.devices = {slotOf("d1", "waiter", "Handset")};
+    InspectorHarness h(plan);
+    h.selectKey(QStringLiteral("device:d1"));
+    auto *receipts = h.find<kit::DashSelect>(QStringLiteral("bb-receipt-select"));
+    ASSERT_NE(receipts, nullptr);
+    ASSERT_EQ(receipts->options().size(), 2U); // none and the one receipt printer
+    choose(receipts, 1);
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, QStringLiteral("p1"));
+    choose(h.find<kit::DashSelect>(QStringLiteral("bb-receipt-select")), 0);
+    EXPECT_EQ(h.plan->device(QStringLiteral("d1"))->receiptPrinterId, std::nullopt);
+}
+
 TEST(DeviceInspector, OffersDevicesOfTheSlotsKindAndMovesOneThatIsHeldElsewhere)
 {
     state::BuilderPlan plan;
@@ -438,6 +578,90 @@ TEST(DeviceInspector, OffersDevicesOfTheSlotsKindAndMovesOneThatIsHeldElsewhere)
     ASSERT_EQ(screens->options().size(), 2U);
     EXPECT_EQ(screens->options()[1].value.toString(), QStringLiteral("r2"));
     EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-receipts")), nullptr);
+}
+
+// The slot's presence reads as the cards read it: the words in the success colour only while
+// online, and a device taken by another slot leaves this one not set up.
+TEST(DeviceInspector, PresenceIsToldInTheCardsTones)
+{
+    using namespace std::chrono_literals;
+    const api::ApiDateTime now{std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}};
+    api::PlanRegisteredDevice fresh = registeredOf("r1", "pos", "T1");
+    fresh.lastSeenAt = now - 1min;
+    api::PlanRegisteredDevice stale = registeredOf("r2", "pos", "T2");
+    stale.lastSeenAt = now - 1h;
+    state::BuilderPlan plan;
+    state::BuilderDevice online = slotOf("d1", "pos", "Front");
+    online.deviceId = QStringLiteral("r1");
+    state::BuilderDevice offline = slotOf("d2", "pos", "Back");
+    offline.deviceId = QStringLiteral("r2");
+    plan.devices = {online, offline, slotOf("d3", "pos", "Bar")};
+    InspectorHarness h(plan);
+    h.props.registeredDevices = {fresh, stale};
+    h.props.now = now;
+    const design::VeltoColors &colors = design::VeltoColors::of(h.inspector);
+    struct Row
+    {
+        const char *key;
+        state::PresenceTone tone;
+        QColor words;
+    };
+    const Row rows[] = {
+        {"device:d1", state::PresenceTone::Online, colors.success},
+        {"device:d2", state::PresenceTone::Offline, colors.textMuted},
+        {"device:d3", state::PresenceTone::Unclaimed, colors.textMuted},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        h.selectKey(QString::fromLatin1(row.key));
+        auto *dot = h.find<builder::PresenceDot>(QStringLiteral("bb-presence"));
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->tone(), row.tone);
+        EXPECT_EQ(dot->labelWidget()->palette().color(QPalette::WindowText), row.words);
+    }
+    // Bar takes T1 from Front: Front is then not set up.
+    h.props.change([](const state::PlanPtr &current) {
+        return state::sharePlan(current->mapDevices([](const state::BuilderDevice &d) {
+            state::BuilderDevice::Change edit;
+            edit.deviceId = d.id == QLatin1String("d3")
+                                ? state::OptionalChange<QString>(QStringLiteral("r1"))
+                                : state::OptionalChange<QString>(std::nullopt);
+            return d.id == QLatin1String("d2") ? d : d.copyWith(edit);
+        }));
+    });
+    h.selectKey(QStringLiteral("device:d1"));
+    auto *dot = h.find<builder::PresenceDot>(QStringLiteral("bb-presence"));
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->tone(), state::PresenceTone::Unclaimed);
+    EXPECT_EQ(dot->labelWidget()->text(), h.t()(QStringLiteral("builder.notSetUp")));
+}
+
+// The set-up code stands in the device's group and is the same one after the plan changes, so a
+// code issued for the slot stays shown while the slot is edited.
+TEST(DeviceInspector, TheSetUpCodeStaysInTheDevicesGroupAcrossEdits)
+{
+    state::BuilderPlan plan;
+    plan.devices = {slotOf("d1", "pos", "Front")};
+    InspectorHarness h(plan);
+    h.props.savedDeviceIds = {QStringLiteral("d1")};
+    h.selectKey(QStringLiteral("device:d1"));
+    const QPointer<SetupCode> code = h.find<SetupCode>(QStringLiteral("bb-code-d1"));
+    ASSERT_NE(code, nullptr);
+    const auto inDeviceGroup = [&h](QWidget *widget) {
+        QWidget *group = h.find<QWidget>(QStringLiteral("bb-the-device"));
+        return group && group->isAncestorOf(widget) && widget->isVisible();
+    };
+    EXPECT_TRUE(inDeviceGroup(code));
+    auto *name = h.find<CommitField>(QStringLiteral("bb-name"));
+    ASSERT_NE(name, nullptr);
+    name->input()->lineEdit()->setText(QStringLiteral("Front till"));
+    name->input()->lineEdit()->textEdited(QStringLiteral("Front till"));
+    name->commit();
+    settle();
+    ASSERT_EQ(h.plan->device(QStringLiteral("d1"))->name, QStringLiteral("Front till"));
+    ASSERT_FALSE(code.isNull());
+    EXPECT_TRUE(inDeviceGroup(code));
+    EXPECT_EQ(h.inspector->findChildren<SetupCode *>().size(), 1);
 }
 
 } // namespace inspector_tests

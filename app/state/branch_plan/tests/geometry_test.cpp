@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace velto::state {
 namespace {
@@ -92,7 +93,10 @@ TEST(BuilderViewport, FitsOnlyWhenThereAreBoxes)
     const std::vector<PieceBox> boxes{{QStringLiteral("device:a"), 0, 0, 216, 76}};
     viewport.fitTo(boxes);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(viewport.view(), platform::canvas::fitView(boundsOf(boxes), 900, 600));
+    // One till card in the start size: the circle round it and 80 units on the tighter side.
+    EXPECT_NEAR(viewport.view().zoom, 1.5425, 1e-4);
+    EXPECT_NEAR(viewport.view().x, -183.735, 1e-3);
+    EXPECT_NEAR(viewport.view().y, -156.490, 1e-3);
     // The first layout fits again for the real size, without telling.
     viewport.layout({1200, 800});
     EXPECT_EQ(told, 1);
@@ -100,6 +104,16 @@ TEST(BuilderViewport, FitsOnlyWhenThereAreBoxes)
     const platform::canvas::View fitted = viewport.view();
     viewport.layout({600, 400});
     EXPECT_EQ(viewport.view(), fitted);
+
+    // However far apart the cards, the fit stops at the least zoom; a lone card at the most.
+    BuilderViewport wide;
+    wide.fitTo({{QStringLiteral("device:a"), 0, 0, 216, 76},
+                {QStringLiteral("device:b"), 100'000, 100'000, 216, 76}});
+    EXPECT_DOUBLE_EQ(wide.view().zoom, 0.1);
+    BuilderViewport close;
+    close.layout({100'000, 100'000});
+    close.fitTo(boxes);
+    EXPECT_DOUBLE_EQ(close.view().zoom, 4.0);
 }
 
 TEST(BuilderViewport, ZoomsAboutAPointWithinItsLimits)
@@ -132,6 +146,55 @@ TEST(BuilderViewport, ZoomsAboutAPointWithinItsLimits)
         EXPECT_NEAR(after.x(), before.x(), 1e-9) << c.name;
         EXPECT_NEAR(after.y(), before.y(), 1e-9) << c.name;
     }
+}
+
+// A size that is not a real area is no layout at all, so a pending fit still waits for the
+// first real one; a pan moves by screen pixels over the zoom and a pan of nothing tells nobody.
+TEST(BuilderViewport, IgnoresSizesThatAreNotRealAndPansInScreenPixels)
+{
+    const std::vector<PieceBox> boxes{{QStringLiteral("device:a"), 0, 0, 216, 76}};
+    BuilderViewport viewport;
+    viewport.fitTo(boxes);
+    const platform::canvas::View startFit = viewport.view();
+    for (const QSizeF size :
+         {QSizeF(0, 500), QSizeF(500, -1), QSizeF(std::numeric_limits<double>::infinity(), 500),
+          QSizeF(std::numeric_limits<double>::quiet_NaN(), 500)}) {
+        viewport.layout(size);
+        EXPECT_FALSE(viewport.laidOut()) << size.width() << "x" << size.height();
+        EXPECT_EQ(viewport.view(), startFit);
+    }
+    viewport.layout({1200, 800});
+    EXPECT_TRUE(viewport.laidOut());
+    EXPECT_EQ(viewport.view(), platform::canvas::fitView(boundsOf(boxes), 1200, 800));
+
+    BuilderViewport pan;
+    int told = 0;
+    pan.listen([&] { ++told; });
+    pan.panBy(0, 0);
+    EXPECT_EQ(told, 0);
+    pan.zoomBy(2, QPointF(0, 0));
+    told = 0;
+    pan.panBy(100, 0);
+    EXPECT_EQ(told, 1);
+    EXPECT_DOUBLE_EQ(pan.view().x, 50);
+    EXPECT_DOUBLE_EQ(pan.view().y, 0);
+    // There and back at every zoom in range, and a zoom undone by its inverse about one point.
+    for (const double zoom : {0.1, 0.37, 1.0, 2.5, 4.0}) {
+        BuilderViewport at;
+        at.panBy(-321, 77);
+        at.zoomBy(zoom, QPointF(0, 0));
+        const QPointF world = at.toWorld(at.toScreen(123.4, -56.7));
+        EXPECT_NEAR(world.x(), 123.4, 1e-9) << zoom;
+        EXPECT_NEAR(world.y(), -56.7, 1e-9) << zoom;
+    }
+    BuilderViewport back;
+    back.panBy(40, -30);
+    const platform::canvas::View before = back.view();
+    back.zoomBy(1.7, QPointF(310, 95));
+    back.zoomBy(1 / 1.7, QPointF(310, 95));
+    EXPECT_NEAR(back.view().x, before.x, 1e-9);
+    EXPECT_NEAR(back.view().y, before.y, 1e-9);
+    EXPECT_NEAR(back.view().zoom, before.zoom, 1e-12);
 }
 
 } // namespace

@@ -393,6 +393,8 @@ TEST(BuilderCanvasInput, ALineDrawnFromAPortReportsItsEndCard)
         {"over a card that cannot take it", {600, 430}, false, true},
         {"over its own card", {60, 60}, false, false},
         {"over empty space", {400, 300}, false, false},
+        // Only cards take a line: the printer's port sticks out past its right edge at 716.
+        {"over another card's port past its edge", {726, 65}, false, false},
         {"cancelled", {600, 60}, true, false},
     };
     for (const Case &c : cases) {
@@ -639,12 +641,41 @@ TEST(BuilderCanvasDrawing, TheSelectedLinksPillOffersRemovalOnlyWhileEditing)
             ASSERT_EQ(h.removed.size(), 1u);
             EXPECT_EQ(h.removed[0], *h.selectedLink);
         }
+        // Beside the chip, though within the pill's box, the press is the canvas's.
+        h.canvas->release(h.canvas->pillRect()->center());
+        const QRectF chip = *h.canvas->pillChipRect();
+        EXPECT_LT(chip.height(), h.canvas->pillRect()->height());
+        h.canvas->press(QPointF(chip.center().x(), h.canvas->pillRect()->bottom() - 1),
+                        Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(h.selectedLink) << editing;
     }
     // A selected link whose card went (a stale id) shows no pill.
     CanvasHarness h;
     h.canvas->setSelectedLink(
         PlanLink{LinkKind::Shows, {PieceKind::Section, "s1"}, {PieceKind::Device, "gone"}});
     EXPECT_FALSE(h.canvas->pillRect());
+}
+
+// Two views under one key: the later one is the card's box for its lines and for a press.
+TEST(BuilderCanvasDrawing, TwoViewsOfOneKeyTakeTheLaterBox)
+{
+    CanvasHarness h;
+    std::vector<PieceView> views = viewsOf(*h.plan);
+    const auto till = std::find_if(views.begin(), views.end(), [](const PieceView &view) {
+        return view.box.key == QLatin1String("device:d1");
+    });
+    ASSERT_NE(till, views.end());
+    PieceView later = *till;
+    later.box.y = 200;
+    views.push_back(later);
+    h.canvas->setPieces(views);
+    const auto receipt = std::find_if(
+        h.canvas->routes().begin(), h.canvas->routes().end(),
+        [](const RoutedLink &route) { return route.link.kind == LinkKind::Receipt; });
+    ASSERT_NE(receipt, h.canvas->routes().end());
+    const state::PieceBox printer{QStringLiteral("printer:p1"), 500, 27, 216, 76};
+    EXPECT_EQ(receipt->curve.p1, routeBetween(later.box, printer).p1);
+    EXPECT_EQ(h.canvas->hitPiece(QPointF(50, 230)), QStringLiteral("device:d1"));
 }
 
 TEST(BuilderCanvasDrawing, ACardsLabelLeavesOutTheBadgeAndEmptyTexts)
