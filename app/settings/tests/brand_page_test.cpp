@@ -405,10 +405,18 @@ TEST(BrandPageTest, CopyMarksTheLastAddressForTwoSeconds)
     QTest::qWait(1200);
     card->copy(QStringLiteral("book"), QStringLiteral("https://oakrun.velto.app/book/"));
     EXPECT_EQ(card->copied(), std::optional<QString>(QStringLiteral("book")));
+    const auto icon = [card](const char *key) {
+        auto *button = card->findChild<kit::DashButton *>(QStringLiteral("brand-copy-")
+                                                          + QString::fromLatin1(key));
+        return button ? button->iconName() : QString();
+    };
+    EXPECT_EQ(icon("book"), QStringLiteral("check"));
+    EXPECT_EQ(icon("menu"), QStringLiteral("copy"));
     QTest::qWait(1200);
     EXPECT_EQ(card->copied(), std::optional<QString>(QStringLiteral("book")));
     QTest::qWait(1000);
     EXPECT_FALSE(card->copied());
+    EXPECT_EQ(icon("book"), QStringLiteral("copy"));
 }
 
 TEST(CardFaceTest, StampRow)
@@ -455,6 +463,23 @@ TEST(CardFaceTest, StampRow)
         EXPECT_EQ(layout.stamps, row.stamps);
         EXPECT_DOUBLE_EQ(layout.centres.front(), row.diameter / 2);
         EXPECT_DOUBLE_EQ(layout.centres.back(), row.width - row.diameter / 2);
+    }
+}
+
+// The circles lie past the top end and bottom start corners: in Arabic each is the mirror of its
+// English place (the end one had stood 96 further out, all but off the card).
+TEST(CardFaceTest, CornerCirclesMirrorInArabic)
+{
+    const QSizeF card(380, 400);
+    const std::array<QRectF, 2> ltr = cardCircles(card, false);
+    EXPECT_EQ(ltr[0], QRectF(380 + 64 - 224, -96, 224, 224));
+    EXPECT_EQ(ltr[1], QRectF(-80, 400 + 112 - 224, 224, 224));
+    const std::array<QRectF, 2> rtl = cardCircles(card, true);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(rtl[i].left(), card.width() - ltr[i].right());
+        EXPECT_DOUBLE_EQ(rtl[i].top(), ltr[i].top());
+        EXPECT_EQ(rtl[i].size(), ltr[i].size());
     }
 }
 
