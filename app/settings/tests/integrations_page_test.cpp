@@ -17,6 +17,8 @@
 #include "kit/stats.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "settings/handoff/credentials.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -30,6 +32,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+
+#include <QCoroTimer>
 
 #include <boost/json/parse.hpp>
 
@@ -62,6 +66,18 @@ public:
     state::Authz build() override { return state::Authz::fullAccess(); }
 };
 
+class GivenAuthz : public state::AuthzNotifier
+{
+public:
+    explicit GivenAuthz(state::Authz authz)
+        : m_authz(std::move(authz))
+    {}
+    state::Authz build() override { return m_authz; }
+
+private:
+    state::Authz m_authz;
+};
+
 struct IntegrationsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
@@ -71,6 +87,10 @@ struct IntegrationsHarness : pages::testing::AreaFixture
     handoff::SecureRandomFill random = handoff::systemSecureRandom;
     IntegrationsPage *page = nullptr;
     bool platform = false;
+    // Set: the user's authorisation is this one.
+    std::optional<state::Authz> authz;
+    // Set: the list's read never answers.
+    bool listHangs = false;
 
     explicit IntegrationsHarness(const QString &location = QStringLiteral("/settings/integrations"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
@@ -100,12 +120,45 @@ struct IntegrationsHarness : pages::testing::AreaFixture
             extra.push_back(state::authzProvider.overrideWith(
                 [] { return std::make_shared<PlatformAuthz>(); }));
         }
+        if (authz) {
+            capabilities.reset();
+            extra.push_back(state::authzProvider.overrideWith(
+                [given = *authz] { return std::make_shared<GivenAuthz>(given); }));
+        }
+        if (listHangs)
+            extra.push_back(
+                integrationCredentialsProvider(QStringLiteral("o1"))
+                    .overrideWith(
+                        [](const platform::Ref &) -> QCoro::Task<QList<api::CredentialSummary>> {
+                            co_await QCoro::sleepFor(std::chrono::hours(1));
+                            co_return {};
+                        }));
         start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         page = new IntegrationsPage(navigator, &window);
         window.setCentralWidget(page);
         window.show();
+        settle();
+    }
+    [[nodiscard]] std::optional<double> figure(const char *name) const
+    {
+        auto *card = find<kit::DashStatCard>(QString::fromLatin1(name));
+        return card ? card->spec().value : std::nullopt;
+    }
+    [[nodiscard]] std::vector<QString> toasts() const
+    {
+        std::vector<QString> shown;
+        if (const auto *layer = kit::DashToastLayer::of(page, false))
+            for (const auto &entry : layer->entries())
+                shown.push_back(entry->title);
+        return shown;
+    }
+    void confirm() const
+    {
+        auto *dialog = find<kit::DashConfirmDialog>({});
+        ASSERT_TRUE(dialog);
+        static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
         settle();
     }
     template<typename T> [[nodiscard]] T *find(const QString &name) const
@@ -131,13 +184,9 @@ TEST(IntegrationsPageTest, ReadOnlyAndRestricted)
         EXPECT_FALSE(h.find<QWidget>(QStringLiteral("integrations-rotate-c1")));
         // "?edit=new" of a reader opens nothing.
         EXPECT_FALSE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
-        const auto figure = [&](const char *name) -> std::optional<double> {
-            auto *card = h.find<kit::DashStatCard>(QString::fromLatin1(name));
-            return card ? card->spec().value : std::nullopt;
-        };
-        EXPECT_EQ(figure("integrations-total"), 3.0);
-        EXPECT_EQ(figure("integrations-active"), 2.0);
-        EXPECT_EQ(figure("integrations-revoked"), 1.0);
+        EXPECT_EQ(h.figure("integrations-total"), 3.0);
+        EXPECT_EQ(h.figure("integrations-active"), 2.0);
+        EXPECT_EQ(h.figure("integrations-revoked"), 1.0);
     }
     IntegrationsHarness none;
     none.capabilities = QList<QString>{};
@@ -145,6 +194,177 @@ TEST(IntegrationsPageTest, ReadOnlyAndRestricted)
     EXPECT_TRUE(none.find<QWidget>(QStringLiteral("integrations-restricted")));
     EXPECT_TRUE(
         none.sent(QStringLiteral("GET"), QStringLiteral("/integrations/credentials")).empty());
+
+    // Rights that could not be read say so, with their retry, instead of a blank page.
+    IntegrationsHarness failed;
+    failed.authz = state::Authz::from(
+        std::nullopt,
+        std::make_exception_ptr(api::ApiException(500, std::nullopt, QStringLiteral("down"))));
+    failed.open();
+    EXPECT_TRUE(failed.find<QWidget>(QStringLiteral("integrations-access-error")));
+    EXPECT_FALSE(failed.find<QWidget>(QStringLiteral("integrations-table")));
+}
+
+// Search reads the label, the branch and the last use while the first credential has one; the
+// username is shown but never searched.
+TEST(IntegrationsPageTest, SearchFindsByBranchAndLastUseOnlyWhileTheFirstWasUsed)
+{
+    const std::string usedFirst = R"([
+ {"id":"c2","name":"Rue","username":"rue-k7m2xq","branch_id":"b1","branch_name":"Zamalek",
+  "created_at":"2026-08-28T07:00:00.000Z","last_used_at":"2026-10-08T05:00:00.000Z",
+  "revoked_at":null},
+ {"id":"c1","name":"Talabat","username":"talabat-9fh3wd","branch_id":"b2",
+  "branch_name":"Heliopolis","created_at":"2026-09-26T07:00:00.000Z","last_used_at":null,
+  "revoked_at":null}])";
+    const struct
+    {
+        const char *name;
+        std::string list;
+        const char *query;
+        std::size_t found;
+    } cases[] = {
+        {"a branch", kCredentials, "Heliopolis", 1},
+        {"a label", kCredentials, "analytics", 1},
+        {"a username's suffix", kCredentials, "k7m2xq", 0},
+        {"a last use while the first was never used", kCredentials, "2026-10-08", 0},
+        {"a last use once the first was used", usedFirst, "2026-10-08", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IntegrationsHarness h;
+        h.answer(QStringLiteral("GET /integrations/credentials"), c.list);
+        h.open();
+        ASSERT_TRUE(h.page->table());
+        h.page->table()->setQuery(QString::fromLatin1(c.query));
+        settle();
+        EXPECT_EQ(h.page->table()->processed().size(), c.found);
+    }
+}
+
+TEST(IntegrationsPageTest, AnEmptyListCountsNothingAndSaysSo)
+{
+    IntegrationsHarness h;
+    h.answer(QStringLiteral("GET /integrations/credentials"), "[]");
+    h.open();
+    for (const char *name : {"integrations-total", "integrations-active", "integrations-revoked"})
+        EXPECT_EQ(h.figure(name), 0.0) << name;
+    const state::Translator t = h.container->read(state::tProvider);
+    bool said = false;
+    for (QLabel *label : h.page->findChildren<QLabel *>())
+        said = said
+               || (label->isVisible()
+                   && label->text() == t(QStringLiteral("settings.integrations.emptyTitle")));
+    EXPECT_TRUE(said);
+}
+
+// While the list loads on a window too narrow for three stat cards' loading look, plain
+// skeleton cards stand in for them; wide, the cards load as they are.
+TEST(IntegrationsPageTest, NarrowLoadingStatsAreSkeletonCards)
+{
+    IntegrationsHarness h;
+    h.listHangs = true;
+    h.open();
+    EXPECT_TRUE(
+        h.page->findChildren<QWidget *>(QStringLiteral("integrations-stat-skeleton")).empty());
+    ASSERT_TRUE(h.find<kit::DashStatCard>(QStringLiteral("integrations-total")));
+    h.window.resize(360, 900);
+    settle();
+    EXPECT_EQ(h.page->findChildren<QWidget *>(QStringLiteral("integrations-stat-skeleton")).size(),
+              3u);
+    EXPECT_FALSE(h.find<kit::DashStatCard>(QStringLiteral("integrations-total")));
+}
+
+// A revoke asks, sends the one DELETE and, once the list comes back with the credential revoked,
+// moves it to the revoked count and takes its actions away; a rotation hands the new password
+// off as a rotation, with no toast of its own.
+TEST(IntegrationsPageTest, RevokeMovesTheCredentialAndRotateHandsOffTheNewPassword)
+{
+    IntegrationsHarness h;
+    h.platform = true;
+    bool revoked = false;
+    h.routes[QStringLiteral("DELETE /integrations/credentials/c1")]
+        = [&revoked](const api::ApiRequest &) {
+              revoked = true;
+              return state::testing::jsonAnswer("{}");
+          };
+    h.routes[QStringLiteral("GET /integrations/credentials")]
+        = [&revoked](const api::ApiRequest &) {
+              std::string list = kCredentials;
+              if (revoked) {
+                  const std::string open = R"("revoked_at":null)";
+                  list.replace(list.find(open), open.size(),
+                               R"("revoked_at":"2026-10-08T08:00:00.000Z")");
+              }
+              return state::testing::jsonAnswer(list);
+          };
+    h.answer(QStringLiteral("POST /integrations/credentials/c2/rotate"), kIssued);
+    h.open();
+    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("integrations-revoke-c1")));
+    h.page->revoke(h.page->rows()[0]);
+    settle();
+    h.confirm();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("DELETE"), QStringLiteral("/integrations/credentials/c1")).size(),
+        1u);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(h.toasts(), std::vector<QString>{t(QStringLiteral("settings.integrations.revoked"))});
+    EXPECT_EQ(h.figure("integrations-active"), 1.0);
+    EXPECT_EQ(h.figure("integrations-revoked"), 2.0);
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("integrations-revoke-c1")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("integrations-rotate-c1")));
+    QStringList pills;
+    for (QWidget *pill : h.page->findChildren<QWidget *>(QStringLiteral("credential-status")))
+        if (auto *shown = dynamic_cast<kit::DashStatusPill *>(pill))
+            pills << shown->label();
+    EXPECT_EQ(pills.count(t(QStringLiteral("settings.integrations.revokedStatus"))), 2);
+
+    h.page->rotate(h.page->rows()[1]);
+    settle();
+    h.confirm();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials/c2/rotate"))
+                  .size(),
+              1u);
+    auto *handoffDialog = h.find<HandoffDialog>(QStringLiteral("handoff-dialog"));
+    ASSERT_TRUE(handoffDialog);
+    EXPECT_EQ(handoffDialog->mode(), handoff::HandoffMode::Rotated);
+    EXPECT_EQ(h.toasts().size(), 1u);
+}
+
+// Rows read once and then in vain stay, under the line that says they are kept from an earlier
+// answer, in either language; the next answer takes it away.
+TEST(IntegrationsPageTest, RowsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        IntegrationsHarness h;
+        bool fail = false;
+        h.routes[QStringLiteral("GET /integrations/credentials")]
+            = [&fail](const api::ApiRequest &) -> api::ApiResponse {
+            if (fail)
+                throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+            return state::testing::jsonAnswer(kCredentials);
+        };
+        h.open(QString::fromLatin1(language));
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        fail = true;
+        h.container->invalidate(integrationCredentialsProvider(*h.scope.orgId));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_EQ(h.page->rows().size(), 3u);
+        EXPECT_EQ(h.figure("integrations-total"), 3.0);
+        const state::Translator t = h.container->read(state::tProvider);
+        pages::testing::expectSaysHeld(line->note()->text(), t);
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        fail = false;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
