@@ -19,6 +19,7 @@
 #include "pages/first_frame.h"
 #include "pages/form_image.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -449,6 +450,16 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     int at = column->count() - 1;
     const auto place = [&](QWidget *widget) { column->insertWidget(at++, widget); };
     const auto placeLayout = [&](QLayout *layout) { column->insertLayout(at++, layout); };
+    // Over the sections, which keep the record of an earlier answer when a read fails.
+    place(new pages::ReadMarkLine(
+        m_watcher.container(),
+        [container = &m_watcher.container()]() -> std::vector<pages::ShownRead> {
+            const std::optional<QString> id = container->read(state::orgIdProvider);
+            if (!id)
+                return {};
+            return {orgBrandProvider(*id)};
+        },
+        body));
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     // The title and description are the route's own keys ("nav.*"), so the rail, the palette and
     // the page name it with one text.

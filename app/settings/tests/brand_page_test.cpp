@@ -13,6 +13,8 @@
 #include "kit/save_bar.h"
 #include "kit/uploader.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
@@ -345,6 +347,42 @@ TEST(BrandPageTest, ReadStates)
     EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
     chooseAndWait(h.page->logoUploader());
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).empty());
+}
+
+// A record read once and then in vain stays, its links and card with it, under the line that says
+// it is kept from an earlier answer, in either language; the next answer takes the line away.
+TEST(BrandPageTest, ARecordKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BrandHarness h;
+        bool fail = false;
+        h.routes[QStringLiteral("GET /orgs/o1")]
+            = [&fail](const api::ApiRequest &) -> api::ApiResponse {
+            if (fail)
+                throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+            return state::testing::jsonAnswer(kOrg);
+        };
+        h.open(QString::fromLatin1(language));
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        fail = true;
+        h.container->invalidate(orgBrandProvider(QStringLiteral("o1")));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(h.page->form());
+        EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#FFFFFF"));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        fail = false;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(BrandPageTest, EachUploadSendsItsImageOnceAndShowsTheAnswer)
