@@ -12,6 +12,7 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
@@ -91,6 +92,19 @@ struct IntegrationsHarness : pages::testing::AreaFixture
     std::optional<state::Authz> authz;
     // Set: the list's read never answers.
     bool listHangs = false;
+    int width = 1280;
+    QList<api::Branch> branches = {branch("b1", "Zamalek", true)};
+
+    static api::Branch branch(const char *id, const char *name, bool active,
+                              const char *kind = "branch")
+    {
+        api::Branch made;
+        made.id = QString::fromLatin1(id);
+        made.name = QString::fromLatin1(name);
+        made.isActive = active;
+        made.kind = api::BranchKind(kind);
+        return made;
+    }
 
     explicit IntegrationsHarness(const QString &location = QStringLiteral("/settings/integrations"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
@@ -107,13 +121,8 @@ struct IntegrationsHarness : pages::testing::AreaFixture
                 std::shared_ptr<state::FileGateway>(files)),
             handoff::secureRandomProvider.overrideWithValue(random),
             state::branchesProvider.overrideWith(
-                [](const platform::Ref &) -> QCoro::Task<state::BranchList> {
-                    api::Branch zamalek;
-                    zamalek.id = QStringLiteral("b1");
-                    zamalek.name = QStringLiteral("Zamalek");
-                    zamalek.isActive = true;
-                    co_return std::make_shared<const QList<api::Branch>>(
-                        QList<api::Branch>{zamalek});
+                [given = branches](const platform::Ref &) -> QCoro::Task<state::BranchList> {
+                    co_return std::make_shared<const QList<api::Branch>>(given);
                 })};
         if (platform) {
             capabilities.reset();
@@ -135,7 +144,7 @@ struct IntegrationsHarness : pages::testing::AreaFixture
                         }));
         start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(width, 900);
         page = new IntegrationsPage(navigator, &window);
         window.setCentralWidget(page);
         window.show();
@@ -477,6 +486,99 @@ TEST(IntegrationsPageTest, IssueRetriesATakenUsernameOnceThenHandsOff)
         h.files->saved[0].suggestedName.startsWith(QStringLiteral("velto-credentials-acme-pos-")));
     // The address lost its parameter once the dialog closed.
     EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/settings/integrations"));
+}
+
+// A second taken username ends the attempts: the dialog stays with the user's input and shows
+// the username last sent, the one its new suffix made.
+TEST(IntegrationsPageTest, ASecondTakenUsernameStaysInTheDialogShowingTheLastTried)
+{
+    IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+    h.platform = true;
+    h.routes[QStringLiteral("POST /integrations/credentials")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, std::nullopt,
+                                QStringLiteral("That username is already taken"));
+    };
+    h.open();
+    auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+    ASSERT_TRUE(dialog);
+    dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Acme POS"));
+    dialog->draft().setValue(QStringLiteral("branch_id"), QStringLiteral("b1"));
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials"));
+    ASSERT_EQ(posts.size(), 2u);
+    ASSERT_TRUE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
+    const auto last = boost::json::parse(bodyOf(posts[1])).as_object();
+    EXPECT_EQ(QString::fromStdString(std::string(last.at("username").as_string())),
+              dialog->username());
+    EXPECT_EQ(dialog->draft().value(QStringLiteral("name")).toString(), QStringLiteral("Acme POS"));
+    auto *shown = dialog->findChild<QLabel *>(QStringLiteral("credential-username"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), dialog->username());
+    EXPECT_FALSE(h.find<HandoffDialog>(QStringLiteral("handoff-dialog")));
+}
+
+// The label takes the focus as the dialog opens, except on a phone, where the keyboard would
+// cover the form.
+TEST(IntegrationsPageTest, TheDialogFocusesItsLabelExceptOnAPhone)
+{
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+        h.platform = true;
+        h.width = width;
+        h.open();
+        auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+        ASSERT_TRUE(dialog);
+        kit::DashTextField *label = dialog->form()->textField(QStringLiteral("name"));
+        ASSERT_TRUE(label);
+        QWidget *focused = label->window()->focusWidget();
+        EXPECT_EQ(focused && label->isAncestorOf(focused), width == 1280);
+    }
+}
+
+// Only active branches are offered, never a warehouse; with none left the form is not sent.
+TEST(IntegrationsPageTest, TheDialogOffersActiveBranchesOnly)
+{
+    using H = IntegrationsHarness;
+    struct Case
+    {
+        const char *name;
+        QList<api::Branch> branches;
+        std::vector<QString> offered;
+    };
+    const Case cases[] = {
+        {"mixed",
+         {H::branch("b1", "Zamalek", true), H::branch("b2", "Old", false),
+          H::branch("w1", "Store", true, "warehouse"), H::branch("b3", "Maadi", true)},
+         {QStringLiteral("b1"), QStringLiteral("b3")}},
+        {"none left",
+         {H::branch("b2", "Old", false), H::branch("w1", "Store", true, "warehouse")},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+        h.platform = true;
+        h.branches = c.branches;
+        h.open();
+        auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+        ASSERT_TRUE(dialog);
+        kit::DashSelectField *select = dialog->form()->selectField(QStringLiteral("branch_id"));
+        ASSERT_TRUE(select);
+        std::vector<QString> offered;
+        for (const kit::DashOption &option : select->select()->options())
+            offered.push_back(option.value.toString());
+        EXPECT_EQ(offered, c.offered);
+        if (!c.offered.empty())
+            continue;
+        dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Acme POS"));
+        dialog->submit();
+        settle();
+        EXPECT_TRUE(
+            h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials")).empty());
+    }
 }
 
 TEST(HandoffDialogTest, ClosingClearsThePassphraseOnlyWhileTheClipboardHoldsIt)
