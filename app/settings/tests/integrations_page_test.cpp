@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <QCoroTimer>
 
@@ -612,10 +613,37 @@ TEST(HandoffDialogTest, ClosingClearsThePassphraseOnlyWhileTheClipboardHoldsIt)
     }
 }
 
+// A second copy within the mark's time keeps the check for its full time after that copy.
+TEST(HandoffDialogTest, ASecondCopyKeepsTheCheckForItsOwnTime)
+{
+    IntegrationsHarness h;
+    h.platform = true;
+    h.open();
+    api::CredentialWithSecret credential;
+    credential.name = QStringLiteral("Acme");
+    credential.username = QStringLiteral("acme-x");
+    h.page->handOff(credential, handoff::HandoffMode::Created, QStringLiteral("ABCD-EFGH"));
+    settle();
+    auto *dialog = h.find<HandoffDialog>(QStringLiteral("handoff-dialog"));
+    ASSERT_TRUE(dialog);
+    auto *copy = dialog->findChild<kit::DashIconButton *>(QStringLiteral("handoff-copy"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->iconName(), QStringLiteral("copy"));
+    dialog->copy();
+    EXPECT_EQ(copy->iconName(), QStringLiteral("check"));
+    QTest::qWait(1000);
+    dialog->copy();
+    QTest::qWait(1000);
+    EXPECT_TRUE(dialog->copied());
+    EXPECT_EQ(copy->iconName(), QStringLiteral("check"));
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->copied(); }, 1500));
+    EXPECT_EQ(copy->iconName(), QStringLiteral("copy"));
+}
+
 // An archive that cannot be made (no secure source gave a passphrase) or not written names why
-// in the dialog, with its retry and nothing to download yet; the retry offers the archive first
-// made, not another of a later time.
-TEST(HandoffDialogTest, AFailedArchiveSaysWhyInTheDialogAndItsRetryOffersTheSameFile)
+// in the dialog, with its retry and nothing to download yet; the retry makes the archive again
+// under the same passphrase, with a salt of its own.
+TEST(HandoffDialogTest, AFailedArchiveSaysWhyInTheDialogAndItsRetryMakesItAgain)
 {
     struct Case
     {
@@ -666,8 +694,10 @@ TEST(HandoffDialogTest, AFailedArchiveSaysWhyInTheDialogAndItsRetryOffersTheSame
         settle();
         EXPECT_EQ(dialog->status(), HandoffStatus::Ready);
         ASSERT_EQ(h.files->saved.size(), 1u);
-        EXPECT_EQ(h.files->saved[0].bytes, first);
+        EXPECT_NE(h.files->saved[0].bytes, first);
         EXPECT_EQ(h.files->saved[0].suggestedName, name);
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("handoff-passphrase-text"))->text(),
+                  c.passphrase);
         EXPECT_FALSE(panel->isVisible());
     }
 }
