@@ -11,6 +11,7 @@
 #include "kit/table_cells.h"
 #include "pages/read_mark.h"
 #include "shell/services.h"
+#include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/format/time_zones.h"
 #include "state/scope/state.h"
@@ -137,7 +138,9 @@ void IntegrationsPage::build(const state::Translator &t, bool manage)
         issue->setObjectName(QStringLiteral("integrations-issue"));
         issue->setIcon(QStringLiteral("plus"));
         issue->setAction([this] { m_edit->set(QStringLiteral("new")); });
-        issue->setOnIntent([this] { (void)m_watcher.container().read(state::branchesProvider); });
+        // The dialog's branch list, ready by the time it opens.
+        issue->setOnIntent(
+            [this] { state::DashPrefetcher(m_watcher.container()).warm(state::branchesProvider); });
         header.actions = {issue};
     }
     m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,

@@ -95,6 +95,7 @@ struct IntegrationsHarness : pages::testing::AreaFixture
     bool listHangs = false;
     int width = 1280;
     QList<api::Branch> branches = {branch("b1", "Zamalek", true)};
+    std::shared_ptr<int> branchReads = std::make_shared<int>(0);
 
     static api::Branch branch(const char *id, const char *name, bool active,
                               const char *kind = "branch")
@@ -122,7 +123,9 @@ struct IntegrationsHarness : pages::testing::AreaFixture
                 std::shared_ptr<state::FileGateway>(files)),
             handoff::secureRandomProvider.overrideWithValue(random),
             state::branchesProvider.overrideWith(
-                [given = branches](const platform::Ref &) -> QCoro::Task<state::BranchList> {
+                [given = branches,
+                 reads = branchReads](const platform::Ref &) -> QCoro::Task<state::BranchList> {
+                    ++*reads;
                     co_return std::make_shared<const QList<api::Branch>>(given);
                 })};
         if (platform) {
@@ -537,6 +540,20 @@ TEST(IntegrationsPageTest, TheDialogFocusesItsLabelExceptOnAPhone)
         QWidget *focused = label->window()->focusWidget();
         EXPECT_EQ(focused && label->isAncestorOf(focused), width == 1280);
     }
+}
+
+// The issue button's intent reads the branches the dialog will offer, before any dialog opens.
+TEST(IntegrationsPageTest, IntentOnIssueWarmsTheBranches)
+{
+    IntegrationsHarness h;
+    h.platform = true;
+    h.open();
+    auto *issue = h.find<kit::DashButton>(QStringLiteral("integrations-issue"));
+    ASSERT_TRUE(issue);
+    const int before = *h.branchReads;
+    issue->fireIntent();
+    EXPECT_TRUE(QTest::qWaitFor([&h, before] { return *h.branchReads > before; }, 1000));
+    EXPECT_FALSE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
 }
 
 // Only active branches are offered, never a warehouse; with none left the form is not sent.
