@@ -136,7 +136,8 @@ public:
         row->addLayout(m_lines, 1);
     }
 
-    // A line in the small style, wrapped.
+    // A line in the small style, wrapped; its lines keep the font's own spacing, not 1.6 of its
+    // size: the kit's labels have no line height of their own.
     QLabel *addLine(const QString &text, int weight = 400)
     {
         const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
@@ -237,6 +238,7 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
     for (int i = 0; i < 3; ++i)
         steps << QString(QChar(0x2066)) + QString::number(i + 1) + QStringLiteral(".")
                      + QString(QChar(0x2069)) + QLatin1Char(' ') + t(stepKeys[i]);
+    // The steps' lines keep the font's spacing as the panels' do; the steps stand 6 apart.
     auto *stepList = new QVBoxLayout;
     stepList->setContentsMargins(0, 0, 0, 0);
     stepList->setSpacing(6);
