@@ -521,6 +521,8 @@ TEST(IntegrationsPageTest, ASecondTakenUsernameStaysInTheDialogShowingTheLastTri
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text(), dialog->username());
     EXPECT_FALSE(h.find<HandoffDialog>(QStringLiteral("handoff-dialog")));
+    // The service's words tell why nothing was issued.
+    EXPECT_EQ(h.toasts(), std::vector<QString>{QStringLiteral("That username is already taken")});
 }
 
 // The label takes the focus as the dialog opens, except on a phone, where the keyboard would
