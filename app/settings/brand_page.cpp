@@ -461,13 +461,6 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
         },
         body));
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    // The title and description are the route's own keys ("nav.*"), so the rail, the palette and
-    // the page name it with one text.
-    QLabel *description = kit::styledLabel(t(QStringLiteral("nav.brandDesc")),
-                                           design::DashType::body(), c.textMuted, body);
-    description->setWordWrap(true);
-    kit::dashKeepAtStart(description);
-    place(description);
     if (!editable) {
         auto *note = new SetupNote(t(QStringLiteral("settings.brandReadOnly")), body);
         note->setObjectName(QStringLiteral("brand-read-only"));
@@ -497,8 +490,11 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     derived->setWordWrap(true);
     previewColumn->addWidget(derived);
     place(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
+    // The title and description are the route's own keys ("nav.*"), so the rail, the palette and
+    // the page name it with one text.
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.brand"));
+    header.subtitle = t(QStringLiteral("nav.brandDesc"));
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                                false, this);
     m_scaffold = scaffold;
