@@ -107,6 +107,7 @@ pages::FormDialogSpec handoffFrame(const state::Translator &t,
     frame.saveLabel = t(QStringLiteral("settings.integrations.handoff.downloadAgain"));
     frame.saveKey = QStringLiteral("handoff-download");
     frame.cancelLabel = t(QStringLiteral("common.done"));
+    frame.cancelVariant = kit::DashButtonVariant::Primary;
     frame.leaveWords = {t(QStringLiteral("settings.integrations.handoff.closeTitle")),
                         t(QStringLiteral("settings.integrations.handoff.closeHint")),
                         t(QStringLiteral("settings.integrations.handoff.closeAnyway")),
@@ -279,6 +280,12 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
 
     if (cancelButton())
         cancelButton()->setObjectName(QStringLiteral("handoff-done"));
+    // Saving again is the lesser action, Done the main one; they stand in the host's order, its
+    // way out before its save.
+    if (kit::DashButton *download = saveButton()) {
+        download->setVariant(kit::DashButtonVariant::Outline);
+        download->setIcon(QStringLiteral("download"));
+    }
 
     m_copiedTimer.setSingleShot(true);
     m_copiedTimer.setInterval(kCopiedMs);
