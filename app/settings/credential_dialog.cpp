@@ -187,7 +187,8 @@ std::optional<pages::FormSave> CredentialDialog::saving()
     std::function<QString(QString)> retry
         = [self = QPointer(this),
            random = m_container.read(handoff::secureRandomProvider)](const QString &name) {
-              const QString suffix = newSuffix(random);
+              // Without a source the retry fails rather than send a username with no suffix.
+              const QString suffix = handoff::randomUsernameSuffix(random);
               if (self) {
                   self->m_suffix = suffix;
                   self->fill(integrationKeys::username, self->username());

@@ -525,6 +525,36 @@ TEST(IntegrationsPageTest, ASecondTakenUsernameStaysInTheDialogShowingTheLastTri
     EXPECT_EQ(h.toasts(), std::vector<QString>{QStringLiteral("That username is already taken")});
 }
 
+// The source gone by the time a taken username is tried again: nothing more is sent (no username
+// without its suffix) and the dialog stays.
+TEST(IntegrationsPageTest, ARetryWithoutASecureSourceSendsNothingMore)
+{
+    IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+    h.platform = true;
+    auto allowed = std::make_shared<bool>(true);
+    h.random = [allowed](unsigned char *bytes, std::size_t count) {
+        return *allowed && handoff::systemSecureRandom(bytes, count);
+    };
+    h.routes[QStringLiteral("POST /integrations/credentials")]
+        = [allowed](const api::ApiRequest &) -> api::ApiResponse {
+        *allowed = false;
+        throw api::ApiException(409, std::nullopt,
+                                QStringLiteral("That username is already taken"));
+    };
+    h.open();
+    auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+    ASSERT_TRUE(dialog);
+    dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Acme POS"));
+    dialog->draft().setValue(QStringLiteral("branch_id"), QStringLiteral("b1"));
+    dialog->submit();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials")).size(),
+              1u);
+    EXPECT_TRUE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
+    EXPECT_EQ(h.toasts().size(), 1u);
+    EXPECT_FALSE(h.find<HandoffDialog>(QStringLiteral("handoff-dialog")));
+}
+
 // The label takes the focus as the dialog opens, except on a phone, where the keyboard would
 // cover the form.
 TEST(IntegrationsPageTest, TheDialogFocusesItsLabelExceptOnAPhone)
