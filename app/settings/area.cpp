@@ -120,6 +120,7 @@ shell::PaymentMethodOpener paymentMethodOpener()
 shell::DashArea settingsArea()
 {
     shell::DashArea area;
+    // Named for its folder and string tables, as every area is; the route table groups it "setup".
     area.id = QStringLiteral("settings");
     const pages::Section &section = settingsSection();
     area.routes = {

@@ -19,6 +19,7 @@
 #include "pages/first_frame.h"
 #include "pages/form_image.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -31,6 +32,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QUrl>
 
 namespace velto::settings {
@@ -119,6 +121,24 @@ QWidget *brandSection(const QString &title, QWidget *content, QWidget *parent,
     return box;
 }
 
+// One shop address in its own box: rounded, bordered, on the surface at 40 %.
+class AddressBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        painter.setPen(QPen(c.border, 1));
+        painter.setBrush(design::withAlpha(c.surface, 0.4));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
 QWidget *skeleton(const state::Translator &t, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -170,7 +190,7 @@ ShopAddressCard::ShopAddressCard(platform::ProviderContainer &container, QString
     column->addLayout(heading);
     column->addSpacing(8);
     for (const auto &[key, address] : shopAddresses(slug, publicRootDomain())) {
-        auto *row = new QWidget(inner);
+        auto *row = new AddressBox(inner);
         row->setObjectName(QStringLiteral("brand-address-") + key);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 12, 12, 12);
@@ -178,12 +198,11 @@ ShopAddressCard::ShopAddressCard(platform::ProviderContainer &container, QString
         texts->setSpacing(2);
         const QString name = QStringLiteral("settings.address.") + key;
         texts->addWidget(kit::styledLabel(t(name), design::DashType::small(), c.textMuted, row));
-        QLabel *shown = kit::styledLabel(address, design::DashType::mono(), c.text, row);
+        QLabel *shown = kit::elidedStyledLabel(address, design::DashType::mono(), c.text, row);
         shown->setObjectName(QStringLiteral("brand-address-text"));
-        shown->setTextFormat(Qt::PlainText);
-        shown->setLayoutDirection(Qt::LeftToRight);
         shown->setToolTip(address);
-        shown->setMinimumWidth(40);
+        // Read left to right, it stands under its name at the row's start in Arabic too.
+        kit::dashKeepAtStart(shown);
         texts->addWidget(shown);
         texts->addWidget(kit::styledLabel(t(name + QStringLiteral("Hint")),
                                           design::DashType::small(), c.textMuted, row));
@@ -193,11 +212,13 @@ ShopAddressCard::ShopAddressCard(platform::ProviderContainer &container, QString
         copyButton->setObjectName(QStringLiteral("brand-copy-") + key);
         copyButton->setProperty("addressKey", key);
         copyButton->setVariant(kit::DashButtonVariant::Ghost);
+        copyButton->setButtonSize(kit::DashButtonSize::Compact);
         copyButton->setAction([this, key = key, address = address] { copy(key, address); });
         auto *openButton = new kit::DashIconButton(QStringLiteral("external-link"),
                                                    t(QStringLiteral("common.open")), row);
         openButton->setObjectName(QStringLiteral("brand-open-") + key);
         openButton->setVariant(kit::DashButtonVariant::Ghost);
+        openButton->setButtonSize(kit::DashButtonSize::Compact);
         openButton->setAction(
             [this, address = address] { shell::openLink(m_container, QUrl(address)); });
         line->addWidget(copyButton);
@@ -227,9 +248,12 @@ void ShopAddressCard::showMarks()
 {
     for (auto *button : findChildren<kit::DashIconButton *>()) {
         const QVariant key = button->property("addressKey");
-        if (key.isValid())
-            button->setIcon(m_copied == key.toString() ? QStringLiteral("check")
-                                                       : QStringLiteral("copy"));
+        if (!key.isValid())
+            continue;
+        const bool copied = m_copied == key.toString();
+        button->setIcon(copied ? QStringLiteral("check") : QStringLiteral("copy"));
+        button->setIconColor(copied ? std::optional(design::VeltoTheme::of(this).colors().success)
+                                    : std::nullopt);
     }
 }
 
@@ -426,12 +450,17 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     int at = column->count() - 1;
     const auto place = [&](QWidget *widget) { column->insertWidget(at++, widget); };
     const auto placeLayout = [&](QLayout *layout) { column->insertLayout(at++, layout); };
+    // Over the sections, which keep the record of an earlier answer when a read fails.
+    place(new pages::ReadMarkLine(
+        m_watcher.container(),
+        [container = &m_watcher.container()]() -> std::vector<pages::ShownRead> {
+            const std::optional<QString> id = container->read(state::orgIdProvider);
+            if (!id)
+                return {};
+            return {orgBrandProvider(*id)};
+        },
+        body));
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    QLabel *description = kit::styledLabel(t(QStringLiteral("nav.brandDesc")),
-                                           design::DashType::body(), c.textMuted, body);
-    description->setWordWrap(true);
-    kit::dashKeepAtStart(description);
-    place(description);
     if (!editable) {
         auto *note = new SetupNote(t(QStringLiteral("settings.brandReadOnly")), body);
         note->setObjectName(QStringLiteral("brand-read-only"));
@@ -443,6 +472,8 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     m_addressBox = new QVBoxLayout;
     m_addressBox->setContentsMargins(0, 0, 0, 0);
     placeLayout(m_addressBox);
+    // The links page's texts stand where the links section's key would, so its title is a key
+    // of its own.
     if (m_form)
         place(brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_form->linksCard(),
                            body));
@@ -459,8 +490,11 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     derived->setWordWrap(true);
     previewColumn->addWidget(derived);
     place(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
+    // The title and description are the route's own keys ("nav.*"), so the rail, the palette and
+    // the page name it with one text.
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.brand"));
+    header.subtitle = t(QStringLiteral("nav.brandDesc"));
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                                false, this);
     m_scaffold = scaffold;

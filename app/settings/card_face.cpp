@@ -1,8 +1,11 @@
 #include "settings/card_face.h"
 
 #include "design/icons.h"
+#include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/popover.h"
 #include "kit/uploader.h"
 #include "platform/net_fetch/fetch.h"
 #include "state/i18n/providers.h"
@@ -23,6 +26,12 @@ constexpr double kBandRatio = 2.6;
 constexpr int kLogoBox = 48;
 constexpr int kHeader = 48;
 constexpr int kFigure = 56;
+
+// The card stands inside the widget by the room its shadow takes.
+QMargins shadowRoom()
+{
+    return kit::dashShadowReach(kit::DashShadows::popover(false));
+}
 
 QFont sized(const design::VeltoTextStyle &style, double pixels, int weight = -1)
 {
@@ -60,6 +69,15 @@ StampLayout stampLayout(double width, int filled, int count)
     return layout;
 }
 
+std::array<QRectF, 2> cardCircles(const QSizeF &card, bool rtl)
+{
+    constexpr double d = 224;
+    // Measured from the edges they lie past: 64 beyond the end edge, 80 beyond the start edge.
+    const double endX = rtl ? -64 : card.width() + 64 - d;
+    const double startX = rtl ? card.width() + 80 - d : -80;
+    return {QRectF(endX, -96, d, d), QRectF(startX, card.height() + 112 - d, d, d)};
+}
+
 QColor cardMuted(const CardBrand &brand)
 {
     return brand.lightText ? QColor(255, 255, 255, int(0.72 * 255))
@@ -77,7 +95,7 @@ BrandCardFace::BrandCardFace(CardBrand brand, int filled, int target, int toGo, 
 {
     setObjectName(QStringLiteral("brand-card-face"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMaximumWidth(420);
+    setMaximumWidth(420 + shadowRoom().left() + shadowRoom().right());
     loadImages();
 }
 
@@ -127,20 +145,29 @@ void BrandCardFace::loadImages()
             kit::dashDevicePixels(*this, {bandWidth, int(std::ceil(bandWidth / kBandRatio))}));
 }
 
-int BrandCardFace::heightForWidth(int width) const
+int BrandCardFace::heightForWidth(int outer) const
 {
+    const QMargins room = shadowRoom();
+    const int width = outer - room.left() - room.right();
     const double stamp = stampLayout(width - 2 * kSide, m_filled).diameter;
     double height = 24 + kHeader;
     if (m_brand.cardImage)
         height += 20 + width / kBandRatio;
     height += 24 + kFigure + 16 + stamp + 16 + 21;
     height += 24 + 16 + 14 + 2 + 18 + 20;
-    return int(std::ceil(height));
+    return int(std::ceil(height)) + room.top() + room.bottom();
 }
 
 QSize BrandCardFace::sizeHint() const
 {
-    return {380, heightForWidth(380)};
+    const QMargins room = shadowRoom();
+    const int width = 380 + room.left() + room.right();
+    return {width, heightForWidth(width)};
+}
+
+QRectF BrandCardFace::cardRect() const
+{
+    return QRectF(rect().marginsRemoved(shadowRoom()));
 }
 
 void BrandCardFace::paintEvent(QPaintEvent *)
@@ -154,24 +181,25 @@ void BrandCardFace::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF card(rect());
+    const bool dark = design::VeltoTheme::of(this).isDark();
+    kit::paintDashShadows(painter, cardRect(), kRadius, kit::DashShadows::popover(dark));
+    // Drawn from the card's own corner on.
+    painter.translate(cardRect().topLeft());
+    const QRectF card(QPointF(0, 0), cardRect().size());
     QPainterPath shape;
     shape.addRoundedRect(card, kRadius, kRadius);
     painter.fillPath(shape, background);
     painter.setClipPath(shape);
     const double w = card.width();
-    // Two accent circles past the corners, cut by the card.
-    const auto circle = [&](double x, double y, double alpha) {
+    const std::array<QRectF, 2> circles = cardCircles(card.size(), rtl);
+    const double alphas[] = {0.2, 0.1};
+    for (std::size_t i = 0; i < circles.size(); ++i) {
         QColor fill = accent;
-        fill.setAlphaF(float(alpha));
+        fill.setAlphaF(float(alphas[i]));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawEllipse(QRectF(x, y, 224, 224));
-    };
-    const double endX = rtl ? -224 + 64 : w - 224 + 64;
-    const double startX = rtl ? w - 224 + 80 : -80;
-    circle(endX, -96, 0.2);
-    circle(startX, card.height() - 224 + 112, 0.1);
+        painter.drawEllipse(circles[i]);
+    }
 
     double y = 24;
     double textStart = kSide;
@@ -213,7 +241,8 @@ void BrandCardFace::paintEvent(QPaintEvent *)
             painter.restore();
         } else {
             design::paintVeltoIcon(painter, QRectF(band.center() - QPointF(10, 10), QSizeF(20, 20)),
-                                   QStringLiteral("image"), muted, background, rtl);
+                                   QStringLiteral("image"), design::VeltoColors::of(this).textFaint,
+                                   background, rtl);
         }
         y += band.height();
     }

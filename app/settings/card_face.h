@@ -6,8 +6,10 @@
 #include "settings/data/brand.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct StampLayout
 };
 [[nodiscard]] StampLayout stampLayout(double width, int filled, int count = 5);
 
+// The two accent circles past the card's corners, cut by it: past the top end corner, then past
+// the bottom start corner.
+[[nodiscard]] std::array<QRectF, 2> cardCircles(const QSizeF &card, bool rtl);
+
 // The card's muted colour: white at 72 % on light text, else black at 60 %.
 [[nodiscard]] QColor cardMuted(const CardBrand &brand);
 
@@ -45,6 +51,8 @@ public:
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
+    // The card inside the widget, clear of the room its shadow takes.
+    [[nodiscard]] QRectF cardRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -6,7 +6,10 @@
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
@@ -33,17 +36,17 @@ QString newSuffix(const handoff::SecureRandomFill &random)
 }
 
 // A taken username is tried once more under a new suffix: another body, under a key of its own.
+// `retryUsername` draws the new suffix and answers the username made of the label and it.
 QCoro::Task<pages::FormSaved> issueFromBody(platform::ProviderContainer *container,
                                             std::shared_ptr<api::DashboardApi> api,
                                             boost::json::object body, QString passphrase,
-                                            std::function<void(IssuedCredential)> issued)
+                                            std::function<void(IssuedCredential)> issued,
+                                            std::function<QString(QString)> retryUsername)
 {
     api::CreateCredentialRequest request = state::requestOf<api::CreateCredentialRequest>(body);
-    const auto random = container->read(handoff::secureRandomProvider);
     const QString name = request.name;
     // Named, not a temporary of the awaited call: GCC 12 destroys such a temporary twice.
-    std::function<QString()> retry
-        = [random, name] { return handoff::buildUsername(name, newSuffix(random)); };
+    std::function<QString()> retry = [retryUsername, name] { return retryUsername(name); };
     api::CredentialWithSecret credential = co_await issueCredential(
         *container, std::move(api), std::move(request), std::move(retry));
     co_return pages::FormSaved{
@@ -82,40 +85,56 @@ CredentialDialog::CredentialDialog(platform::ProviderContainer &container,
 {
     const state::Translator t = container.read(state::tProvider);
     setLayoutDirection(t.textDirection());
-    // The username is shown as it will be sent, with a way to draw another suffix.
+    // The username is shown as it will be sent, with a way to draw another suffix, in a field's
+    // frame like the others: its label, its help and a refusal (taken twice over) under it.
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    auto *field = new kit::DashFormField;
+    field->setObjectName(QStringLiteral("credential-username-field"));
+    field->setLabel(t(QStringLiteral("settings.integrations.username")));
+    field->setDescription(t(QStringLiteral("settings.integrations.usernameHint")));
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(kit::styledLabel(t(QStringLiteral("settings.integrations.username")),
-                                       design::DashType::bodyMedium(), c.text, box));
-    auto *row = new QHBoxLayout;
-    QLabel *shown = kit::styledLabel({}, design::DashType::mono(), c.text, box);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    // Read-only: the text stands in a field's frame, monospace at the small size.
+    auto *frame = new kit::DashFieldShell(box);
+    frame->setObjectName(QStringLiteral("credential-username-frame"));
+    QLabel *shown = kit::styledLabel(
+        {}, design::DashType::mono().withSize(design::DashType::small().size), c.text, frame);
     shown->setObjectName(QStringLiteral("credential-username"));
     shown->setTextFormat(Qt::PlainText);
     shown->setLayoutDirection(Qt::LeftToRight);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(shown, 1);
+    frame->setContent(shown);
+    row->addWidget(frame, 1);
     auto *again = new kit::DashIconButton(
         QStringLiteral("refresh-cw"), t(QStringLiteral("settings.integrations.regenerate")), box);
     again->setObjectName(QStringLiteral("credential-regenerate"));
     again->setVariant(kit::DashButtonVariant::Outline);
     again->setAction([this] { regenerate(); });
     row->addWidget(again);
-    column->addLayout(row);
-    column->addWidget(kit::styledLabel(t(QStringLiteral("settings.integrations.usernameHint")),
-                                       design::DashType::small(), c.textMuted, box));
+    field->setInput(box, [frame](bool invalid) { frame->setInvalid(invalid); });
     QPointer<QLabel> label(shown);
-    // A refusal of the username (taken twice over) stands under it.
-    pages::FormEditor editor
-        = pages::editorWithErrorBelow(box, QStringLiteral("credential-username-error"), this);
+    QPointer<kit::DashFormField> framed(field);
+    pages::FormEditor editor;
+    editor.widget = field;
     editor.show = [label](const QVariant &value) {
         if (label)
             label->setText(value.toString());
     };
+    editor.showError = [framed](const std::optional<QString> &error) {
+        if (framed)
+            framed->setErrorText(error);
+    };
     form()->setEditor(integrationKeys::username, std::move(editor));
     changed(QStringLiteral("name"));
     CredentialDialog::follow();
+}
+
+void CredentialDialog::focusLabelOnShow()
+{
+    if (kit::DashTextField *label = form()->textField(QStringLiteral("name")))
+        label->input()->setAutofocus(true);
 }
 
 QString CredentialDialog::username() const
@@ -164,9 +183,22 @@ bool CredentialDialog::prepare()
 
 std::optional<pages::FormSave> CredentialDialog::saving()
 {
-    return pages::FormSave([container = &m_container, passphrase = m_passphrase, issued = m_issued](
-                               std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return issueFromBody(container, std::move(api), std::move(body), passphrase, issued);
+    // A taken username is tried under a new suffix, which the dialog then shows as it was sent.
+    std::function<QString(QString)> retry
+        = [self = QPointer(this),
+           random = m_container.read(handoff::secureRandomProvider)](const QString &name) {
+              // Without a source the retry fails rather than send a username with no suffix.
+              const QString suffix = handoff::randomUsernameSuffix(random);
+              if (self) {
+                  self->m_suffix = suffix;
+                  self->fill(integrationKeys::username, self->username());
+              }
+              return handoff::buildUsername(name, suffix);
+          };
+    return pages::FormSave([container = &m_container, passphrase = m_passphrase, issued = m_issued,
+                            retry = std::move(retry)](std::shared_ptr<api::DashboardApi> api,
+                                                      boost::json::object body) {
+        return issueFromBody(container, std::move(api), std::move(body), passphrase, issued, retry);
     });
 }
 
@@ -176,8 +208,12 @@ kit::DashOverlayRoute *showCredentialDialog(QWidget *context,
 {
     return pages::showFormDialog(
         context,
-        [&container, issued = std::move(issued)](kit::DashOverlayRoute *route) {
-            return new CredentialDialog(container, route, issued);
+        [&container, issued = std::move(issued), context](kit::DashOverlayRoute *route) {
+            auto *dialog = new CredentialDialog(container, route, issued);
+            // A phone keeps its keyboard down until the label is tapped.
+            if (!kit::DashBreakpoints::isPhone(context))
+                dialog->focusLabelOnShow();
+            return dialog;
         },
         480);
 }

@@ -27,6 +27,8 @@ public:
 
     [[nodiscard]] QString username() const;
     void regenerate();
+    // The label takes the focus when the dialog shows.
+    void focusLabelOnShow();
     void submit() { save(); }
 
 protected:

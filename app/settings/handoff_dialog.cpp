@@ -7,7 +7,9 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/clock.h"
@@ -20,6 +22,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QTimeZone>
 
 #include <chrono>
@@ -50,8 +53,8 @@ namespace {
 constexpr int kCopiedMs = 1500;
 const QString kZipType = QStringLiteral("application/zip");
 
-// The archive built once, on the first save, then offered through the save dialog: a file
-// written counts; a cancelled pick does not.
+// The archive built on the first save (and again on a retry), then offered through the save
+// dialog: a file written counts; a cancelled pick does not.
 QCoro::Task<pages::FormSaved> offer(platform::ProviderContainer *container,
                                     std::shared_ptr<HandoffArchive> archive,
                                     std::shared_ptr<int> saves)
@@ -104,6 +107,7 @@ pages::FormDialogSpec handoffFrame(const state::Translator &t,
     frame.saveLabel = t(QStringLiteral("settings.integrations.handoff.downloadAgain"));
     frame.saveKey = QStringLiteral("handoff-download");
     frame.cancelLabel = t(QStringLiteral("common.done"));
+    frame.cancelVariant = kit::DashButtonVariant::Primary;
     frame.leaveWords = {t(QStringLiteral("settings.integrations.handoff.closeTitle")),
                         t(QStringLiteral("settings.integrations.handoff.closeHint")),
                         t(QStringLiteral("settings.integrations.handoff.closeAnyway")),
@@ -111,25 +115,60 @@ pages::FormDialogSpec handoffFrame(const state::Translator &t,
     return frame;
 }
 
-QWidget *panel(design::DashTone tone, const QStringList &lines, const QString &key, QWidget *parent)
+// A framed note in a tone: its soft fill, a border in the tone, the warning mark and its lines.
+class HandoffPanel : public QWidget
 {
-    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    auto *box = new QWidget(parent);
-    box->setObjectName(key);
-    box->setAutoFillBackground(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, design::DashToneColors::soft(tone, c));
-    box->setPalette(palette);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 12, 12, 12);
-    for (const QString &line : lines) {
-        QLabel *label = kit::styledLabel(line, design::DashType::small(), c.text, box);
+public:
+    HandoffPanel(design::DashTone tone, const QString &key, QWidget *parent)
+        : QWidget(parent)
+        , m_tone(tone)
+    {
+        setObjectName(key);
+        const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(10);
+        auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), 16, this);
+        icon->setColor(design::DashToneColors::foreground(tone, c));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        m_lines = new QVBoxLayout;
+        m_lines->setContentsMargins(0, 0, 0, 0);
+        m_lines->setSpacing(0);
+        row->addLayout(m_lines, 1);
+    }
+
+    // A line in the small style, wrapped; its lines keep the font's own spacing, not 1.6 of its
+    // size: the kit's labels have no line height of their own.
+    QLabel *addLine(const QString &text, int weight = 400)
+    {
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        QLabel *label
+            = kit::styledLabel(text, design::DashType::small().withWeight(weight), c.text, this);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        column->addWidget(label);
+        kit::dashKeepAtStart(label, Qt::AlignTop);
+        m_lines->addWidget(label);
+        return label;
     }
-    return box;
-}
+    void addWidget(QWidget *widget) { m_lines->addWidget(widget); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(
+            QPen(design::withAlpha(design::DashToneColors::foreground(m_tone, c), 0.3), 1));
+        painter.setBrush(design::DashToneColors::soft(m_tone, c));
+        painter.drawRoundedRect(box, 12, 12);
+    }
+
+private:
+    design::DashTone m_tone;
+    QVBoxLayout *m_lines = nullptr;
+};
 
 } // namespace
 
@@ -163,22 +202,35 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
     auto *ready = new QVBoxLayout(m_ready);
     ready->setContentsMargins(0, 0, 0, 0);
     ready->setSpacing(16);
-    ready->addWidget(kit::styledLabel(t(QStringLiteral("settings.integrations.handoff.passphrase")),
-                                      design::DashType::smallStrong(), c.textMuted, m_ready));
+    // The label over its box, as a field's label stands over its input.
+    auto *phraseBlock = new QVBoxLayout;
+    phraseBlock->setContentsMargins(0, 0, 0, 0);
+    phraseBlock->setSpacing(6);
+    phraseBlock->addWidget(
+        kit::styledLabel(t(QStringLiteral("settings.integrations.handoff.passphrase")),
+                         design::DashType::smallStrong(), c.textMuted, m_ready));
     auto *phraseRow = new QHBoxLayout;
-    m_phrase = kit::styledLabel({}, design::DashType::mono(), c.text, m_ready);
-    m_phrase->setObjectName(QStringLiteral("handoff-passphrase"));
+    phraseRow->setSpacing(8);
+    // The passphrase stands in a field's frame, its symbols a tenth of the size apart.
+    const design::VeltoTextStyle phraseStyle
+        = design::DashType::mono().withLetterSpacing(design::DashType::mono().size / 10);
+    auto *phraseBox = new kit::DashFieldShell(m_ready);
+    phraseBox->setObjectName(QStringLiteral("handoff-passphrase"));
+    m_phrase = kit::styledLabel({}, phraseStyle, c.text, phraseBox);
+    m_phrase->setObjectName(QStringLiteral("handoff-passphrase-text"));
     m_phrase->setTextFormat(Qt::PlainText);
     m_phrase->setLayoutDirection(Qt::LeftToRight);
     m_phrase->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    phraseRow->addWidget(m_phrase, 1);
+    phraseBox->setContent(m_phrase);
+    phraseRow->addWidget(phraseBox, 1);
     m_copy = new kit::DashIconButton(QStringLiteral("copy"), t(QStringLiteral("common.copy")),
                                      m_ready);
     m_copy->setObjectName(QStringLiteral("handoff-copy"));
     m_copy->setVariant(kit::DashButtonVariant::Outline);
     m_copy->setAction([this] { copy(); });
     phraseRow->addWidget(m_copy);
-    ready->addLayout(phraseRow);
+    phraseBlock->addLayout(phraseRow);
+    ready->addLayout(phraseBlock);
     QStringList steps;
     const QString stepKeys[] = {QStringLiteral("settings.integrations.handoff.step1"),
                                 QStringLiteral("settings.integrations.handoff.step2"),
@@ -187,26 +239,37 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
     for (int i = 0; i < 3; ++i)
         steps << QString(QChar(0x2066)) + QString::number(i + 1) + QStringLiteral(".")
                      + QString(QChar(0x2069)) + QLatin1Char(' ') + t(stepKeys[i]);
+    // The steps' lines keep the font's spacing as the panels' do; the steps stand 6 apart.
+    auto *stepList = new QVBoxLayout;
+    stepList->setContentsMargins(0, 0, 0, 0);
+    stepList->setSpacing(6);
     for (const QString &step : steps) {
         QLabel *label = kit::styledLabel(step, design::DashType::small(), c.text, m_ready);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        ready->addWidget(label);
+        kit::dashKeepAtStart(label, Qt::AlignTop);
+        stepList->addWidget(label);
     }
-    ready->addWidget(panel(design::DashTone::Warning,
-                           {t(QStringLiteral("settings.integrations.handoff.warning"))},
-                           QStringLiteral("handoff-warning"), m_ready));
+    ready->addLayout(stepList);
+    auto *warning
+        = new HandoffPanel(design::DashTone::Warning, QStringLiteral("handoff-warning"), m_ready);
+    warning->addLine(t(QStringLiteral("settings.integrations.handoff.warning")));
+    ready->addWidget(warning);
+    // Room the frame gives beyond the parts' own stays under them, not between them.
+    ready->addStretch(1);
     column->addWidget(m_ready);
 
     m_failed = new QWidget(body);
     auto *failed = new QVBoxLayout(m_failed);
     failed->setContentsMargins(0, 0, 0, 0);
-    auto *failedPanel = panel(design::DashTone::Danger,
-                              {t(QStringLiteral("settings.integrations.handoff.failedTitle")),
-                               t(QStringLiteral("settings.integrations.handoff.failedHint"))},
-                              QStringLiteral("handoff-failed"), m_failed);
+    auto *failedPanel
+        = new HandoffPanel(design::DashTone::Danger, QStringLiteral("handoff-failed"), m_failed);
+    failedPanel->addLine(t(QStringLiteral("settings.integrations.handoff.failedTitle")), 600);
+    failedPanel->addLine(t(QStringLiteral("settings.integrations.handoff.failedHint")));
     m_failureText = kit::styledLabel({}, design::DashType::small(), c.textMuted, failedPanel);
+    m_failureText->setTextFormat(Qt::PlainText);
     m_failureText->setWordWrap(true);
-    failedPanel->layout()->addWidget(m_failureText);
+    failedPanel->addWidget(m_failureText);
     failed->addWidget(failedPanel);
     auto *retry
         = new kit::DashButton(t(QStringLiteral("settings.integrations.handoff.retry")), m_failed);
@@ -217,6 +280,12 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
 
     if (cancelButton())
         cancelButton()->setObjectName(QStringLiteral("handoff-done"));
+    // Saving again is the lesser action, Done the main one; they stand in the host's order, its
+    // way out before its save.
+    if (kit::DashButton *download = saveButton()) {
+        download->setVariant(kit::DashButtonVariant::Outline);
+        download->setIcon(QStringLiteral("download"));
+    }
 
     m_copiedTimer.setSingleShot(true);
     m_copiedTimer.setInterval(kCopiedMs);
@@ -242,6 +311,12 @@ HandoffDialog::~HandoffDialog()
 
 void HandoffDialog::build()
 {
+    // A retry makes the archive again (a new salt and time, the same passphrase).
+    if (m_status == HandoffStatus::Failed) {
+        m_archive->bytes.clear();
+        m_archive->name.clear();
+        m_archive->offered = false;
+    }
     m_status = HandoffStatus::Building;
     m_failure.clear();
     refresh();
@@ -334,6 +409,8 @@ void HandoffDialog::refresh()
     m_phrase->setText(built ? m_archive->passphrase
                             : t(QStringLiteral("settings.integrations.handoff.building")));
     m_copy->setIcon(m_copied ? QStringLiteral("check") : QStringLiteral("copy"));
+    m_copy->setIconColor(m_copied ? std::optional(design::VeltoTheme::of(this).colors().success)
+                                  : std::nullopt);
     m_copy->setEnabled(built);
     if (kit::DashButton *download = saveButton()) {
         download->setPressEnabled(m_status == HandoffStatus::Ready && !busy());

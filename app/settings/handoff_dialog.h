@@ -55,6 +55,7 @@ public:
     ~HandoffDialog() override;
 
     [[nodiscard]] HandoffStatus status() const { return m_status; }
+    [[nodiscard]] handoff::HandoffMode mode() const { return m_archive->mode; }
     [[nodiscard]] int saves() const { return *m_saves; }
     [[nodiscard]] const QByteArray &archive() const { return m_archive->bytes; }
     [[nodiscard]] const QString &fileName() const { return m_archive->name; }

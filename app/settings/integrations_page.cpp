@@ -4,6 +4,7 @@
 #include "settings/handoff/credentials.h"
 #include "settings/handoff_dialog.h"
 #include "settings/setup_refusal.h"
+#include "shell/access_panels.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -16,6 +17,7 @@
 #include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "platform/future.h"
+#include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -146,7 +148,10 @@ void IntegrationsPage::update()
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     setLayoutDirection(t.textDirection());
     QString shape;
-    if (!authz.loaded())
+    if (state::gateView(authz, authz.can(QStringLiteral("integrations.read")))
+        == state::GateView::LoadError)
+        shape = QStringLiteral("access-error");
+    else if (!authz.loaded())
         shape = QStringLiteral("waiting");
     else if (!authz.can(QStringLiteral("integrations.read")))
         shape = QStringLiteral("restricted");
@@ -172,7 +177,14 @@ void IntegrationsPage::update()
             m_listed.reset();
             return;
         }
-        if (shape.startsWith(QLatin1String("pick-org"))) {
+        if (shape.startsWith(QLatin1String("access-error"))) {
+            body = shell::createAuthzLoadError(authz, t, [container = &m_watcher.container()] {
+                platform::runDetached(container->notifier(state::authzProvider).refresh(),
+                                      "refresh the access rights");
+            });
+            body->setObjectName(QStringLiteral("integrations-access-error"));
+        } else if (shape.startsWith(QLatin1String("pick-org"))) {
+            // The area's own words: another area's texts are not this one's to read.
             body = new kit::DashEmptyState(t(QStringLiteral("settings.integrations.pickOrg")), {},
                                            QStringLiteral("plug"), nullptr, true);
             body->setObjectName(QStringLiteral("integrations-pick-org"));

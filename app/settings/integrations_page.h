@@ -46,6 +46,8 @@ private:
     void build(const state::Translator &t, bool manage);
     void showRows(const state::Translator &t);
     void showStats(const state::Translator &t, const std::array<int, 3> &totals, bool loading);
+    // While loading, each of three cards would be too narrow for a stat card's loading look.
+    [[nodiscard]] bool statsNarrow() const;
     kit::DashOverlayRoute *openIssue();
 
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
@@ -56,6 +58,9 @@ private:
     // again read the rows the table counts until the next rows replace both.
     std::optional<kit::DashDataTableOf<api::CredentialSummary>> m_tableRows;
     QWidget *m_statRow = nullptr;
+    std::array<int, 3> m_statTotals{};
+    bool m_statsLoading = false;
+    std::optional<bool> m_statsNarrow;
     std::vector<api::CredentialSummary> m_rows;
     std::optional<QList<api::CredentialSummary>> m_listed;
     std::optional<QString> m_built;

@@ -9,10 +9,13 @@
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table_cells.h"
+#include "pages/read_mark.h"
 #include "shell/services.h"
+#include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/format/time_zones.h"
 #include "state/scope/state.h"
+#include "state/session/org_selection.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -32,20 +35,56 @@ QWidget *credentialLabelCell(QWidget *parent)
     auto *column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(2);
-    auto *name = new QLabel(cell);
+    const design::VeltoColors &c = design::VeltoColors::of(parent);
+    // One line each, cut with an ellipsis; an Arabic name reads right to left within it.
+    QLabel *name = kit::elidedStyledLabel({}, design::DashType::bodyStrong(), c.text, cell);
     name->setObjectName(QStringLiteral("credential-name"));
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(design::DashType::bodyStrong().font());
-    auto *username = new QLabel(cell);
+    QLabel *username = kit::elidedStyledLabel(
+        {}, design::DashType::mono().withSize(design::DashType::small().size), c.textMuted, cell);
     username->setObjectName(QStringLiteral("credential-username"));
-    username->setTextFormat(Qt::PlainText);
-    username->setFont(design::DashType::mono().font());
     // Latin names and user names start under the column's heading in Arabic too.
     kit::dashKeepAtStart(name);
     kit::dashKeepAtStart(username);
     column->addWidget(name);
     column->addWidget(username);
     return cell;
+}
+
+// The stat row, which says when its width changes: the skeletons it shows while loading depend
+// on it.
+class StatRow : public QWidget
+{
+public:
+    StatRow(std::function<void()> resized, QWidget *parent)
+        : QWidget(parent)
+        , m_resized(std::move(resized))
+    {}
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_resized();
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+// Three cards narrower than this each would not hold a stat card's loading look.
+constexpr int kNarrowStatWidth = 136;
+
+QWidget *narrowStatSkeleton()
+{
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(kit::dashSkeleton(std::nullopt, 20, 8, inner));
+    column->addWidget(kit::dashSkeleton(std::nullopt, 32, 8, inner));
+    auto *card = new kit::DashCard(inner, nullptr, 16);
+    card->setObjectName(QStringLiteral("integrations-stat-skeleton"));
+    return card;
 }
 
 } // namespace
@@ -56,7 +95,22 @@ void IntegrationsPage::build(const state::Translator &t, bool manage)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_statRow = new QWidget(body);
+    // Over the counts and the table, which keep the rows of an earlier answer when a read fails.
+    column->addWidget(new pages::ReadMarkLine(
+        m_watcher.container(),
+        [container = &m_watcher.container()]() -> std::vector<pages::ShownRead> {
+            const std::optional<QString> orgId = container->read(state::orgIdProvider);
+            if (!orgId)
+                return {};
+            return {integrationCredentialsProvider(*orgId)};
+        },
+        body));
+    m_statRow = new StatRow(
+        [this] {
+            if (m_statsLoading && m_statsNarrow != statsNarrow())
+                showStats(m_watcher.container().read(state::tProvider), m_statTotals, true);
+        },
+        body);
     auto *stats = new QHBoxLayout(m_statRow);
     stats->setContentsMargins(0, 0, 0, 0);
     stats->setSpacing(12);
@@ -84,7 +138,9 @@ void IntegrationsPage::build(const state::Translator &t, bool manage)
         issue->setObjectName(QStringLiteral("integrations-issue"));
         issue->setIcon(QStringLiteral("plus"));
         issue->setAction([this] { m_edit->set(QStringLiteral("new")); });
-        issue->setOnIntent([this] { (void)m_watcher.container().read(state::branchesProvider); });
+        // The dialog's branch list, ready by the time it opens.
+        issue->setOnIntent(
+            [this] { state::DashPrefetcher(m_watcher.container()).warm(state::branchesProvider); });
         header.actions = {issue};
     }
     m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
@@ -92,13 +148,26 @@ void IntegrationsPage::build(const state::Translator &t, bool manage)
     m_outer->addWidget(m_content);
 }
 
+bool IntegrationsPage::statsNarrow() const
+{
+    return (m_statRow->width() - 24) / 3 < kNarrowStatWidth;
+}
+
 void IntegrationsPage::showStats(const state::Translator &t, const std::array<int, 3> &totals,
                                  bool loading)
 {
+    m_statTotals = totals;
+    m_statsLoading = loading;
+    m_statsNarrow = statsNarrow();
     QLayout *row = m_statRow->layout();
     while (QLayoutItem *item = row->takeAt(0)) {
         delete item->widget();
         delete item;
+    }
+    if (loading && *m_statsNarrow) {
+        for (int i = 0; i < 3; ++i)
+            static_cast<QHBoxLayout *>(row)->addWidget(narrowStatSkeleton(), 1);
+        return;
     }
     const std::pair<const char *, const char *> cards[]
         = {{"common.total", "integrations-total"},
@@ -220,6 +289,7 @@ void IntegrationsPage::showRows(const state::Translator &t)
                     cell);
                 revokeButton->setObjectName(QStringLiteral("integrations-revoke-") + credential.id);
                 revokeButton->setVariant(kit::DashButtonVariant::Ghost);
+                revokeButton->setIconColor(design::VeltoColors::of(cell).danger);
                 revokeButton->setAction([this, credential] { revoke(credential); });
                 cell->layout()->addWidget(rotateButton);
                 cell->layout()->addWidget(revokeButton);

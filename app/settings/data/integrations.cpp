@@ -88,6 +88,7 @@ state::FormSpec credentialForm()
             .hint(QStringLiteral("settings.integrations.labelHint")),
         state::providerSelectField(integrationKeys::branch_id,
                                    QStringLiteral("settings.integrations.branch"))
+            .placeholder(QStringLiteral("settings.integrations.branchPlaceholder"))
             .hint(QStringLiteral("settings.integrations.branchHint"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().isEmpty())

@@ -13,6 +13,8 @@
 #include "kit/save_bar.h"
 #include "kit/uploader.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
@@ -347,6 +349,42 @@ TEST(BrandPageTest, ReadStates)
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).empty());
 }
 
+// A record read once and then in vain stays, its links and card with it, under the line that says
+// it is kept from an earlier answer, in either language; the next answer takes the line away.
+TEST(BrandPageTest, ARecordKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BrandHarness h;
+        bool fail = false;
+        h.routes[QStringLiteral("GET /orgs/o1")]
+            = [&fail](const api::ApiRequest &) -> api::ApiResponse {
+            if (fail)
+                throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+            return state::testing::jsonAnswer(kOrg);
+        };
+        h.open(QString::fromLatin1(language));
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        fail = true;
+        h.container->invalidate(orgBrandProvider(QStringLiteral("o1")));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(h.page->form());
+        EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#FFFFFF"));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        fail = false;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+    }
+}
+
 TEST(BrandPageTest, EachUploadSendsItsImageOnceAndShowsTheAnswer)
 {
     const struct
@@ -405,10 +443,18 @@ TEST(BrandPageTest, CopyMarksTheLastAddressForTwoSeconds)
     QTest::qWait(1200);
     card->copy(QStringLiteral("book"), QStringLiteral("https://oakrun.velto.app/book/"));
     EXPECT_EQ(card->copied(), std::optional<QString>(QStringLiteral("book")));
+    const auto icon = [card](const char *key) {
+        auto *button = card->findChild<kit::DashButton *>(QStringLiteral("brand-copy-")
+                                                          + QString::fromLatin1(key));
+        return button ? button->iconName() : QString();
+    };
+    EXPECT_EQ(icon("book"), QStringLiteral("check"));
+    EXPECT_EQ(icon("menu"), QStringLiteral("copy"));
     QTest::qWait(1200);
     EXPECT_EQ(card->copied(), std::optional<QString>(QStringLiteral("book")));
     QTest::qWait(1000);
     EXPECT_FALSE(card->copied());
+    EXPECT_EQ(icon("book"), QStringLiteral("copy"));
 }
 
 TEST(CardFaceTest, StampRow)
@@ -455,6 +501,23 @@ TEST(CardFaceTest, StampRow)
         EXPECT_EQ(layout.stamps, row.stamps);
         EXPECT_DOUBLE_EQ(layout.centres.front(), row.diameter / 2);
         EXPECT_DOUBLE_EQ(layout.centres.back(), row.width - row.diameter / 2);
+    }
+}
+
+// The circles lie past the top end and bottom start corners: in Arabic each is the mirror of its
+// English place (the end one had stood 96 further out, all but off the card).
+TEST(CardFaceTest, CornerCirclesMirrorInArabic)
+{
+    const QSizeF card(380, 400);
+    const std::array<QRectF, 2> ltr = cardCircles(card, false);
+    EXPECT_EQ(ltr[0], QRectF(380 + 64 - 224, -96, 224, 224));
+    EXPECT_EQ(ltr[1], QRectF(-80, 400 + 112 - 224, 224, 224));
+    const std::array<QRectF, 2> rtl = cardCircles(card, true);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(rtl[i].left(), card.width() - ltr[i].right());
+        EXPECT_DOUBLE_EQ(rtl[i].top(), ltr[i].top());
+        EXPECT_EQ(rtl[i].size(), ltr[i].size());
     }
 }
 

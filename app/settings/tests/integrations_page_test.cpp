@@ -12,11 +12,14 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "settings/handoff/credentials.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -30,6 +33,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
+
+#include <QCoroTimer>
 
 #include <boost/json/parse.hpp>
 
@@ -62,6 +68,18 @@ public:
     state::Authz build() override { return state::Authz::fullAccess(); }
 };
 
+class GivenAuthz : public state::AuthzNotifier
+{
+public:
+    explicit GivenAuthz(state::Authz authz)
+        : m_authz(std::move(authz))
+    {}
+    state::Authz build() override { return m_authz; }
+
+private:
+    state::Authz m_authz;
+};
+
 struct IntegrationsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
@@ -71,6 +89,24 @@ struct IntegrationsHarness : pages::testing::AreaFixture
     handoff::SecureRandomFill random = handoff::systemSecureRandom;
     IntegrationsPage *page = nullptr;
     bool platform = false;
+    // Set: the user's authorisation is this one.
+    std::optional<state::Authz> authz;
+    // Set: the list's read never answers.
+    bool listHangs = false;
+    int width = 1280;
+    QList<api::Branch> branches = {branch("b1", "Zamalek", true)};
+    std::shared_ptr<int> branchReads = std::make_shared<int>(0);
+
+    static api::Branch branch(const char *id, const char *name, bool active,
+                              const char *kind = "branch")
+    {
+        api::Branch made;
+        made.id = QString::fromLatin1(id);
+        made.name = QString::fromLatin1(name);
+        made.isActive = active;
+        made.kind = api::BranchKind(kind);
+        return made;
+    }
 
     explicit IntegrationsHarness(const QString &location = QStringLiteral("/settings/integrations"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
@@ -87,25 +123,55 @@ struct IntegrationsHarness : pages::testing::AreaFixture
                 std::shared_ptr<state::FileGateway>(files)),
             handoff::secureRandomProvider.overrideWithValue(random),
             state::branchesProvider.overrideWith(
-                [](const platform::Ref &) -> QCoro::Task<state::BranchList> {
-                    api::Branch zamalek;
-                    zamalek.id = QStringLiteral("b1");
-                    zamalek.name = QStringLiteral("Zamalek");
-                    zamalek.isActive = true;
-                    co_return std::make_shared<const QList<api::Branch>>(
-                        QList<api::Branch>{zamalek});
+                [given = branches,
+                 reads = branchReads](const platform::Ref &) -> QCoro::Task<state::BranchList> {
+                    ++*reads;
+                    co_return std::make_shared<const QList<api::Branch>>(given);
                 })};
         if (platform) {
             capabilities.reset();
             extra.push_back(state::authzProvider.overrideWith(
                 [] { return std::make_shared<PlatformAuthz>(); }));
         }
+        if (authz) {
+            capabilities.reset();
+            extra.push_back(state::authzProvider.overrideWith(
+                [given = *authz] { return std::make_shared<GivenAuthz>(given); }));
+        }
+        if (listHangs)
+            extra.push_back(
+                integrationCredentialsProvider(QStringLiteral("o1"))
+                    .overrideWith(
+                        [](const platform::Ref &) -> QCoro::Task<QList<api::CredentialSummary>> {
+                            co_await QCoro::sleepFor(std::chrono::hours(1));
+                            co_return {};
+                        }));
         start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(width, 900);
         page = new IntegrationsPage(navigator, &window);
         window.setCentralWidget(page);
         window.show();
+        settle();
+    }
+    [[nodiscard]] std::optional<double> figure(const char *name) const
+    {
+        auto *card = find<kit::DashStatCard>(QString::fromLatin1(name));
+        return card ? card->spec().value : std::nullopt;
+    }
+    [[nodiscard]] std::vector<QString> toasts() const
+    {
+        std::vector<QString> shown;
+        if (const auto *layer = kit::DashToastLayer::of(page, false))
+            for (const auto &entry : layer->entries())
+                shown.push_back(entry->title);
+        return shown;
+    }
+    void confirm() const
+    {
+        auto *dialog = find<kit::DashConfirmDialog>({});
+        ASSERT_TRUE(dialog);
+        static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
         settle();
     }
     template<typename T> [[nodiscard]] T *find(const QString &name) const
@@ -131,13 +197,9 @@ TEST(IntegrationsPageTest, ReadOnlyAndRestricted)
         EXPECT_FALSE(h.find<QWidget>(QStringLiteral("integrations-rotate-c1")));
         // "?edit=new" of a reader opens nothing.
         EXPECT_FALSE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
-        const auto figure = [&](const char *name) -> std::optional<double> {
-            auto *card = h.find<kit::DashStatCard>(QString::fromLatin1(name));
-            return card ? card->spec().value : std::nullopt;
-        };
-        EXPECT_EQ(figure("integrations-total"), 3.0);
-        EXPECT_EQ(figure("integrations-active"), 2.0);
-        EXPECT_EQ(figure("integrations-revoked"), 1.0);
+        EXPECT_EQ(h.figure("integrations-total"), 3.0);
+        EXPECT_EQ(h.figure("integrations-active"), 2.0);
+        EXPECT_EQ(h.figure("integrations-revoked"), 1.0);
     }
     IntegrationsHarness none;
     none.capabilities = QList<QString>{};
@@ -145,6 +207,177 @@ TEST(IntegrationsPageTest, ReadOnlyAndRestricted)
     EXPECT_TRUE(none.find<QWidget>(QStringLiteral("integrations-restricted")));
     EXPECT_TRUE(
         none.sent(QStringLiteral("GET"), QStringLiteral("/integrations/credentials")).empty());
+
+    // Rights that could not be read say so, with their retry, instead of a blank page.
+    IntegrationsHarness failed;
+    failed.authz = state::Authz::from(
+        std::nullopt,
+        std::make_exception_ptr(api::ApiException(500, std::nullopt, QStringLiteral("down"))));
+    failed.open();
+    EXPECT_TRUE(failed.find<QWidget>(QStringLiteral("integrations-access-error")));
+    EXPECT_FALSE(failed.find<QWidget>(QStringLiteral("integrations-table")));
+}
+
+// Search reads the label, the branch and the last use while the first credential has one; the
+// username is shown but never searched.
+TEST(IntegrationsPageTest, SearchFindsByBranchAndLastUseOnlyWhileTheFirstWasUsed)
+{
+    const std::string usedFirst = R"([
+ {"id":"c2","name":"Rue","username":"rue-k7m2xq","branch_id":"b1","branch_name":"Zamalek",
+  "created_at":"2026-08-28T07:00:00.000Z","last_used_at":"2026-10-08T05:00:00.000Z",
+  "revoked_at":null},
+ {"id":"c1","name":"Talabat","username":"talabat-9fh3wd","branch_id":"b2",
+  "branch_name":"Heliopolis","created_at":"2026-09-26T07:00:00.000Z","last_used_at":null,
+  "revoked_at":null}])";
+    const struct
+    {
+        const char *name;
+        std::string list;
+        const char *query;
+        std::size_t found;
+    } cases[] = {
+        {"a branch", kCredentials, "Heliopolis", 1},
+        {"a label", kCredentials, "analytics", 1},
+        {"a username's suffix", kCredentials, "k7m2xq", 0},
+        {"a last use while the first was never used", kCredentials, "2026-10-08", 0},
+        {"a last use once the first was used", usedFirst, "2026-10-08", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IntegrationsHarness h;
+        h.answer(QStringLiteral("GET /integrations/credentials"), c.list);
+        h.open();
+        ASSERT_TRUE(h.page->table());
+        h.page->table()->setQuery(QString::fromLatin1(c.query));
+        settle();
+        EXPECT_EQ(h.page->table()->processed().size(), c.found);
+    }
+}
+
+TEST(IntegrationsPageTest, AnEmptyListCountsNothingAndSaysSo)
+{
+    IntegrationsHarness h;
+    h.answer(QStringLiteral("GET /integrations/credentials"), "[]");
+    h.open();
+    for (const char *name : {"integrations-total", "integrations-active", "integrations-revoked"})
+        EXPECT_EQ(h.figure(name), 0.0) << name;
+    const state::Translator t = h.container->read(state::tProvider);
+    bool said = false;
+    for (QLabel *label : h.page->findChildren<QLabel *>())
+        said = said
+               || (label->isVisible()
+                   && label->text() == t(QStringLiteral("settings.integrations.emptyTitle")));
+    EXPECT_TRUE(said);
+}
+
+// While the list loads on a window too narrow for three stat cards' loading look, plain
+// skeleton cards stand in for them; wide, the cards load as they are.
+TEST(IntegrationsPageTest, NarrowLoadingStatsAreSkeletonCards)
+{
+    IntegrationsHarness h;
+    h.listHangs = true;
+    h.open();
+    EXPECT_TRUE(
+        h.page->findChildren<QWidget *>(QStringLiteral("integrations-stat-skeleton")).empty());
+    ASSERT_TRUE(h.find<kit::DashStatCard>(QStringLiteral("integrations-total")));
+    h.window.resize(360, 900);
+    settle();
+    EXPECT_EQ(h.page->findChildren<QWidget *>(QStringLiteral("integrations-stat-skeleton")).size(),
+              3u);
+    EXPECT_FALSE(h.find<kit::DashStatCard>(QStringLiteral("integrations-total")));
+}
+
+// A revoke asks, sends the one DELETE and, once the list comes back with the credential revoked,
+// moves it to the revoked count and takes its actions away; a rotation hands the new password
+// off as a rotation, with no toast of its own.
+TEST(IntegrationsPageTest, RevokeMovesTheCredentialAndRotateHandsOffTheNewPassword)
+{
+    IntegrationsHarness h;
+    h.platform = true;
+    bool revoked = false;
+    h.routes[QStringLiteral("DELETE /integrations/credentials/c1")]
+        = [&revoked](const api::ApiRequest &) {
+              revoked = true;
+              return state::testing::jsonAnswer("{}");
+          };
+    h.routes[QStringLiteral("GET /integrations/credentials")]
+        = [&revoked](const api::ApiRequest &) {
+              std::string list = kCredentials;
+              if (revoked) {
+                  const std::string open = R"("revoked_at":null)";
+                  list.replace(list.find(open), open.size(),
+                               R"("revoked_at":"2026-10-08T08:00:00.000Z")");
+              }
+              return state::testing::jsonAnswer(list);
+          };
+    h.answer(QStringLiteral("POST /integrations/credentials/c2/rotate"), kIssued);
+    h.open();
+    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("integrations-revoke-c1")));
+    h.page->revoke(h.page->rows()[0]);
+    settle();
+    h.confirm();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("DELETE"), QStringLiteral("/integrations/credentials/c1")).size(),
+        1u);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(h.toasts(), std::vector<QString>{t(QStringLiteral("settings.integrations.revoked"))});
+    EXPECT_EQ(h.figure("integrations-active"), 1.0);
+    EXPECT_EQ(h.figure("integrations-revoked"), 2.0);
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("integrations-revoke-c1")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("integrations-rotate-c1")));
+    QStringList pills;
+    for (QWidget *pill : h.page->findChildren<QWidget *>(QStringLiteral("credential-status")))
+        if (auto *shown = dynamic_cast<kit::DashStatusPill *>(pill))
+            pills << shown->label();
+    EXPECT_EQ(pills.count(t(QStringLiteral("settings.integrations.revokedStatus"))), 2);
+
+    h.page->rotate(h.page->rows()[1]);
+    settle();
+    h.confirm();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials/c2/rotate"))
+                  .size(),
+              1u);
+    auto *handoffDialog = h.find<HandoffDialog>(QStringLiteral("handoff-dialog"));
+    ASSERT_TRUE(handoffDialog);
+    EXPECT_EQ(handoffDialog->mode(), handoff::HandoffMode::Rotated);
+    EXPECT_EQ(h.toasts().size(), 1u);
+}
+
+// Rows read once and then in vain stay, under the line that says they are kept from an earlier
+// answer, in either language; the next answer takes it away.
+TEST(IntegrationsPageTest, RowsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        IntegrationsHarness h;
+        bool fail = false;
+        h.routes[QStringLiteral("GET /integrations/credentials")]
+            = [&fail](const api::ApiRequest &) -> api::ApiResponse {
+            if (fail)
+                throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+            return state::testing::jsonAnswer(kCredentials);
+        };
+        h.open(QString::fromLatin1(language));
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        fail = true;
+        h.container->invalidate(integrationCredentialsProvider(*h.scope.orgId));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_EQ(h.page->rows().size(), 3u);
+        EXPECT_EQ(h.figure("integrations-total"), 3.0);
+        const state::Translator t = h.container->read(state::tProvider);
+        pages::testing::expectSaysHeld(line->note()->text(), t);
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        fail = false;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
@@ -259,6 +492,145 @@ TEST(IntegrationsPageTest, IssueRetriesATakenUsernameOnceThenHandsOff)
     EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/settings/integrations"));
 }
 
+// A second taken username ends the attempts: the dialog stays with the user's input and shows
+// the username last sent, the one its new suffix made.
+TEST(IntegrationsPageTest, ASecondTakenUsernameStaysInTheDialogShowingTheLastTried)
+{
+    IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+    h.platform = true;
+    h.routes[QStringLiteral("POST /integrations/credentials")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, std::nullopt,
+                                QStringLiteral("That username is already taken"));
+    };
+    h.open();
+    auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+    ASSERT_TRUE(dialog);
+    dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Acme POS"));
+    dialog->draft().setValue(QStringLiteral("branch_id"), QStringLiteral("b1"));
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials"));
+    ASSERT_EQ(posts.size(), 2u);
+    ASSERT_TRUE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
+    const auto last = boost::json::parse(bodyOf(posts[1])).as_object();
+    EXPECT_EQ(QString::fromStdString(std::string(last.at("username").as_string())),
+              dialog->username());
+    EXPECT_EQ(dialog->draft().value(QStringLiteral("name")).toString(), QStringLiteral("Acme POS"));
+    auto *shown = dialog->findChild<QLabel *>(QStringLiteral("credential-username"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), dialog->username());
+    EXPECT_FALSE(h.find<HandoffDialog>(QStringLiteral("handoff-dialog")));
+    // The service's words tell why nothing was issued.
+    EXPECT_EQ(h.toasts(), std::vector<QString>{QStringLiteral("That username is already taken")});
+}
+
+// The source gone by the time a taken username is tried again: nothing more is sent (no username
+// without its suffix) and the dialog stays.
+TEST(IntegrationsPageTest, ARetryWithoutASecureSourceSendsNothingMore)
+{
+    IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+    h.platform = true;
+    auto allowed = std::make_shared<bool>(true);
+    h.random = [allowed](unsigned char *bytes, std::size_t count) {
+        return *allowed && handoff::systemSecureRandom(bytes, count);
+    };
+    h.routes[QStringLiteral("POST /integrations/credentials")]
+        = [allowed](const api::ApiRequest &) -> api::ApiResponse {
+        *allowed = false;
+        throw api::ApiException(409, std::nullopt,
+                                QStringLiteral("That username is already taken"));
+    };
+    h.open();
+    auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+    ASSERT_TRUE(dialog);
+    dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Acme POS"));
+    dialog->draft().setValue(QStringLiteral("branch_id"), QStringLiteral("b1"));
+    dialog->submit();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials")).size(),
+              1u);
+    EXPECT_TRUE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
+    EXPECT_EQ(h.toasts().size(), 1u);
+    EXPECT_FALSE(h.find<HandoffDialog>(QStringLiteral("handoff-dialog")));
+}
+
+// The label takes the focus as the dialog opens, except on a phone, where the keyboard would
+// cover the form.
+TEST(IntegrationsPageTest, TheDialogFocusesItsLabelExceptOnAPhone)
+{
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+        h.platform = true;
+        h.width = width;
+        h.open();
+        auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+        ASSERT_TRUE(dialog);
+        kit::DashTextField *label = dialog->form()->textField(QStringLiteral("name"));
+        ASSERT_TRUE(label);
+        QWidget *focused = label->window()->focusWidget();
+        EXPECT_EQ(focused && label->isAncestorOf(focused), width == 1280);
+    }
+}
+
+// The issue button's intent reads the branches the dialog will offer, before any dialog opens.
+TEST(IntegrationsPageTest, IntentOnIssueWarmsTheBranches)
+{
+    IntegrationsHarness h;
+    h.platform = true;
+    h.open();
+    auto *issue = h.find<kit::DashButton>(QStringLiteral("integrations-issue"));
+    ASSERT_TRUE(issue);
+    const int before = *h.branchReads;
+    issue->fireIntent();
+    EXPECT_TRUE(QTest::qWaitFor([&h, before] { return *h.branchReads > before; }, 1000));
+    EXPECT_FALSE(h.find<CredentialDialog>(QStringLiteral("credential-dialog")));
+}
+
+// Only active branches are offered, never a warehouse; with none left the form is not sent.
+TEST(IntegrationsPageTest, TheDialogOffersActiveBranchesOnly)
+{
+    using H = IntegrationsHarness;
+    struct Case
+    {
+        const char *name;
+        QList<api::Branch> branches;
+        std::vector<QString> offered;
+    };
+    const Case cases[] = {
+        {"mixed",
+         {H::branch("b1", "Zamalek", true), H::branch("b2", "Old", false),
+          H::branch("w1", "Store", true, "warehouse"), H::branch("b3", "Maadi", true)},
+         {QStringLiteral("b1"), QStringLiteral("b3")}},
+        {"none left",
+         {H::branch("b2", "Old", false), H::branch("w1", "Store", true, "warehouse")},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
+        h.platform = true;
+        h.branches = c.branches;
+        h.open();
+        auto *dialog = h.find<CredentialDialog>(QStringLiteral("credential-dialog"));
+        ASSERT_TRUE(dialog);
+        kit::DashSelectField *select = dialog->form()->selectField(QStringLiteral("branch_id"));
+        ASSERT_TRUE(select);
+        std::vector<QString> offered;
+        for (const kit::DashOption &option : select->select()->options())
+            offered.push_back(option.value.toString());
+        EXPECT_EQ(offered, c.offered);
+        if (!c.offered.empty())
+            continue;
+        dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Acme POS"));
+        dialog->submit();
+        settle();
+        EXPECT_TRUE(
+            h.sent(QStringLiteral("POST"), QStringLiteral("/integrations/credentials")).empty());
+    }
+}
+
 TEST(HandoffDialogTest, ClosingClearsThePassphraseOnlyWhileTheClipboardHoldsIt)
 {
     for (const bool replaced : {false, true}) {
@@ -290,10 +662,37 @@ TEST(HandoffDialogTest, ClosingClearsThePassphraseOnlyWhileTheClipboardHoldsIt)
     }
 }
 
+// A second copy within the mark's time keeps the check for its full time after that copy.
+TEST(HandoffDialogTest, ASecondCopyKeepsTheCheckForItsOwnTime)
+{
+    IntegrationsHarness h;
+    h.platform = true;
+    h.open();
+    api::CredentialWithSecret credential;
+    credential.name = QStringLiteral("Acme");
+    credential.username = QStringLiteral("acme-x");
+    h.page->handOff(credential, handoff::HandoffMode::Created, QStringLiteral("ABCD-EFGH"));
+    settle();
+    auto *dialog = h.find<HandoffDialog>(QStringLiteral("handoff-dialog"));
+    ASSERT_TRUE(dialog);
+    auto *copy = dialog->findChild<kit::DashIconButton *>(QStringLiteral("handoff-copy"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->iconName(), QStringLiteral("copy"));
+    dialog->copy();
+    EXPECT_EQ(copy->iconName(), QStringLiteral("check"));
+    QTest::qWait(1000);
+    dialog->copy();
+    QTest::qWait(1000);
+    EXPECT_TRUE(dialog->copied());
+    EXPECT_EQ(copy->iconName(), QStringLiteral("check"));
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->copied(); }, 1500));
+    EXPECT_EQ(copy->iconName(), QStringLiteral("copy"));
+}
+
 // An archive that cannot be made (no secure source gave a passphrase) or not written names why
-// in the dialog, with its retry and nothing to download yet; the retry offers the archive first
-// made, not another of a later time.
-TEST(HandoffDialogTest, AFailedArchiveSaysWhyInTheDialogAndItsRetryOffersTheSameFile)
+// in the dialog, with its retry and nothing to download yet; the retry makes the archive again
+// under the same passphrase, with a salt of its own.
+TEST(HandoffDialogTest, AFailedArchiveSaysWhyInTheDialogAndItsRetryMakesItAgain)
 {
     struct Case
     {
@@ -344,8 +743,10 @@ TEST(HandoffDialogTest, AFailedArchiveSaysWhyInTheDialogAndItsRetryOffersTheSame
         settle();
         EXPECT_EQ(dialog->status(), HandoffStatus::Ready);
         ASSERT_EQ(h.files->saved.size(), 1u);
-        EXPECT_EQ(h.files->saved[0].bytes, first);
+        EXPECT_NE(h.files->saved[0].bytes, first);
         EXPECT_EQ(h.files->saved[0].suggestedName, name);
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("handoff-passphrase-text"))->text(),
+                  c.passphrase);
         EXPECT_FALSE(panel->isVisible());
     }
 }
