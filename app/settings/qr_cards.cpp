@@ -9,6 +9,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/live_region.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "pages/form_view.h"
@@ -18,6 +19,8 @@
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +30,33 @@ namespace velto::settings {
 namespace {
 
 constexpr int kResultWidth = 256;
+
+// A switch's label that a click toggles too (the switch stays the one control a key reaches).
+class TogglesSwitch : public QObject
+{
+public:
+    TogglesSwitch(QWidget *label, kit::DashSwitch *toggle)
+        : QObject(label)
+        , m_toggle(toggle)
+    {
+        label->installEventFilter(this);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && m_toggle
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_toggle->activate();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<kit::DashSwitch> m_toggle;
+};
 
 QWidget *section(const QString &title, QWidget *parent, QVBoxLayout *&content)
 {
@@ -116,8 +146,11 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
     card->setValue(m_card);
     card->setLabel(t(QStringLiteral("settings.qr.opts.brandedCard")));
     row->addWidget(card);
-    row->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.brandedCard")),
-                                       design::DashType::bodyMedium(), c.text, bar));
+    QLabel *cardLabel = kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.brandedCard")),
+                                            design::DashType::bodyMedium(), c.text, bar);
+    cardLabel->setObjectName(QStringLiteral("qr-card-label"));
+    new TogglesSwitch(cardLabel, card);
+    row->addWidget(cardLabel);
     std::vector<kit::DashOption> dpis;
     for (const int dpi : {150, 300, 600})
         dpis.push_back(kit::dashOption(dpi, QString::number(dpi)));
@@ -140,7 +173,12 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
             dpiShown->setVisible(on);
     };
     showDpi(m_card);
-    card->setOnChanged([this, showDpi](bool on) {
+    // The switch shows what it is given: without its new value it stood on after a press and the
+    // next press turned it off again, so the card could never be had back.
+    QPointer<kit::DashSwitch> cardSwitch(card);
+    card->setOnChanged([this, showDpi, cardSwitch](bool on) {
+        if (cardSwitch)
+            cardSwitch->setValue(on);
         setCard(on);
         showDpi(on);
     });
@@ -248,8 +286,13 @@ void QrPage::refreshCards()
         auto *error = card->findChild<QLabel *>(QStringLiteral("qr-error-") + name);
         const auto failed = m_errors.find(info.kind);
         if (error) {
-            error->setText(failed == m_errors.end() ? QString() : failed->second);
+            const QString text = failed == m_errors.end() ? QString() : failed->second;
+            const bool told = error->text() != text && !text.isEmpty();
+            error->setText(text);
             error->setVisible(failed != m_errors.end());
+            // A live region: the failure is told when it comes, not when the user reaches it.
+            if (told)
+                kit::dashAnnounce(error);
         }
         auto *box = card->findChild<QWidget *>(QStringLiteral("qr-result-box-") + name);
         if (!box)

@@ -43,6 +43,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The white square's margin around the code.
+    static constexpr int kInset = 4;
+
     QImage m_image;
     std::unique_ptr<platform::svg_print::SvgDrawing> m_svg;
 };

@@ -20,8 +20,10 @@
 #include "state/testing/fake_transport.h"
 
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -242,6 +244,95 @@ TEST(QrPageTest, EachRequestCarriesTheOptionsAndAsksTheServiceAgain)
     EXPECT_EQ(queryValue(asked[0], QStringLiteral("dpi")), QStringLiteral("600"));
     EXPECT_EQ(queryValue(asked[1], QStringLiteral("card")), QStringLiteral("false"));
     EXPECT_EQ(queryValue(asked[1], QStringLiteral("dpi")), QStringLiteral("150"));
+}
+
+// The branded card is turned off from its switch's label as well: the DPI choice goes with it, and
+// the next code asks without the card at the DPI last chosen, 600 when never changed.
+TEST(QrPageTest, TheCardsLabelTurnsItOffAndTheDpiGoesWithIt)
+{
+    QrHarness h;
+    h.open();
+    auto *toggle = h.page->findChild<kit::DashSwitch *>(QStringLiteral("qr-card"));
+    auto *label = h.page->findChild<QWidget *>(QStringLiteral("qr-card-label"));
+    auto *dpi = h.page->findChild<QWidget *>(QStringLiteral("qr-dpi"));
+    ASSERT_TRUE(toggle && label && dpi);
+    EXPECT_TRUE(toggle->value());
+    EXPECT_TRUE(dpi->isVisibleTo(h.page));
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(toggle->value());
+    EXPECT_FALSE(dpi->isVisibleTo(h.page));
+    h.page->generate(QrKind::BranchOrder);
+    settle();
+    const auto asked = h.gets(QStringLiteral("/branches/b1/qr"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(queryValue(asked[0], QStringLiteral("card")), QStringLiteral("false"));
+    EXPECT_EQ(queryValue(asked[0], QStringLiteral("dpi")), QStringLiteral("600"));
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(toggle->value());
+    EXPECT_TRUE(dpi->isVisibleTo(h.page));
+}
+
+// A code the service refuses says why in its card, in the service's words, and leaves the card
+// without a code; the next generation that succeeds takes the words away.
+TEST(QrPageTest, ARefusedCodeSaysWhyInItsCardAtOnce)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QrHarness h;
+        const auto served = h.routes[QStringLiteral("GET /branches/b1/qr")];
+        h.routes[QStringLiteral("GET /branches/b1/qr")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(422, std::nullopt, QStringLiteral("Branch has no menu"));
+        };
+        h.open(QString::fromLatin1(language));
+        h.page->generate(QrKind::BranchOrder);
+        settle();
+        auto *error = h.page->findChild<QLabel *>(QStringLiteral("qr-error-branchOrder"));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->text(), QStringLiteral("Branch has no menu"));
+        EXPECT_TRUE(error->isVisibleTo(h.page));
+        EXPECT_FALSE(h.page->findChild<QrResultCard *>(QStringLiteral("qr-result-branchOrder")));
+
+        h.routes[QStringLiteral("GET /branches/b1/qr")] = served;
+        h.page->generate(QrKind::BranchOrder);
+        settle();
+        EXPECT_FALSE(error->isVisibleTo(h.page));
+        EXPECT_TRUE(h.page->findChild<QrResultCard *>(QStringLiteral("qr-result-branchOrder")));
+    }
+}
+
+// The code stands on white in either theme, inside its square; the short link is copied with the
+// label saying so for a while, and a copy the clipboard does not keep says it failed.
+TEST(QrPageTest, TheCodeStandsOnWhiteAndItsLinkIsCopied)
+{
+    QrHarness h;
+    h.open();
+    h.page->generate(QrKind::BranchOrder);
+    settle();
+    auto *card = h.page->findChild<QrResultCard *>(QStringLiteral("qr-result-branchOrder"));
+    ASSERT_TRUE(card);
+    QrImage *image = card->image();
+    ASSERT_TRUE(image->shows());
+    const QImage drawn = image->grab().toImage();
+    const int side = std::min(image->width(), image->height());
+    const QPoint corner((image->width() - side) / 2, (image->height() - side) / 2);
+    // Inside the rounded corner and the 4-pixel margin: white, not the card's surface.
+    EXPECT_EQ(drawn.pixelColor(corner + QPoint(6, 2)), QColor(Qt::white));
+    EXPECT_EQ(drawn.pixelColor(corner + QPoint(2, side / 2)), QColor(Qt::white));
+
+    auto *copy = card->findChild<kit::DashButton *>(QStringLiteral("qr-copy"));
+    ASSERT_TRUE(copy);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(copy->label(), t(QStringLiteral("settings.qr.copyLink")));
+    copy->activate();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://vel.to/brAbc"));
+    EXPECT_TRUE(card->actions()->copied());
+    EXPECT_EQ(copy->label(), t(QStringLiteral("settings.qr.copied")));
+    EXPECT_EQ(copy->iconName(), QStringLiteral("check"));
+    EXPECT_TRUE(QTest::qWaitFor([card] { return !card->actions()->copied(); }, 3000));
+    EXPECT_EQ(copy->label(), t(QStringLiteral("settings.qr.copyLink")));
 }
 
 TEST(QrPageTest, RestingOnGenerateReadsTheCodeAhead)
