@@ -7,6 +7,7 @@
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
+#include "pages/read_mark.h"
 #include "settings/setup_note.h"
 
 #include "state/authz/state.h"
@@ -52,6 +53,17 @@ LinksPage::LinksPage(QWidget *parent)
     setObjectName(QStringLiteral("links-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the settings in the form and the published page in the preview may be held
+    // from an earlier answer after a failed read.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_readMark
+        = new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+              const auto org = container.read(state::orgIdProvider);
+              if (!org)
+                  return {};
+              return {linksPageProvider(*org), publicLinksProvider(*org)};
+          });
+    m_outer->addWidget(m_readMark);
     update();
 }
 

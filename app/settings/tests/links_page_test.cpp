@@ -23,6 +23,8 @@
 #include "mock/settings/qr_png.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "platform/testing/run_task.h"
 #include "settings/handoff/credentials.h"
 #include "shell/services.h"
@@ -230,6 +232,44 @@ TEST(LinksPageTest, BesideTheFormThePreviewFollowsTheScroll)
     bar->setValue(bar->maximum() / 2);
     settle();
     EXPECT_EQ(preview->y(), 0);
+}
+
+// Settings read again in vain stay in the form from the earlier answer: a line over the page says
+// so, with a Retry that reads them again and goes once they are the service's answer.
+TEST(LinksPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LinksHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.editor());
+        pages::ReadMarkLine *line = h.page->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto settings = h.routes[QStringLiteral("GET /orgs/o1/links-page")];
+        h.routes[QStringLiteral("GET /orgs/o1/links-page")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        h.container->invalidate(linksPageProvider(QStringLiteral("o1")));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(h.page));
+        // The form keeps what it showed.
+        ASSERT_TRUE(h.editor());
+        EXPECT_EQ(h.editor()->items().size(), 5);
+        const state::Translator t = h.container->read(state::tProvider);
+        velto::pages::testing::expectSaysHeld(line->note()->text(), t);
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+
+        h.routes[QStringLiteral("GET /orgs/o1/links-page")] = settings;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+        EXPECT_FALSE(line->isVisibleTo(h.page));
+    }
 }
 
 // The bytes of every new link's id, so a body names it exactly.
