@@ -15,6 +15,8 @@
 #include "kit/toast.h"
 #include "mock/settings/qr_png.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
@@ -606,6 +608,39 @@ TEST(QrPageTest, AFailedTablesListSaysWhyAndItsRetryBringsTheTables)
     ASSERT_TRUE(QTest::qWaitFor(
         [&h] { return h.page->findChild<QWidget *>(QStringLiteral("qr-tables-make")); }, 2000));
     EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-failed")));
+}
+
+// Tables read again in vain stay as tiles from the earlier answer: a line over the section says
+// so, with a Retry that reads them again and goes once they are the service's answer.
+TEST(QrPageTest, TablesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QrHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.page->tables());
+        pages::ReadMarkLine *line = h.page->tables()->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const pages::testing::Route tables = h.routes[QStringLiteral("GET /branches/b1/tables")];
+        h.routes[QStringLiteral("GET /branches/b1/tables")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        h.container->invalidate(qrTablesProvider(QStringLiteral("b1")));
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() != nullptr; }, 2000));
+        EXPECT_TRUE(line->isVisibleTo(h.page));
+        // The section keeps the tables it showed, not the failure.
+        EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-make")));
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-failed")));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+
+        h.routes[QStringLiteral("GET /branches/b1/tables")] = tables;
+        line->note()->retryButton()->activate();
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() == nullptr; }, 2000));
+        EXPECT_FALSE(line->isVisibleTo(h.page));
+    }
 }
 
 } // namespace qr_page_tests
