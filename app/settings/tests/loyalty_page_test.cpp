@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velto::settings {
 namespace loyalty_page_tests {
 
@@ -457,6 +459,71 @@ TEST(LoyaltyPageTest, OverviewFiguresKeptFromAnEarlierAnswerAfterAFailedReadAreM
             settle(20);
         EXPECT_EQ(line->note(), nullptr);
         EXPECT_FALSE(line->isVisibleTo(pane));
+    }
+}
+
+// The programme's form and the rewards read again in vain keep what they showed: a line over the
+// tab says so, with a Retry that reads again and goes once they are the service's answer; the
+// overview, which marks its own figures, does not repeat the mark.
+TEST(LoyaltyPageTest, ProgrammeAndRewardsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const struct
+    {
+        const char *name;
+        LoyaltyTab tab;
+        const char *route;
+        std::function<void(platform::ProviderContainer &)> readAgain;
+    } cases[] = {
+        {"programme", LoyaltyTab::Program, "GET /loyalty/settings",
+         [](platform::ProviderContainer &c) {
+             c.invalidate(selling::loyaltySettingsProvider(std::nullopt));
+         }},
+        {"rewards", LoyaltyTab::Rewards, "GET /loyalty/reward-items",
+         [](platform::ProviderContainer &c) { c.invalidate(rewardItemsProvider(std::nullopt)); }},
+    };
+    for (const char *language : {"en", "ar"}) {
+        for (const auto &tab : cases) {
+            SCOPED_TRACE(std::string(language) + " " + tab.name);
+            LoyaltyHarness h;
+            h.open(QString::fromLatin1(language));
+            h.page->setTab(tab.tab);
+            settle();
+            pages::ReadMarkLine *line = h.page->readMark();
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            const QString route = QString::fromLatin1(tab.route);
+            const auto answered = h.routes[route];
+            h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+            };
+            tab.readAgain(*h.container);
+            ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() != nullptr; }, 2000));
+            EXPECT_TRUE(line->isVisibleTo(h.page));
+            // What the tab showed stays.
+            if (tab.tab == LoyaltyTab::Program) {
+                ASSERT_TRUE(h.programme());
+                EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+                          QStringLiteral("Oakrun Stamps"));
+            } else {
+                auto *rewards = dynamic_cast<LoyaltyRewardsPane *>(h.page->pane());
+                ASSERT_TRUE(rewards && rewards->rewards());
+                EXPECT_EQ(rewards->rewards()->rows().size(), 1);
+            }
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+
+            h.page->setTab(LoyaltyTab::Overview);
+            settle();
+            EXPECT_EQ(line->note(), nullptr);
+            h.page->setTab(tab.tab);
+            settle();
+            ASSERT_NE(line->note(), nullptr);
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            h.routes[route] = answered;
+            line->note()->retryButton()->activate();
+            ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() == nullptr; }, 2000));
+            EXPECT_FALSE(line->isVisibleTo(h.page));
+        }
     }
 }
 
