@@ -9,9 +9,11 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/live_region.h"
 #include "kit/page.h"
 #include "kit/select.h"
+#include "kit/tinted_box.h"
 #include "pages/form_view.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -136,21 +138,36 @@ void QrPage::buildLater()
 QWidget *QrPage::optionsBar(const state::Translator &t)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("qr-options"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
+    // A tinted strip whose controls wrap: the switch with its label, the resolution with its
+    // select, and the hint, each kept whole.
+    auto *strip = new kit::DashTintedBox(this);
+    strip->setObjectName(QStringLiteral("qr-options"));
+    auto *padded = new QVBoxLayout(strip);
+    padded->setContentsMargins(kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding,
+                               kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding);
+    // The wrapping runs keep no margins of their own: the strip's room is around them.
+    auto *bar = new QWidget(strip);
+    padded->addWidget(bar);
+    auto *row = new kit::DashWrapLayout(bar, 16, 8);
+    const auto group = [bar, row] {
+        auto *held = new QWidget(bar);
+        auto *line = new QHBoxLayout(held);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        row->addWidget(held);
+        return line;
+    };
+    QHBoxLayout *cardGroup = group();
     auto *card = new kit::DashSwitch(bar);
     card->setObjectName(QStringLiteral("qr-card"));
     card->setValue(m_card);
     card->setLabel(t(QStringLiteral("settings.qr.opts.brandedCard")));
-    row->addWidget(card);
+    cardGroup->addWidget(card);
     QLabel *cardLabel = kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.brandedCard")),
                                             design::DashType::bodyMedium(), c.text, bar);
     cardLabel->setObjectName(QStringLiteral("qr-card-label"));
     new TogglesSwitch(cardLabel, card);
-    row->addWidget(cardLabel);
+    cardGroup->addWidget(cardLabel);
     std::vector<kit::DashOption> dpis;
     for (const int dpi : {150, 300, 600})
         dpis.push_back(kit::dashOption(dpi, QString::number(dpi)));
@@ -162,13 +179,11 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
     dpi->setValue(m_dpi);
     dpi->setTriggerWidth(80);
     dpi->setOnChanged([this](const QVariant &value) { setDpi(value.toInt()); });
-    row->addWidget(dpiLabel);
-    row->addWidget(dpi);
-    QPointer<QWidget> dpiLabelShown(dpiLabel);
-    QPointer<QWidget> dpiShown(dpi);
-    const auto showDpi = [dpiLabelShown, dpiShown](bool on) {
-        if (dpiLabelShown)
-            dpiLabelShown->setVisible(on);
+    QHBoxLayout *dpiGroup = group();
+    dpiGroup->addWidget(dpiLabel);
+    dpiGroup->addWidget(dpi);
+    QPointer<QWidget> dpiShown(dpiGroup->parentWidget());
+    const auto showDpi = [dpiShown](bool on) {
         if (dpiShown)
             dpiShown->setVisible(on);
     };
@@ -182,10 +197,11 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
         setCard(on);
         showDpi(on);
     });
-    row->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.hint")),
-                                       design::DashType::small(), c.textMuted, bar),
-                   1);
-    return new kit::DashCard(bar, this, 0);
+    QLabel *hint = kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.hint")),
+                                       design::DashType::small(), c.textMuted, bar);
+    hint->setObjectName(QStringLiteral("qr-options-hint"));
+    row->addWidget(hint);
+    return strip;
 }
 
 QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
