@@ -187,11 +187,12 @@ void QrImage::paintEvent(QPaintEvent *)
 }
 
 QrLinkActions::QrLinkActions(platform::ProviderContainer &container, api::QrResponse answer,
-                             int resetMs, QWidget *owner)
+                             int resetMs, QString copyFailedKey, QWidget *owner)
     : QObject(owner)
     , m_container(container)
     , m_answer(std::move(answer))
     , m_owner(owner)
+    , m_copyFailedKey(std::move(copyFailedKey))
 {
     m_reset.setSingleShot(true);
     m_reset.setInterval(resetMs);
@@ -210,8 +211,7 @@ void QrLinkActions::copy()
     // Qt's clipboard tells no failure: a copy that does not read back did not happen.
     if (!clipboard || clipboard->text() != m_answer.shortUrl) {
         if (m_owner)
-            kit::DashToast::error(
-                m_owner, m_container.read(state::tProvider)(QStringLiteral("common.copyFailed")));
+            kit::DashToast::error(m_owner, m_container.read(state::tProvider)(m_copyFailedKey));
         return;
     }
     m_copied = true;
@@ -254,7 +254,8 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
             (void)showQrPreview(self, container, self->m_answer, self->m_title);
     });
     column->addWidget(enlarge, 0, Qt::AlignHCenter);
-    m_actions = new QrLinkActions(container, m_answer, kCopiedMs, this);
+    m_actions = new QrLinkActions(container, m_answer, kCopiedMs,
+                                  QStringLiteral("settings.qr.copyFailed"), this);
     auto *shortLink = new QrShortLink(m_answer.shortUrl, QStringLiteral("link-2"),
                                       design::DashType::mono().withSize(12), 8, inner);
     shortLink->setOnTap([this] { m_actions->open(); });
@@ -279,7 +280,7 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
                                                    : QStringLiteral("settings.qr.copyLink")));
         copyButton->setIcon(m_actions->copied() ? QStringLiteral("check") : QStringLiteral("copy"));
     });
-    auto *download = new kit::DashButton(t(QStringLiteral("settings.qr.download")), inner);
+    auto *download = new kit::DashButton(t(QStringLiteral("common.download")), inner);
     download->setObjectName(QStringLiteral("qr-download"));
     download->setIcon(QStringLiteral("download"));
     download->setVariant(kit::DashButtonVariant::Primary);
@@ -327,7 +328,8 @@ kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContain
             image->setMaximumWidth(224);
             codeColumn->addWidget(image, 0, Qt::AlignHCenter);
             frame.column->addWidget(codeBlock);
-            auto *actions = new QrLinkActions(container, answer, 2000, owner);
+            auto *actions = new QrLinkActions(container, answer, 2000,
+                                              QStringLiteral("common.copyFailed"), owner);
             // The short link over its code, on a tinted block.
             auto *linkBlock = new kit::DashTintedBox(frame.body);
             linkBlock->setObjectName(QStringLiteral("qr-preview-link"));
@@ -345,7 +347,7 @@ kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContain
             auto *buttons
                 = new QBoxLayout(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
             buttons->setSpacing(8);
-            auto *copy = new kit::DashButton(t(QStringLiteral("settings.qr.copyLink")), frame.body);
+            auto *copy = new kit::DashButton(t(QStringLiteral("common.copyLink")), frame.body);
             copy->setIcon(QStringLiteral("copy"));
             copy->setExpand(true);
             copy->setAction([actions] { actions->copy(); });
@@ -353,13 +355,12 @@ kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContain
             actions->setOnCopiedChanged([actions, copyButton, t] {
                 if (!copyButton)
                     return;
-                copyButton->setLabel(t(actions->copied() ? QStringLiteral("settings.qr.copied")
-                                                         : QStringLiteral("settings.qr.copyLink")));
+                copyButton->setLabel(t(actions->copied() ? QStringLiteral("common.copied")
+                                                         : QStringLiteral("common.copyLink")));
                 copyButton->setIcon(actions->copied() ? QStringLiteral("check")
                                                       : QStringLiteral("copy"));
             });
-            auto *download
-                = new kit::DashButton(t(QStringLiteral("settings.qr.download")), frame.body);
+            auto *download = new kit::DashButton(t(QStringLiteral("common.download")), frame.body);
             download->setIcon(QStringLiteral("download"));
             download->setVariant(kit::DashButtonVariant::Primary);
             download->setExpand(true);

@@ -54,8 +54,9 @@ private:
 class QrLinkActions : public QObject
 {
 public:
+    // `copyFailedKey` words a copy the clipboard did not keep.
     QrLinkActions(platform::ProviderContainer &container, api::QrResponse answer, int resetMs,
-                  QWidget *owner);
+                  QString copyFailedKey, QWidget *owner);
 
     void copy();
     void download();
@@ -67,6 +68,7 @@ private:
     platform::ProviderContainer &m_container;
     api::QrResponse m_answer;
     QPointer<QWidget> m_owner;
+    QString m_copyFailedKey;
     QTimer m_reset;
     bool m_copied = false;
     std::function<void()> m_changed;
