@@ -23,9 +23,10 @@ namespace {
 
 // The window's width from which the preview stands beside the form. The page must also hold the
 // form's least width beside it: in the settings frame at 1280, with the sidebar and the settings
-// rail open, a 400-wide preview would cut the form's buttons and run past the window.
+// rail open, a 400-wide preview would cut the form's buttons and run past the window. That least
+// width is what the reading width leaves beside the preview, so a page held to it still has one.
 constexpr int kBesideWindowWidth = 1280;
-constexpr int kLeastFormWidth = 480;
+constexpr int kLeastFormWidth = 456;
 constexpr int kBesideGap = 24;
 constexpr int kPreviewSide = 400;
 

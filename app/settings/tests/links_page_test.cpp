@@ -10,6 +10,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -151,6 +152,9 @@ TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280WithRoomForBot
         {1280, 200, true},  // the page has room for the form and the preview
         {1279, 0, false},   // a narrower window stacks them however wide the page
         {1280, 480, false}, // beside both rails the form would be cut: stacked
+        // A page held to the reading width, as the settings frame holds it, has just the room.
+        {1600, 1600 - design::VeltoSize::pageReading, true},
+        {1600, 1601 - design::VeltoSize::pageReading, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.window << " " << c.column);
@@ -161,6 +165,7 @@ TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280WithRoomForBot
         h.window.setCentralWidget(frame);
         auto *row = new QHBoxLayout(frame);
         row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
         auto *column = new QWidget(frame);
         column->setFixedWidth(c.column);
         row->addWidget(column);
