@@ -149,6 +149,8 @@ QrImage::QrImage(const QString &dataUrl, const QString &alt, QWidget *parent)
     setMinimumSize(96, 96);
     if (const auto bytes = qrImageBytes(dataUrl)) {
         if (qrIsSvg(dataUrl)) {
+            // An SVG code is drawn rather than left as the placeholder: it is what the card is
+            // for, and the printed sheet draws the same code already.
             m_svg = platform::svg_print::svgDrawing(*bytes);
         } else {
             m_image = QImage::fromData(*bytes);
