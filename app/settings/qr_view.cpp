@@ -262,7 +262,9 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
                                       design::DashType::mono().withSize(12), 8, inner);
     shortLink->setOnTap([this] { m_actions->open(); });
     column->addWidget(shortLink);
-    QLabel *longLink = linkLine(m_answer.longUrl, design::DashType::mono(), c.textFaint, inner);
+    QLabel *longLink = linkLine(
+        m_answer.longUrl, design::DashType::mono().withSize(design::VeltoType::labelSm().size),
+        c.textFaint, inner);
     longLink->setObjectName(QStringLiteral("qr-long"));
     column->addWidget(longLink);
     m_buttons = new QBoxLayout(QBoxLayout::LeftToRight);
