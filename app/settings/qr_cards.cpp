@@ -138,13 +138,14 @@ void QrPage::buildLater()
 QWidget *QrPage::optionsBar(const state::Translator &t)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    // A tinted strip whose controls wrap: the switch with its label, the resolution with its
-    // select, and the hint, each kept whole.
+    // A tinted strip whose controls wrap: the switch with its label and the resolution with its
+    // select, each kept whole.
     auto *strip = new kit::DashTintedBox(this);
     strip->setObjectName(QStringLiteral("qr-options"));
     auto *padded = new QVBoxLayout(strip);
     padded->setContentsMargins(kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding,
                                kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding);
+    padded->setSpacing(8);
     // The wrapping runs keep no margins of their own: the strip's room is around them.
     auto *bar = new QWidget(strip);
     padded->addWidget(bar);
@@ -197,10 +198,12 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
         setCard(on);
         showDpi(on);
     });
+    // The hint wraps across the strip's width under the controls: among them it was held to the
+    // width of its own guess and an Arabic line ran past it, cut.
     QLabel *hint = kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.hint")),
-                                       design::DashType::small(), c.textMuted, bar);
+                                       design::DashType::small(), c.textMuted, strip);
     hint->setObjectName(QStringLiteral("qr-options-hint"));
-    row->addWidget(hint);
+    padded->addWidget(hint);
     return strip;
 }
 
