@@ -110,22 +110,37 @@ QWidget *ledgerWhat(const api::LedgerEntry &entry, bool undone, const state::Tra
     return what;
 }
 
+// The signed figure in the monospace face, then its unit in the small muted type, on one line; an
+// undone entry's both struck through, its figure muted.
 QWidget *ledgerAmount(const api::LedgerEntry &entry, bool undone, const state::Translator &t,
                       const design::VeltoColors &colors)
 {
-    auto *amount = new QLabel;
+    auto *amount = new QWidget;
     amount->setObjectName(QStringLiteral("ledger-amount"));
-    QFont font = design::DashType::mono().withSize(14).font();
-    font.setStrikeOut(undone);
-    amount->setFont(font);
+    auto *row = new QHBoxLayout(amount);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const auto part = [&](const QString &text, QFont font, const QColor &colour) {
+        auto *label = new QLabel(text, amount);
+        font.setStrikeOut(undone);
+        label->setFont(font);
+        label->setWordWrap(false);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+        return label;
+    };
     const qint64 magnitude = entry.points < 0 ? -entry.points : entry.points;
-    amount->setText(state::ltr(signedAmount(entry.points)) + QLatin1Char(' ')
-                    + selling::loyaltyUnitLabel(t, entry.currency, magnitude));
-    if (undone) {
-        QPalette palette = amount->palette();
-        palette.setColor(QPalette::WindowText, colors.textMuted);
-        amount->setPalette(palette);
-    }
+    QLabel *figure
+        = part(state::ltr(signedAmount(entry.points)), design::DashType::mono().withSize(14).font(),
+               undone ? colors.textMuted : colors.text);
+    figure->setObjectName(QStringLiteral("ledger-amount-figure"));
+    QLabel *unit = part(QLatin1Char(' ') + selling::loyaltyUnitLabel(t, entry.currency, magnitude),
+                        design::DashType::small().font(), colors.textMuted);
+    unit->setObjectName(QStringLiteral("ledger-amount-unit"));
+    row->addStretch(1);
+    row->addWidget(figure, 0, Qt::AlignBaseline);
+    row->addWidget(unit, 0, Qt::AlignBaseline);
     return amount;
 }
 
@@ -178,7 +193,7 @@ QWidget *ledgerList(QWidget *context, platform::ProviderContainer &container,
     if (!phone) {
         auto *header = new QWidget;
         auto *grid = new QHBoxLayout(header);
-        grid->setContentsMargins(12, 8, 12, 8);
+        grid->setContentsMargins(12, 10, 12, 10);
         grid->setSpacing(12);
         const auto title = [&](const char *key, int width, bool end) {
             auto *label = new design::VeltoClippedText(t(QString::fromLatin1(key)).toUpper());
@@ -205,7 +220,7 @@ QWidget *ledgerList(QWidget *context, platform::ProviderContainer &container,
             = smallLabel(format.fmtDateTime(state::Instant(entry.createdAt)), colors.textMuted);
         if (phone) {
             auto *layout = new QVBoxLayout(row);
-            layout->setContentsMargins(12, 8, 12, 8);
+            layout->setContentsMargins(12, 12, 12, 12);
             auto *top = new QHBoxLayout;
             top->addWidget(ledgerWhat(entry, isUndone, t, colors), 1);
             top->addWidget(ledgerAmount(entry, isUndone, t, colors), 0, Qt::AlignTop);
@@ -214,14 +229,13 @@ QWidget *ledgerList(QWidget *context, platform::ProviderContainer &container,
             layout->addWidget(ledgerWhere(context, entry, t, colors, openOrder));
         } else {
             auto *layout = new QHBoxLayout(row);
-            layout->setContentsMargins(12, 8, 12, 8);
+            layout->setContentsMargins(12, 12, 12, 12);
             layout->setSpacing(12);
             when->setFixedWidth(128);
             layout->addWidget(when, 0, Qt::AlignTop);
             layout->addWidget(ledgerWhat(entry, isUndone, t, colors), 1);
             QWidget *amount = ledgerAmount(entry, isUndone, t, colors);
             amount->setFixedWidth(112);
-            static_cast<QLabel *>(amount)->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
             layout->addWidget(amount, 0, Qt::AlignTop);
             QWidget *where = ledgerWhere(context, entry, t, colors, openOrder);
             where->setFixedWidth(144);

@@ -51,6 +51,20 @@ void replaceActions(std::vector<QWidget *> &held, std::vector<QWidget *> actions
 }
 const QString kScrollIdentifier = QStringLiteral("dash.page.scroll");
 
+// The subtitle, held narrower than a wide header: the layout asks its height at the header's
+// width but sets it at its own maximum, so the height is that width's, or lines that wrap inside
+// the cap are drawn cut under the title.
+class CappedSubtitle : public DashLabel
+{
+public:
+    using DashLabel::DashLabel;
+
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return DashLabel::heightForWidth(std::min(width, maximumWidth()));
+    }
+};
+
 class RefreshHolder : public QObject
 {
 public:
@@ -441,8 +455,8 @@ void DashPageHeader::build()
         m_spec.subtitleWidget->setParent(titleBlock);
         titleColumn->addWidget(m_spec.subtitleWidget);
     } else if (!m_spec.subtitle.isEmpty()) {
-        QLabel *subtitle
-            = styledLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, titleBlock);
+        auto *subtitle = new CappedSubtitle(m_spec.subtitle, titleBlock);
+        styleLabel(subtitle, design::DashType::body(), c.textMuted);
         subtitle->setWordWrap(true);
         subtitle->setMaximumWidth(VeltoSize::subtitleText);
         titleColumn->addWidget(subtitle);

@@ -9,6 +9,7 @@
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/toast.h"
 #include "pages/first_frame.h"
 #include "pages/form_rows.h"
@@ -491,13 +492,20 @@ QWidget *LinksEditor::addressCard()
         return card;
     }
     const QString address = *m_settings.publicUrl;
-    QLabel *shown = kit::plainTextLabel(address, design::DashType::mono(), c.text, card);
+    // The address in a tinted, bordered box of its own, always read left to right.
+    auto *box = new pages::FormLineBox(card);
+    box->setObjectName(QStringLiteral("links-address-box"));
+    box->setTinted(true);
+    auto *boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(12, 8, 12, 8);
+    QLabel *shown = kit::plainTextLabel(address, design::DashType::mono(), c.text, box);
     shown->setLayoutDirection(Qt::LeftToRight);
     shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     shown->setObjectName(QStringLiteral("links-public-url"));
-    content->addWidget(shown);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    boxRow->addWidget(shown);
+    content->addWidget(box);
+    auto *buttons = new QWidget(card);
+    auto *row = new kit::DashWrapLayout(buttons, 8, 8);
     auto *copy = new kit::DashButton(m_t(QStringLiteral("settings.links.editor.copy")), card);
     copy->setObjectName(QStringLiteral("links-copy"));
     copy->setIcon(QStringLiteral("copy"));
@@ -524,8 +532,7 @@ QWidget *LinksEditor::addressCard()
     row->addWidget(copy);
     row->addWidget(qr);
     row->addWidget(open);
-    row->addStretch(1);
-    content->addLayout(row);
+    content->addWidget(buttons);
     return card;
 }
 

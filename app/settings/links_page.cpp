@@ -7,6 +7,7 @@
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
+#include "pages/read_mark.h"
 #include "settings/setup_note.h"
 
 #include "state/authz/state.h"
@@ -22,9 +23,10 @@ namespace {
 
 // The window's width from which the preview stands beside the form. The page must also hold the
 // form's least width beside it: in the settings frame at 1280, with the sidebar and the settings
-// rail open, a 400-wide preview would cut the form's buttons and run past the window.
+// rail open, a 400-wide preview would cut the form's buttons and run past the window. That least
+// width is what the reading width leaves beside the preview, so a page held to it still has one.
 constexpr int kBesideWindowWidth = 1280;
-constexpr int kLeastFormWidth = 480;
+constexpr int kLeastFormWidth = 456;
 constexpr int kBesideGap = 24;
 constexpr int kPreviewSide = 400;
 
@@ -52,6 +54,17 @@ LinksPage::LinksPage(QWidget *parent)
     setObjectName(QStringLiteral("links-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the settings in the form and the published page in the preview may be held
+    // from an earlier answer after a failed read.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_readMark
+        = new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+              const auto org = container.read(state::orgIdProvider);
+              if (!org)
+                  return {};
+              return {linksPageProvider(*org), publicLinksProvider(*org)};
+          });
+    m_outer->addWidget(m_readMark);
     update();
 }
 

@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace velto::pages {
 class FirstFrame;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::settings {
@@ -100,6 +101,9 @@ public:
 
     [[nodiscard]] LinksEditor *editor() const { return m_editor; }
     [[nodiscard]] LinksPreview *preview() const { return m_preview; }
+    // The line over the page saying the settings or the published page are held from an earlier
+    // answer.
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -112,6 +116,7 @@ private:
     void arrange();
 
     QVBoxLayout *m_outer = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QWidget *m_content = nullptr;
     // The scaffold's body column and what stands in it for the page's state (the skeleton, the
     // editor beside its preview, a refusal): a new state in the same language takes the place of

@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
@@ -115,6 +116,41 @@ private:
     QColor m_fill;
     QColor m_ink;
     QImage m_image;
+};
+
+// A button's icon on its tile: a module's on the accent's tint, a link of the shop's own bare.
+class LinkIconTile : public QWidget
+{
+public:
+    LinkIconTile(QString icon, std::optional<QColor> tint, QColor colour, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(std::move(icon))
+        , m_tint(std::move(tint))
+        , m_colour(std::move(colour))
+    {
+        setFixedSize(44, 44);
+        setObjectName(QStringLiteral("links-preview-icon"));
+    }
+    [[nodiscard]] bool tinted() const { return m_tint.has_value(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_tint) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(design::withAlpha(*m_tint, 0.15));
+            painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+        design::paintVeltoIcon(painter, QRectF(12, 12, 20, 20), m_icon, m_colour, Qt::transparent,
+                               layoutDirection() == Qt::RightToLeft);
+    }
+
+private:
+    QString m_icon;
+    std::optional<QColor> m_tint;
+    QColor m_colour;
 };
 
 // The published page: the cover band, when there is one, lies behind the top of the content.
@@ -477,25 +513,53 @@ QWidget *LinksPreview::buildButtons(const api::PublicLinksPage &page, bool wide,
     const auto button = [&](const api::PublicLinksItem &item, int index, bool large) {
         const auto [title, hint] = linksItemText(item, page.loyaltyMode, t, arabic);
         const bool custom = item.kind.value() == QLatin1String("custom");
+        // A pair's card: the icon at the top, the texts at the foot.
+        const bool cardShape = large && wide && index >= 0;
         auto *face = new QWidget;
-        auto *row = large && wide && index >= 0 ? static_cast<QBoxLayout *>(new QVBoxLayout(face))
-                                                : static_cast<QBoxLayout *>(new QHBoxLayout(face));
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(14);
-        auto *icon = new design::VeltoIcon(iconOfKind(item.kind.value()), 20, face);
-        icon->setColor(custom ? c.textFaint : design::hexColor(accent));
-        row->addWidget(icon, 0, Qt::AlignLeading | Qt::AlignVCenter);
+        auto *tile = new LinkIconTile(iconOfKind(item.kind.value()),
+                                      custom ? std::optional<QColor>{} : design::hexColor(accent),
+                                      custom ? c.textFaint : design::hexColor(accent), face);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        QLabel *titleLabel
-            = kit::plainTextLabel(title, design::DashType::bodyStrong(), c.text, face);
+        design::VeltoTextStyle titleStyle = design::DashType::bodyStrong();
+        if (large)
+            titleStyle = titleStyle.withSize(17);
+        QLabel *titleLabel = kit::plainTextLabel(title, titleStyle, c.text, face);
         titleLabel->setObjectName(QStringLiteral("links-preview-title"));
         words->addWidget(titleLabel);
-        if (!hint.isEmpty())
-            words->addWidget(
-                kit::plainTextLabel(hint, design::DashType::small(), c.textMuted, face));
-        row->addLayout(words, 1);
-        auto *card = new kit::DashCard(face, nullptr, large ? 20 : 14);
+        if (!hint.isEmpty()) {
+            design::VeltoTextStyle hintStyle = design::DashType::small();
+            if (large)
+                hintStyle = hintStyle.withSize(14);
+            QLabel *hintLabel = kit::plainTextLabel(hint, hintStyle, c.textMuted, face);
+            hintLabel->setWordWrap(true);
+            words->addWidget(hintLabel);
+        }
+        auto *trailing = custom ? new kit::DashIcon(QStringLiteral("external-link"), 20, face)
+                                : new kit::DashIcon(kit::DashDirectionalIcon::forward(), 20, face);
+        trailing->setObjectName(QStringLiteral("links-preview-trailing"));
+        trailing->setColor(c.textFaint);
+        if (cardShape) {
+            auto *column = new QVBoxLayout(face);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(14);
+            auto *top = new QHBoxLayout;
+            top->addWidget(tile, 0, Qt::AlignLeading | Qt::AlignTop);
+            top->addStretch(1);
+            top->addWidget(trailing, 0, Qt::AlignTop);
+            column->addLayout(top);
+            column->addStretch(1);
+            column->addLayout(words);
+        } else {
+            auto *row = new QHBoxLayout(face);
+            // A full-width row of the wide page stands 20 in at its sides.
+            row->setContentsMargins(large ? 6 : 0, 0, large ? 6 : 0, 0);
+            row->setSpacing(14);
+            row->addWidget(tile, 0, Qt::AlignVCenter);
+            row->addLayout(words, 1);
+            row->addWidget(trailing, 0, Qt::AlignVCenter);
+        }
+        auto *card = new kit::DashCard(face, nullptr, cardShape ? 20 : 14);
         card->setObjectName(QStringLiteral("links-preview-item"));
         card->setSemanticLabel(hint.isEmpty() ? title : title + QStringLiteral(", ") + hint);
         card->setMinimumHeight(large ? (index >= 0 ? 132 : 80) : 72);
@@ -531,8 +595,8 @@ QWidget *LinksPreview::buildSocials(const api::PublicLinksPage &page, const QStr
     column->setSpacing(12);
     column->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.links.findUs")),
                                           design::DashType::sectionTitle(), c.text, section));
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    auto *chipsBox = new QWidget(section);
+    auto *chips = new kit::DashWrapLayout(chipsBox, 8, 8);
     for (const auto &link : page.socials) {
         if (!safeSocial(link.url))
             continue;
@@ -548,8 +612,7 @@ QWidget *LinksPreview::buildSocials(const api::PublicLinksPage &page, const QStr
         chip->setVariant(kit::DashButtonVariant::Outline);
         chips->addWidget(linkFace(link.url, chip));
     }
-    chips->addStretch(1);
-    column->addLayout(chips);
+    column->addWidget(chipsBox);
     return section;
 }
 
@@ -560,8 +623,9 @@ QWidget *LinksPreview::buildVisit(const api::PublicLinksPage &page, const QStrin
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(0);
     auto *header = new QHBoxLayout;
+    header->setContentsMargins(kit::dashDirectionalMargins(20, 16, 20, 4, t.textDirection()));
     header->setSpacing(12);
     header->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.links.visit.title")),
                                           design::DashType::sectionTitle(), c.text, inner));
@@ -575,11 +639,15 @@ QWidget *LinksPreview::buildVisit(const api::PublicLinksPage &page, const QStrin
     }
     header->addStretch(1);
     column->addLayout(header);
+    bool first = true;
     for (const auto &branch : page.branches) {
+        // Every branch after the first stands under a line.
+        if (!std::exchange(first, false))
+            column->addWidget(linksRule(inner));
         auto *block = new QWidget(inner);
         block->setObjectName(QStringLiteral("links-preview-branch-") + branch.id);
         auto *blockColumn = new QVBoxLayout(block);
-        blockColumn->setContentsMargins(0, 0, 0, 0);
+        blockColumn->setContentsMargins(20, 16, 20, 16);
         blockColumn->setSpacing(10);
         auto *top = new QHBoxLayout;
         top->setSpacing(12);
@@ -622,7 +690,7 @@ QWidget *LinksPreview::buildVisit(const api::PublicLinksPage &page, const QStrin
         }
         column->addWidget(block);
     }
-    auto *card = new kit::DashCard(inner, nullptr, 20);
+    auto *card = new kit::DashCard(inner, nullptr, 0);
     card->setObjectName(QStringLiteral("links-preview-visit"));
     return card;
 }

@@ -115,6 +115,18 @@ private:
 
 } // namespace
 
+QWidget *linksRule(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("links-preview-rule"));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, design::VeltoTheme::of(parent).colors().border);
+    line->setPalette(palette);
+    return line;
+}
+
 QWidget *linksPreviewControls(bool dark, QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -181,13 +193,7 @@ QWidget *linksPreviewFooter(platform::ProviderContainer &container, bool dark,
     auto *outer = new QVBoxLayout(footer);
     outer->setContentsMargins(0, 48, 0, 40);
     outer->setSpacing(32);
-    auto *line = new QWidget(footer);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, c.border);
-    line->setPalette(palette);
-    outer->addWidget(line);
+    outer->addWidget(linksRule(footer));
 
     auto *column = new QVBoxLayout;
     column->setSpacing(20);

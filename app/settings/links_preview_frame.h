@@ -14,6 +14,9 @@
 
 namespace velto::settings {
 
+// A line one pixel high across its parent in the border colour, between the page's parts.
+[[nodiscard]] QWidget *linksRule(QWidget *parent);
+
 // A row of three round tiles at the end side: share, the theme's other look, languages.
 [[nodiscard]] QWidget *linksPreviewControls(bool dark, QWidget *parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
+#include "pages/read_mark.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -44,6 +45,13 @@ LoyaltyOverviewPane::LoyaltyOverviewPane(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("loyalty-overview"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    // Over the figures: they may be held from an earlier answer after a failed read.
+    m_readMark = new pages::ReadMarkLine(
+        container, [branch = m_branchId]() -> std::vector<pages::ShownRead> {
+            return {overviewAnalyticsProvider(branch), overviewMembersProvider(branch)};
+        });
+    column->addWidget(m_readMark);
     update();
 }
 

@@ -10,6 +10,10 @@
 
 #include <optional>
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::settings {
 
 class LoyaltyOverviewPane : public QWidget
@@ -17,6 +21,9 @@ class LoyaltyOverviewPane : public QWidget
 public:
     LoyaltyOverviewPane(platform::ProviderContainer &container, std::optional<QString> branchId,
                         QWidget *parent = nullptr);
+
+    // The line over the figures saying they are held from an earlier answer.
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -29,6 +36,7 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     QString m_shape;
     QPointer<QWidget> m_content;
+    pages::ReadMarkLine *m_readMark = nullptr;
 };
 
 } // namespace velto::settings

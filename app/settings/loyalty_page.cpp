@@ -538,6 +538,11 @@ void LoyaltyPage::build()
     });
     m_tabs = tabs;
     column->addWidget(tabs, 0, Qt::AlignLeading);
+    // Over the programme's form and the rewards: what they show may be held from an earlier answer
+    // after a failed read. The overview and the members' list mark their own.
+    m_readMark = new pages::ReadMarkLine(
+        m_watcher.container(), [this] { return shownReads(); }, body);
+    column->addWidget(m_readMark);
     m_paneBox = new QVBoxLayout;
     m_paneBox->setContentsMargins(0, 4, 0, 0);
     column->addLayout(m_paneBox);
@@ -607,6 +612,8 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     if (m_paneShape == shape && m_pane)
         return;
     m_paneShape = shape;
+    if (m_readMark)
+        m_readMark->refresh();
     delete m_staged.data();
     auto *host = m_paneBox->parentWidget();
     // In place of a skeleton or failure on screen, the form is made hidden now and shown in a run

@@ -8,6 +8,7 @@
 #include "settings/loyalty_panels.h"
 
 #include "pages/form_page.h"
+#include "pages/read_mark.h"
 #include "selling/data/loyalty.h"
 
 #include "kit/buttons.h"
@@ -110,6 +111,9 @@ public:
     [[nodiscard]] kit::DashSegmentedControl *tabs() const { return m_tabs; }
     [[nodiscard]] kit::DashButton *codeButton() const { return m_code; }
     [[nodiscard]] QWidget *pane() const { return m_pane; }
+    // The line over the programme's form or the rewards saying they are held from an earlier
+    // answer.
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
     // Opens the sign-up code of the scope.
     void showCode();
 
@@ -128,6 +132,8 @@ private:
                                            const std::exception_ptr &error);
     [[nodiscard]] QWidget *signUpCard(QWidget *parent);
     void warmRewards(state::DashPrefetcher &prefetcher);
+    // The reads the current tab shows under the page's read mark.
+    [[nodiscard]] std::vector<pages::ShownRead> shownReads();
 
     platform::widgets::ProviderWatcher m_watcher;
     // The programme's form waits for the page's first frame.
@@ -151,6 +157,7 @@ private:
     QTimer m_reveal;
     QPointer<kit::DashSegmentedControl> m_tabs;
     QPointer<kit::DashButton> m_code;
+    QPointer<pages::ReadMarkLine> m_readMark;
 };
 
 } // namespace velto::settings

@@ -9,8 +9,11 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/live_region.h"
 #include "kit/page.h"
 #include "kit/select.h"
+#include "kit/tinted_box.h"
 #include "pages/form_view.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -18,6 +21,8 @@
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +32,33 @@ namespace velto::settings {
 namespace {
 
 constexpr int kResultWidth = 256;
+
+// A switch's label that a click toggles too (the switch stays the one control a key reaches).
+class TogglesSwitch : public QObject
+{
+public:
+    TogglesSwitch(QWidget *label, kit::DashSwitch *toggle)
+        : QObject(label)
+        , m_toggle(toggle)
+    {
+        label->installEventFilter(this);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && m_toggle
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_toggle->activate();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<kit::DashSwitch> m_toggle;
+};
 
 QWidget *section(const QString &title, QWidget *parent, QVBoxLayout *&content)
 {
@@ -106,18 +138,37 @@ void QrPage::buildLater()
 QWidget *QrPage::optionsBar(const state::Translator &t)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("qr-options"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
+    // A tinted strip whose controls wrap: the switch with its label and the resolution with its
+    // select, each kept whole.
+    auto *strip = new kit::DashTintedBox(this);
+    strip->setObjectName(QStringLiteral("qr-options"));
+    auto *padded = new QVBoxLayout(strip);
+    padded->setContentsMargins(kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding,
+                               kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding);
+    padded->setSpacing(8);
+    // The wrapping runs keep no margins of their own: the strip's room is around them.
+    auto *bar = new QWidget(strip);
+    padded->addWidget(bar);
+    auto *row = new kit::DashWrapLayout(bar, 16, 8);
+    const auto group = [bar, row] {
+        auto *held = new QWidget(bar);
+        auto *line = new QHBoxLayout(held);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        row->addWidget(held);
+        return line;
+    };
+    QHBoxLayout *cardGroup = group();
     auto *card = new kit::DashSwitch(bar);
     card->setObjectName(QStringLiteral("qr-card"));
     card->setValue(m_card);
     card->setLabel(t(QStringLiteral("settings.qr.opts.brandedCard")));
-    row->addWidget(card);
-    row->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.brandedCard")),
-                                       design::DashType::bodyMedium(), c.text, bar));
+    cardGroup->addWidget(card);
+    QLabel *cardLabel = kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.brandedCard")),
+                                            design::DashType::bodyMedium(), c.text, bar);
+    cardLabel->setObjectName(QStringLiteral("qr-card-label"));
+    new TogglesSwitch(cardLabel, card);
+    cardGroup->addWidget(cardLabel);
     std::vector<kit::DashOption> dpis;
     for (const int dpi : {150, 300, 600})
         dpis.push_back(kit::dashOption(dpi, QString::number(dpi)));
@@ -129,25 +180,31 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
     dpi->setValue(m_dpi);
     dpi->setTriggerWidth(80);
     dpi->setOnChanged([this](const QVariant &value) { setDpi(value.toInt()); });
-    row->addWidget(dpiLabel);
-    row->addWidget(dpi);
-    QPointer<QWidget> dpiLabelShown(dpiLabel);
-    QPointer<QWidget> dpiShown(dpi);
-    const auto showDpi = [dpiLabelShown, dpiShown](bool on) {
-        if (dpiLabelShown)
-            dpiLabelShown->setVisible(on);
+    QHBoxLayout *dpiGroup = group();
+    dpiGroup->addWidget(dpiLabel);
+    dpiGroup->addWidget(dpi);
+    QPointer<QWidget> dpiShown(dpiGroup->parentWidget());
+    const auto showDpi = [dpiShown](bool on) {
         if (dpiShown)
             dpiShown->setVisible(on);
     };
     showDpi(m_card);
-    card->setOnChanged([this, showDpi](bool on) {
+    // The switch shows what it is given: without its new value it stood on after a press and the
+    // next press turned it off again, so the card could never be had back.
+    QPointer<kit::DashSwitch> cardSwitch(card);
+    card->setOnChanged([this, showDpi, cardSwitch](bool on) {
+        if (cardSwitch)
+            cardSwitch->setValue(on);
         setCard(on);
         showDpi(on);
     });
-    row->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.hint")),
-                                       design::DashType::small(), c.textMuted, bar),
-                   1);
-    return new kit::DashCard(bar, this, 0);
+    // The hint wraps across the strip's width under the controls: among them it was held to the
+    // width of its own guess and an Arabic line ran past it, cut.
+    QLabel *hint = kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.hint")),
+                                       design::DashType::small(), c.textMuted, strip);
+    hint->setObjectName(QStringLiteral("qr-options-hint"));
+    padded->addWidget(hint);
+    return strip;
 }
 
 QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
@@ -248,8 +305,13 @@ void QrPage::refreshCards()
         auto *error = card->findChild<QLabel *>(QStringLiteral("qr-error-") + name);
         const auto failed = m_errors.find(info.kind);
         if (error) {
-            error->setText(failed == m_errors.end() ? QString() : failed->second);
+            const QString text = failed == m_errors.end() ? QString() : failed->second;
+            const bool told = error->text() != text && !text.isEmpty();
+            error->setText(text);
             error->setVisible(failed != m_errors.end());
+            // A live region: the failure is told when it comes, not when the user reaches it.
+            if (told)
+                kit::dashAnnounce(error);
         }
         auto *box = card->findChild<QWidget *>(QStringLiteral("qr-result-box-") + name);
         if (!box)

@@ -29,6 +29,7 @@ class DashButton;
 namespace velto::pages {
 class FirstFrame;
 class FormView;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::settings {
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] const std::vector<QrTableCode> &codes() const { return m_codes; }
     [[nodiscard]] bool making() const { return m_making; }
     [[nodiscard]] bool printing() const { return m_printing; }
+    // The line over the tables saying they are held from an earlier answer.
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
     // The end of a make (for its coroutine): the codes, or the failure.
     void madeAll(const QString &branchId, std::optional<std::vector<QrTableCode>> codes);
 
@@ -72,6 +75,7 @@ private:
     bool m_printing = false;
     QPointer<kit::DashButton> m_printButton;
     QVBoxLayout *m_body = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QPointer<QWidget> m_shown;
     QString m_builtShape;
     int m_builtColumns = 0;

@@ -3,15 +3,20 @@
 #include "settings/data/links.h"
 #include "settings/data/qr.h"
 
+#include "design/clipped_text.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
+#include "kit/tinted_box.h"
 #include "kit/toast.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_rows.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
@@ -91,6 +96,48 @@ QLabel *linkLine(const QString &text, const design::VeltoTextStyle &style, const
     return label;
 }
 
+// The short link on a tinted strip, read left to right, underlined under the pointer.
+class QrShortLink : public kit::DashPressable
+{
+public:
+    QrShortLink(const QString &address, const QString &icon, const design::VeltoTextStyle &style,
+                double radius, QWidget *parent)
+        : kit::DashPressable(parent)
+        , m_radius(radius)
+    {
+        setObjectName(QStringLiteral("qr-short"));
+        setLayoutDirection(Qt::LeftToRight);
+        setSemanticLabel(address);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(6);
+        auto *mark = new kit::DashIcon(icon, 14, this);
+        row->addWidget(mark, 0, Qt::AlignVCenter);
+        m_text = new design::VeltoClippedText(address, this);
+        m_text->setObjectName(QStringLiteral("qr-short-text"));
+        m_text->setTextStyle(style);
+        m_text->setTextDirection(Qt::LeftToRight);
+        row->addWidget(m_text, 1);
+        connect(this, &kit::DashPressable::pressStateChanged, this,
+                [this] { m_text->setUnderline(pressState().highlighted()); });
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.surfaceMuted);
+        painter.drawRoundedRect(rect, m_radius, m_radius);
+        kit::dashFocusRing(painter, rect, state, m_radius, c);
+    }
+
+private:
+    design::VeltoClippedText *m_text = nullptr;
+    double m_radius;
+};
+
 } // namespace
 
 QrImage::QrImage(const QString &dataUrl, const QString &alt, QWidget *parent)
@@ -102,6 +149,8 @@ QrImage::QrImage(const QString &dataUrl, const QString &alt, QWidget *parent)
     setMinimumSize(96, 96);
     if (const auto bytes = qrImageBytes(dataUrl)) {
         if (qrIsSvg(dataUrl)) {
+            // An SVG code is drawn rather than left as the placeholder: it is what the card is
+            // for, and the printed sheet draws the same code already.
             m_svg = platform::svg_print::svgDrawing(*bytes);
         } else {
             m_image = QImage::fromData(*bytes);
@@ -115,7 +164,15 @@ void QrImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const int side = std::min(width(), height());
-    const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    // The code on white whatever the theme, as it is scanned: a dark page would swallow its quiet
+    // zone.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(square, 4, 4);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QRectF box = square.adjusted(kInset, kInset, -kInset, -kInset);
     if (m_svg) {
         m_svg->render(painter, box);
         return;
@@ -127,16 +184,17 @@ void QrImage::paintEvent(QPaintEvent *)
     }
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     design::paintVeltoIcon(painter, QRectF(box.center().x() - 11, box.center().y() - 11, 22, 22),
-                           QStringLiteral("qr-code"), c.textFaint, c.canvas,
+                           QStringLiteral("qr-code"), c.textFaint, Qt::white,
                            layoutDirection() == Qt::RightToLeft);
 }
 
 QrLinkActions::QrLinkActions(platform::ProviderContainer &container, api::QrResponse answer,
-                             int resetMs, QWidget *owner)
+                             int resetMs, QString copyFailedKey, QWidget *owner)
     : QObject(owner)
     , m_container(container)
     , m_answer(std::move(answer))
     , m_owner(owner)
+    , m_copyFailedKey(std::move(copyFailedKey))
 {
     m_reset.setSingleShot(true);
     m_reset.setInterval(resetMs);
@@ -149,7 +207,15 @@ QrLinkActions::QrLinkActions(platform::ProviderContainer &container, api::QrResp
 
 void QrLinkActions::copy()
 {
-    QGuiApplication::clipboard()->setText(m_answer.shortUrl);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard)
+        clipboard->setText(m_answer.shortUrl);
+    // Qt's clipboard tells no failure: a copy that does not read back did not happen.
+    if (!clipboard || clipboard->text() != m_answer.shortUrl) {
+        if (m_owner)
+            kit::DashToast::error(m_owner, m_container.read(state::tProvider)(m_copyFailedKey));
+        return;
+    }
     m_copied = true;
     m_reset.start();
     if (m_changed)
@@ -190,15 +256,15 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
             (void)showQrPreview(self, container, self->m_answer, self->m_title);
     });
     column->addWidget(enlarge, 0, Qt::AlignHCenter);
-    m_actions = new QrLinkActions(container, m_answer, kCopiedMs, this);
-    auto *shortLink = new kit::DashButton(m_answer.shortUrl, inner);
-    shortLink->setObjectName(QStringLiteral("qr-short"));
-    shortLink->setIcon(QStringLiteral("link-2"));
-    shortLink->setVariant(kit::DashButtonVariant::Ghost);
-    shortLink->setLayoutDirection(Qt::LeftToRight);
-    shortLink->setAction([this] { m_actions->open(); });
-    column->addWidget(shortLink, 0, Qt::AlignHCenter);
-    QLabel *longLink = linkLine(m_answer.longUrl, design::DashType::mono(), c.textFaint, inner);
+    m_actions = new QrLinkActions(container, m_answer, kCopiedMs,
+                                  QStringLiteral("settings.qr.copyFailed"), this);
+    auto *shortLink = new QrShortLink(m_answer.shortUrl, QStringLiteral("link-2"),
+                                      design::DashType::mono().withSize(12), 8, inner);
+    shortLink->setOnTap([this] { m_actions->open(); });
+    column->addWidget(shortLink);
+    QLabel *longLink = linkLine(
+        m_answer.longUrl, design::DashType::mono().withSize(design::VeltoType::labelSm().size),
+        c.textFaint, inner);
     longLink->setObjectName(QStringLiteral("qr-long"));
     column->addWidget(longLink);
     m_buttons = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -206,6 +272,8 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
     auto *copy = new kit::DashButton(t(QStringLiteral("settings.qr.copyLink")), inner);
     copy->setObjectName(QStringLiteral("qr-copy"));
     copy->setIcon(QStringLiteral("copy"));
+    copy->setSemanticLabel(t(QStringLiteral("common.copy")));
+    copy->setButtonSize(kit::DashButtonSize::Compact);
     copy->setExpand(true);
     copy->setAction([this] { m_actions->copy(); });
     QPointer<kit::DashButton> copyButton(copy);
@@ -216,10 +284,11 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
                                                    : QStringLiteral("settings.qr.copyLink")));
         copyButton->setIcon(m_actions->copied() ? QStringLiteral("check") : QStringLiteral("copy"));
     });
-    auto *download = new kit::DashButton(t(QStringLiteral("settings.qr.download")), inner);
+    auto *download = new kit::DashButton(t(QStringLiteral("common.download")), inner);
     download->setObjectName(QStringLiteral("qr-download"));
     download->setIcon(QStringLiteral("download"));
     download->setVariant(kit::DashButtonVariant::Primary);
+    download->setButtonSize(kit::DashButtonSize::Compact);
     download->setExpand(true);
     download->setAction([this] { m_actions->download(); });
     m_buttons->addWidget(copy, 1);
@@ -253,23 +322,36 @@ kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContain
             spec.title = title;
             spec.description = breakableLink(answer.longUrl);
             const pages::DialogFrame frame = pages::buildDialogFrame(owner, route, std::move(spec));
-            auto *image = new QrImage(answer.qrDataUrl, altOf(t, title), frame.body);
+            frame.column->setSpacing(16);
+            // The code in a bordered block of its own.
+            auto *codeBlock = new pages::FormLineBox(frame.body);
+            codeBlock->setObjectName(QStringLiteral("qr-preview-code"));
+            auto *codeColumn = new QVBoxLayout(codeBlock);
+            codeColumn->setContentsMargins(16, 16, 16, 16);
+            auto *image = new QrImage(answer.qrDataUrl, altOf(t, title), codeBlock);
             image->setMaximumWidth(224);
-            frame.column->addWidget(image, 0, Qt::AlignHCenter);
-            auto *actions = new QrLinkActions(container, answer, 2000, owner);
-            auto *shortLink = new kit::DashButton(answer.shortUrl, frame.body);
-            shortLink->setIcon(QStringLiteral("external-link"));
-            shortLink->setVariant(kit::DashButtonVariant::Ghost);
-            shortLink->setLayoutDirection(Qt::LeftToRight);
-            shortLink->setAction([actions] { actions->open(); });
-            frame.column->addWidget(shortLink, 0, Qt::AlignHCenter);
-            frame.column->addWidget(
-                new kit::DashBadge(answer.shortCode, design::DashTone::Neutral, frame.body), 0,
+            codeColumn->addWidget(image, 0, Qt::AlignHCenter);
+            frame.column->addWidget(codeBlock);
+            auto *actions = new QrLinkActions(container, answer, 2000,
+                                              QStringLiteral("common.copyFailed"), owner);
+            // The short link over its code, on a tinted block.
+            auto *linkBlock = new kit::DashTintedBox(frame.body);
+            linkBlock->setObjectName(QStringLiteral("qr-preview-link"));
+            auto *linkColumn = new QVBoxLayout(linkBlock);
+            linkColumn->setContentsMargins(4, 4, 4, kit::DashTintedBox::kPadding);
+            linkColumn->setSpacing(4);
+            auto *shortLink = new QrShortLink(answer.shortUrl, QStringLiteral("external-link"),
+                                              design::DashType::body(), 8, linkBlock);
+            shortLink->setOnTap([actions] { actions->open(); });
+            linkColumn->addWidget(shortLink);
+            linkColumn->addWidget(
+                new kit::DashBadge(answer.shortCode, design::DashTone::Neutral, linkBlock), 0,
                 Qt::AlignHCenter);
+            frame.column->addWidget(linkBlock);
             auto *buttons
                 = new QBoxLayout(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
             buttons->setSpacing(8);
-            auto *copy = new kit::DashButton(t(QStringLiteral("settings.qr.copyLink")), frame.body);
+            auto *copy = new kit::DashButton(t(QStringLiteral("common.copyLink")), frame.body);
             copy->setIcon(QStringLiteral("copy"));
             copy->setExpand(true);
             copy->setAction([actions] { actions->copy(); });
@@ -277,13 +359,12 @@ kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContain
             actions->setOnCopiedChanged([actions, copyButton, t] {
                 if (!copyButton)
                     return;
-                copyButton->setLabel(t(actions->copied() ? QStringLiteral("settings.qr.copied")
-                                                         : QStringLiteral("settings.qr.copyLink")));
+                copyButton->setLabel(t(actions->copied() ? QStringLiteral("common.copied")
+                                                         : QStringLiteral("common.copyLink")));
                 copyButton->setIcon(actions->copied() ? QStringLiteral("check")
                                                       : QStringLiteral("copy"));
             });
-            auto *download
-                = new kit::DashButton(t(QStringLiteral("settings.qr.download")), frame.body);
+            auto *download = new kit::DashButton(t(QStringLiteral("common.download")), frame.body);
             download->setIcon(QStringLiteral("download"));
             download->setVariant(kit::DashButtonVariant::Primary);
             download->setExpand(true);

@@ -43,6 +43,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The white square's margin around the code.
+    static constexpr int kInset = 4;
+
     QImage m_image;
     std::unique_ptr<platform::svg_print::SvgDrawing> m_svg;
 };
@@ -51,8 +54,9 @@ private:
 class QrLinkActions : public QObject
 {
 public:
+    // `copyFailedKey` words a copy the clipboard did not keep.
     QrLinkActions(platform::ProviderContainer &container, api::QrResponse answer, int resetMs,
-                  QWidget *owner);
+                  QString copyFailedKey, QWidget *owner);
 
     void copy();
     void download();
@@ -64,6 +68,7 @@ private:
     platform::ProviderContainer &m_container;
     api::QrResponse m_answer;
     QPointer<QWidget> m_owner;
+    QString m_copyFailedKey;
     QTimer m_reset;
     bool m_copied = false;
     std::function<void()> m_changed;

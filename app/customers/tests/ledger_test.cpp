@@ -3,9 +3,13 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
 
+#include "selling/data/labels.h"
 #include "state/i18n/providers.h"
 
+#include "design/theme.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,67 @@ TEST(CustomerLedger, AnUnbrokenNoteWrapsInsideItsRow)
             EXPECT_LE(noteRow, rowWidth);
             EXPECT_LE(noteList, listWidth);
         }
+    }
+}
+
+// An amount is its signed figure in the monospace face with its unit after it in the small muted
+// type, on one line; an entry a later one undid has both struck through and its figure muted.
+TEST(CustomerLedger, AnAmountIsItsFigureThenItsUnitAndAnUndoneOneIsStruck)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        fixture.start(QString::fromLatin1(language));
+        QWidget host;
+        host.resize(1280, 800);
+        api::LedgerEntry earned = entryWithNote({});
+        earned.id = QStringLiteral("e1");
+        earned.kind = QStringLiteral("earn");
+        earned.source = QStringLiteral("sale");
+        earned.currency = QStringLiteral("points");
+        earned.points = 40;
+        api::LedgerEntry reversed = earned;
+        reversed.id = QStringLiteral("e2");
+        reversed.kind = QStringLiteral("reverse_earn");
+        reversed.source = QStringLiteral("refund");
+        reversed.points = -40;
+        reversed.reversesId = QStringLiteral("e1");
+        QWidget *list = ledgerList(&host, *fixture.container, {reversed, earned}, {});
+        list->setParent(&host);
+        host.show();
+        settle();
+        const design::VeltoColors &c = design::VeltoTheme::of(&host).colors();
+        const struct
+        {
+            const char *row;
+            QString figure;
+            bool struck;
+        } rows[] = {
+            {"ledger-row-e2", QStringLiteral("\u2066\u221240\u2069"), false},
+            {"ledger-row-e1", QStringLiteral("\u2066+40\u2069"), true},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.row);
+            QWidget *shown = list->findChild<QWidget *>(QString::fromLatin1(row.row));
+            ASSERT_TRUE(shown);
+            auto *figure = shown->findChild<QLabel *>(QStringLiteral("ledger-amount-figure"));
+            auto *unit = shown->findChild<QLabel *>(QStringLiteral("ledger-amount-unit"));
+            ASSERT_TRUE(figure && unit);
+            EXPECT_EQ(figure->text(), row.figure);
+            EXPECT_EQ(unit->text().trimmed(),
+                      selling::loyaltyUnitLabel(fixture.container->read(state::tProvider),
+                                                QStringLiteral("points"), 40));
+            EXPECT_TRUE(figure->font().family().contains(QStringLiteral("Mono")));
+            EXPECT_LT(unit->font().pixelSize(), figure->font().pixelSize());
+            EXPECT_EQ(unit->palette().color(QPalette::WindowText), c.textMuted);
+            EXPECT_EQ(figure->palette().color(QPalette::WindowText),
+                      row.struck ? c.textMuted : c.text);
+            EXPECT_EQ(figure->font().strikeOut(), row.struck);
+            EXPECT_EQ(unit->font().strikeOut(), row.struck);
+            // One line: the two parts side by side.
+            EXPECT_LT(std::abs(figure->geometry().center().y() - unit->geometry().center().y()), 4);
+        }
+        delete list;
     }
 }
 

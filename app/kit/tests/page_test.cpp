@@ -256,6 +256,39 @@ TEST(PageScaffold, ALongUnbrokenTitleIsCutNotWidened)
     }
 }
 
+// A subtitle that wraps inside its cap in a header wider than the cap stands as tall as its lines,
+// not cut to the height the header's width would give it.
+TEST(PageScaffold, ASubtitleCappedInAWideHeaderShowsAllItsLines)
+{
+    const QString words = QStringLiteral(
+        "One public page with every way to reach your shop: ordering, your menu, rewards, "
+        "bookings and your own links, and a few words more so that it wraps inside its cap");
+    QWidget window;
+    window.resize(1400, 500);
+    auto *layout = new QVBoxLayout(&window);
+    DashPageHeaderSpec spec;
+    spec.title = QStringLiteral("Links page");
+    spec.subtitle = words;
+    auto *page = new DashPageScaffold(spec, new QLabel("body"));
+    layout->addWidget(page);
+    window.show();
+    QApplication::processEvents();
+    QLabel *subtitle = nullptr;
+    for (QLabel *label : page->header()->findChildren<QLabel *>())
+        if (label->text() == words)
+            subtitle = label;
+    ASSERT_TRUE(subtitle);
+    ASSERT_LT(subtitle->width(), page->header()->width());
+    QLabel plain(words);
+    plain.setFont(subtitle->font());
+    plain.setWordWrap(true);
+    const int lines = plain.heightForWidth(subtitle->width());
+    ASSERT_GT(lines, plain.heightForWidth(page->header()->width()));
+    EXPECT_GE(subtitle->height(), lines);
+    // Nothing under it is drawn over its last line.
+    EXPECT_GE(page->header()->height(), subtitle->mapTo(page->header(), QPoint(0, 0)).y() + lines);
+}
+
 // A page that shows something else never shows its header: the header still owns the widgets
 // it was given, so showing one (its rights allow it) makes no window of it and it goes with the
 // page.

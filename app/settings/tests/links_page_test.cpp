@@ -10,18 +10,22 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "mock/settings/qr_png.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "platform/testing/run_task.h"
 #include "settings/handoff/credentials.h"
 #include "shell/services.h"
@@ -148,6 +152,9 @@ TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280WithRoomForBot
         {1280, 200, true},  // the page has room for the form and the preview
         {1279, 0, false},   // a narrower window stacks them however wide the page
         {1280, 480, false}, // beside both rails the form would be cut: stacked
+        // A page held to the reading width, as the settings frame holds it, has just the room.
+        {1600, 1600 - design::VeltoSize::pageReading, true},
+        {1600, 1601 - design::VeltoSize::pageReading, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.window << " " << c.column);
@@ -158,6 +165,7 @@ TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280WithRoomForBot
         h.window.setCentralWidget(frame);
         auto *row = new QHBoxLayout(frame);
         row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
         auto *column = new QWidget(frame);
         column->setFixedWidth(c.column);
         row->addWidget(column);
@@ -229,6 +237,44 @@ TEST(LinksPageTest, BesideTheFormThePreviewFollowsTheScroll)
     bar->setValue(bar->maximum() / 2);
     settle();
     EXPECT_EQ(preview->y(), 0);
+}
+
+// Settings read again in vain stay in the form from the earlier answer: a line over the page says
+// so, with a Retry that reads them again and goes once they are the service's answer.
+TEST(LinksPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LinksHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.editor());
+        pages::ReadMarkLine *line = h.page->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto settings = h.routes[QStringLiteral("GET /orgs/o1/links-page")];
+        h.routes[QStringLiteral("GET /orgs/o1/links-page")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        h.container->invalidate(linksPageProvider(QStringLiteral("o1")));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(h.page));
+        // The form keeps what it showed.
+        ASSERT_TRUE(h.editor());
+        EXPECT_EQ(h.editor()->items().size(), 5);
+        const state::Translator t = h.container->read(state::tProvider);
+        velto::pages::testing::expectSaysHeld(line->note()->text(), t);
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+
+        h.routes[QStringLiteral("GET /orgs/o1/links-page")] = settings;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+        EXPECT_FALSE(line->isVisibleTo(h.page));
+    }
 }
 
 // The bytes of every new link's id, so a body names it exactly.
@@ -877,6 +923,81 @@ TEST(LinksPreviewTest, ThePublishedPageAndWhichOfItsLinksOpen)
         ASSERT_TRUE(name);
         EXPECT_EQ(name->text(), QStringLiteral("  élan Coffee"));
         EXPECT_FALSE(content->findChild<QWidget *>(QStringLiteral("links-preview-visit-count")));
+    }
+}
+
+// The buttons' faces by their shape: on a narrow page one row each, on a wide one pairs of equal
+// cards and a last odd one across; a module's icon on the accent's tint, a link of the shop's own
+// bare with the outside-link mark; and a line between the branches to visit.
+TEST(LinksPreviewTest, TheButtonsByShapeAndTheBranchesApart)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (wide ? " wide" : " narrow"));
+            LinksHarness h;
+            boost::json::object published = boost::json::parse(kPublished).as_object();
+            boost::json::array branches = published["branches"].as_array();
+            branches.push_back(boost::json::parse(R"({"id":"b2","name":"Maadi"})"));
+            published["branches"] = branches;
+            h.answer(QStringLiteral("GET /public/orgs/links"), boost::json::serialize(published));
+            // Beside the form on a window of 1280 the preview is narrow; under it on a window
+            // of 1000 it has the room of the wide page.
+            h.open(QString::fromLatin1(language), wide ? 1000 : 1280);
+            LinksPreview *preview = h.page->preview();
+            ASSERT_TRUE(preview && preview->content());
+            ASSERT_EQ(preview->wide(), wide);
+            QWidget *content = preview->content();
+            const auto items
+                = content->findChildren<QWidget *>(QStringLiteral("links-preview-item"));
+            ASSERT_EQ(items.size(), 3);
+            const auto at = [content](QWidget *w) { return w->mapTo(content, QPoint(0, 0)); };
+            if (wide) {
+                EXPECT_EQ(at(items[0]).y(), at(items[1]).y());
+                EXPECT_EQ(items[0]->size(), items[1]->size());
+                EXPECT_GE(items[0]->height(), 132);
+                EXPECT_GT(at(items[2]).y(), at(items[0]).y() + items[0]->height() - 1);
+                EXPECT_GT(items[2]->width(), items[0]->width() * 2);
+                EXPECT_GE(items[2]->height(), 80);
+            } else {
+                for (QWidget *item : items) {
+                    EXPECT_EQ(item->width(), items[0]->width());
+                    EXPECT_GE(item->height(), 72);
+                }
+                EXPECT_GT(at(items[1]).y(), at(items[0]).y() + items[0]->height() - 1);
+            }
+            const Qt::LayoutDirection direction
+                = h.container->read(state::tProvider).textDirection();
+            // Order (a module), then two links of the shop's own.
+            const std::vector<std::pair<bool, QString>> faces{
+                {true, kit::DashDirectionalIcon::forward().in(direction)},
+                {false, QStringLiteral("external-link")},
+                {false, QStringLiteral("external-link")}};
+            for (int i = 0; i < 3; ++i) {
+                auto *tile = items[i]->findChild<QWidget *>(QStringLiteral("links-preview-icon"));
+                ASSERT_TRUE(tile);
+                EXPECT_EQ(tile->size(), QSize(44, 44));
+                // The tint shows inside the tile's top edge, against the face just above it.
+                const QImage face = items[i]->grab().toImage();
+                const QColor inside = face.pixelColor(tile->mapTo(items[i], QPoint(22, 3)));
+                const QColor outside = face.pixelColor(tile->mapTo(items[i], QPoint(22, -3)));
+                EXPECT_EQ(inside != outside, faces[i].first) << i;
+                auto *trailing = items[i]->findChild<kit::DashIcon *>(
+                    QStringLiteral("links-preview-trailing"));
+                ASSERT_TRUE(trailing);
+                EXPECT_EQ(trailing->name(), faces[i].second) << i;
+            }
+            auto *visit = content->findChild<QWidget *>(QStringLiteral("links-preview-visit"));
+            ASSERT_TRUE(visit);
+            EXPECT_TRUE(visit->findChild<QWidget *>(QStringLiteral("links-preview-visit-count")));
+            const auto rules = visit->findChildren<QWidget *>(QStringLiteral("links-preview-rule"));
+            ASSERT_EQ(rules.size(), 1);
+            auto *first = visit->findChild<QWidget *>(QStringLiteral("links-preview-branch-b1"));
+            auto *second = visit->findChild<QWidget *>(QStringLiteral("links-preview-branch-b2"));
+            ASSERT_TRUE(first && second);
+            const int ruleY = rules[0]->mapTo(visit, QPoint(0, 0)).y();
+            EXPECT_GE(ruleY, first->mapTo(visit, QPoint(0, 0)).y() + first->height());
+            EXPECT_LE(ruleY, second->mapTo(visit, QPoint(0, 0)).y());
+        }
     }
 }
 

@@ -2,11 +2,14 @@
 // saved with a gift switched off, a count beyond the limit held at its field, a reader who may not
 // change it, the members tab through the customers area's pane or restricted without it, and the
 // sign-up code fetched again after a failure.
+#include "settings/data/loyalty_reads.h"
+#include "settings/loyalty_overview.h"
 #include "settings/loyalty_page.h"
 #include "settings/loyalty_rewards_pane.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/frames.h"
+#include "pages/testing/held.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -19,10 +22,12 @@
 #include "kit/stats.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "platform/testing/run_task.h"
 #include "selling/data/labels.h"
 #include "shell/loyalty_members_pane.h"
 #include "shell/services.h"
+#include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -37,6 +42,8 @@
 #include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velto::settings {
 namespace loyalty_page_tests {
@@ -404,6 +411,120 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
     reader.page->setTab(LoyaltyTab::Overview);
     settle();
     EXPECT_FALSE(reader.page->pane());
+}
+
+// Figures read again in vain stay from the earlier answer: a line over them says so, with a Retry
+// that reads them again and goes once they are the service's answer.
+TEST(LoyaltyPageTest, OverviewFiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LoyaltyHarness h;
+        h.answer(QStringLiteral("GET /loyalty/analytics"),
+                 R"({"earned_points":0,"from":"2026-04-12T10:00:00Z","to":"2026-05-12T10:00:00Z",
+                     "redeemed_points":0,"redeemed_units":0,"redeemed_value_minor":0,
+                     "redemptions":0,"refused_redemptions":0,"top_rewards":[],
+                     "liability":{"currency":"visits","members_with_balance":2,
+                                  "outstanding_points":0,"outstanding_visits":9}})");
+        h.answer(QStringLiteral("GET /loyalty/members"), R"({"total":120,"members":[]})");
+        h.open(QString::fromLatin1(language));
+        h.page->setTab(LoyaltyTab::Overview);
+        settle();
+        auto *pane = dynamic_cast<LoyaltyOverviewPane *>(h.page->pane());
+        ASSERT_NE(pane, nullptr);
+        pages::ReadMarkLine *line = pane->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto members = h.routes[QStringLiteral("GET /loyalty/members")];
+        h.routes[QStringLiteral("GET /loyalty/members")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        h.container->invalidate(overviewMembersProvider(std::nullopt));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(pane));
+        auto *stat = pane->findChild<kit::DashStatCard *>(QStringLiteral("stat-members"));
+        ASSERT_TRUE(stat);
+        EXPECT_EQ(stat->spec().valueText,
+                  h.container->read(state::formatProvider).fmtNumber(120.0));
+        const state::Translator t = h.container->read(state::tProvider);
+        velto::pages::testing::expectSaysHeld(line->note()->text(), t);
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+
+        h.routes[QStringLiteral("GET /loyalty/members")] = members;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+        EXPECT_FALSE(line->isVisibleTo(pane));
+    }
+}
+
+// The programme's form and the rewards read again in vain keep what they showed: a line over the
+// tab says so, with a Retry that reads again and goes once they are the service's answer; the
+// overview, which marks its own figures, does not repeat the mark.
+TEST(LoyaltyPageTest, ProgrammeAndRewardsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const struct
+    {
+        const char *name;
+        LoyaltyTab tab;
+        const char *route;
+        std::function<void(platform::ProviderContainer &)> readAgain;
+    } cases[] = {
+        {"programme", LoyaltyTab::Program, "GET /loyalty/settings",
+         [](platform::ProviderContainer &c) {
+             c.invalidate(selling::loyaltySettingsProvider(std::nullopt));
+         }},
+        {"rewards", LoyaltyTab::Rewards, "GET /loyalty/reward-items",
+         [](platform::ProviderContainer &c) { c.invalidate(rewardItemsProvider(std::nullopt)); }},
+    };
+    for (const char *language : {"en", "ar"}) {
+        for (const auto &tab : cases) {
+            SCOPED_TRACE(std::string(language) + " " + tab.name);
+            LoyaltyHarness h;
+            h.open(QString::fromLatin1(language));
+            h.page->setTab(tab.tab);
+            settle();
+            pages::ReadMarkLine *line = h.page->readMark();
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            const QString route = QString::fromLatin1(tab.route);
+            const auto answered = h.routes[route];
+            h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+            };
+            tab.readAgain(*h.container);
+            ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() != nullptr; }, 2000));
+            EXPECT_TRUE(line->isVisibleTo(h.page));
+            // What the tab showed stays.
+            if (tab.tab == LoyaltyTab::Program) {
+                ASSERT_TRUE(h.programme());
+                EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+                          QStringLiteral("Oakrun Stamps"));
+            } else {
+                auto *rewards = dynamic_cast<LoyaltyRewardsPane *>(h.page->pane());
+                ASSERT_TRUE(rewards && rewards->rewards());
+                EXPECT_EQ(rewards->rewards()->rows().size(), 1);
+            }
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+
+            h.page->setTab(LoyaltyTab::Overview);
+            settle();
+            EXPECT_EQ(line->note(), nullptr);
+            h.page->setTab(tab.tab);
+            settle();
+            ASSERT_NE(line->note(), nullptr);
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            h.routes[route] = answered;
+            line->note()->retryButton()->activate();
+            ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() == nullptr; }, 2000));
+            EXPECT_FALSE(line->isVisibleTo(h.page));
+        }
+    }
 }
 
 // The tab is remembered: the page made again opens where it was left.

@@ -15,13 +15,17 @@
 #include "kit/toast.h"
 #include "mock/settings/qr_png.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -242,6 +246,95 @@ TEST(QrPageTest, EachRequestCarriesTheOptionsAndAsksTheServiceAgain)
     EXPECT_EQ(queryValue(asked[0], QStringLiteral("dpi")), QStringLiteral("600"));
     EXPECT_EQ(queryValue(asked[1], QStringLiteral("card")), QStringLiteral("false"));
     EXPECT_EQ(queryValue(asked[1], QStringLiteral("dpi")), QStringLiteral("150"));
+}
+
+// The branded card is turned off from its switch's label as well: the DPI choice goes with it, and
+// the next code asks without the card at the DPI last chosen, 600 when never changed.
+TEST(QrPageTest, TheCardsLabelTurnsItOffAndTheDpiGoesWithIt)
+{
+    QrHarness h;
+    h.open();
+    auto *toggle = h.page->findChild<kit::DashSwitch *>(QStringLiteral("qr-card"));
+    auto *label = h.page->findChild<QWidget *>(QStringLiteral("qr-card-label"));
+    auto *dpi = h.page->findChild<QWidget *>(QStringLiteral("qr-dpi"));
+    ASSERT_TRUE(toggle && label && dpi);
+    EXPECT_TRUE(toggle->value());
+    EXPECT_TRUE(dpi->isVisibleTo(h.page));
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(toggle->value());
+    EXPECT_FALSE(dpi->isVisibleTo(h.page));
+    h.page->generate(QrKind::BranchOrder);
+    settle();
+    const auto asked = h.gets(QStringLiteral("/branches/b1/qr"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(queryValue(asked[0], QStringLiteral("card")), QStringLiteral("false"));
+    EXPECT_EQ(queryValue(asked[0], QStringLiteral("dpi")), QStringLiteral("600"));
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(toggle->value());
+    EXPECT_TRUE(dpi->isVisibleTo(h.page));
+}
+
+// A code the service refuses says why in its card, in the service's words, and leaves the card
+// without a code; the next generation that succeeds takes the words away.
+TEST(QrPageTest, ARefusedCodeSaysWhyInItsCardAtOnce)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QrHarness h;
+        const auto served = h.routes[QStringLiteral("GET /branches/b1/qr")];
+        h.routes[QStringLiteral("GET /branches/b1/qr")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(422, std::nullopt, QStringLiteral("Branch has no menu"));
+        };
+        h.open(QString::fromLatin1(language));
+        h.page->generate(QrKind::BranchOrder);
+        settle();
+        auto *error = h.page->findChild<QLabel *>(QStringLiteral("qr-error-branchOrder"));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->text(), QStringLiteral("Branch has no menu"));
+        EXPECT_TRUE(error->isVisibleTo(h.page));
+        EXPECT_FALSE(h.page->findChild<QrResultCard *>(QStringLiteral("qr-result-branchOrder")));
+
+        h.routes[QStringLiteral("GET /branches/b1/qr")] = served;
+        h.page->generate(QrKind::BranchOrder);
+        settle();
+        EXPECT_FALSE(error->isVisibleTo(h.page));
+        EXPECT_TRUE(h.page->findChild<QrResultCard *>(QStringLiteral("qr-result-branchOrder")));
+    }
+}
+
+// The code stands on white in either theme, inside its square; the short link is copied with the
+// label saying so for a while, and a copy the clipboard does not keep says it failed.
+TEST(QrPageTest, TheCodeStandsOnWhiteAndItsLinkIsCopied)
+{
+    QrHarness h;
+    h.open();
+    h.page->generate(QrKind::BranchOrder);
+    settle();
+    auto *card = h.page->findChild<QrResultCard *>(QStringLiteral("qr-result-branchOrder"));
+    ASSERT_TRUE(card);
+    QrImage *image = card->image();
+    ASSERT_TRUE(image->shows());
+    const QImage drawn = image->grab().toImage();
+    const int side = std::min(image->width(), image->height());
+    const QPoint corner((image->width() - side) / 2, (image->height() - side) / 2);
+    // Inside the rounded corner and the 4-pixel margin: white, not the card's surface.
+    EXPECT_EQ(drawn.pixelColor(corner + QPoint(6, 2)), QColor(Qt::white));
+    EXPECT_EQ(drawn.pixelColor(corner + QPoint(2, side / 2)), QColor(Qt::white));
+
+    auto *copy = card->findChild<kit::DashButton *>(QStringLiteral("qr-copy"));
+    ASSERT_TRUE(copy);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(copy->label(), t(QStringLiteral("settings.qr.copyLink")));
+    copy->activate();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://vel.to/brAbc"));
+    EXPECT_TRUE(card->actions()->copied());
+    EXPECT_EQ(copy->label(), t(QStringLiteral("settings.qr.copied")));
+    EXPECT_EQ(copy->iconName(), QStringLiteral("check"));
+    EXPECT_TRUE(QTest::qWaitFor([card] { return !card->actions()->copied(); }, 3000));
+    EXPECT_EQ(copy->label(), t(QStringLiteral("settings.qr.copyLink")));
 }
 
 TEST(QrPageTest, RestingOnGenerateReadsTheCodeAhead)
@@ -515,6 +608,39 @@ TEST(QrPageTest, AFailedTablesListSaysWhyAndItsRetryBringsTheTables)
     ASSERT_TRUE(QTest::qWaitFor(
         [&h] { return h.page->findChild<QWidget *>(QStringLiteral("qr-tables-make")); }, 2000));
     EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-failed")));
+}
+
+// Tables read again in vain stay as tiles from the earlier answer: a line over the section says
+// so, with a Retry that reads them again and goes once they are the service's answer.
+TEST(QrPageTest, TablesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QrHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.page->tables());
+        pages::ReadMarkLine *line = h.page->tables()->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const pages::testing::Route tables = h.routes[QStringLiteral("GET /branches/b1/tables")];
+        h.routes[QStringLiteral("GET /branches/b1/tables")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        h.container->invalidate(qrTablesProvider(QStringLiteral("b1")));
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() != nullptr; }, 2000));
+        EXPECT_TRUE(line->isVisibleTo(h.page));
+        // The section keeps the tables it showed, not the failure.
+        EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-make")));
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-failed")));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+
+        h.routes[QStringLiteral("GET /branches/b1/tables")] = tables;
+        line->note()->retryButton()->activate();
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->note() == nullptr; }, 2000));
+        EXPECT_FALSE(line->isVisibleTo(h.page));
+    }
 }
 
 } // namespace qr_page_tests

@@ -4,6 +4,7 @@
 #include "settings/data/links.h"
 
 #include "api/client/model.h"
+#include "state/i18n/strings.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -179,6 +180,140 @@ TEST(LinksTextsTest, HostOfALink)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.url);
         EXPECT_EQ(linksHostOf(QString::fromLatin1(row.url)), QString::fromLatin1(row.host));
+    }
+}
+
+state::Translator linksTexts()
+{
+    const state::StringTable table{
+        {"settings.links.module.order.title", "Order online"},
+        {"settings.links.module.rewards.title", "Rewards"},
+        {"settings.links.module.menu.title", "Menu"},
+        {"settings.links.module.gift.title", "Gift"},
+        {"settings.links.module.book.title", "Book"},
+        {"settings.links.editor.newLink", "New link"},
+        {"settings.links.editor.customHint", "Your own link"},
+        {"settings.links.editor.available", "Available"},
+        {"settings.links.editor.off.rewards", "Turn the programme on first"},
+        {"settings.links.channel.pickup", "Pick-up"},
+        {"settings.links.channel.delivery", "Delivery"},
+        {"settings.links.module.order.hint", "Order ahead"},
+        {"settings.links.module.book.one", "Book at {{branch}}"},
+        {"settings.links.module.book.hint", "Book a table"},
+        {"settings.links.module.rewards.points", "Earn points"},
+        {"settings.links.module.rewards.visits", "Collect visits"},
+        {"settings.links.module.menu.hint", "See the menu"},
+    };
+    return state::Translator(std::make_shared<state::Strings>(state::StringTables{{"en", table}}),
+                             QStringLiteral("en"));
+}
+
+api::LinksModuleStatus moduleStatus(const char *kind, bool available, QList<QString> branches = {})
+{
+    api::LinksModuleStatus status;
+    status.kind = api::LinksItemKind(QString::fromLatin1(kind));
+    status.available = available;
+    status.branchNames = std::move(branches);
+    return status;
+}
+
+// An editor row: a module by its kind's title over what its status says (a later status of a kind
+// replacing an earlier one, none reading as available), an unknown kind like a module, a link of
+// the shop's own by its trimmed English title or the new-link words over its address as typed.
+TEST(LinksTextsTest, EditorRowsByKindAndStatus)
+{
+    const state::Translator t = linksTexts();
+    const QList<api::LinksModuleStatus> modules{moduleStatus("order", false),
+                                                moduleStatus("order", true, {"Zamalek", "Maadi"}),
+                                                moduleStatus("rewards", false)};
+    const struct
+    {
+        const char *name;
+        api::LinksPageItem item;
+        const char *title;
+        const char *subtitle;
+    } rows[] = {
+        {"a later status replaces", item("order"), "Order online", "Zamalek · Maadi"},
+        {"off", item("rewards"), "Rewards", "Turn the programme on first"},
+        {"no status", item("menu"), "Menu", "Available"},
+        {"unknown kind", item("gift"), "Gift", "Available"},
+        {"blank link", item("custom", QStringLiteral("  "), QString()), "New link",
+         "Your own link"},
+        {"typed link",
+         item("custom", QStringLiteral(" Catering "), QStringLiteral(" https://x.co")), "Catering",
+         " https://x.co"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(linksRowTitle(row.item, t), QString::fromUtf8(row.title));
+        const auto status = isCustomLink(row.item) ? std::nullopt
+                                                   : moduleStatusOf(modules, row.item.kind.value());
+        EXPECT_EQ(linksRowSubtitle(row.item, status, t), QString::fromUtf8(row.subtitle));
+    }
+}
+
+// A button of the published page: a module's hint by its channels with words (the order's own hint
+// when none has), its branches and the programme's unit; a link of the shop's own titled in the
+// display language when it has that title, else in English, else by its host.
+TEST(LinksTextsTest, PublishedButtonsTitlesAndHints)
+{
+    const state::Translator t = linksTexts();
+    const auto published
+        = [](const char *kind, QList<QString> channels = {}, QList<QString> branches = {}) {
+              api::PublicLinksItem made;
+              made.kind = api::LinksItemKind(QString::fromLatin1(kind));
+              made.channels = std::move(channels);
+              made.branchNames = std::move(branches);
+              made.href = QStringLiteral("https://www.oakrun.coffee/catering");
+              return made;
+          };
+    api::PublicLinksItem bothTitles = published("custom");
+    bothTitles.titleEn = QStringLiteral(" Catering ");
+    bothTitles.titleAr = QStringLiteral(" ضيافة ");
+    api::PublicLinksItem englishOnly = bothTitles;
+    englishOnly.titleAr = QStringLiteral("  ");
+    const struct
+    {
+        const char *name;
+        api::PublicLinksItem item;
+        std::optional<QString> mode;
+        bool arabic;
+        const char *title;
+        const char *hint;
+    } rows[] = {
+        {"channels with words",
+         published("order", {"pickup", "carrier", "delivery"}),
+         {},
+         false,
+         "Order online",
+         "Pick-up · Delivery"},
+        {"no channel with words",
+         published("order", {"carrier"}),
+         {},
+         false,
+         "Order online",
+         "Order ahead"},
+        {"one branch", published("book", {}, {"Zamalek"}), {}, false, "Book", "Book at Zamalek"},
+        {"two branches",
+         published("book", {}, {"Zamalek", "Maadi"}),
+         {},
+         false,
+         "Book",
+         "Book a table"},
+        {"no mode", published("rewards"), std::nullopt, false, "Rewards", "Collect visits"},
+        {"points", published("rewards"), QStringLiteral("points"), false, "Rewards", "Earn points"},
+        {"menu", published("menu"), {}, false, "Menu", "See the menu"},
+        {"unknown kind", published("gift"), {}, false, "Gift", ""},
+        {"Arabic title", bothTitles, {}, true, "ضيافة", "oakrun.coffee"},
+        {"English title in English", bothTitles, {}, false, "Catering", "oakrun.coffee"},
+        {"no Arabic title", englishOnly, {}, true, "Catering", "oakrun.coffee"},
+        {"no titles", published("custom"), {}, true, "oakrun.coffee", "oakrun.coffee"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto [title, hint] = linksItemText(row.item, row.mode, t, row.arabic);
+        EXPECT_EQ(title, QString::fromUtf8(row.title));
+        EXPECT_EQ(hint, QString::fromUtf8(row.hint));
     }
 }
 
