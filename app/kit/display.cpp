@@ -459,6 +459,24 @@ void DashSectionHeader::setTrailing(QWidget *trailing)
     rebuild();
 }
 
+void DashSectionHeader::setRuled(bool ruled)
+{
+    if (ruled == m_ruled)
+        return;
+    m_ruled = ruled;
+    rebuild();
+    update();
+}
+
+void DashSectionHeader::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_ruled)
+        return;
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), 1), design::VeltoColors::of(this).border);
+}
+
 void DashSectionHeader::rebuild()
 {
     if (QLayout *old = layout()) {
@@ -471,7 +489,8 @@ void DashSectionHeader::rebuild()
     }
     const design::VeltoColors &c = design::VeltoColors::of(this);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Ruled, the line stands above the header with room under it.
+    row->setContentsMargins(0, m_ruled ? VeltoSpace::lg + 1 : 0, 0, 0);
     row->setSpacing(VeltoSpace::lg);
     auto *block = new QWidget(this);
     auto *column = new QVBoxLayout(block);
@@ -481,7 +500,8 @@ void DashSectionHeader::rebuild()
     titleLine->setSpacing(VeltoSpace::md);
     if (!m_icon.isEmpty())
         titleLine->addWidget(new DashIcon(m_icon, VeltoSize::icon, block));
-    auto *title = clipped(m_title, DashType::sectionTitle(), c.text, block);
+    auto *title = clipped(m_title, m_ruled ? DashType::bodyStrong() : DashType::sectionTitle(),
+                          c.text, block);
     title->setAccessibleDescription(QStringLiteral("heading"));
     titleLine->addWidget(title, 0);
     if (!m_count.isEmpty()) {
@@ -494,7 +514,8 @@ void DashSectionHeader::rebuild()
     if (!m_subtitle.isEmpty()) {
         // A subtitle longer than the room wraps; on one line it held the section, and the page
         // around it, at the subtitle's width.
-        QLabel *subtitle = styledLabel(m_subtitle, DashType::body(), c.textMuted, block);
+        QLabel *subtitle = styledLabel(m_subtitle, m_ruled ? DashType::small() : DashType::body(),
+                                       c.textMuted, block);
         subtitle->setWordWrap(true);
         column->addWidget(subtitle);
     }

@@ -185,9 +185,18 @@ public:
     void setIcon(const QString &icon);
     void setCount(const QString &count, std::optional<DashTone> tone = std::nullopt);
     void setTrailing(QWidget *trailing);
+    // A section of a form under the one before it: a line in the border colour across its top,
+    // the title in strong body type and the subtitle in small muted type.
+    void setRuled(bool ruled);
+    [[nodiscard]] bool ruled() const { return m_ruled; }
+    [[nodiscard]] const QString &title() const { return m_title; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild();
+    bool m_ruled = false;
     QString m_title;
     QString m_subtitle;
     QString m_icon;

@@ -7,9 +7,11 @@
 #include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
@@ -357,6 +359,39 @@ TEST(DashSectionHeader, TheSameCountKeepsTheHeaderAndANewOneShowsIt)
     EXPECT_EQ(badge()->label(), QStringLiteral("4"));
     header->setCount(QString());
     EXPECT_EQ(badge(), nullptr);
+}
+
+// A form's sections under one another (the menu item's sizes, recipe and add-ons) are told apart
+// by a line across each header's top; a plain header draws none.
+TEST(DashSectionHeader, ARuledHeaderDrawsALineInTheBorderColourAboveItsTitle)
+{
+    for (const bool ruled : {false, true}) {
+        SCOPED_TRACE(ruled ? "ruled" : "plain");
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *header = new DashSectionHeader(QStringLiteral("Sizes"));
+        header->setSubtitle(QStringLiteral("One price or several"));
+        header->setRuled(ruled);
+        column->addWidget(header);
+        host.resize(320, host.sizeHint().height());
+        host.show();
+        QApplication::processEvents();
+        const QColor border = velto::design::VeltoTheme::of(header).colors().border;
+        const QImage shot = header->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(shot.width() / 2, 0) == border, ruled);
+        auto *title = header->findChild<velto::design::VeltoClippedText *>();
+        ASSERT_NE(title, nullptr);
+        // The line stands clear of the title.
+        if (ruled) {
+            EXPECT_GT(title->mapTo(header, QPoint()).y(), 1);
+        }
+        auto *subtitle = header->findChild<QLabel *>();
+        ASSERT_NE(subtitle, nullptr);
+        const QFont type
+            = (ruled ? velto::design::DashType::small() : velto::design::DashType::body()).font();
+        EXPECT_EQ(QFontInfo(subtitle->font()).pixelSize(), QFontInfo(type).pixelSize());
+    }
 }
 
 // A parent without a layout (a table row) places the figure from its hint right after giving it
