@@ -10,6 +10,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
+#include "pages/read_mark.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -44,6 +45,11 @@ LoyaltyOverviewPane::LoyaltyOverviewPane(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("loyalty-overview"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    // Over the figures: kept from an earlier answer once read again in vain.
+    column->addWidget(new pages::ReadMarkLine(container, [this] {
+        return std::vector<pages::ShownRead>{overviewAnalyticsProvider(m_branchId),
+                                             overviewMembersProvider(m_branchId)};
+    }));
     update();
 }
 

@@ -2,11 +2,13 @@
 // saved with a gift switched off, a count beyond the limit held at its field, a reader who may not
 // change it, the members tab through the customers area's pane or restricted without it, and the
 // sign-up code fetched again after a failure.
+#include "settings/data/loyalty_reads.h"
 #include "settings/loyalty_page.h"
 #include "settings/loyalty_rewards_pane.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/frames.h"
+#include "pages/testing/held.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -404,6 +406,55 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
     reader.page->setTab(LoyaltyTab::Overview);
     settle();
     EXPECT_FALSE(reader.page->pane());
+}
+
+// The overview read again in vain kept its figures unmarked: a line over them says they are kept
+// from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(LoyaltyPageTest, OverviewFiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        LoyaltyHarness h;
+        h.answer(QStringLiteral("GET /loyalty/analytics"),
+                 R"({"earned_points":0,"from":"2026-04-12T10:00:00Z","to":"2026-05-12T10:00:00Z",
+                     "redeemed_points":0,"redeemed_units":2,"redeemed_value_minor":15500,
+                     "redemptions":2,"refused_redemptions":0,"top_rewards":[],
+                     "liability":{"currency":"visits","members_with_balance":2,
+                                  "outstanding_points":0,"outstanding_visits":9}})");
+        h.answer(QStringLiteral("GET /loyalty/members"), R"({"total":120,"members":[]})");
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /loyalty/analytics"));
+        h.open(QString::fromLatin1(language));
+        h.page->setTab(LoyaltyTab::Overview);
+        settle();
+        ASSERT_TRUE(h.page->pane());
+        const auto members = [&h]() -> std::optional<QString> {
+            auto *stat
+                = h.page->pane()->findChild<kit::DashStatCard *>(QStringLiteral("stat-members"));
+            return stat ? stat->spec().valueText : std::nullopt;
+        };
+        ASSERT_TRUE(members());
+        const QString shown = *members();
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page->pane(); };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            // The pane reads the branch picked at the top: none here.
+            h.container->invalidate(overviewAnalyticsProvider(std::optional<QString>()));
+        };
+        read.expectShown = [&h, &members, shown] {
+            EXPECT_EQ(members(), shown);
+            EXPECT_FALSE(
+                h.page->pane()->findChild<QWidget *>(QStringLiteral("loyalty-overview-failed")));
+            EXPECT_TRUE(
+                h.page->pane()->findChild<QWidget *>(QStringLiteral("loyalty-top-rewards")));
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/analytics")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 // The tab is remembered: the page made again opens where it was left.
