@@ -1,5 +1,6 @@
 #include "settings/links_page.h"
 
+#include "settings/data/links.h"
 #include "settings/links_preview.h"
 #include "settings/page_scroll.h"
 #include "settings/sticky_side.h"
@@ -7,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
+#include "pages/read_mark.h"
 #include "settings/setup_note.h"
 
 #include "state/authz/state.h"
@@ -52,6 +54,15 @@ LinksPage::LinksPage(QWidget *parent)
     setObjectName(QStringLiteral("links-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the settings in the editor kept from an earlier answer once read again in
+    // vain.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_outer->addWidget(
+        new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+            if (const std::optional<QString> org = container.read(state::orgIdProvider))
+                return {linksPageProvider(*org)};
+            return {};
+        }));
     update();
 }
 

@@ -3,11 +3,13 @@
 // press), a refusal under its field, the buttons' order, a newer record while unsaved edits are
 // kept, leaving with edits, who may see or change the page, and the published page in the
 // preview, whose links open only when the app's opener would open them.
+#include "settings/data/links.h"
 #include "settings/links_page.h"
 #include "settings/links_preview.h"
 #include "settings/links_preview_frame.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -519,6 +521,36 @@ TEST(LinksPageTest, TheEditorTakesTheFailuresPlaceUnderTheSameHeader)
     EXPECT_GT(h.editor()->width(), 400);
     EXPECT_EQ(h.editor()->form()->textField(QStringLiteral("tagline_en"))->value(),
               QStringLiteral("Roasted every morning."));
+}
+
+// The settings read again in vain stayed in the editor unmarked: a line over the page says they
+// are kept from an earlier answer, with the time and Retry, in either language, after a 500 or a
+// 403.
+TEST(LinksPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        LinksHarness h;
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /orgs/o1/links-page"));
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.editor());
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] { h.container->invalidate(linksPageProvider(QStringLiteral("o1"))); };
+        read.expectShown = [&h] {
+            ASSERT_TRUE(h.editor());
+            EXPECT_EQ(h.editor()->form()->textField(QStringLiteral("tagline_en"))->value(),
+                      QStringLiteral("Roasted every morning."));
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("links-failed")));
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1/links-page")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 // The buttons and the branches, made after the page's first frames, stand shown in their cards:
