@@ -19,6 +19,7 @@
 #include "pages/first_frame.h"
 #include "pages/form_image.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -327,6 +328,14 @@ BrandPage::BrandPage(QWidget *parent)
     setObjectName(QStringLiteral("brand-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the brand kept from an earlier answer once read again in vain.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_outer->addWidget(
+        new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+            if (const std::optional<QString> org = container.read(state::orgIdProvider))
+                return {orgBrandProvider(*org)};
+            return {};
+        }));
     m_frame = new pages::FirstFrame(this, [this] { update(); });
     update();
 }

@@ -5,6 +5,7 @@
 #include "settings/card_face.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -345,6 +346,36 @@ TEST(BrandPageTest, ReadStates)
     EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
     chooseAndWait(h.page->logoUploader());
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).empty());
+}
+
+// The brand read again in vain stayed in the form and on the card unmarked: a line over the page
+// says it is kept from an earlier answer, with the time and Retry, in either language, after a
+// 500 or a 403.
+TEST(BrandPageTest, TheBrandKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        BrandHarness h;
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /orgs/o1"));
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.page->form());
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] { h.container->invalidate(orgBrandProvider(QStringLiteral("o1"))); };
+        read.expectShown = [&h] {
+            ASSERT_TRUE(h.page->form());
+            EXPECT_EQ(h.page->form()->form()->textField(QStringLiteral("instagram"))->value(),
+                      QStringLiteral("https://instagram.com/oakrun"));
+            ASSERT_TRUE(h.page->cardFace());
+            EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#FFFFFF"));
+        };
+        read.sent
+            = [&h] { return h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 TEST(BrandPageTest, EachUploadSendsItsImageOnceAndShowsTheAnswer)
