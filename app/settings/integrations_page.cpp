@@ -15,6 +15,7 @@
 #include "kit/stats.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
@@ -98,6 +99,15 @@ IntegrationsPage::IntegrationsPage(std::shared_ptr<platform::widgets::PageNaviga
     setObjectName(QStringLiteral("integrations-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the credentials' counts and rows kept from an earlier answer once read
+    // again in vain.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_outer->addWidget(
+        new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+            if (const std::optional<QString> org = container.read(state::orgIdProvider))
+                return {integrationCredentialsProvider(*org)};
+            return {};
+        }));
     m_edit = pages::editDialogPanel(
         this, m_navigator,
         [this](const QString &value) {

@@ -8,6 +8,7 @@
 #include "settings/integrations_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -145,6 +146,40 @@ TEST(IntegrationsPageTest, ReadOnlyAndRestricted)
     EXPECT_TRUE(none.find<QWidget>(QStringLiteral("integrations-restricted")));
     EXPECT_TRUE(
         none.sent(QStringLiteral("GET"), QStringLiteral("/integrations/credentials")).empty());
+}
+
+// The credentials read again in vain kept their counts and rows unmarked: a line over the page
+// says they are kept from an earlier answer, with the time and Retry, in either language, after a
+// 500 or a 403.
+TEST(IntegrationsPageTest, CredentialsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        IntegrationsHarness h;
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /integrations/credentials"));
+        h.open(QString::fromLatin1(language));
+        ASSERT_EQ(h.page->rows().size(), 3u);
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(integrationCredentialsProvider(QStringLiteral("o1")));
+        };
+        read.expectShown = [&h] {
+            EXPECT_EQ(h.page->rows().size(), 3u);
+            auto *total = h.find<kit::DashStatCard>(QStringLiteral("integrations-total"));
+            ASSERT_TRUE(total);
+            EXPECT_EQ(total->spec().value, 3.0);
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/integrations/credentials"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
