@@ -10,6 +10,7 @@
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "pages/paced_timer.h"
+#include "pages/read_mark.h"
 #include "selling/data/labels.h"
 
 #include "design/clipped_text.h"
@@ -426,6 +427,17 @@ LoyaltyPage::LoyaltyPage(QWidget *parent)
     pages::pacedOn(&m_reveal, this, [this] { revealStaged(); });
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    m_readMark = new pages::ReadMarkLine(m_watcher.container(), [this] {
+        std::vector<pages::ShownRead> reads;
+        if (m_tab == LoyaltyTab::Program || m_tab == LoyaltyTab::Rewards)
+            reads.emplace_back(selling::loyaltySettingsProvider(m_branchId));
+        if (m_tab == LoyaltyTab::Rewards) {
+            reads.emplace_back(rewardItemsProvider(m_branchId));
+            reads.emplace_back(earningItemsProvider(m_branchId));
+        }
+        return reads;
+    });
+    m_outer->addWidget(m_readMark);
     std::vector<std::pair<LoyaltyTab, QString>> tabs;
     for (const LoyaltyTab tab :
          {LoyaltyTab::Program, LoyaltyTab::Rewards, LoyaltyTab::Members, LoyaltyTab::Overview})
@@ -587,6 +599,8 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     // A change of tab or branch makes a fresh pane; the members pane keeps its own list memory.
     const QString made = QString::fromLatin1(loyaltyTabName(m_tab)) + QLatin1Char('-')
                          + m_branchId.value_or(QStringLiteral("org"));
+    // The line's reads follow the tab and the branch.
+    m_readMark->refresh();
     if (m_paneShape == made && m_pane)
         return;
     // Until the programme's first record is in and the page's first frame is out, a skeleton

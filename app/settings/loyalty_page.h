@@ -30,6 +30,7 @@ class QVBoxLayout;
 
 namespace velto::pages {
 class FirstFrame;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::state {
@@ -143,6 +144,9 @@ private:
     std::optional<QString> m_paneShape;
     bool m_busy = false;
     QVBoxLayout *m_outer = nullptr;
+    // Over the programme and the rewards: kept from an earlier answer once read again in vain
+    // (the overview marks its own figures, the members list its rows).
+    pages::ReadMarkLine *m_readMark = nullptr;
     QPointer<QWidget> m_content;
     QVBoxLayout *m_paneBox = nullptr;
     QPointer<QWidget> m_pane;

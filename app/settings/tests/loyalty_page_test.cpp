@@ -23,6 +23,7 @@
 #include "pages/form_view.h"
 #include "platform/testing/run_task.h"
 #include "selling/data/labels.h"
+#include "selling/data/loyalty.h"
 #include "shell/loyalty_members_pane.h"
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
@@ -406,6 +407,59 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
     reader.page->setTab(LoyaltyTab::Overview);
     settle();
     EXPECT_FALSE(reader.page->pane());
+}
+
+// The programme and the rewards read again in vain stayed in their panes unmarked: a line over the
+// page says they are kept from an earlier answer, with the time and Retry, in either language,
+// after a 500 or a 403.
+TEST(LoyaltyPageTest, TheProgrammeAndRewardsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const struct
+    {
+        const char *language;
+        int status;
+        LoyaltyTab tab;
+        const char *route;
+    } rows[] = {
+        {"en", 500, LoyaltyTab::Program, "GET /loyalty/settings"},
+        {"ar", 500, LoyaltyTab::Program, "GET /loyalty/settings"},
+        {"en", 403, LoyaltyTab::Rewards, "GET /loyalty/reward-items"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.status) + " "
+                     + row.route);
+        LoyaltyHarness h;
+        const QString route = QString::fromLatin1(row.route);
+        const auto failing = pages::testing::failable(h, route);
+        h.open(QString::fromLatin1(row.language));
+        h.page->setTab(row.tab);
+        settle();
+        const auto shown = [&h, &row] {
+            if (row.tab == LoyaltyTab::Program) {
+                ASSERT_TRUE(h.programme());
+                EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+                          QStringLiteral("Oakrun Stamps"));
+            } else {
+                EXPECT_TRUE(dynamic_cast<LoyaltyRewardsPane *>(h.page->pane()));
+                EXPECT_FALSE(
+                    h.page->findChild<QWidget *>(QStringLiteral("loyalty-rewards-failed")));
+            }
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-failed")));
+        };
+        shown();
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(selling::loyaltySettingsProvider(std::optional<QString>()));
+            h.container->invalidate(rewardItemsProvider(std::optional<QString>()));
+        };
+        read.expectShown = shown;
+        read.sent
+            = [&h, route] { return h.sent(QStringLiteral("GET"), route.section(u' ', 1)).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  row.status);
+    }
 }
 
 // The overview read again in vain kept its figures unmarked: a line over them says they are kept
