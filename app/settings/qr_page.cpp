@@ -16,6 +16,7 @@
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "pages/paced_timer.h"
+#include "pages/read_mark.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/providers/export_cover.h"
@@ -131,6 +132,13 @@ QrTableCodes::QrTableCodes(std::optional<QString> branchId, QWidget *parent)
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(12);
+    // Over the tables' codes: kept from an earlier answer once read again in vain.
+    m_body->addWidget(
+        new pages::ReadMarkLine(m_watcher.container(), [this]() -> std::vector<pages::ShownRead> {
+            if (m_branchId)
+                return {qrTablesProvider(*m_branchId)};
+            return {};
+        }));
     update();
 }
 

@@ -5,6 +5,7 @@
 #include "settings/qr_view.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -487,6 +488,34 @@ TEST(QrPageTest, AFailingTableShowsNoneOfTheNewCodes)
 }
 
 // A tables list that failed says why in the error state, and its retry brings the tables.
+// The tables read again in vain kept their codes unmarked: a line over them says they are kept
+// from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(QrPageTest, TablesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        QrHarness h;
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /branches/b1/tables"));
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.page->tables());
+        h.page->tables()->makeAll();
+        settle();
+        ASSERT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-table-t1")));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page->tables(); };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] { h.container->invalidate(qrTablesProvider(QStringLiteral("b1"))); };
+        read.expectShown = [&h] {
+            EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-table-t1")));
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-failed")));
+        };
+        read.sent = [&h] { return h.gets(QStringLiteral("/branches/b1/tables")).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
+}
+
 TEST(QrPageTest, AFailedTablesListSaysWhyAndItsRetryBringsTheTables)
 {
     QrHarness h;
