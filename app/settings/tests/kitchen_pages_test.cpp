@@ -360,6 +360,34 @@ TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
     EXPECT_GE(h.transport->count(QStringLiteral("GET"), QStringLiteral("/kitchen/routes")), 3);
 }
 
+// The routing mode read again in vain stayed in its select unmarked: a line over the page says it
+// is kept from an earlier answer, with the time and Retry, in either language, after a 500 or a
+// 403.
+TEST(KitchenPagesTest, TheModeKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        KitchenHarness h;
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /kitchen/routing-mode"));
+        auto *page = h.open<KitchenStationsPage>(QString::fromLatin1(language));
+        ASSERT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective")));
+        pages::testing::HeldRead read;
+        read.root = [page]() -> QWidget * { return page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(kitchenRoutingModeProvider(QStringLiteral("b1"))); };
+        read.expectShown
+            = [&h] { EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective"))); };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/kitchen/routing-mode")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
+}
+
 // The routes and stations read again in vain kept the selects unmarked: a line over them says they
 // are kept from an earlier answer, with the time and Retry, in either language, after a 500 or a
 // 403, whichever of the page's reads failed.
