@@ -6,9 +6,11 @@
 #include "menu/items_page.h"
 #include "menu/tests/menu_fixture.h"
 #include "pages/list_export.h"
+#include "pages/testing/held.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "api/exception.h"
 #include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/cost_cells.h"
@@ -77,7 +79,30 @@ struct ItemsHarness : testing::MenuFixture
         std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
                                             mock::selling::testing::sharedTestSeed()),
         mock::Persona::Owner, mock::MockAnswering::Inline);
-    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    // While set, a request it names fails as the service's 500 would.
+    std::function<bool(const api::ApiRequest &)> down;
+    struct Failing : api::ApiTransport
+    {
+        Failing(std::shared_ptr<mock::MockServer> server,
+                std::function<bool(const api::ApiRequest &)> *down)
+            : server(std::move(server))
+            , down(down)
+        {}
+        QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+        {
+            if (*down && (*down)(request))
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+            return server->send(std::move(request));
+        }
+        api::ApiStream stream(api::ApiRequest request) override
+        {
+            return server->stream(std::move(request));
+        }
+        std::shared_ptr<mock::MockServer> server;
+        std::function<bool(const api::ApiRequest &)> *down;
+    };
+    std::shared_ptr<api::DashboardApi> api
+        = std::make_shared<api::DashboardApi>(std::make_shared<Failing>(server, &down));
     MenuItemsPage *page = nullptr;
     std::shared_ptr<pages::testing::FakeNavigator> navigator
         = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items"));
@@ -613,6 +638,48 @@ TEST(MenuItemsPage, APastedRowWhoseAnswerWasLostIsMadeOnceByItsRetry)
 
 namespace velto::menu {
 namespace {
+
+// The cards read again in vain stayed unmarked: a line over the page says they are kept from an
+// earlier answer, with the time and Retry, in either language, on the items and the add-ons.
+TEST(MenuItemsPage, CardsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, tab] :
+         {std::pair{"en", MenuTab::Items}, std::pair{"ar", MenuTab::Items},
+          std::pair{"en", MenuTab::Addons}}) {
+        SCOPED_TRACE(std::string(language) + (tab == MenuTab::Items ? " items" : " add-ons"));
+        ItemsHarness h{QString::fromLatin1(language)};
+        h.page->setTab(tab);
+        settle();
+        const QString path = tab == MenuTab::Items ? QStringLiteral("/costing/catalog")
+                                                   : QStringLiteral("/addon-items");
+        kit::DashEditableCardGrid *grid
+            = tab == MenuTab::Items ? h.page->itemsGrid() : h.page->addonsGrid();
+        const std::size_t cards = grid->cards().size();
+        ASSERT_GT(cards, 0u);
+        bool failing = false;
+        std::size_t reads = 0;
+        h.down = [&failing, &reads, path](const api::ApiRequest &request) {
+            const bool read = request.method == QLatin1String("GET") && request.path == path;
+            reads += read;
+            return failing && read;
+        };
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [&failing](int status) { failing = status != 0; };
+        read.readAgain = [&h, tab] {
+            if (tab == MenuTab::Items)
+                h.container->invalidate(menuCatalogProvider(h.page->query()));
+            else
+                h.container->invalidate(addonItemsProvider(*h.scope.orgId));
+        };
+        read.expectShown = [grid, cards] {
+            EXPECT_EQ(grid->cards().size(), cards);
+            EXPECT_FALSE(grid->findChild<QWidget *>(QStringLiteral("menu-read-failed")));
+        };
+        read.sent = [&reads] { return reads; };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider), 500);
+    }
+}
 
 TEST(MenuItemsPage, AFailedFirstLoadOffersARetryInsteadOfAnEmptyList)
 {
