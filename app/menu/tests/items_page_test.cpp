@@ -79,30 +79,8 @@ struct ItemsHarness : testing::MenuFixture
         std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
                                             mock::selling::testing::sharedTestSeed()),
         mock::Persona::Owner, mock::MockAnswering::Inline);
-    // While set, a request it names fails as the service's 500 would.
-    std::function<bool(const api::ApiRequest &)> down;
-    struct Failing : api::ApiTransport
-    {
-        Failing(std::shared_ptr<mock::MockServer> server,
-                std::function<bool(const api::ApiRequest &)> *down)
-            : server(std::move(server))
-            , down(down)
-        {}
-        QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
-        {
-            if (*down && (*down)(request))
-                throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
-            return server->send(std::move(request));
-        }
-        api::ApiStream stream(api::ApiRequest request) override
-        {
-            return server->stream(std::move(request));
-        }
-        std::shared_ptr<mock::MockServer> server;
-        std::function<bool(const api::ApiRequest &)> *down;
-    };
-    std::shared_ptr<api::DashboardApi> api
-        = std::make_shared<api::DashboardApi>(std::make_shared<Failing>(server, &down));
+    std::shared_ptr<testing::FailingReads> reads = std::make_shared<testing::FailingReads>(server);
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(reads);
     MenuItemsPage *page = nullptr;
     std::shared_ptr<pages::testing::FakeNavigator> navigator
         = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items"));
@@ -656,16 +634,12 @@ TEST(MenuItemsPage, CardsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
             = tab == MenuTab::Items ? h.page->itemsGrid() : h.page->addonsGrid();
         const std::size_t cards = grid->cards().size();
         ASSERT_GT(cards, 0u);
-        bool failing = false;
-        std::size_t reads = 0;
-        h.down = [&failing, &reads, path](const api::ApiRequest &request) {
-            const bool read = request.method == QLatin1String("GET") && request.path == path;
-            reads += read;
-            return failing && read;
-        };
         pages::testing::HeldRead read;
         read.root = [&h]() -> QWidget * { return h.page; };
-        read.failWith = [&failing](int status) { failing = status != 0; };
+        read.failWith = [&h, path](int status) {
+            h.reads->downPath = path;
+            h.reads->downStatus = status;
+        };
         read.readAgain = [&h, tab] {
             if (tab == MenuTab::Items)
                 h.container->invalidate(menuCatalogProvider(h.page->query()));
@@ -676,7 +650,7 @@ TEST(MenuItemsPage, CardsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
             EXPECT_EQ(grid->cards().size(), cards);
             EXPECT_FALSE(grid->findChild<QWidget *>(QStringLiteral("menu-read-failed")));
         };
-        read.sent = [&reads] { return reads; };
+        read.sent = [&h, path] { return std::size_t(h.reads->reads.count(path)); };
         pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider), 500);
     }
 }
