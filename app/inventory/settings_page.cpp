@@ -6,6 +6,7 @@
 #include "inventory/settings_delete_dialog.h"
 
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "state/forms/form_body.h"
 
 #include "api/client/facade.h"
@@ -252,6 +253,12 @@ InventorySettingsPage::InventorySettingsPage(
                                  t(QStringLiteral("inventory.pickOrg")));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // Over the threshold and the categories: kept from an earlier answer once read again in vain.
+    outer->addWidget(new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        if (!m_orgId)
+            return {};
+        return {inventorySettingsProvider(*m_orgId), state::ingredientCategoriesProvider(*m_orgId)};
+    }));
     outer->addWidget(m_scaffold);
     outer->addWidget(m_noOrg);
     apply();

@@ -3,6 +3,7 @@
 #include "menu/item_addons.h"
 #include "menu/item_sizes.h"
 #include "pages/declared_dialogs.h"
+#include "pages/read_mark.h"
 
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
@@ -209,6 +210,8 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
         return runItemSave(container, std::move(api), self->itemToSave(), self->m_progress);
     };
     QVBoxLayout *column = this->column();
+    // Over the fields: the costs the estimates are made from kept from an earlier answer.
+    column->insertWidget(0, new pages::ReadMarkLine(container, [this] { return shownReads(); }));
 
     m_form = form();
     for (kit::DashTextField *field : {descriptions()->english(), descriptions()->arabic()})
@@ -616,6 +619,17 @@ void MenuItemDialog::apply()
     }
     stateChanged();
     refresh();
+}
+
+std::vector<pages::ShownRead> MenuItemDialog::shownReads() const
+{
+    std::vector<pages::ShownRead> reads{
+        menuCategoriesProvider(m_item.orgId), state::inventoryCatalogProvider(m_item.orgId),
+        addonItemsProvider(m_item.orgId), modifierGroupsProvider(GroupsKey{false, m_item.orgId}),
+        packagingRulesProvider(m_item.orgId)};
+    if (m_itemId)
+        reads.emplace_back(state::menuItemProvider(*m_itemId));
+    return reads;
 }
 
 void MenuItemDialog::refreshRecipe()

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -47,6 +48,7 @@ class DashTextField;
 
 namespace velto::pages {
 class FormView;
+class ShownRead;
 } // namespace velto::pages
 
 namespace velto::state {
@@ -129,6 +131,8 @@ private:
     void seedRecipe();
     [[nodiscard]] bool rowsTouched() const;
     void refreshRecipe();
+    // The reads the fields and the estimates are drawn from.
+    [[nodiscard]] std::vector<pages::ShownRead> shownReads() const;
     void refresh();
     [[nodiscard]] QVariantMap formValues() const;
 

@@ -18,6 +18,7 @@
 #include "kit/toast.h"
 #include "pages/form_dialog.h"
 #include "pages/page_route.h"
+#include "pages/read_mark.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
@@ -301,6 +302,9 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
         else
             m_scroll->verticalScrollBar()->setValue(max);
     });
+    m_heldBox = new QVBoxLayout;
+    m_heldBox->setContentsMargins(16, 8, 16, 0);
+    column->addLayout(m_heldBox);
     column->addWidget(m_scroll, 1);
 
     // The bar spans the column; what it holds is held to the transcript's 768, at its start.
@@ -414,6 +418,7 @@ void OrvikaPage::update()
     rebuildHeader(state);
     rebuildRail(state);
     rebuildTranscript(state);
+    refreshHeld(state);
     refreshComposer(state);
     if (state.notice && state.notice != m_notice) {
         m_notice = state.notice;
@@ -654,6 +659,24 @@ void OrvikaPage::closeRail()
 {
     if (m_sheet)
         m_sheet->pop();
+}
+
+// The controller's own mark: its thread is read outside the providers, so the state layer's read
+// marks do not see it; the words and the note are theirs.
+void OrvikaPage::refreshHeld(const OrvikaState &state)
+{
+    std::optional<state::ReadMark> mark;
+    if (state.threadHeldSince && !state.loadingThread)
+        mark = state::ReadMark{
+            std::chrono::time_point_cast<std::chrono::milliseconds>(*state.threadHeldSince), true};
+    const state::Translator t = m_container.read(state::tProvider);
+    const std::optional<QString> id = state.activeId;
+    m_held.set(m_heldBox, 0, this,
+               pages::readMarkText(mark, t, m_container.read(state::formatProvider)),
+               t(QStringLiteral("common.retry")), [this, id] {
+                   if (id)
+                       openConversation(*id);
+               });
 }
 
 void OrvikaPage::openConversation(const QString &id)

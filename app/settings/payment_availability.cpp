@@ -8,6 +8,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "selling/data/labels.h"
 #include "state/authz/state.h"
@@ -304,6 +305,19 @@ PaymentAvailabilityTab::PaymentAvailabilityTab(QWidget *parent)
     setObjectName(QStringLiteral("pm-availability"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
+    // Over the cards: kept from an earlier answer once read again in vain. The methods are the
+    // list's read too, but its note stands on the other tab.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_column->addWidget(
+        new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+            const std::optional<QString> orgId = container.read(state::orgIdProvider);
+            const std::optional<QString> branchId
+                = container.read(state::currentScopeProvider).branchId;
+            if (!orgId || !branchId)
+                return {};
+            return {paymentMethodsProvider(*orgId), pmUsersProvider(*orgId),
+                    pmAvailabilityProvider(*branchId), pmDevicesProvider(*branchId)};
+        }));
     update();
 }
 

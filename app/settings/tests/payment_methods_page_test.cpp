@@ -6,6 +6,7 @@
 #include "settings/payment_methods_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -520,6 +521,44 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows
     EXPECT_EQ(labelled(QStringLiteral("Gone method")), 0);
     EXPECT_EQ(labelled(QStringLiteral("Kept method")), 1);
     EXPECT_LT(card->sizeHint().height(), tall);
+}
+
+// The availability read again in vain kept its cards unmarked: a line over them says they are
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(PaymentMethodsPageTest, AvailabilityKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        PaymentMethodsHarness h;
+        const QString route = QStringLiteral("GET /payment-methods/availability");
+        int failing = 0;
+        const auto answered = h.routes[route];
+        h.routes[route] = [&failing, answered](const api::ApiRequest &request) {
+            if (failing)
+                throw api::ApiException(failing, std::nullopt, QStringLiteral("down"), {});
+            return answered(request);
+        };
+        h.open(QString::fromLatin1(language));
+        h.page->setTab(PaymentMethodsTab::Availability);
+        settle();
+        const auto tab
+            = [&h] { return h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability")); };
+        ASSERT_TRUE(tab());
+        ASSERT_TRUE(tab()->card(QStringLiteral("branch")));
+        pages::testing::HeldRead read;
+        read.root = [&tab]() -> QWidget * { return tab(); };
+        read.failWith = [&failing](int status) { failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(pmAvailabilityProvider(QStringLiteral("b1"))); };
+        read.expectShown = [&tab] { EXPECT_TRUE(tab()->card(QStringLiteral("branch"))); };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods/availability"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 // A teller's list held a method the branch no longer offers: the card said "1 method selected"
