@@ -316,6 +316,8 @@ QWidget *OnbStepPanel::buildBody(const OnbStepMap &steps, bool canComplete, bool
         warm = [home, orgId, w = menu->createIngredient.warm] { w(*home, orgId); };
     else if (m_step == OnbStep::addons && menu && menu->addon.warm)
         warm = [home, orgId, w = menu->addon.warm] { w(*home, orgId); };
+    // A difference on purpose: the categories' add warms the categories, which the items step
+    // after it waits for.
     else if (m_step == OnbStep::categories && menu && menu->category.warm)
         warm = [home, orgId, w = menu->category.warm] { w(*home, orgId); };
     return new OnbAddViaDialog(m_container, m_orgId, m_step, count,
@@ -351,7 +353,8 @@ QWidget *OnbStepPanel::menuItemsBody(qint64 count)
     });
     if (const auto menu = m_container.read(shell::menuEditorOpenerProvider);
         menu && menu->menuItem.warm)
-        button->setOnIntent([home, orgId, w = menu->menuItem.warm] { w(*home, orgId); });
+        button->setOnIntent(
+            [home, orgId, w = menu->menuItem.warm] { w(*home, orgId, std::nullopt); });
     m_menuItemsButton = button;
     m_menuItemsOpens = bool(open);
     column->addWidget(button, 0, Qt::AlignLeading);
@@ -492,7 +495,8 @@ void OnbStepPanel::refreshRecipes()
                 open(row, *home, orgId, id, [status](bool) { status(); });
             });
             if (menu->menuItem.warm)
-                add->setOnIntent([home, orgId, w = menu->menuItem.warm] { w(*home, orgId); });
+                add->setOnIntent(
+                    [home, orgId, w = menu->menuItem.warm, id = item.id] { w(*home, orgId, id); });
         }
         line->addWidget(add);
         rows->addWidget(row);

@@ -1203,5 +1203,86 @@ TEST(OnboardingPage, AStatusKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
     }
 }
 
+// The recipes step lists the first 8 of the organisation's items, each by its name in the language
+// on screen where it has one; resting on a row's add warms that item's own record for its dialog,
+// and pressing it opens the dialog on that item and reads the status again once it has closed.
+TEST(OnboardingPage, TheRecipesStepListsEightItemsAndOpensEachOnItsOwnRecord)
+{
+    boost::json::array items;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        boost::json::object item{{"id", "i" + n},
+                                 {"name", "Item " + n},
+                                 {"org_id", "o1"},
+                                 {"base_price", 1000},
+                                 {"is_active", true},
+                                 {"created_at", "2026-10-01T00:00:00Z"},
+                                 {"updated_at", "2026-10-01T00:00:00Z"},
+                                 {"name_translations", boost::json::object{}},
+                                 {"description_translations", boost::json::object{}}};
+        if (i == 0)
+            item["name_translations"] = boost::json::object{{"ar", "لاتيه"}};
+        items.push_back(std::move(item));
+    }
+    const std::string body = boost::json::serialize(items);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        OnbHarness h;
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/menu-items"))
+                return api::ApiResponse{200, {}, QByteArray::fromStdString(body)};
+            return std::nullopt;
+        };
+        std::vector<std::optional<QString>> opened;
+        std::vector<std::optional<QString>> warmed;
+        shell::MenuEditorOpener opener;
+        opener.menuItem.open
+            = [&opened](QWidget *, platform::ProviderContainer &, const QString &,
+                        std::optional<QString> itemId, shell::MenuEditorOpener::Closed closed) {
+                  opened.push_back(itemId);
+                  closed(true);
+              };
+        opener.menuItem.warm
+            = [&warmed](platform::ProviderContainer &, const QString &,
+                        std::optional<QString> itemId) { warmed.push_back(itemId); };
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(
+            QStringLiteral("me"), QStringLiteral("super_admin"), h.scope.orgId);
+        h.start(QString::fromLatin1(language),
+                {state::sessionGatewayProvider.overrideWithValue(gateway),
+                 shell::menuEditorOpenerProvider.overrideWithValue(opener)});
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(1280, 800);
+        h.page = new OnboardingPage(*h.container, h.navigator);
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+        h.page->goTo(onbPosition(OnbStep::recipes));
+        ASSERT_TRUE(onbWaitFor([&] {
+            return !h.page->findChildren<QWidget *>(QStringLiteral("onb-recipe-row")).isEmpty();
+        }));
+        const auto rows = h.page->findChildren<QWidget *>(QStringLiteral("onb-recipe-row"));
+        ASSERT_EQ(rows.size(), 8);
+        const auto nameOf = [&](int row) {
+            return rows[row]->findChild<QLabel *>(QStringLiteral("onb-recipe-name"))->text();
+        };
+        EXPECT_EQ(nameOf(0), std::string_view(language) == "ar" ? QStringLiteral("لاتيه")
+                                                                : QStringLiteral("Item 0"));
+        EXPECT_EQ(nameOf(1), QStringLiteral("Item 1"));
+        EXPECT_EQ(nameOf(7), QStringLiteral("Item 7"));
+        auto *add = rows[2]->findChild<kit::DashButton *>();
+        ASSERT_TRUE(add);
+        add->fireIntent();
+        EXPECT_EQ(warmed, (std::vector<std::optional<QString>>{QStringLiteral("i2")}));
+        const QString path
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+        const std::size_t reads = h.sentCount(QStringLiteral("GET"), path);
+        add->activate();
+        EXPECT_EQ(opened, (std::vector<std::optional<QString>>{QStringLiteral("i2")}));
+        EXPECT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) > reads; }));
+    }
+}
+
 } // namespace onboarding_page_tests
 } // namespace velto::admin
