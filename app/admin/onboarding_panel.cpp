@@ -121,6 +121,8 @@ OnbOpenDialog onbStepOpener(platform::ProviderContainer &container, const QStrin
                                       std::move(closed));
         };
     case OnbStep::paymentMethods: {
+        // One dialog for a new payment method, the settings page's: this step takes its subtitle,
+        // its toast that names the method and its swatch grid along with its form.
         const auto payment = container.read(shell::paymentMethodOpenerProvider);
         if (!payment || !payment->show)
             return {};

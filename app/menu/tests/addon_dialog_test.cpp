@@ -13,6 +13,7 @@
 #include "kit/form_fields.h"
 #include "kit/select.h"
 #include "platform/testing/run_task.h"
+#include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/ports/catalog.h"
 
@@ -242,6 +243,27 @@ TEST(AddonDialog, AMinusStaysAndThePriceIsRefusedAsBelowZero)
     settle();
     EXPECT_TRUE(h.service.writes().isEmpty());
     EXPECT_EQ(dialog->priceField()->message(), QStringLiteral("Cannot be below zero"));
+}
+
+// The new-group link follows the user's rights while the dialog is open: taken away, it goes;
+// given back, it returns.
+TEST(AddonDialog, TheNewGroupLinkFollowsTheRightsAsTheyChange)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->newGroupButton());
+    EXPECT_TRUE(dialog->newGroupButton()->isVisibleTo(dialog));
+    const auto grant = [&](QList<QString> capabilities) {
+        api::MyAuthz answer;
+        answer.capabilities = std::move(capabilities);
+        h.container->notifier(state::authzProvider).setState(state::Authz::from(answer));
+        settle();
+    };
+    grant({QStringLiteral("menu.items.read")});
+    EXPECT_FALSE(dialog->newGroupButton()->isVisibleTo(dialog));
+    grant({QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")});
+    EXPECT_TRUE(dialog->newGroupButton()->isVisibleTo(dialog));
 }
 
 TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)
