@@ -20,6 +20,9 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velto::admin {
 
 namespace {
@@ -187,6 +190,17 @@ void OnbIdentityStep::follow()
     const auto org = m_watcher.watch(onbOrgProvider(m_orgId));
     if (const api::Org *loaded = org.value())
         load(onbIdentityRecord(loaded));
+}
+
+int OnbIdentityStep::logoSide(int width)
+{
+    return std::clamp(int(std::lround(width * 0.45)), 96, 200);
+}
+
+void OnbIdentityStep::resizeEvent(QResizeEvent *event)
+{
+    FormPage::resizeEvent(event);
+    m_logo->uploader()->setBoxWidth(logoSide(width()));
 }
 
 void OnbIdentityStep::finished(const QString &toast)

@@ -1284,5 +1284,28 @@ TEST(OnboardingPage, TheRecipesStepListsEightItemsAndOpensEachOnItsOwnRecord)
     }
 }
 
+// The logo's box is 45 % of the step's width, never under 96 nor over 200, at each window.
+TEST(OnboardingPage, TheLogoTakesItsShareOfTheStepsWidth)
+{
+    const struct
+    {
+        int width;
+        int side;
+    } sides[] = {{100, 96}, {213, 96}, {300, 135}, {444, 200}, {900, 200}};
+    for (const auto &row : sides)
+        EXPECT_EQ(OnbIdentityStep::logoSide(row.width), row.side) << row.width;
+    for (const int window : {1280, 700}) {
+        OnbHarness h;
+        h.open(window);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << window;
+        auto *step = dynamic_cast<OnbIdentityStep *>(h.page->panel()->body());
+        ASSERT_TRUE(step) << window;
+        settle();
+        ASSERT_TRUE(step->uploader()->emptyBox()) << window;
+        EXPECT_EQ(step->uploader()->emptyBox()->width(), OnbIdentityStep::logoSide(step->width()))
+            << window;
+    }
+}
+
 } // namespace onboarding_page_tests
 } // namespace velto::admin
