@@ -152,6 +152,8 @@ OnbIdentityStep::OnbIdentityStep(platform::ProviderContainer &container, QString
     kit::DashImageUploader *logo = m_logo->uploader();
     logo->setObjectName(QStringLiteral("onb-logo"));
     logo->setSquare(true);
+    // Previewed by the kit's own image view, which reads web and "data:" addresses alike; a
+    // picture that fails shows the kit's image glyph there, not the preview's store glyph.
     QWidget *field = form()->takeField(onboardingKeys::logo);
     if (auto *frame = qobject_cast<kit::DashFormField *>(field))
         frame->setBare(true); // the copy beside it says what it is

@@ -1307,5 +1307,23 @@ TEST(OnboardingPage, TheLogoTakesItsShareOfTheStepsWidth)
     }
 }
 
+// From 1024 px the navigator stands at the start with the panel and the preview beside it; below,
+// there is no navigator and the preview stands under the panel.
+TEST(OnboardingPage, TheNavigatorStandsFrom1024Wide)
+{
+    for (const int width : {1023, 1024}) {
+        const bool wide = width >= 1024;
+        OnbHarness h;
+        h.open(width);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << width;
+        settle();
+        EXPECT_EQ(h.page->wide(), wide) << width;
+        EXPECT_EQ(h.page->navigator()->isVisibleTo(h.page), wide) << width;
+        const QPoint panel = h.page->panel()->mapTo(h.page, QPoint(0, 0));
+        const QPoint mirror = h.page->mirror()->mapTo(h.page, QPoint(0, 0));
+        EXPECT_EQ(mirror.y() > panel.y() + h.page->panel()->height(), !wide) << width;
+    }
+}
+
 } // namespace onboarding_page_tests
 } // namespace velto::admin
