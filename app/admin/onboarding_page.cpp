@@ -373,6 +373,8 @@ void OnboardingPage::completed(const api::OnboardingStatus &status)
 {
     m_completed = status;
     m_celebrating = true;
+    // The completion's answer is the service's own: no mark of an earlier one stands over it.
+    m_readMark->refresh();
     update();
     m_celebration = new OnbCelebration(this);
     m_leave.start();

@@ -1325,5 +1325,39 @@ TEST(OnboardingPage, TheNavigatorStandsFrom1024Wide)
     }
 }
 
+// Once completed the page draws from the completion's answer: a mark of a status kept from an
+// earlier answer goes with the celebration, and a status read failing afterwards shows neither
+// the error block nor a mark, the readiness staying the answer's.
+TEST(OnboardingPage, AStatusReadFailingAfterCompletionChangesNothing)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    bool fail = false;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (fail && request.method == QLatin1String("GET")
+            && request.path.endsWith(QLatin1String("/onboarding")))
+            return api::ApiResponse{500, {}, QByteArrayLiteral(R"({"detail":"down"})")};
+        return std::nullopt;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    fail = true;
+    h.container->invalidate(state::onboardingStatusProvider(*h.scope.orgId));
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->readMark()->note() != nullptr; }));
+    h.page->finish();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+    EXPECT_EQ(h.page->readMark()->note(), nullptr);
+    const QString readiness = h.page->readinessText();
+    const std::size_t reads = h.requests.size();
+    h.container->invalidate(state::onboardingStatusProvider(*h.scope.orgId));
+    ASSERT_TRUE(onbWaitFor([&] { return h.requests.size() > reads; }, 1000));
+    settle(100);
+    ASSERT_TRUE(h.page);
+    EXPECT_FALSE(h.widget(QStringLiteral("onb-load-error")));
+    EXPECT_EQ(h.page->readMark()->note(), nullptr);
+    EXPECT_EQ(h.page->readinessText(), readiness);
+    EXPECT_TRUE(h.page->panel());
+}
+
 } // namespace onboarding_page_tests
 } // namespace velto::admin
