@@ -460,6 +460,12 @@ TEST(OnboardingPage, NothingAnimatesUnderReducedMotion)
             ASSERT_TRUE(celebration->confetti());
             EXPECT_EQ(celebration->confetti()->animation()->state(), QAbstractAnimation::Running);
             EXPECT_EQ(celebration->confetti()->animation()->duration(), kOnbConfettiMs);
+            // The pieces fall behind the message: siblings stack in their children's order.
+            const QObjectList &layers = celebration->children();
+            const auto *message
+                = celebration->findChild<QWidget *>(QStringLiteral("onb-celebration-content"));
+            ASSERT_TRUE(message);
+            EXPECT_GT(layers.indexOf(message), layers.indexOf(celebration->confetti()));
         }
         OnbAnimatedCount count(3);
         count.setValue(10);
