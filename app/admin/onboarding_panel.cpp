@@ -232,6 +232,10 @@ OnbStepPanel::OnbStepPanel(platform::ProviderContainer &container, QString orgId
 
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("onb-footer"));
+    // A rule over Back and Continue parts them from the step above.
+    m_footer->setAttribute(Qt::WA_StyledBackground);
+    m_footer->setStyleSheet(QStringLiteral("#onb-footer{border-top:1px solid %1;}")
+                                .arg(c.divider.name(QColor::HexArgb)));
     auto *footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(0, 16, 0, 0);
     m_back = new kit::DashButton(t(QStringLiteral("onboarding.back")), m_footer);
@@ -541,8 +545,14 @@ QWidget *OnbStepPanel::goLiveBody(bool canComplete, bool finishing)
     text->setObjectName(QStringLiteral("onb-go-live-text"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    // Within 384 by the column's insets; an aligned label would lose its wrapped lines.
-    column->addWidget(text);
+    text->setMaximumWidth(384);
+    // Centred between stretches, not by the column's alignment, which would measure its height
+    // for the column's whole width and cut the wrapped lines.
+    auto *textRow = new QHBoxLayout;
+    textRow->addStretch(1);
+    textRow->addWidget(text);
+    textRow->addStretch(1);
+    column->addLayout(textRow);
     m_goLive = new kit::DashButton(onbStepText(t, OnbStep::goLive, "cta"), body);
     m_goLive->setObjectName(QStringLiteral("onb-go-live-button"));
     m_goLive->setVariant(kit::DashButtonVariant::Primary);

@@ -357,6 +357,27 @@ TEST(OnboardingPage, GoingLiveIsLockedUntilTheServiceAllowsIt)
               0u);
 }
 
+// The going-live words stand at most 384 wide, centred, on a narrow page whose card spans the
+// window too, and keep every wrapped line.
+TEST(OnboardingPage, TheGoingLiveWordsStandAtMost384Wide)
+{
+    for (const int width : {900, 1280}) {
+        OnbHarness h;
+        h.open(width);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+        h.page->goTo(onbPosition(OnbStep::goLive));
+        settle();
+        auto *text = h.window.findChild<QLabel *>(QStringLiteral("onb-go-live-text"));
+        ASSERT_TRUE(text) << width;
+        const QWidget *body = text->parentWidget();
+        EXPECT_LE(text->width(), 384) << width;
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << width;
+        const int before = text->x();
+        const int after = body->width() - text->x() - text->width();
+        EXPECT_LE(std::abs(before - after), 2) << width;
+    }
+}
+
 // Oakrun can complete: going live posts once, skips, celebrates and leaves for "/" 1800 ms on.
 TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
 {
