@@ -485,10 +485,9 @@ void OnbStepPanel::refreshRecipes()
         const QString name = arabic && ar && ar->is_string() && !ar->get_string().empty()
                                  ? QString::fromUtf8(ar->get_string().c_str())
                                  : item.name;
-        QLabel *label = kit::styledLabel(name, design::DashType::body(), c.text, row);
+        // One line cut with an ellipsis; the whole name is its hold hint while cut.
+        QLabel *label = kit::elidedStyledLabel(name, design::DashType::body(), c.text, row);
         label->setObjectName(QStringLiteral("onb-recipe-name"));
-        label->setMinimumWidth(40);
-        label->setToolTip(name);
         line->addWidget(label, 1);
         auto *add = new kit::DashButton(onbStepText(t, OnbStep::recipes, "addFor"), row);
         add->setVariant(kit::DashButtonVariant::Outline);
