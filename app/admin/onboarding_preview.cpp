@@ -442,7 +442,8 @@ OnbDashboardMirror::OnbDashboardMirror(platform::ProviderContainer &container, Q
     header->setSpacing(10);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
-    m_name = kit::styledLabel(QString(), design::DashType::bodyStrong(), c.text, m_header);
+    // One line, cut with an ellipsis: a long name never widens the preview.
+    m_name = kit::elidedStyledLabel(QString(), design::DashType::bodyStrong(), c.text, m_header);
     m_name->setObjectName(QStringLiteral("onb-mirror-name"));
     // A Latin name on an Arabic page still starts at the reading start, above "Dashboard".
     kit::dashKeepAtStart(m_name);

@@ -1111,6 +1111,35 @@ TEST(OnboardingPreview, ABlankNameShowsYourCafe)
     EXPECT_EQ(h.page->mirror()->shownName(), h.text(QStringLiteral("onboarding.mirror.yourCafe")));
 }
 
+// A long unbroken organisation name stays on its one line, cut within the preview, which keeps
+// its share of the page instead of growing to the name's width.
+TEST(OnboardingPreview, ALongNameIsCutWithinThePreview)
+{
+    OnbHarness h;
+    const QString name(300, QLatin1Char('W'));
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method != QLatin1String("GET")
+            || request.path != QStringLiteral("/orgs/") + *h.scope.orgId)
+            return std::nullopt;
+        api::ApiResponse answer = platform::testing::runTask(h.server->send(request));
+        api::Org org
+            = api::Org::fromJson(boost::json::parse(answer.body.toStdString()).as_object());
+        org.name = name;
+        answer.body = QByteArray::fromStdString(boost::json::serialize(org.toJson()));
+        return answer;
+    };
+    h.open(1280);
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror()->shownName() == name; }));
+    settle();
+    OnbDashboardMirror *mirror = h.page->mirror();
+    auto *label = mirror->findChild<QLabel *>(QStringLiteral("onb-mirror-name"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(name));
+    EXPECT_LE(mirror->mapTo(&h.window, QPoint(mirror->width(), 0)).x(), h.window.width());
+    EXPECT_LT(mirror->width(), h.page->panel()->width() * 2);
+}
+
 // On the Arabic page the café's Latin name stood at the left of the preview's header while
 // "Dashboard" under it stood at the right: the name starts at the reading start in both.
 TEST(OnboardingPreview, TheNameStartsAtTheReadingStart)
