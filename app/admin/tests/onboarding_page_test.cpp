@@ -38,6 +38,7 @@
 #include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
+#include "state/gateways/preferences.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/session/state.h"
@@ -937,6 +938,13 @@ TEST(OnboardingPage, OnlyThePlatformIsOfferedTheNameAndCurrencySave)
         // The logo taken leaves nothing to save and nothing to lose.
         EXPECT_EQ(step->saveBar()->isVisible(), row.editable) << row.name;
         EXPECT_FALSE(step->unsaved()) << row.name;
+        // The platform's stored choice of organisation carries the new logo; nobody else's.
+        const auto stored = state::getJson(*h.container->read(state::preferencesProvider),
+                                           QStringLiteral("velto.scope.org"));
+        const boost::json::value *logo
+            = stored && stored->is_object() ? stored->as_object().if_contains("logo") : nullptr;
+        const bool carried = logo && logo->is_string() && !logo->as_string().empty();
+        EXPECT_EQ(carried, row.editable) << row.name;
 
         if (row.editable) {
             step->saveBar()->saveButton()->activate();
