@@ -197,6 +197,27 @@ TEST(OnboardingPage, OpensOnTheFirstStepNotDoneWithTheReadinessAndTheTenSteps)
               1u);
 }
 
+// With no organisation selected the loading block stays and nothing is read: three blocks in a
+// row on a wide window, two stacked on a narrow one.
+TEST(OnboardingPage, WithNoOrganisationTheLoadingBlockStays)
+{
+    for (const auto &[width, blocks] : {std::pair{1280, 3}, std::pair{900, 2}}) {
+        OnbHarness h;
+        h.scope.orgId.reset();
+        h.open(width);
+        settle(50);
+        QWidget *loading = h.widget(QStringLiteral("onb-loading"));
+        ASSERT_TRUE(loading) << width;
+        EXPECT_FALSE(h.page->panel()) << width;
+        const auto shown = loading->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(int(shown.size()), blocks) << width;
+        const bool row = shown[0]->y() == shown[1]->y();
+        EXPECT_EQ(row, blocks == 3) << width;
+        for (const api::ApiRequest &request : h.requests)
+            EXPECT_FALSE(request.path.endsWith(QLatin1String("/onboarding"))) << width;
+    }
+}
+
 // A refused status read says so, with no refresh that would be refused again; a read that
 // failed otherwise offers its refresh.
 TEST(OnboardingPage, ARefusedStatusReadIsARefusalNotALoadError)
