@@ -65,7 +65,8 @@ QCoro::Task<pages::FormSaved> sendOnbLogo(platform::ProviderContainer *container
     co_return done;
 }
 
-// The logo goes up the moment it is picked; the step offers no removal.
+// The logo goes up the moment it is picked; the step offers no removal. Its type comes from the
+// transport's one extension table, where a ".gif" is an image (the picker offers PNG, JPEG, WebP).
 pages::FormImageWrites onbLogoWrites(platform::ProviderContainer &container, const QString &orgId)
 {
     platform::ProviderContainer *held = &container;
