@@ -293,6 +293,46 @@ TEST(OnboardingPage, TheBranchDialogsRecordMovesTheStepsCount)
     })) << added.toStdString();
 }
 
+// An add step with nothing yet shows the dashed note of its ".empty" text over a primary ".cta";
+// with records, the success line of its ".added" count over an outline ".addAnother".
+TEST(OnboardingPage, AnAddStepSaysWhatItHolds)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    const state::Translator t = h.container->read(state::tProvider);
+    for (const qint64 count : {qint64(0), qint64(3)}) {
+        OnbAddViaDialog add(
+            *h.container, *h.scope.orgId, OnbStep::paymentMethods, count,
+            [](QWidget *, std::function<void()>) { return true; }, {}, h.page);
+        const QString base = QStringLiteral("onboarding.steps.payment_methods.");
+        auto *note = add.findChild<OnbDashedNote *>();
+        auto *line = add.findChild<QWidget *>(QStringLiteral("onb-count-line"));
+        auto *button = add.findChild<kit::DashButton *>(QStringLiteral("onb-add-button"));
+        ASSERT_TRUE(button) << count;
+        if (count == 0) {
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->text(), t(base + QStringLiteral("empty")));
+            EXPECT_FALSE(line);
+            EXPECT_EQ(button->variant(), kit::DashButtonVariant::Primary);
+            EXPECT_EQ(button->label(), t(base + QStringLiteral("cta")));
+        } else {
+            state::TranslateOptions options;
+            options.args["count"] = count;
+            options.count = double(count);
+            ASSERT_TRUE(line);
+            EXPECT_FALSE(note);
+            bool said = false;
+            for (const QLabel *label : line->findChildren<QLabel *>())
+                said = said || label->text() == t(base + QStringLiteral("added"), options);
+            EXPECT_TRUE(said);
+            EXPECT_EQ(button->variant(), kit::DashButtonVariant::Outline);
+            EXPECT_EQ(button->label(), t(base + QStringLiteral("addAnother")));
+        }
+        EXPECT_EQ(button->iconName(), QStringLiteral("plus")) << count;
+    }
+}
+
 // A dialog closed without saving still reads the status again; nothing is marked here.
 TEST(OnboardingPage, ACancelledDialogReadsTheStatusAgainAndChangesNothing)
 {
