@@ -333,6 +333,34 @@ TEST(OnboardingPage, AnAddStepSaysWhatItHolds)
     }
 }
 
+// Resting on Continue warms what the next step reads, on Back what the step before reads.
+TEST(OnboardingPage, BackAndContinueWarmTheStepsBesideTheCurrentOne)
+{
+    const struct
+    {
+        const char *name;
+        OnbStep at;
+        bool forward;
+        const char *read;
+    } rows[] = {
+        {"continue to the items", OnbStep::categories, true, "/categories"},
+        {"back to the recipes", OnbStep::team, false, "/menu-items"},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h;
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        h.page->goTo(onbPosition(row.at));
+        settle();
+        const QString path = QString::fromLatin1(row.read);
+        ASSERT_EQ(h.sentCount(QStringLiteral("GET"), path), 0u) << row.name;
+        OnbStepPanel *panel = h.page->panel();
+        (row.forward ? panel->continueButton() : panel->backButton())->fireIntent();
+        EXPECT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) == 1; }))
+            << row.name;
+    }
+}
+
 // A dialog closed without saving still reads the status again; nothing is marked here.
 TEST(OnboardingPage, ACancelledDialogReadsTheStatusAgainAndChangesNothing)
 {
