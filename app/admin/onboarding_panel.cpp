@@ -546,10 +546,10 @@ QWidget *OnbStepPanel::goLiveBody(bool canComplete, bool finishing)
     text->setWordWrap(true);
     text->setMaximumWidth(384);
     // Centred between stretches, not by the column's alignment, which would measure its height
-    // for the column's whole width and cut the wrapped lines.
+    // for the column's whole width and cut the wrapped lines; the words take the row's room first.
     auto *textRow = new QHBoxLayout;
     textRow->addStretch(1);
-    textRow->addWidget(text);
+    textRow->addWidget(text, 1000);
     textRow->addStretch(1);
     column->addLayout(textRow);
     m_goLive = new kit::DashButton(onbStepText(t, OnbStep::goLive, "cta"), body);

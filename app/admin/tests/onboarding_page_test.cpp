@@ -461,6 +461,10 @@ TEST(OnboardingPage, TheGoingLiveWordsStandAtMost384Wide)
         ASSERT_TRUE(text) << width;
         const QWidget *body = text->parentWidget();
         EXPECT_LE(text->width(), 384) << width;
+        // Its room taken, not wrapped into a narrow column of its own.
+        const int room = body->contentsRect().width() - body->layout()->contentsMargins().left()
+                         - body->layout()->contentsMargins().right();
+        EXPECT_GE(text->width(), std::min(384, room) - 2) << width;
         EXPECT_GE(text->height(), text->heightForWidth(text->width())) << width;
         const int before = text->x();
         const int after = body->width() - text->x() - text->width();
