@@ -1308,20 +1308,47 @@ TEST(OnboardingPage, SkipLeavesForHomeAndSendsNothing)
         EXPECT_EQ(h.requests[i].method, QStringLiteral("GET"));
 }
 
-// Resting on the branch step's add starts the time zones its dialog reads, once.
-TEST(OnboardingPage, TheBranchAddWarmsTheTimeZonesOnIntent)
+// Resting on an add starts what its dialog reads, once: the branch's time zones; the
+// organisations a platform user's new account picks from, which the owner's dialog never offers.
+TEST(OnboardingPage, AnAddWarmsWhatItsDialogReadsOnIntent)
 {
-    OnbHarness h;
-    h.open();
-    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
-    h.page->goTo(onbPosition(OnbStep::branch));
-    settle();
-    auto *add = h.page->findChild<OnbAddViaDialog *>();
-    ASSERT_TRUE(add);
-    EXPECT_EQ(h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")), 0u);
-    add->button()->fireIntent();
-    ASSERT_TRUE(onbWaitFor(
-        [&] { return h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")) == 1; }));
+    const struct
+    {
+        const char *name;
+        OnbStep step;
+        mock::Persona persona;
+        const char *role;
+        QString orgId;
+        const char *read;
+        std::size_t reads;
+    } rows[] = {
+        {"branch", OnbStep::branch, mock::Persona::Platform, "super_admin",
+         mock::admin::AdminSeed::teyvoOrg(), "/timezones", 1},
+        {"team, platform", OnbStep::team, mock::Persona::Platform, "super_admin",
+         mock::admin::AdminSeed::teyvoOrg(), "/orgs", 1},
+        {"team, owner", OnbStep::team, mock::Persona::Owner, "org_admin",
+         mock::SeedIds::oakrunOrg(), "/orgs", 0},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h(row.orgId);
+        h.server->setPersona(row.persona);
+        h.role = QString::fromLatin1(row.role);
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        h.page->goTo(onbPosition(row.step));
+        settle();
+        auto *add = h.page->findChild<OnbAddViaDialog *>();
+        ASSERT_TRUE(add) << row.name;
+        const QString path = QString::fromLatin1(row.read);
+        ASSERT_EQ(h.sentCount(QStringLiteral("GET"), path), 0u) << row.name;
+        add->button()->fireIntent();
+        if (row.reads > 0) {
+            EXPECT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) > 0; }))
+                << row.name;
+        }
+        settle(50);
+        EXPECT_EQ(h.sentCount(QStringLiteral("GET"), path), row.reads) << row.name;
+    }
 }
 
 // A status read once and then in vain keeps the readiness, the steps and the preview, marked as
