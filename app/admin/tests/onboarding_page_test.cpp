@@ -1138,6 +1138,14 @@ TEST(OnboardingPreview, TilesFollowTheWindowAndTheSteps)
         ASSERT_TRUE(percent);
         EXPECT_EQ(percent->text(), QStringLiteral("1%"));
         EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-locked")));
+        // The first order done turns the sales tile live; no tile of its own stands for it.
+        steps[QStringLiteral("first_order")] = onbEntry("first_order", true, 1, false);
+        mirror->setSteps(steps, 0.005);
+        settle();
+        EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-live"))) << width;
+        EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-locked"))) << width;
+        EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-tile-first_order-live")))
+            << width;
     }
 }
 
