@@ -20,6 +20,8 @@
 
 #include "api/client/menu_groups.h"
 #include "api/exception.h"
+#include "design/theme.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -1196,6 +1198,35 @@ TEST(OnboardingPreview, ATileEntersFromOnePictureAndStaysThroughTheSameSteps)
     EXPECT_EQ(reveal->progress(), 1.0);
     tile->removeEventFilter(&counter);
     design::DashMotion::followPlatform();
+}
+
+// Without a logo the header's mark is the store glyph, tinted once the identity step is done.
+TEST(OnboardingPreview, TheMarkIsTintedOnceTheIdentityIsDone)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+    OnbDashboardMirror *mirror = h.page->mirror();
+    const auto markAt = [&](bool done) {
+        OnbStepMap steps;
+        steps[QStringLiteral("org_profile")] = onbEntry("org_profile", done, 1, false);
+        mirror->setSteps(steps, 0);
+        settle();
+        auto *mark = mirror->findChild<QWidget *>(QStringLiteral("onb-mirror-mark"));
+        EXPECT_TRUE(mark);
+        EXPECT_FALSE(dynamic_cast<OnbImage *>(mark));
+        // Inside the square, clear of the glyph at its centre.
+        return mark ? mark->grab().toImage().pixelColor(mark->width() / 2, 4) : QColor();
+    };
+    const QColor plain = markAt(false);
+    const QColor tinted = markAt(true);
+    EXPECT_NE(plain, tinted);
+    const QColor accent = design::VeltoTheme::of(mirror).colors().accent;
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+               + std::abs(a.blue() - b.blue());
+    };
+    EXPECT_LT(distance(tinted, accent), distance(plain, accent));
 }
 
 // A blank organisation name shows the "your café" text.
