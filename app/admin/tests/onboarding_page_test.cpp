@@ -47,6 +47,7 @@
 #include "state/testing/gateways.h"
 #include "state/testing/session_gateway.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 
 #include <QLabel>
@@ -1148,6 +1149,16 @@ TEST(OnboardingPreview, TilesFollowTheWindowAndTheSteps)
         EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-locked"))) << width;
         EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-tile-first_order-live")))
             << width;
+        // The ring, the sample chart and the readiness bar say nothing their words do not.
+        for (QWidget *picture : std::initializer_list<QWidget *>{
+                 mirror->findChild<OnbCoverageRing *>(),
+                 mirror->findChild<QWidget *>(QStringLiteral("onb-sales-chart")),
+                 h.page->progress()}) {
+            ASSERT_TRUE(picture) << width;
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(picture);
+            ASSERT_TRUE(node) << width;
+            EXPECT_TRUE(node->state().invisible) << picture->objectName().toStdString();
+        }
     }
 }
 
