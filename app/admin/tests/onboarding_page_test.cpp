@@ -36,6 +36,7 @@
 #include "mock/server.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
+#include "shell/area_providers.h"
 #include "shell/menu_editor_opener.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
@@ -1342,15 +1343,25 @@ TEST(OnboardingPage, ADialogGoneWithItsPageStillMarksTheStatusStale)
 }
 
 // Skip is held in memory: the router stops sending here and the page leaves for home, with
-// nothing sent.
+// nothing sent; resting on it warms home's reads first.
 TEST(OnboardingPage, SkipLeavesForHomeAndSendsNothing)
 {
     OnbHarness h;
+    int homeWarmed = 0;
+    h.extra = {shell::routePrefetchesProvider.overrideWithValue(
+        std::make_shared<const std::map<QString, shell::DashPrefetch>>(
+            std::map<QString, shell::DashPrefetch>{
+                {QStringLiteral("/"), [&homeWarmed](state::DashPrefetcher &, const state::Scope &) {
+                     ++homeWarmed;
+                 }}}))};
     h.open();
     ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
     const std::size_t sent = h.requests.size();
     kit::DashButton *skip = h.button(QStringLiteral("onb-skip"));
     ASSERT_TRUE(skip);
+    EXPECT_EQ(homeWarmed, 0);
+    skip->fireIntent();
+    EXPECT_EQ(homeWarmed, 1);
     skip->activate();
     EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
     EXPECT_EQ(h.navigator->visited, std::vector<QString>{QStringLiteral("/")});
