@@ -502,6 +502,10 @@ TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
               1u);
     EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
     ASSERT_TRUE(h.page->celebration());
+    // Going live stays busy, and takes no press, until the page is left.
+    ASSERT_TRUE(h.page->panel()->goLiveButton());
+    EXPECT_TRUE(h.page->panel()->goLiveButton()->loading());
+    EXPECT_FALSE(h.page->panel()->goLiveButton()->isActive());
     EXPECT_TRUE(h.page->leaveTimer().isActive());
     EXPECT_EQ(h.page->leaveTimer().interval(), OnboardingPage::kLeaveMs);
     EXPECT_TRUE(h.navigator->visited.empty());
