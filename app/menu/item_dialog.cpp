@@ -140,6 +140,7 @@ QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container
                                           std::shared_ptr<ItemSaveProgress> progress)
 {
     const QString name = item.name;
+    // The success names the item saved ("menu.itemSaved"), not a bare "common.savedChanges".
     co_await saveNewMenuItem(*container, std::move(api), std::move(item), std::move(progress));
     state::TranslateOptions named;
     named.args["name"] = name.toStdString();
@@ -284,6 +285,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     auto *recipeHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.recipe")));
     recipeHeader->setIcon(QStringLiteral("book-open"));
     recipeHeader->setSubtitle(t(QStringLiteral("menu.recipeHint")));
+    recipeHeader->setRuled(true);
     column->addWidget(recipeHeader);
     m_recipeLoading = new QLabel(t(QStringLiteral("common.loading")));
     m_recipeLoading->setObjectName(QStringLiteral("item-recipe-loading"));
@@ -295,6 +297,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     auto *addonsHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.addons")));
     addonsHeader->setIcon(QStringLiteral("cup-soda"));
     addonsHeader->setSubtitle(t(QStringLiteral("menu.addonsHint")));
+    addonsHeader->setRuled(true);
     column->addWidget(addonsHeader);
     m_addonsSection = new ItemAddonsSection(t);
     m_addonsSection->setOnChanged([this] {
@@ -401,7 +404,7 @@ kit::DashIconButton *MenuItemDialog::removeButton(int key) const
     return m_sizesSection->removeButton(key);
 }
 
-QLabel *MenuItemDialog::sizesTitle() const
+kit::DashSectionHeader *MenuItemDialog::sizesTitle() const
 {
     return m_sizesSection->title();
 }
