@@ -451,24 +451,16 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         error->setText(ingredientError.value_or(quantityError.value_or(QString())));
     }
 
-    // The option's cost: every line's ingredient known, costed, in its own unit and a number.
-    std::optional<double> cost;
-    if (!option.lines.isEmpty()) {
-        cost = 0.0;
-        for (const OptionLineDraft &line : option.lines) {
+    const QList<api::OrgIngredient> &catalogue = m_dialog->m_ingredients;
+    const std::optional<double> cost = optionLinesCost(
+        option.lines, [&catalogue](const QString &id) -> std::optional<IngredientCostOf> {
             const auto found = std::find_if(
-                m_dialog->m_ingredients.begin(), m_dialog->m_ingredients.end(),
-                [&](const api::OrgIngredient &i) { return i.id == line.ingredientId; });
-            const QString typed = line.quantity.trimmed();
-            const double amount = typed.isEmpty() ? 0.0 : state::jsNumber(typed);
-            if (found == m_dialog->m_ingredients.end() || !found->costPerUnit
-                || !std::isfinite(amount) || line.unit != found->unit) {
-                cost.reset();
-                break;
-            }
-            *cost += *found->costPerUnit * amount;
-        }
-    }
+                catalogue.begin(), catalogue.end(),
+                [&](const api::OrgIngredient &ingredient) { return ingredient.id == id; });
+            if (found == catalogue.end())
+                return std::nullopt;
+            return IngredientCostOf{found->costPerUnit, found->unit};
+        });
     m_cost->setVisible(cost.has_value());
     if (cost) {
         const state::DashFormat format = m_dialog->m_container.read(state::formatProvider);
