@@ -19,6 +19,7 @@
 #include "kit/icon.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "pages/read_mark.h"
 #include "platform/async_value.h"
 #include "platform/future.h"
 #include "platform/provider_container.h"
@@ -259,6 +260,18 @@ void OnboardingPage::build()
     m_column->setSpacing(24);
     m_column->addWidget(onboardingTopBar(
         t, m_container, [this] { skip(); }, m_page));
+    // Over the readiness, the counts and the preview: a status kept from an earlier answer.
+    m_readMark = new pages::ReadMarkLine(
+        m_container,
+        [this]() -> std::vector<pages::ShownRead> {
+            const auto orgId = m_container.read(state::orgIdProvider);
+            // Once completed, the page draws from the completion's answer.
+            if (!orgId || m_completed)
+                return {};
+            return {state::onboardingStatusProvider(*orgId)};
+        },
+        m_page);
+    m_column->addWidget(m_readMark);
 
     auto *progress = new QWidget(m_page);
     auto *progressColumn = new QVBoxLayout(progress);
@@ -428,6 +441,10 @@ void OnboardingPage::update()
             }
             return;
         }
+    }
+    // A status held from an earlier answer stays, marked above it as every kept figure is (one
+    // way for them all): the error block stands for a status that never loaded.
+    if (orgId && state::failedFirst(read) && !read.isLoading() && !m_completed) {
         m_bar->parentWidget()->show();
         if (m_bodyKind != QLatin1String("error")) {
             m_bodyKind = QStringLiteral("error");

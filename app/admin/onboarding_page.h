@@ -27,6 +27,13 @@ class OnbCelebration;
 class OnbDashboardMirror;
 class OnbStepNavigator;
 class OnbStepPanel;
+} // namespace velto::admin
+
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
+namespace velto::admin {
 
 // The readiness bar: fills from the start edge, moving over 700 ms after it is first shown.
 class OnbProgressBar : public QWidget
@@ -80,6 +87,7 @@ public:
     [[nodiscard]] OnbDashboardMirror *mirror() const;
     [[nodiscard]] OnbProgressBar *progress() const { return m_bar; }
     [[nodiscard]] OnbCelebration *celebration() const;
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
     [[nodiscard]] QString readinessText() const;
     [[nodiscard]] QString cheerText() const;
 
@@ -111,6 +119,7 @@ private:
     QLabel *m_readyLabel = nullptr;
     QLabel *m_cheerLabel = nullptr;
     OnbProgressBar *m_bar = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_content;
     std::optional<QString> m_contentOrg;

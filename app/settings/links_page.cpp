@@ -2,6 +2,7 @@
 
 #include "settings/links_preview.h"
 #include "settings/page_scroll.h"
+#include "settings/sticky_side.h"
 
 #include "kit/display.h"
 #include "kit/page.h"
@@ -105,6 +106,7 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
     }
     m_editor = nullptr;
     m_preview = nullptr;
+    m_side = nullptr;
     m_body = nullptr;
     delete m_state;
     m_state = nullptr;
@@ -151,10 +153,11 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
         if (previous)
             m_editor->takeEdits(*previous);
         m_preview = new LinksPreview(*orgId, this);
+        m_side = new StickySide(m_preview, this);
         m_body = new QBoxLayout(QBoxLayout::TopToBottom);
         m_body->setSpacing(24);
         m_body->addWidget(m_editor, 1);
-        m_body->addWidget(m_preview, 0);
+        m_body->addWidget(m_side, 0);
         column->addLayout(m_body);
     }
     m_state = body;
@@ -194,7 +197,7 @@ void LinksPage::resizeEvent(QResizeEvent *event)
 
 void LinksPage::arrange()
 {
-    if (!m_editor || !m_preview || !m_body)
+    if (!m_editor || !m_preview || !m_side || !m_body)
         return;
     const bool beside = window()->width() >= kBesideWindowWidth
                         && width() >= kLeastFormWidth + kBesideGap + kPreviewSide;
@@ -202,12 +205,13 @@ void LinksPage::arrange()
         return;
     m_builtBeside = beside;
     m_body->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_body->setAlignment(m_preview, beside ? Qt::AlignTop : Qt::Alignment{});
+    // Beside, the column spans the row's height and the preview follows the scroll in it.
+    m_side->setFollows(beside);
     if (beside)
-        m_preview->setFixedWidth(kPreviewSide);
+        m_side->setFixedWidth(kPreviewSide);
     else {
-        m_preview->setMinimumWidth(0);
-        m_preview->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_side->setMinimumWidth(0);
+        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
     }
 }
 

@@ -32,6 +32,8 @@ class FirstFrame;
 
 namespace velto::settings {
 
+class StickySide;
+
 // The editor over the page's one form (taglines, switches, social links, the buttons and the
 // branches as lines) on the form host, with its save bar, leave guard and one PUT.
 class LinksEditor : public pages::FormPage
@@ -120,6 +122,8 @@ private:
     QBoxLayout *m_body = nullptr;
     QPointer<LinksEditor> m_editor;
     QPointer<LinksPreview> m_preview;
+    // The preview's column: beside the form it follows the scroll.
+    StickySide *m_side = nullptr;
     std::optional<QString> m_builtShape;
     std::optional<bool> m_builtBeside;
     bool m_readable = true;

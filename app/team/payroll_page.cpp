@@ -20,6 +20,7 @@
 #include "pages/address_panel.h"
 #include "pages/confirm.h"
 #include "pages/list_export.h"
+#include "pages/read_mark.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -187,6 +188,10 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     bodyColumn->setSpacing(16);
     // Pay figures lean on the attendance rules: the banner asks for them first.
     bodyColumn->addWidget(new RulesFirstBanner(container, m_navigator, m_body));
+    // Over the figures and the open tab: kept from an earlier answer once read again in vain. The
+    // payslips list is drawn from the period's reads named here, so it carries no note of its own.
+    m_readMark = new pages::ReadMarkLine(container, [this] { return shownReads(); });
+    bodyColumn->addWidget(m_readMark);
     auto *dynamic = new QWidget;
     m_column = new QVBoxLayout(dynamic);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -373,6 +378,8 @@ void PayrollBody::apply()
                        || tabReadLoading(view));
     if (shown.older)
         listenOlder(olderKey(*shown.older));
+    // Its reads follow the month and the tab chosen here.
+    m_readMark->refresh();
     m_resume.seen(current.hasValue(), current.isLoading(),
                   m_container.read(platform::clockProvider)->now());
     const bool run = authz.can(QStringLiteral("hr.payroll.run"));
@@ -633,6 +640,34 @@ bool PayrollBody::tabReadLoading(const PayrollView &view)
                       .isLoading();
     }
     return false;
+}
+
+std::vector<pages::ShownRead> PayrollBody::shownReads() const
+{
+    std::vector<pages::ShownRead> reads{payrollCurrentProvider};
+    const bool canRead = m_container.read(payrollCanReadProvider);
+    const PayrollShown shown = m_container.read(payrollShownProvider);
+    if (canRead) {
+        reads.emplace_back(staffActiveEmployeesProvider);
+        if (shown.older)
+            reads.emplace_back(payrollOlderSlipsProvider(olderKey(*shown.older)));
+    }
+    switch (m_container.read(payrollViewProvider).tab) {
+    case PayrollTab::Lines:
+        reads.emplace_back(payrollAdjustmentsProvider);
+        break;
+    case PayrollTab::Advances:
+        reads.emplace_back(payrollAdvancesProvider);
+        break;
+    case PayrollTab::Expenses:
+        reads.emplace_back(payrollExpensesProvider(
+            m_container.read(state::scopeProvider).branchId.value_or(QString())));
+        break;
+    case PayrollTab::Payslips:
+    case PayrollTab::History:
+        break;
+    }
+    return reads;
 }
 
 void PayrollBody::warmTab(PayrollTab tab)

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -28,6 +29,8 @@ class DashTabStrip;
 namespace velto::pages {
 class ListExport;
 class AddressPanel;
+class ReadMarkLine;
+class ShownRead;
 } // namespace velto::pages
 
 namespace velto::state {
@@ -69,6 +72,8 @@ private:
     void addBanners(const PayrollShown &shown);
     void applyTab(const state::Translator &t, PayrollTab tab);
     void warmTab(PayrollTab tab);
+    // The reads whose figures are on screen: the period's, and the open tab's own.
+    [[nodiscard]] std::vector<pages::ShownRead> shownReads() const;
     // Whether the selected tab's own read (the open history sheet's, on that tab) is loading.
     [[nodiscard]] bool tabReadLoading(const PayrollView &view);
     // A failed refresh of the older period's payslips is told while it is shown.
@@ -93,6 +98,7 @@ private:
     QVBoxLayout *m_tabHolder = nullptr;
     QWidget *m_tabContent = nullptr;
     QString m_tabSignature;
+    pages::ReadMarkLine *m_readMark = nullptr;
     std::unique_ptr<pages::AddressPanel> m_slip;
     std::unique_ptr<pages::AddressPanel> m_history; // a settled period's frozen payslips
     QSet<QString> m_listenedOlder;

@@ -18,6 +18,7 @@
 #include "team/schedule_week_bar.h"
 
 #include "pages/confirm.h"
+#include "pages/read_mark.h"
 
 #include "kit/breakpoints.h"
 #include "kit/buttons.h"
@@ -129,6 +130,10 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     layout->addWidget(new RulesFirstBanner(container, m_navigator, body));
+    // Over the week and the cards under it: kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(
+        container, [this] { return shownReads(); }, body);
+    layout->addWidget(m_readMark);
     m_content = new QWidget(body);
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
@@ -217,6 +222,28 @@ QList<api::HolidayView> ScheduleView::mergedHolidays() const
     const auto week = m_container.read(scheduleRosterProvider(weekKey(*resolved, m_week)));
     return mergeHolidays(upcoming.value() ? &upcoming.value()->holidays : nullptr,
                          week.value() ? &week.value()->holidays : nullptr);
+}
+
+std::vector<pages::ShownRead> ScheduleView::shownReads() const
+{
+    const state::Authz authz = m_container.read(state::authzProvider);
+    std::vector<pages::ShownRead> reads;
+    if (const std::optional<QString> resolved = resolvedBranch()) {
+        reads.emplace_back(scheduleRosterProvider(weekKey(*resolved, m_week)));
+        reads.emplace_back(scheduleRosterProvider(ScheduleRosterKey{
+            *resolved, teamTodayIsoOf(m_container), teamTodayIsoOf(m_container, 45)}));
+        if (authz.can(QStringLiteral("hr.schedule.edit"))) {
+            reads.emplace_back(
+                scheduleSuggestionsProvider(ScheduleSuggestionsKey{*resolved, m_week}));
+            if (m_coverage)
+                reads.emplace_back(scheduleCoverageProvider(*resolved));
+        }
+    }
+    if (authz.can(QStringLiteral("hr.roster.settings"))) {
+        reads.emplace_back(scheduleFairnessProvider(monthOf(m_week)));
+        reads.emplace_back(scheduleFairnessAuditsProvider);
+    }
+    return reads;
 }
 
 void ScheduleView::apply()
@@ -324,6 +351,9 @@ void ScheduleView::apply()
     flights.sort();
     signature += QLatin1Char('|') + flights.join(QLatin1Char(','));
     m_refresh->setBusy(loading);
+    // Its reads follow the week, the branch and the coverage chosen here.
+    if (m_readMark)
+        m_readMark->refresh();
     if (signature != m_signature)
         rebuild(signature);
     // Made on a turn of their own after the week's, so the week is not held up by them; while

@@ -24,12 +24,18 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 class QVBoxLayout;
 
 namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
+
+namespace velto::pages {
+class ReadMarkLine;
+class ShownRead;
+} // namespace velto::pages
 
 namespace velto::kit {
 class DashButton;
@@ -94,6 +100,9 @@ private:
     void buildBelowWhenDue();
     // Whether the parts under the week would start inside the page's view.
     [[nodiscard]] bool belowInView() const;
+    // The reads whose figures the page shows: the week's, the coming weeks', and those of the
+    // suggestions, coverage and fairness the user may see.
+    [[nodiscard]] std::vector<pages::ShownRead> shownReads() const;
     // The shown branch when the user may read the schedule.
     [[nodiscard]] std::optional<QString> resolvedBranch() const;
     // The holidays of the coming weeks, then those of the shown week, one per date.
@@ -126,6 +135,7 @@ private:
     std::unordered_set<ScheduleRosterKey> m_refreshListened;
     std::unordered_set<ScheduleSuggestionsKey> m_suggestionsListened;
     SulvaneRefreshButton *m_refresh = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     kit::DashSelect *m_branchSelect = nullptr;
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_content = nullptr;

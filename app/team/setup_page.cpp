@@ -1,6 +1,7 @@
 #include "team/setup_page.h"
 
 #include "team/add_employee_dialog.h"
+#include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/import_people_dialog.h"
@@ -20,6 +21,7 @@
 #include "kit/page.h"
 #include "pages/first_frame.h"
 #include "pages/paced_timer.h"
+#include "pages/read_mark.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/stale_paths.h"
@@ -268,6 +270,17 @@ TeamSetupView::TeamSetupView(platform::ProviderContainer &container,
     auto *body = new QWidget;
     m_host = new QVBoxLayout(body);
     m_host->setContentsMargins(0, 0, 0, 0);
+    // Over the steps: the rows they count kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(
+        container,
+        [this]() -> std::vector<pages::ShownRead> {
+            if (!m_container.read(state::authzProvider).can(QStringLiteral("hr.rules.edit")))
+                return {};
+            return {staffActiveEmployeesProvider, staffWorkShiftsProvider,
+                    staffAttendanceSettingsProvider};
+        },
+        body);
+    m_host->addWidget(m_readMark);
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("setup.title"));
     header.subtitleWidget = m_subtitle;
@@ -319,6 +332,9 @@ void TeamSetupView::apply()
         }
     }
     m_refresh->setBusy(fetching);
+    // Its reads follow the right to edit the rules.
+    if (m_readMark)
+        m_readMark->refresh();
     const auto now = m_container.read(platform::clockProvider)->now();
     // A refetch that brought nothing new (only the fetching mark moved): nothing else changes.
     if (data == m_data && mayEdit == m_mayEdit && t.language() == m_language

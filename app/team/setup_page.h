@@ -28,7 +28,8 @@ class DashButton;
 
 namespace velto::pages {
 class FirstFrame;
-}
+class ReadMarkLine;
+} // namespace velto::pages
 
 namespace velto::team {
 
@@ -82,6 +83,7 @@ private:
     SulvaneRefreshButton *m_refresh = nullptr;
     QLabel *m_subtitle = nullptr;
     QVBoxLayout *m_host = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_content;
     SetupStepper *m_stepper = nullptr;

@@ -13,6 +13,7 @@
 #include "team/time_range.h"
 
 #include "pages/confirm.h"
+#include "pages/read_mark.h"
 
 #include "kit/breakpoints.h"
 #include "kit/buttons.h"
@@ -171,6 +172,14 @@ WorkShiftsPage::WorkShiftsPage(platform::ProviderContainer &container,
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
+    // Over the shifts and the roster: kept from an earlier answer once read again in vain.
+    layout->addWidget(new pages::ReadMarkLine(
+        container,
+        [] {
+            return std::vector<pages::ShownRead>{
+                staffWorkShiftsProvider, staffActiveEmployeesProvider, shiftsRosterProvider};
+        },
+        body));
     m_section = new kit::DashSectionHeader(t(QStringLiteral("staff.shiftsSection")), body);
     layout->addWidget(m_section);
     m_listHost = new QWidget(body);

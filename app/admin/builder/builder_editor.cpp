@@ -71,6 +71,9 @@ pages::FormPageSpec builderPage()
     page.bar = false;
     page.leaveTitleKey = QStringLiteral("builder.leaveTitle");
     page.leaveBodyKey = QStringLiteral("builder.leaveBody");
+    page.leaveLabelKey = QStringLiteral("builder.leave");
+    // The way back is the forms' "Keep editing" rather than Cancel: every leave question of the
+    // app offers the same one.
     return page;
 }
 
@@ -222,6 +225,7 @@ void BranchBuilder::remove(const QSet<QString> &asked)
 void BranchBuilder::removeSelected()
 {
     if (m_selectedLink) {
+        // Locked is view-only: a link is cut only while editing, as pieces are removed.
         if (!m_editing)
             return;
         const state::PlanLink link = *m_selectedLink;

@@ -14,6 +14,7 @@
 #include "admin/builder/inspector_frame.h"
 
 #include "api/client/branch_plan.h"
+#include "kit/live_region.h"
 #include "pages/form_page.h"
 #include "platform/async_value.h"
 #include "platform/widgets/page_navigator.h"
@@ -53,6 +54,10 @@ namespace velto::admin::builder {
 class BuilderCanvas;
 }
 
+namespace velto::pages {
+class ReadMarkLine;
+}
+
 namespace velto::admin {
 
 class BuilderToolbar;
@@ -81,6 +86,8 @@ public:
     [[nodiscard]] builder::BuilderCanvas *canvas() const { return m_canvas; }
     [[nodiscard]] BuilderToolbar *toolbar() const { return m_toolbar; }
     [[nodiscard]] ReviewDialog *review() const { return m_review; }
+    // Says the plan, its devices' presence and its cooking counts are an earlier answer's.
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
     // The draft's plan, or the one empty plan while it holds none.
     [[nodiscard]] state::PlanPtr plan() const;
     // The server's answer the draft was last fed, or null.
@@ -168,6 +175,8 @@ private:
     kit::DashPageScaffold *m_scaffold = nullptr;
     std::vector<QWidget *> m_headerActions; // in the page header, made again as they change
     QWidget *m_banner = nullptr;
+    kit::DashLiveRegion m_bannerSaid;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QWidget *m_card = nullptr;
     BuilderToolbar *m_toolbar = nullptr;
     QStackedWidget *m_area = nullptr;

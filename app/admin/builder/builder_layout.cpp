@@ -14,6 +14,7 @@
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 
 #include "admin/data/plan_queries.h"
 #include "admin/data/plan_words.h"
@@ -92,7 +93,9 @@ void BranchBuilder::build()
 
     m_banner = new QWidget(body);
     m_banner->setObjectName(QStringLiteral("bb-overtaken"));
-    m_banner->setAccessibleDescription(t(QStringLiteral("builder.overtaken")));
+    // A live region: told when it comes, as another user's save arrives under the edits.
+    m_banner->setAccessibleName(t(QStringLiteral("builder.overtaken")));
+    m_banner->setAccessibleDescription(QStringLiteral("live"));
     auto *bannerLine = new QHBoxLayout(m_banner);
     bannerLine->setContentsMargins(VeltoSpace::lg, VeltoSpace::md, VeltoSpace::lg, VeltoSpace::md);
     auto *warn = new kit::DashIcon(QStringLiteral("triangle-alert"), 16, m_banner);
@@ -109,6 +112,13 @@ void BranchBuilder::build()
     theirs->setAction([this] { m_draft.discard(); });
     bannerLine->addWidget(theirs);
     bodyColumn->addWidget(m_banner);
+
+    // The plan read's answer stays on screen when a reload fails (presence, cooking counts).
+    m_readMark = new pages::ReadMarkLine(
+        m_container,
+        [this]() -> std::vector<pages::ShownRead> { return {branchPlanProvider(m_branchId)}; },
+        body);
+    bodyColumn->addWidget(m_readMark);
 
     m_card = new BuilderSurface(false, body);
     m_card->setObjectName(QStringLiteral("bb-card"));
@@ -250,6 +260,7 @@ void BranchBuilder::refreshContent()
     const bool wide = width >= kLayoutWideWidth;
 
     m_banner->setVisible(m_draft.overtaken());
+    m_bannerSaid.said(m_banner, m_draft.overtaken() ? m_banner->accessibleName() : QString());
     m_toolbar->setVisible(m_editing && !picker);
     m_toolbar->setState(m_draft.canUndo(), m_draft.canRedo(),
                         !m_selection.isEmpty() || m_selectedLink.has_value(), width);
@@ -297,8 +308,8 @@ void BranchBuilder::refreshContent()
     }
 
     const bool awaiting = m_answer.isLoading() && !m_answer.value();
-    const bool failed
-        = (!m_answer.value() && m_answer.hasError() && !m_answer.isLoading()) || m_unreadable;
+    // A retry after a failed first load keeps the failure on screen, its button busy.
+    const bool failed = (!m_answer.value() && m_answer.hasError()) || m_unreadable;
     if (!m_view.value() && failed) {
         if (m_error) {
             m_area->removeWidget(m_error);

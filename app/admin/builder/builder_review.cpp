@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/live_region.h"
 #include "kit/overlays.h"
 
 #include "design/tokens/colors.h"
@@ -102,10 +103,10 @@ ReviewDialog::ReviewDialog(ReviewContent content, const state::Translator &t,
                                           : QStringLiteral("builder.review.body"));
     spec.body = m_body;
     spec.actions = {m_cancel, m_save};
-    auto *surface = new kit::DashSurface(std::move(spec), route, this);
+    m_surface = new kit::DashSurface(std::move(spec), route, this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(surface);
+    column->addWidget(m_surface);
     refreshButtons();
 }
 
@@ -117,7 +118,13 @@ void ReviewDialog::setSaving(bool saving)
 
 void ReviewDialog::setContent(ReviewContent content)
 {
+    if (content == m_content)
+        return;
     m_content = std::move(content);
+    // Another user's first save makes this one a later save.
+    m_surface->setTitles(m_t(QStringLiteral("builder.review.title")),
+                         m_t(m_content.firstSave ? QStringLiteral("builder.review.firstBody")
+                                                 : QStringLiteral("builder.review.body")));
     clearReviewBody(m_body);
     fillBody();
     refreshButtons();
@@ -178,24 +185,28 @@ void ReviewDialog::fillBody()
         moved->setObjectName(QStringLiteral("bb-review-only-moved"));
         column->addWidget(moved);
     }
-    if (m_content.blocked()) {
-        auto *box = new ReviewBusyBox(m_body);
-        box->setObjectName(QStringLiteral("bb-review-busy"));
-        box->setAccessibleDescription(QStringLiteral("live"));
-        auto *line = new QHBoxLayout(box);
-        line->setContentsMargins(VeltoSpace::lg, VeltoSpace::md, VeltoSpace::lg, VeltoSpace::md);
-        line->setSpacing(VeltoSpace::md);
-        auto *icon
-            = new kit::DashIcon(QStringLiteral("triangle-alert"), design::VeltoSize::icon, box);
-        icon->setColor(colors.danger);
-        line->addWidget(icon, 0, Qt::AlignTop);
-        state::TranslateOptions options;
-        options.args["names"] = m_content.busy.join(QStringLiteral(", ")).toStdString();
-        line->addWidget(kit::plainTextLabel(m_t(QStringLiteral("builder.review.busy"), options),
-                                            DashType::body(), colors.text, box),
-                        1);
-        column->addWidget(box);
+    if (!m_content.blocked()) {
+        m_busyRegion.said(nullptr, {});
+        return;
     }
+    state::TranslateOptions options;
+    options.args["names"] = m_content.busy.join(QStringLiteral(", ")).toStdString();
+    const QString busy = m_t(QStringLiteral("builder.review.busy"), options);
+    auto *box = new ReviewBusyBox(m_body);
+    box->setObjectName(QStringLiteral("bb-review-busy"));
+    box->setAccessibleName(busy);
+    box->setAccessibleDescription(QStringLiteral("live"));
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(VeltoSpace::lg, VeltoSpace::md, VeltoSpace::lg, VeltoSpace::md);
+    line->setSpacing(VeltoSpace::md);
+    auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), design::VeltoSize::icon, box);
+    icon->setColor(colors.danger);
+    line->addWidget(icon, 0, Qt::AlignTop);
+    line->addWidget(kit::plainTextLabel(busy, DashType::body(), colors.text, box), 1);
+    column->addWidget(box);
+    // Told when it comes while the review is open (the sections' counts moved on), not with
+    // the dialog, whose opening says it.
+    m_busyRegion.said(box, busy);
 }
 
 } // namespace velto::admin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/client/branch_plan.h"
+#include "kit/live_region.h"
 #include "state/branch_plan/model.h"
 #include "state/i18n/strings.h"
 
@@ -18,6 +19,7 @@
 namespace velto::kit {
 class DashButton;
 class DashOverlayRoute;
+class DashSurface;
 } // namespace velto::kit
 
 namespace velto::admin {
@@ -37,6 +39,7 @@ struct ReviewContent
         return added.isEmpty() && changed.isEmpty() && removed.isEmpty() && !routing;
     }
     [[nodiscard]] bool blocked() const { return !busy.isEmpty(); }
+    [[nodiscard]] bool operator==(const ReviewContent &) const = default;
 };
 
 // What the review of saving `draft` over `saved` shows.
@@ -55,11 +58,13 @@ public:
 
     // Follows the save in flight: both buttons off, the save's progress shown.
     void setSaving(bool saving);
-    // Shows newer content (the plan or the service's answer moved on) and keeps the buttons.
+    // Shows newer content (the plan or the service's answer moved on) and keeps the buttons; the
+    // same content changes nothing.
     void setContent(ReviewContent content);
     [[nodiscard]] const ReviewContent &content() const { return m_content; }
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
+    [[nodiscard]] kit::DashSurface *surface() const { return m_surface; }
 
 private:
     void fillBody();
@@ -68,6 +73,8 @@ private:
     ReviewContent m_content;
     state::Translator m_t;
     QWidget *m_body;
+    kit::DashSurface *m_surface = nullptr;
+    kit::DashLiveRegion m_busyRegion; // the busy box is told when it comes or names others
     kit::DashButton *m_save;
     kit::DashButton *m_cancel;
     bool m_saving = false;

@@ -11,6 +11,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/live_region.h"
 #include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
@@ -100,6 +101,7 @@ private:
         const state::Translator t = m_watcher.watch(state::tProvider);
         const state::DashFormat format = m_watcher.watch(state::formatProvider);
         m_column->addWidget(builderMenuLabel(t(QStringLiteral("builder.historyHint")), this));
+        m_column->addWidget(builderMenuDivider(this));
         const auto versions = m_watcher.watch(planVersionsProvider(m_branchId));
         if (const QList<api::PlanVersionView> *list = versions.value()) {
             const qsizetype shown = kit::dashRowsShown(list->size());
@@ -169,6 +171,10 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
     const int blocking = int(std::count_if(problems.begin(), problems.end(),
                                            [](const state::Problem &p) { return p.blocking; }));
     const api::BranchPlanView *current = view();
+    // An open review follows the service's plan (its open items, its first save) and the draft.
+    if (m_review && current)
+        m_review->setContent(currentReview());
+    const bool dirtyBefore = m_shownDirty;
     m_shownDirty = m_draft.dirty();
     // Laid out again only when what it shows changed, so an open versions menu stays open.
     const QString signature = QStringLiteral("%1%2%3%4%5%6")
@@ -203,6 +209,11 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
         mark->addWidget(dot);
         mark->addWidget(kit::styledLabel(t(QStringLiteral("builder.unsaved")), DashType::small(),
                                          colors.textMuted, unsaved));
+        unsaved->setAccessibleName(t(QStringLiteral("builder.unsaved")));
+        unsaved->setAccessibleDescription(QStringLiteral("live"));
+        // Told as the first edit makes it, not on each remaking of the header while dirty.
+        if (!dirtyBefore)
+            kit::dashAnnounce(unsaved);
         line.push_back(unsaved);
     }
     // The camera's three buttons stay together, close as a toolbar's.

@@ -89,6 +89,18 @@ QLabel *builderMenuLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+QWidget *builderMenuDivider(QWidget *parent)
+{
+    auto *divider = new QWidget(parent);
+    divider->setObjectName(QStringLiteral("bb-menu-divider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, VeltoColors::of(parent).divider);
+    divider->setPalette(palette);
+    return divider;
+}
+
 BuilderToolbar::BuilderToolbar(const state::Translator &t, BuilderToolbarActions actions,
                                QWidget *parent)
     : QWidget(parent)
@@ -197,13 +209,7 @@ QWidget *BuilderToolbar::menu(const state::Translator &t)
         device("waiter"));
     row("bb-add-receipt", "receipt-text", t(QStringLiteral("builder.kind.receiptPrinter")),
         printer("receipt"));
-    auto *divider = new QWidget(box);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, VeltoColors::of(this).divider);
-    divider->setPalette(palette);
-    column->addWidget(divider);
+    column->addWidget(builderMenuDivider(box));
     column->addWidget(builderMenuLabel(t(QStringLiteral("builder.kitchenSide")), box));
     row("bb-add-section", "chef-hat", t(QStringLiteral("builder.kind.section")), [this] {
         if (m_actions.addSection)

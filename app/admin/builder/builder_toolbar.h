@@ -45,6 +45,8 @@ private:
 
 // A small muted heading over menu rows.
 [[nodiscard]] QLabel *builderMenuLabel(const QString &text, QWidget *parent);
+// The hairline between a menu's groups.
+[[nodiscard]] QWidget *builderMenuDivider(QWidget *parent);
 
 // What the toolbar asks of the editor.
 struct BuilderToolbarActions

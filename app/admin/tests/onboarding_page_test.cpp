@@ -13,7 +13,9 @@
 #include "admin/onboarding_refresh.h"
 
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/ink.h"
 
 #include "api/client/menu_groups.h"
@@ -1163,6 +1165,42 @@ TEST(OnboardingPage, TheBranchAddWarmsTheTimeZonesOnIntent)
     add->button()->fireIntent();
     ASSERT_TRUE(onbWaitFor(
         [&] { return h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")) == 1; }));
+}
+
+// A status read once and then in vain keeps the readiness, the steps and the preview, marked as
+// kept from an earlier answer with its time and Retry, in either language, where the error block
+// once took the counts away and left the readiness unmarked; the next answer takes the mark away.
+TEST(OnboardingPage, AStatusKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        OnbHarness h;
+        bool fail = false;
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (fail && request.path.endsWith(QLatin1String("/onboarding")))
+                return api::ApiResponse{500, {}, QByteArrayLiteral(R"({"detail":"down"})")};
+            return std::nullopt;
+        };
+        h.open(1280, QString::fromLatin1(language));
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+        const QString readiness = h.page->readinessText();
+        pages::ReadMarkLine *line = h.page->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        fail = true;
+        h.container->invalidate(state::onboardingStatusProvider(*h.scope.orgId));
+        ASSERT_TRUE(onbWaitFor([&] { return line->note() != nullptr; }));
+        EXPECT_EQ(h.page->readinessText(), readiness);
+        EXPECT_TRUE(h.page->panel());
+        EXPECT_TRUE(h.page->mirror());
+        EXPECT_FALSE(h.widget(QStringLiteral("onb-load-error")));
+        velto::pages::testing::expectSaysHeld(line->note()->text(),
+                                              h.container->read(state::tProvider));
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        fail = false;
+        line->note()->retryButton()->activate();
+        EXPECT_TRUE(onbWaitFor([&] { return line->note() == nullptr; }));
+    }
 }
 
 } // namespace onboarding_page_tests

@@ -127,6 +127,9 @@ void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
 // The layers themselves, under the box as well.
 void paintDashShadowLayers(QPainter &painter, const QRectF &rect, double radius,
                            const std::vector<design::VeltoShadow> &shadows);
+// Logical pixels the shadows reach past each side of their box, an antialiased pixel included: the
+// room a box painted with its own shadows leaves around itself.
+[[nodiscard]] QMargins dashShadowReach(const std::vector<design::VeltoShadow> &shadows);
 // The whole pixels inside a rounded rectangle, clear of its edge and of its corners.
 [[nodiscard]] QRegion dashShadowCovered(const QRectF &rect, double radius);
 

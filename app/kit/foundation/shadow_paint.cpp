@@ -17,24 +17,6 @@ namespace velto::kit {
 
 namespace {
 
-// Logical pixels the shadows reach past each side of their box, an antialiased pixel included.
-QMargins shadowReach(const std::vector<design::VeltoShadow> &shadows)
-{
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    for (const design::VeltoShadow &shadow : shadows) {
-        const double grow = shadow.blurRadius / 2 + shadow.spread;
-        left = std::max(left, grow - shadow.offset.x());
-        right = std::max(right, grow + shadow.offset.x());
-        top = std::max(top, grow - shadow.offset.y());
-        bottom = std::max(bottom, grow + shadow.offset.y());
-    }
-    return {int(std::ceil(left)) + 1, int(std::ceil(top)) + 1, int(std::ceil(right)) + 1,
-            int(std::ceil(bottom)) + 1};
-}
-
 // How far inside its box a layer's rounded corner can reach from the box's edge: past it every
 // layer runs straight along that edge.
 int shadowCore(double radius, const std::vector<design::VeltoShadow> &shadows)
@@ -77,7 +59,7 @@ const ShadowTile &shadowTile(double radius, int ratio,
     if (tiles.size() >= 16)
         tiles.clear();
     ShadowTile tile;
-    tile.reach = shadowReach(shadows);
+    tile.reach = dashShadowReach(shadows);
     tile.core = shadowCore(radius, shadows);
     const int side = 2 * tile.core + 1;
     const QSize size(tile.reach.left() + side + tile.reach.right(),
@@ -109,6 +91,23 @@ bool onWholePixels(const QPainter &painter, const QRectF &rect, int *ratio)
 }
 
 } // namespace
+
+QMargins dashShadowReach(const std::vector<design::VeltoShadow> &shadows)
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    for (const design::VeltoShadow &shadow : shadows) {
+        const double grow = shadow.blurRadius / 2 + shadow.spread;
+        left = std::max(left, grow - shadow.offset.x());
+        right = std::max(right, grow + shadow.offset.x());
+        top = std::max(top, grow - shadow.offset.y());
+        bottom = std::max(bottom, grow + shadow.offset.y());
+    }
+    return {int(std::ceil(left)) + 1, int(std::ceil(top)) + 1, int(std::ceil(right)) + 1,
+            int(std::ceil(bottom)) + 1};
+}
 
 void paintDashShadowLayers(QPainter &painter, const QRectF &rect, double radius,
                            const std::vector<design::VeltoShadow> &shadows)

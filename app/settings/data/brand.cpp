@@ -48,7 +48,9 @@ state::StalePaths stale::orgBrand(const QString &orgId)
 
 bool isBrandHex(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+    // Anchored whole: "$" alone lets a colour with a line end after it through.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("#[0-9a-fA-F]{6}")));
     return pattern.match(text).hasMatch();
 }
 

@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -176,6 +178,57 @@ TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280WithRoomForBot
             EXPECT_GT(previewAt.y(), editorAt.y() + h.editor()->height() - 1);
         }
     }
+}
+
+// Beside the form the preview follows the page's scroll: in its place at the top, 16 below the
+// top of what shows while the form scrolls past, and at the column's foot at the end.
+TEST(LinksPageTest, BesideTheFormThePreviewFollowsTheScroll)
+{
+    LinksHarness h;
+    h.open(QStringLiteral("en"), 1600);
+    ASSERT_TRUE(h.editor());
+    LinksPreview *preview = h.page->preview();
+    ASSERT_TRUE(preview);
+    auto *side = preview->parentWidget();
+    ASSERT_EQ(side->width(), 400);
+    auto *scaffold = h.page->findChild<kit::DashPageScaffold *>();
+    ASSERT_TRUE(scaffold && scaffold->scrollArea());
+    QScrollBar *bar = scaffold->scrollArea()->verticalScrollBar();
+    QWidget *viewport = scaffold->scrollArea()->viewport();
+    ASSERT_GT(bar->maximum(), 0);
+    const int sideTop = side->mapTo(viewport, QPoint(0, 0)).y();
+    ASSERT_GT(sideTop, 16);
+    ASSERT_GT(side->height(), preview->height());
+    const int middle = sideTop + (side->height() - preview->height()) / 2;
+    ASSERT_LT(middle, bar->maximum());
+    for (const int scrolled : {0, middle, bar->maximum()}) {
+        SCOPED_TRACE(scrolled);
+        bar->setValue(scrolled);
+        settle();
+        const int top = preview->mapTo(viewport, QPoint(0, 0)).y();
+        if (scrolled == 0)
+            EXPECT_EQ(preview->y(), 0);
+        else if (scrolled == middle)
+            EXPECT_EQ(top, 16);
+        else // 16 below the top, unless the column's foot stops it higher
+            EXPECT_TRUE(top == 16 || preview->geometry().bottom() == side->rect().bottom()) << top;
+        EXPECT_GE(preview->y(), 0);
+        EXPECT_LE(preview->geometry().bottom(), side->rect().bottom());
+    }
+    // Past the column's foot it stops there.
+    preview->parentWidget()->setFixedHeight(preview->height() + 40);
+    settle();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_EQ(preview->y(), 40);
+    preview->parentWidget()->setMinimumHeight(0);
+    preview->parentWidget()->setMaximumHeight(QWIDGETSIZE_MAX);
+    // Stacked under the form it stands in its place whatever the scroll.
+    h.window.resize(1000, 900);
+    settle();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    EXPECT_EQ(preview->y(), 0);
 }
 
 // The bytes of every new link's id, so a body names it exactly.

@@ -327,6 +327,30 @@ QString memberName(ProblemCode code)
     return index < std::size(names) ? QString::fromLatin1(names[index]) : QString();
 }
 
+QString memberName(PresenceTone tone)
+{
+    switch (tone) {
+    case PresenceTone::Online:
+        return QStringLiteral("online");
+    case PresenceTone::Offline:
+        return QStringLiteral("offline");
+    case PresenceTone::Unclaimed:
+        return QStringLiteral("unclaimed");
+    }
+    return {};
+}
+
+QString memberName(CardRing ring)
+{
+    return ring == CardRing::Soft ? QStringLiteral("soft") : QStringLiteral("strong");
+}
+
+QString memberName(PieceProblem problem)
+{
+    return problem == PieceProblem::Blocking ? QStringLiteral("blocking")
+                                             : QStringLiteral("warning");
+}
+
 QString toString(PieceKind kind)
 {
     return QStringLiteral("PieceKind.") + memberName(kind);
@@ -350,6 +374,21 @@ QString toString(Setup setup)
 QString toString(ProblemCode code)
 {
     return QStringLiteral("ProblemCode.") + memberName(code);
+}
+
+QString toString(PresenceTone tone)
+{
+    return QStringLiteral("PresenceTone.") + memberName(tone);
+}
+
+QString toString(CardRing ring)
+{
+    return QStringLiteral("CardRing.") + memberName(ring);
+}
+
+QString toString(PieceProblem problem)
+{
+    return QStringLiteral("PieceProblem.") + memberName(problem);
 }
 
 QString pieceKey(PieceKind kind, const QString &id)

@@ -57,12 +57,18 @@ enum class ProblemCode {
 [[nodiscard]] QString memberName(Presence presence);
 [[nodiscard]] QString memberName(Setup setup);
 [[nodiscard]] QString memberName(ProblemCode code);
+[[nodiscard]] QString memberName(PresenceTone tone);
+[[nodiscard]] QString memberName(CardRing ring);
+[[nodiscard]] QString memberName(PieceProblem problem);
 // The enumeration's name, a dot and the member's: "PieceKind.device".
 [[nodiscard]] QString toString(PieceKind kind);
 [[nodiscard]] QString toString(LinkKind kind);
 [[nodiscard]] QString toString(Presence presence);
 [[nodiscard]] QString toString(Setup setup);
 [[nodiscard]] QString toString(ProblemCode code);
+[[nodiscard]] QString toString(PresenceTone tone);
+[[nodiscard]] QString toString(CardRing ring);
+[[nodiscard]] QString toString(PieceProblem problem);
 
 // "device:" followed by the id: how selections and maps name a piece.
 [[nodiscard]] QString pieceKey(PieceKind kind, const QString &id);

@@ -5,6 +5,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/query/lifetime.h"
+#include "state/query/service_read.h"
 #include "state/session/org_selection.h"
 
 namespace velto::state {
@@ -30,9 +31,9 @@ QCoro::Task<ModuleList> loadOrgModules(platform::Ref ref)
 
 QCoro::Task<api::OnboardingStatus> loadOnboardingStatus(platform::Ref ref, QString orgId)
 {
-    webCache(ref);
-    (void)ref.watch(
-        realtimeEpochProvider(QStringLiteral("/orgs/") + orgId + QStringLiteral("/onboarding")));
+    // A service read: a status kept after the read that followed it failed is marked so.
+    const auto api
+        = serviceRead(ref, QStringLiteral("/orgs/") + orgId + QStringLiteral("/onboarding"));
     // Each step counts records that other pages add: the checklist follows them wherever they
     // were added (the organisation's own record is above the path read, so its marks reach it).
     StalePaths counted = ingredientsStale(orgId);
@@ -40,7 +41,6 @@ QCoro::Task<api::OnboardingStatus> loadOnboardingStatus(platform::Ref ref, QStri
                                    menuCategoriesPath(), menuItemsPath(), addonItemsPath(),
                                    QStringLiteral("/recipes"), QStringLiteral("/users")});
     readsPaths(ref, counted);
-    const auto api = ref.read(apiProvider);
     co_return co_await api->orgs().getOnboarding(orgId);
 }
 

@@ -3,7 +3,9 @@
 #include "team/payroll_steps.h"
 #include "team/tests/payroll_money_harness.h"
 
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
@@ -11,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/toast.h"
@@ -77,14 +80,16 @@ struct PayrollHarness : pages::testing::AreaFixture
     std::shared_ptr<pages::testing::FakeNavigator> navigator
         = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/payroll"));
 
-    PayrollHarness(QList<QString> caps, const std::string &current)
+    PayrollHarness(QList<QString> caps, const std::string &current,
+                   const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
     {
         capabilities = std::move(caps);
         answer(QStringLiteral("GET /staff/payroll/current"), current);
         answer(QStringLiteral("GET /staff/employees"), "[]");
+        answer(QStringLiteral("GET /staff/adjustments"), "[]");
         answer(QStringLiteral("POST /staff/payroll/periods/oct/generate"), "[]");
-        start();
+        start(language);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         window.setCentralWidget(payrollPage(*container, navigator, &window));
@@ -368,6 +373,58 @@ TEST(PayrollPage, AFailedRefreshOfAnOlderPeriodIsToldWhileItIsShown)
     const std::size_t before = toasts();
     refresh();
     EXPECT_EQ(toasts(), before);
+}
+
+// The period read again in vain kept its figures and payslips unmarked: one line over them says
+// they are kept from an earlier answer, with the time and Retry (the payslips list adds no note
+// of its own); the open tab's own read is marked while the tab is open, in either language.
+TEST(PayrollPage, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        PayrollHarness h(kReader, currentJson(previewJson("e1", "Mona", false), 0),
+                         QString::fromLatin1(language));
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.find<QWidget>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto down = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+        };
+        const auto waitFor = [&line](bool marked) {
+            for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                settle(20);
+        };
+        const state::Translator t = h.container->read(state::tProvider);
+
+        const auto answered = h.routes[QStringLiteral("GET /staff/payroll/current")];
+        h.routes[QStringLiteral("GET /staff/payroll/current")] = down;
+        h.container->invalidate(payrollCurrentProvider);
+        waitFor(true);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(&h.window));
+        pages::testing::expectSaysHeld(line->note()->text(), t);
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-steps")), nullptr);
+        for (auto *table : h.window.findChildren<kit::DashDataTable *>())
+            EXPECT_EQ(table->note(), nullptr);
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        h.routes[QStringLiteral("GET /staff/payroll/current")] = answered;
+        line->note()->retryButton()->activate();
+        waitFor(false);
+        EXPECT_EQ(line->note(), nullptr);
+
+        h.container->notifier(payrollViewProvider).setTab(PayrollTab::Lines);
+        settle();
+        h.routes[QStringLiteral("GET /staff/adjustments")] = down;
+        h.container->invalidate(payrollAdjustmentsProvider);
+        waitFor(true);
+        ASSERT_NE(line->note(), nullptr);
+        pages::testing::expectSaysHeld(line->note()->text(), t);
+        // The payslips tab shows nothing of that read.
+        h.container->notifier(payrollViewProvider).setTab(PayrollTab::Payslips);
+        settle();
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(PayrollPage, OnlyTheNameColumnMayBeHidden)

@@ -2,7 +2,9 @@
 #include "team/schedule_page.h"
 #include "team/schedule_week.h"
 
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
@@ -10,6 +12,7 @@
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
+#include "kit/saved_note.h"
 #include "kit/select.h"
 #include "platform/testing/run_task.h"
 #include "shell/page_fade.h"
@@ -17,6 +20,7 @@
 #include "state/testing/fake_transport.h"
 
 #include "api/client/staff_roster.h"
+#include "api/exception.h"
 #include "design/tokens/motion.h"
 
 #include <boost/json/parse.hpp>
@@ -86,6 +90,8 @@ struct ScheduleHarness : pages::testing::AreaFixture
     QWidget *page = nullptr;
     QSet<QString> published;
     bool holdPosts = false;
+    // The shown week's read is refused.
+    bool weekDown = false;
     // Holidays of the shown week and of the coming weeks' read.
     std::string weekHolidays = "[]";
     std::string upcomingHolidays = "[]";
@@ -100,6 +106,8 @@ struct ScheduleHarness : pages::testing::AreaFixture
         routes[QStringLiteral("GET /staff/roster")] = [this](const api::ApiRequest &request) {
             const QString from = queryValue(request, QStringLiteral("from"));
             const bool upcoming = from == QStringLiteral("2026-05-12");
+            if (weekDown && !upcoming)
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
             return state::testing::jsonAnswer(scheduleRosterJson(
                 from, published.contains(from), upcoming ? upcomingHolidays : weekHolidays));
         };
@@ -394,6 +402,56 @@ TEST(SchedulePage, AnswersForWhatIsUnderTheWeekLeaveTheWeekAsItIs)
     EXPECT_TRUE(grid.isNull());
     ASSERT_NE(h.view()->grid(), nullptr);
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
+}
+
+// The week or its suggestions read again in vain stayed on screen unmarked: one line over the page
+// says they are kept from an earlier answer, with the time and Retry, in either language; the
+// next answer takes it away.
+TEST(SchedulePage, AWeekKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const char *language : {"en", "ar"})
+        for (const bool suggestions : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (suggestions ? " suggestions" : " week"));
+            ScheduleHarness h(kScheduler, QString::fromLatin1(language));
+            h.answer(QStringLiteral("GET /staff/roster/suggestions"), kScheduleSuggestions);
+            h.open();
+            auto *line = dynamic_cast<pages::ReadMarkLine *>(
+                h.window.findChild<QWidget *>(QStringLiteral("read-mark-line")));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            const auto waitFor = [&line](bool marked) {
+                for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                    settleRounds(5);
+            };
+            const ScheduleSuggestionsKey suggestionsKey{QStringLiteral("b1"),
+                                                        QStringLiteral("2026-05-09")};
+            const auto answered = h.routes[QStringLiteral("GET /staff/roster/suggestions")];
+            if (suggestions) {
+                h.routes[QStringLiteral("GET /staff/roster/suggestions")]
+                    = [](const api::ApiRequest &) -> api::ApiResponse {
+                    throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+                };
+                h.container->invalidate(scheduleSuggestionsProvider(suggestionsKey));
+            } else {
+                h.weekDown = true;
+                h.container->invalidate(scheduleRosterProvider(
+                    weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
+            }
+            waitFor(true);
+            ASSERT_NE(line->note(), nullptr);
+            EXPECT_TRUE(line->isVisibleTo(&h.window));
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+            EXPECT_NE(h.view()->grid(), nullptr);
+            EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
+
+            h.weekDown = false;
+            h.routes[QStringLiteral("GET /staff/roster/suggestions")] = answered;
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            line->note()->retryButton()->activate();
+            waitFor(false);
+            EXPECT_EQ(line->note(), nullptr);
+        }
 }
 
 // While another week's answer is awaited, the suggestions and holidays of the week before are not

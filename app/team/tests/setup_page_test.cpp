@@ -1,15 +1,20 @@
+#include "team/data/setup_data.h"
 #include "team/setup_branches.h"
 #include "team/setup_page.h"
 #include "team/setup_steps.h"
 
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/number_input.h"
+#include "kit/saved_note.h"
 #include "shell/services.h"
+#include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/sulvane_port.h"
@@ -360,6 +365,37 @@ TEST(SetupWizard, AFailedFirstLoadShowsTheErrorAndRetryLoadsIt)
     settle(200);
     EXPECT_TRUE(h.shown(QStringLiteral("setup-ready")));
     EXPECT_EQ(*h.view->current(), state::SetupStep::Shifts);
+}
+
+// The people read again in vain kept the steps' counts unmarked: a line over the steps says they
+// are kept from an earlier answer, with the time and Retry, in either language; the next answer
+// takes it away.
+TEST(SetupWizard, StepsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        SetupHarness h(allStepsDoneJson(), setupListJson({setupEmployeeJson(1)}), "[]",
+                       setupSettingsJson(true), kSetupOwner, 1280, QString::fromLatin1(language));
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(h.find(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto waitFor = [&line](bool marked) {
+            for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                settle(20);
+        };
+        h.failEmployees = true;
+        h.container->invalidate(staffActiveEmployeesProvider);
+        waitFor(true);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(&h.window));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        EXPECT_TRUE(h.shown(QStringLiteral("setup-ready")));
+        h.failEmployees = false;
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        line->note()->retryButton()->activate();
+        waitFor(false);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(SetupWizard, TheStepperNarrowsBelowASixHundredFortyWindow)

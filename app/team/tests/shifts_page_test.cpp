@@ -9,7 +9,9 @@
 #include "team/weekday_picker.h"
 
 #include "pages/form_lines.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/many_rows.h"
 
 #include "kit/breakpoints.h"
@@ -21,6 +23,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
+#include "kit/saved_note.h"
 #include "kit/time.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
@@ -467,6 +470,49 @@ TEST(WorkShiftsPage, ComingBackRefetchesAfterHalfAMinute)
     settle();
     EXPECT_EQ(h.count(QStringLiteral("GET"), QStringLiteral("/staff/work-shifts")), before + 1);
     EXPECT_EQ(h.count(QStringLiteral("GET"), QStringLiteral("/staff/schedules")), rosterBefore + 1);
+}
+
+// The shifts or the roster read again in vain stayed on screen unmarked: a line over them says
+// they are kept from an earlier answer, with the time and Retry, in either language; the next
+// answer takes it away.
+TEST(WorkShiftsPage, ShiftsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const std::vector<std::pair<QString, std::function<void(platform::ProviderContainer &)>>> reads{
+        {QStringLiteral("GET /staff/work-shifts"),
+         [](platform::ProviderContainer &c) { c.invalidate(staffWorkShiftsProvider); }},
+        {QStringLiteral("GET /staff/schedules"),
+         [](platform::ProviderContainer &c) { c.invalidate(shiftsRosterProvider); }}};
+    for (const char *language : {"en", "ar"})
+        for (const auto &[route, readAgain] : reads) {
+            SCOPED_TRACE(std::string(language) + " " + route.toStdString());
+            ShiftsHarness h(kManager, QString::fromLatin1(language));
+            h.open();
+            auto *line = dynamic_cast<pages::ReadMarkLine *>(
+                h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            const auto waitFor = [&line](bool marked) {
+                for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                    settle(20);
+            };
+            const auto answered = h.routes[route];
+            h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+            };
+            readAgain(*h.container);
+            waitFor(true);
+            ASSERT_NE(line->note(), nullptr);
+            EXPECT_TRUE(line->isVisibleTo(h.page));
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+            ASSERT_NE(h.cell(std::nullopt), nullptr);
+            EXPECT_EQ(h.cell(std::nullopt)->label(), QStringLiteral("Morning"));
+            h.routes[route] = answered;
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            line->note()->retryButton()->activate();
+            waitFor(false);
+            EXPECT_EQ(line->note(), nullptr);
+        }
 }
 
 TEST(WorkShiftDialog, ASaveWithProblemsSendsNothingAndAValidOneCreatesTheShift)

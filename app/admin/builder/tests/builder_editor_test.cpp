@@ -13,6 +13,8 @@
 #include "admin/data/plan_queries.h"
 #include "design/tokens/spacing.h"
 #include "kit/foundation/popover.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 #include "pages/testing/many_rows.h"
 
 #include "editor_harness.h"
@@ -177,6 +179,10 @@ TEST(BranchBuilder, LeavingWithPlanEditsAsksTheBuildersQuestionAndDroppingThemLe
         texts << label->text();
     EXPECT_TRUE(texts.contains(h.t()(QStringLiteral("builder.leaveTitle"))))
         << texts.join('|').toStdString();
+    // The way out is the builder's own word, in the danger tone.
+    auto *leaving = static_cast<kit::DashButton *>(h.confirmation()->confirmButton());
+    EXPECT_EQ(leaving->label(), h.t()(QStringLiteral("builder.leave")));
+    EXPECT_EQ(leaving->variant(), kit::DashButtonVariant::Destructive);
     h.answer(false);
     EXPECT_TRUE(h.page->dirty());
     EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
@@ -453,6 +459,11 @@ TEST(BranchBuilder, ANewerPlanUnderUnsavedEditsOffersTheirsAndABlockedSaveSaysWh
     settle();
     EXPECT_TRUE(builder->draft().overtaken());
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("bb-overtaken"))->isVisible());
+    // A live region, read out by its words as it comes.
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-overtaken"))->accessibleDescription(),
+              QStringLiteral("live"));
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-overtaken"))->accessibleName(),
+              h.t()(QStringLiteral("builder.overtaken")));
     EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
     h.find<kit::DashButton>(QStringLiteral("bb-load-theirs"))->activate();
     settle();
@@ -709,6 +720,92 @@ TEST(BranchBuilder, GoingAwayWithTheReviewOpenClosesItSafely)
         settle();
         EXPECT_EQ(h.window.findChild<ReviewDialog *>(), nullptr);
     }
+}
+
+// The plan kept from an earlier answer once its reload failed: the cards stay (their presence and
+// cooking counts with them), marked with the answer's time and Retry; the next answer takes the
+// mark away.
+TEST(BranchBuilder, APlanKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        EditorHarness h(QString::fromLatin1(language));
+        BranchBuilder *builder = h.builder();
+        ASSERT_NE(builder->view(), nullptr);
+        pages::ReadMarkLine *line = builder->readMark();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        EXPECT_FALSE(line->isVisibleTo(builder));
+        const qint64 version = builder->view()->version;
+        auto down = std::make_shared<bool>(true);
+        h.intercept = [down](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (*down && request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/branch-plan"))
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+            return std::nullopt;
+        };
+        h.container->invalidate(branchPlanProvider(*h.scope.branchId));
+        for (int i = 0; i < 40 && !line->note(); ++i)
+            settle(20);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(builder));
+        ASSERT_NE(builder->view(), nullptr);
+        EXPECT_EQ(builder->view()->version, version);
+        EXPECT_TRUE(builder->canvas()->isVisibleTo(builder));
+        EXPECT_EQ(h.find<kit::DashErrorState>(QStringLiteral("bb-error")), nullptr);
+        pages::testing::expectSaysHeld(line->note()->text(), h.t());
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+
+        *down = false;
+        line->note()->retryButton()->activate();
+        for (int i = 0; i < 40 && line->note(); ++i)
+            settle(20);
+        EXPECT_EQ(line->note(), nullptr);
+        EXPECT_FALSE(line->isVisibleTo(builder));
+    }
+}
+
+// A first load that failed stays on screen while its retry reads again, the button busy, and
+// the cards take its place once the answer comes.
+TEST(BranchBuilder, ARetriedFirstLoadKeepsTheFailureWithItsButtonBusy)
+{
+    auto down = std::make_shared<bool>(true);
+    // Run while the retry's answer is on its way: what the page shows meanwhile.
+    auto whileAsking = std::make_shared<std::function<void()>>();
+    EditorHarness h(QStringLiteral("en"), mock::SeedIds::heliopolis(),
+                    [down, whileAsking](api::ApiResponse answer) -> api::ApiResponse {
+                        if (*down)
+                            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+                        if (*whileAsking)
+                            (*whileAsking)();
+                        return answer;
+                    });
+    for (int i = 0; i < 40 && !h.find<kit::DashErrorState>(QStringLiteral("bb-error")); ++i)
+        settle(20);
+    auto *error = h.find<kit::DashErrorState>(QStringLiteral("bb-error"));
+    ASSERT_NE(error, nullptr);
+    ASSERT_NE(error->retryButton(), nullptr);
+    EXPECT_FALSE(error->retryButton()->loading());
+    EXPECT_EQ(h.builder()->view(), nullptr);
+
+    *down = false;
+    bool shownBusy = false;
+    bool skeleton = true;
+    *whileAsking = [&] {
+        settle();
+        auto *shown = h.find<kit::DashErrorState>(QStringLiteral("bb-error"));
+        shownBusy = shown && shown->isVisibleTo(h.builder()) && shown->retryButton()
+                    && shown->retryButton()->loading();
+        skeleton = h.find<QWidget>(QStringLiteral("bb-skeleton"))->isVisibleTo(h.builder());
+    };
+    error->retryButton()->activate();
+    for (int i = 0; i < 40 && !h.builder()->view(); ++i)
+        settle(20);
+    *whileAsking = nullptr;
+    EXPECT_TRUE(shownBusy);
+    EXPECT_FALSE(skeleton);
+    ASSERT_NE(h.builder()->view(), nullptr);
+    EXPECT_TRUE(h.builder()->canvas()->isVisibleTo(h.builder()));
 }
 
 TEST(BranchBuilder, RunsInArabicWithTheCanvasLeftToRight)

@@ -23,7 +23,7 @@ TEST(BrandColoursTest, BrandHexAcceptsSixDigitsInEitherCase)
 {
     for (const char *good : {"#0d6273", "#0D6273", "#aBcDeF"})
         EXPECT_TRUE(isBrandHex(QString::fromLatin1(good))) << good;
-    for (const char *bad : {"#fff", "0D6273", "#0D62734", "#0G6273", "", " #0D6273"})
+    for (const char *bad : {"#fff", "0D6273", "#0D62734", "#0G6273", "", " #0D6273", "#0D6273\n"})
         EXPECT_FALSE(isBrandHex(QString::fromLatin1(bad))) << bad;
     EXPECT_NEAR(contrast(QStringLiteral("#EFF3F4"), QStringLiteral("#0D6273")), 6.2, 0.1);
     EXPECT_NEAR(contrast(QStringLiteral("#12222A"), QStringLiteral("#0D6273")), 2.3, 0.1);

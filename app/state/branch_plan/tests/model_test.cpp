@@ -368,6 +368,9 @@ TEST(PieceRefTest, ParseSplitsAtTheFirstColonAndKnowsOnlyPieceKinds)
     EXPECT_EQ(toString(ProblemCode::KitchenPrinterUnused),
               QStringLiteral("ProblemCode.kitchenPrinterUnused"));
     EXPECT_EQ(memberName(ProblemCode::NoPos), QStringLiteral("noPos"));
+    EXPECT_EQ(toString(PresenceTone::Unclaimed), QStringLiteral("PresenceTone.unclaimed"));
+    EXPECT_EQ(toString(CardRing::Strong), QStringLiteral("CardRing.strong"));
+    EXPECT_EQ(toString(PieceProblem::Warning), QStringLiteral("PieceProblem.warning"));
 }
 
 TEST(PlanLinkTest, EqualByKindAndEndIds)
