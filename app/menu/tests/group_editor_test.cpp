@@ -11,6 +11,7 @@
 #include "api/client/inventory.h"
 #include "api/client/menu.h"
 #include "api/exception.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -722,6 +724,110 @@ TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)
     grid->labelInput()->lineEdit()->selectAll();
     QTest::keyClicks(grid->labelInput()->lineEdit(), QStringLiteral(" Large "));
     EXPECT_TRUE(grid->addLabelButton()->isEnabled());
+}
+
+// A held arrow ran the focus down the whole column: a key's repeats are the text field's, and the
+// focus stops at the first and the last row rather than wrapping.
+TEST(LabelGrid, TheFocusMovesOneRowAKeyAndStopsAtTheEnds)
+{
+    EditorHarness h;
+    auto *grid = new LabelGridEditor;
+    h.window.setCentralWidget(grid);
+    LabelGridSpec spec;
+    spec.blocks = toLabelBlocks({{"a", 1.0, {}, "g"}, {"b", 2.0, {}, "g"}, {"c", 3.0, {}, "g"}},
+                                {QStringLiteral("L")}, "All", testing::kScaleQty);
+    spec.onChanged = [](GridBlocks) {};
+    grid->setSpec(std::move(spec));
+    h.window.activateWindow();
+    settle();
+    ASSERT_EQ(grid->rowCount(), 3);
+    const QString column = QStringLiteral("L:L");
+    const auto focusedRow = [&]() -> int {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (grid->cell(row, column)->lineEdit()->hasFocus())
+                return row;
+        }
+        return -1;
+    };
+    const auto press
+        = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
+              QLineEdit *at = QApplication::focusWidget()
+                                  ? qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                                  : nullptr;
+              ASSERT_NE(at, nullptr);
+              QKeyEvent event(QEvent::KeyPress, key, mods, QString(), repeat);
+              QApplication::sendEvent(at, &event);
+              settle();
+          };
+    grid->cell(0, column)->focusEditor(Qt::OtherFocusReason);
+    settle();
+    ASSERT_EQ(focusedRow(), 0);
+    const struct
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool repeat;
+        int after;
+    } steps[] = {
+        {"up in the first row stays", Qt::Key_Up, Qt::NoModifier, false, 0},
+        {"down moves one row", Qt::Key_Down, Qt::NoModifier, false, 1},
+        {"a repeat of down is not a move", Qt::Key_Down, Qt::NoModifier, true, 1},
+        {"enter moves down", Qt::Key_Return, Qt::NoModifier, false, 2},
+        {"down in the last row stays", Qt::Key_Down, Qt::NoModifier, false, 2},
+        {"shift and enter move up", Qt::Key_Enter, Qt::ShiftModifier, false, 1},
+        {"up moves up", Qt::Key_Up, Qt::NoModifier, false, 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        press(step.key, step.mods, step.repeat);
+        EXPECT_EQ(focusedRow(), step.after);
+    }
+}
+
+// The table stood in a plain frame, its header and rows run together: the header is a band of
+// its own with a line under it, and a line parts each ingredient row from the next.
+TEST(LabelGrid, TheHeaderIsABandAndALinePartsTheRows)
+{
+    EditorHarness h;
+    auto *grid = new LabelGridEditor;
+    h.window.setCentralWidget(grid);
+    h.window.resize(640, 360);
+    const auto apply = [&](const QList<LabelLine> &lines) {
+        LabelGridSpec spec;
+        spec.blocks = toLabelBlocks(lines, {}, "All", testing::kScaleQty);
+        spec.onChanged = [](GridBlocks) {};
+        grid->setSpec(std::move(spec));
+        settle();
+    };
+    auto *noLines = grid->findChild<QLabel *>(QStringLiteral("label-grid-no-lines"));
+    ASSERT_NE(noLines, nullptr);
+    apply({});
+    EXPECT_TRUE(noLines->isVisibleTo(grid));
+
+    apply({{"a", 1.0, {}, "g"}, {"b", 2.0, {}, "g"}});
+    EXPECT_FALSE(noLines->isVisibleTo(grid));
+    const design::VeltoColors &colors = design::VeltoTheme::of(grid).colors();
+    QWidget *table = grid->findChild<QScrollArea *>()->widget();
+    const QImage shot = table->grab().toImage();
+    // Down the table's first column at its start, past the cells' inputs.
+    QList<int> lines;
+    for (int y = 0; y < shot.height(); ++y) {
+        if (shot.pixelColor(1, y) == colors.border)
+            lines << y;
+    }
+    // The table starts at the box's top border, however tall the editor stands.
+    auto *box = grid->findChild<QWidget *>(QStringLiteral("label-grid-box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(table->mapTo(box, QPoint()).y(), 1);
+    const int firstRow = grid->cell(0, QStringLiteral("*"))->mapTo(table, QPoint()).y();
+    const int secondRow = grid->cell(1, QStringLiteral("*"))->mapTo(table, QPoint()).y();
+    EXPECT_EQ(shot.pixelColor(1, 1), colors.surfaceMuted);
+    // One line under the header, one between the rows, none under the last.
+    ASSERT_EQ(lines.size(), 2) << lines.size();
+    EXPECT_LT(lines[0], firstRow);
+    EXPECT_GT(lines[1], firstRow);
+    EXPECT_LT(lines[1], secondRow);
 }
 
 } // namespace
