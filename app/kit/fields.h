@@ -99,6 +99,8 @@ public:
     void setClearable(bool clearable);
     void setSelectAllOnFocus(bool selectAll);
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
+    // A one-line field's text stands at its end: a figure under a column of figures.
+    void setAlignEnd(bool alignEnd);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;
@@ -152,6 +154,7 @@ private:
     bool m_mono = false;
     bool m_clearable = false;
     bool m_selectAllOnFocus = false;
+    bool m_alignEnd = false;
     bool m_enabled = true;
     bool m_autofocus = false;
     bool m_settingValue = false;
