@@ -55,8 +55,15 @@ void recipeShown(QLabel *label, const QString &text, const QColor &colour)
 
 // A line's cost stands in a column of fixed width; kept one line high as well, a new cost never
 // asks the page to lay out again, and nothing needs measuring.
-void recipeShownCost(QLabel *label, const QString &text, const QColor &colour)
+void recipeShownCost(QLabel *label, const QString &text, const QColor &colour, bool costed)
 {
+    // A cost stands in weight 500, the dash without one in the plain weight.
+    const QFont::Weight weight = costed ? QFont::Medium : QFont::Normal;
+    if (label->font().weight() != weight) {
+        QFont font = label->font();
+        font.setWeight(weight);
+        label->setFont(font);
+    }
     const int height = label->fontMetrics().height();
     if (label->minimumHeight() != height || label->maximumHeight() != height)
         label->setFixedHeight(height);
@@ -128,18 +135,21 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
         }
     }
     // The unit's word is looked up again only when the unit changes.
-    if (ref.unit && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {
+    if (ref.quantity && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {
         ref.unitCode = row.ingredientUnit;
         const QString unit = state::unitLabel(t, row.ingredientUnit);
-        if (ref.unit->text() != unit)
-            ref.unit->setText(unit);
+        if (!ref.quantity->suffixLabel() || ref.quantity->suffixLabel()->text() != unit) {
+            ref.quantity->setSuffix(unit);
+            if (QLabel *suffix = ref.quantity->suffixLabel())
+                suffix->setMinimumWidth(32);
+        }
     }
     if (ref.cost) {
         const std::optional<qint64> cost = recipeLineCost(
             *m_rules, m_lines.line(*m_rules, row, ingredientOf(row.orgIngredientId)));
         recipeShownCost(ref.cost,
                         cost ? format().fmtMoney(state::Piastres(*cost)) : state::kMissingText,
-                        cost ? colors.text : colors.textMuted);
+                        cost ? colors.text : colors.textMuted, cost.has_value());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "menu/recipe_builder.h"
 #include "menu/tests/menu_fixture.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -12,6 +13,7 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -499,6 +501,36 @@ TEST(RecipeBuilder, AQuantitysReasonStandsUnderTheQuantity)
             EXPECT_EQ(reasonAt.right(), fieldAt.right());
         else
             EXPECT_EQ(reasonAt.left(), fieldAt.left());
+    }
+}
+
+// A factor reads "× 1.5" in both languages: the sign before the digits, which run left to
+// right (in Arabic the sign stood after them), under a caption cut to the field and not read out.
+TEST(RecipeBuilder, AFactorReadsTimesThenItsDigitsUnderACaptionInBothLanguages)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BuilderHarness h{QString::fromLatin1(language)};
+        h.builder->setSpec(h.spec());
+        h.builder->setScaling(true);
+        settle();
+        ASSERT_NE(h.builder->scalePanel(), nullptr);
+        auto *factor = h.builder->scalePanel()->findChild<kit::DashTextInput *>(
+            QStringLiteral("recipe-factor-Large"));
+        ASSERT_NE(factor, nullptr);
+        auto *times = factor->findChild<QLabel *>(QStringLiteral("recipe-factor-times"));
+        ASSERT_NE(times, nullptr);
+        EXPECT_LT(times->mapTo(factor, QPoint()).x(),
+                  factor->lineEdit()->mapTo(factor, QPoint()).x());
+        auto *caption = h.builder->scalePanel()->findChild<design::VeltoClippedText *>(
+            QStringLiteral("recipe-factor-caption-Large"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LE(caption->width(), 112);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(caption);
+        EXPECT_TRUE(!read || read->text(QAccessible::Name).isEmpty());
+        // The field is named by the size, in the language's word for it.
+        EXPECT_FALSE(caption->text().isEmpty());
+        EXPECT_EQ(factor->lineEdit()->accessibleName(), caption->text());
     }
 }
 
