@@ -272,9 +272,10 @@ void LabelGridEditor::relayout()
         auto *head = new QWidget;
         auto *headLayout = new QHBoxLayout(head);
         headLayout->setContentsMargins(0, 0, 0, 0);
-        auto *label = kit::styledLabel(block->label, design::DashType::tableHeader(),
-                                       colors.textMuted, nullptr);
-        label->setTextFormat(Qt::PlainText);
+        // One line, cut with an ellipsis: a long size label never widens its column.
+        auto *label = kit::elidedStyledLabel(block->label, design::DashType::tableHeader(),
+                                             colors.textMuted, nullptr);
+        label->setObjectName(QStringLiteral("label-head-") + block->key);
         label->setContentsMargins(8, 8, 8, 8);
         kit::dashKeepAtStart(label);
         headLayout->addWidget(label, 1);
@@ -318,9 +319,8 @@ void LabelGridEditor::relayout()
                 = (found == m_spec.ingredientsById.end() ? QString() : found->name).toStdString();
             aria.args["size"] = block->label.toStdString();
             input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
-            auto *unit = new QLabel(state::unitLabel(t, row.unit));
-            unit->setFont(design::DashType::small().font());
-            input->setTrailing(unit);
+            input->setAlignEnd(true);
+            input->setSuffix(state::unitLabel(t, row.unit));
             input->setInputEnabled(m_spec.editable);
             const QString ingredientId = row.ingredientId;
             const QString rowUnit = row.unit;
@@ -371,6 +371,9 @@ void LabelGridEditor::relayout()
         }
     }
     m_grid->setColumnStretch(0, 1);
+    // The remove buttons' column keeps its 52 (with the spacing and the table's side) in the
+    // header row too, where its cell is empty, and while the grid is read only.
+    m_grid->setColumnMinimumWidth(int(m_spec.blocks.size()) + 1, 36);
     static_cast<GridTable *>(m_table)->setBodyRows(int(m_rows.size()));
     static_cast<QLabel *>(m_noLines)->setText(t(QStringLiteral("modeling.grid.noLines")));
     m_picker->setPlaceholder(t(QStringLiteral("modeling.grid.addIngredient")));

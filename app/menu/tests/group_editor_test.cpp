@@ -830,5 +830,37 @@ TEST(LabelGrid, TheHeaderIsABandAndALinePartsTheRows)
     EXPECT_LT(lines[1], secondRow);
 }
 
+// A long size label widened its column, and the cells with it: the header is cut to the
+// column, every label column keeps its width, and a grid wider than its room scrolls sideways.
+TEST(LabelGrid, LabelColumnsKeepTheirWidthWhateverTheLabelAndScrollWhenNarrow)
+{
+    EditorHarness h;
+    auto *grid = new LabelGridEditor;
+    h.window.setCentralWidget(grid);
+    const QString longLabel = QStringLiteral("Extra large family sharing size");
+    LabelGridSpec spec;
+    spec.blocks = toLabelBlocks({{"a", 1.0, QStringLiteral("S"), "g"}}, {longLabel}, "All",
+                                testing::kScaleQty);
+    spec.onChanged = [](GridBlocks) {};
+    grid->setSpec(std::move(spec));
+    h.window.resize(900, 360);
+    settle();
+    const QString longKey = QStringLiteral("L:") + longLabel;
+    auto *longHead = grid->findChild<QLabel *>(QStringLiteral("label-head-") + longKey);
+    auto *shortHead = grid->findChild<QLabel *>(QStringLiteral("label-head-L:S"));
+    ASSERT_NE(longHead, nullptr);
+    ASSERT_NE(shortHead, nullptr);
+    EXPECT_EQ(longHead->width(), shortHead->width());
+    EXPECT_EQ(grid->cell(0, longKey)->width(), grid->cell(0, QStringLiteral("L:S"))->width());
+    auto *scroll = grid->findChild<QScrollArea *>();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    // Narrow: the columns stay as they were and the table scrolls.
+    const int wide = grid->cell(0, longKey)->width();
+    h.window.resize(360, 360);
+    settle();
+    EXPECT_EQ(grid->cell(0, longKey)->width(), wide);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+}
+
 } // namespace
 } // namespace velto::menu
