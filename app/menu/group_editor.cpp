@@ -440,6 +440,7 @@ void GroupEditorDialog::buildEffect(QVBoxLayout *effect)
     m_swapCategory->setPlaceholder(t(QStringLiteral("menu.groups.editor.swapCategoryPh")));
     m_swapCategory->setSearchable(true, t(QStringLiteral("common.search")));
     m_swapCategory->setEmptyText(t(QStringLiteral("common.noResults")));
+    m_swapCategory->setTriggerWidth(192);
     std::vector<kit::DashOption> categories;
     for (const api::IngredientCategory &category : m_categories)
         categories.push_back(kit::dashOption(category.id, category.name));
@@ -512,8 +513,10 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     });
     pickLine->addWidget(m_pick);
     m_upTo = new kit::DashTextInput;
-    m_upTo->setFixedWidth(72);
+    m_upTo->setFixedWidth(80);
+    m_upTo->setPlaceholder(t(QStringLiteral("menu.groups.editor.upToCount")));
     m_upTo->setLabel(t(QStringLiteral("menu.groups.editor.upToCount")));
+    m_upTo->setTextDirection(Qt::LeftToRight);
     m_upTo->setInputEnabled(enabled);
     // Every key stays; a count that does not read is refused under the pick (m_upToError).
     m_upTo->setOnChanged(

@@ -189,6 +189,7 @@ private:
     QHBoxLayout *m_first = nullptr;
     QSpacerItem *m_headGap = nullptr;
     std::optional<bool> m_stacked;
+    std::optional<bool> m_swapPhone;
     QWidget *m_swapBox = nullptr;
     kit::DashSelect *m_swap = nullptr;
     QLabel *m_swapError = nullptr;

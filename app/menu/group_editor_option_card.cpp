@@ -10,6 +10,7 @@
 #include "platform/widgets/providers.h"
 #include "state/errors/request_error.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
@@ -89,7 +90,7 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_price->setLabel(t(QStringLiteral("menu.groups.editor.priceAdds")));
     m_price->input()->setMono(true);
     m_price->input()->setTextDirection(Qt::LeftToRight);
-    m_price->setFixedWidth(120);
+    m_price->setFixedWidth(112);
     // Every key stays; a price that does not read is refused under the card.
     m_price->setOnChanged([this](const QString &typed) {
         editOption([&](OptionDraft &option) { option.price = typed; });
@@ -130,11 +131,10 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_swap = new kit::DashSelect({}, t(QStringLiteral("menu.groups.editor.usesIngredient")));
     m_swap->setSearchable(true, t(QStringLiteral("common.search")));
     m_swap->setEmptyText(t(QStringLiteral("common.noResults")));
-    m_swap->setExpand(true);
     m_swap->setOnChanged([this](const QVariant &value) {
         editOption([&](OptionDraft &option) { option.swapIngredientId = value.toString(); });
     });
-    swap->addWidget(m_swap);
+    swap->addWidget(m_swap, 0, Qt::AlignLeading);
     m_swapError = smallText(QString(), design::VeltoTheme::of(this).colors().danger);
     swap->addWidget(m_swapError);
     column->addWidget(m_swapBox);
@@ -319,6 +319,15 @@ void OptionCard::resizeEvent(QResizeEvent *event)
 
 void OptionCard::placeHead()
 {
+    // The swap ingredient's select: 288 wide, the card's whole width on a phone.
+    const bool phone = kit::DashBreakpoints::isPhone(this);
+    if (!m_swapPhone || *m_swapPhone != phone) {
+        m_swapPhone = phone;
+        m_swap->setExpand(phone);
+        m_swap->setTriggerWidth(phone ? std::nullopt : std::optional<double>(288));
+        if (auto *column = qobject_cast<QBoxLayout *>(m_swapBox->layout()))
+            column->setAlignment(m_swap, phone ? Qt::Alignment() : Qt::AlignLeading);
+    }
     // The names share the first line while they fit beside the price and switches; in a narrow
     // dialog they take a line of their own above them, so the card never outgrows the dialog.
     // The turn is where they stop fitting, not a fixed 544: the Arabic names' room varies.
@@ -386,7 +395,8 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         auto *amount = new kit::DashTextInput;
         amount->setObjectName(QStringLiteral("line-amount"));
         amount->setLabel(t(QStringLiteral("menu.groups.editor.amount")));
-        amount->setFixedWidth(110);
+        amount->setPlaceholder(t(QStringLiteral("menu.groups.editor.amount")));
+        amount->setFixedWidth(96);
         amount->setMono(true);
         amount->setTextDirection(Qt::LeftToRight);
         amount->setOnChanged([this, j, amount](const QString &typed) {
