@@ -180,10 +180,8 @@ pages::FormHostSpec itemHost(const state::Translator &t)
 pages::FormDialogSpec itemFrame(const state::Translator &t, bool editing)
 {
     pages::FormDialogSpec frame;
-    frame.title
-        = t(editing ? QStringLiteral("menu.itemEdit.title") : QStringLiteral("menu.newItem"));
-    frame.description
-        = t(editing ? QStringLiteral("menu.itemEdit.desc") : QStringLiteral("menu.itemDesc"));
+    frame.title = t(editing ? QStringLiteral("menu.editItem") : QStringLiteral("menu.newItem"));
+    frame.description = t(QStringLiteral("menu.itemDesc"));
     frame.saveKey = QStringLiteral("item-save");
     return frame;
 }

@@ -137,7 +137,7 @@ void ItemSizesSection::build()
         auto *price = new MenuPriceField(
             m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
             [this] { submitted(); });
-        price->setObjectName(QStringLiteral("item-price-") + QString::number(key));
+        price->setObjectName(QStringLiteral("item-price"));
         m_refs.insert(key, SizeRef{nullptr, price, nullptr});
         auto *box = new kit::DashTintedBox;
         box->setObjectName(QStringLiteral("item-price-box"));
@@ -162,6 +162,7 @@ void ItemSizesSection::build()
             auto *label = new kit::DashTextField;
             label->setObjectName(QStringLiteral("item-size-label-") + QString::number(place));
             label->setLabel(t(QStringLiteral("menu.sizeLabel")));
+            // The hint in the form's language, where a fixed "Large" stood English in Arabic.
             label->setPlaceholder(t(QStringLiteral("menu.sizeLabelPlaceholder")));
             label->setValue(row.label);
             label->setOnChanged([this, key](const QString &text) { setLabel(key, text); });
@@ -175,6 +176,7 @@ void ItemSizesSection::build()
             auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                    t(QStringLiteral("menu.removeSize")));
             remove->setVariant(kit::DashButtonVariant::Ghost);
+            remove->setShowTooltip(true);
             remove->setAction([this, key] { this->remove(key); });
             line->addWidget(remove, 0, Qt::AlignBottom);
             m_refs.insert(key, SizeRef{label, price, remove});
