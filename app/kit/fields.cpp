@@ -476,6 +476,12 @@ void DashTextInput::setTextDirection(std::optional<Qt::LayoutDirection> directio
     }
 }
 
+void DashTextInput::setFieldDirection(Qt::LayoutDirection direction)
+{
+    m_shell->setLayoutDirection(direction);
+    setTextDirection(direction);
+}
+
 void DashTextInput::setAlignEnd(bool alignEnd)
 {
     m_alignEnd = alignEnd;

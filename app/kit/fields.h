@@ -101,6 +101,10 @@ public:
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
     // A one-line field's text stands at its end: a figure under a column of figures.
     void setAlignEnd(bool alignEnd);
+    // The whole field in one direction, its text and what stands before and after it: a figure
+    // typed left to right keeps its unit beside it ("180 ml") and its sign before it ("× 1.5")
+    // in an Arabic form too.
+    void setFieldDirection(Qt::LayoutDirection direction);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;

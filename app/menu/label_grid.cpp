@@ -313,7 +313,7 @@ void LabelGridEditor::relayout()
             input->setFixedWidth(kCellWidth);
             input->setMono(true);
             input->setPlaceholder(QStringLiteral("—"));
-            input->setTextDirection(Qt::LeftToRight);
+            input->setFieldDirection(Qt::LeftToRight);
             state::TranslateOptions aria;
             aria.args["ingredient"]
                 = (found == m_spec.ingredientsById.end() ? QString() : found->name).toStdString();

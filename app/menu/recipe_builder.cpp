@@ -594,14 +594,12 @@ QWidget *RecipeBuilder::factorField(const QString &size)
     auto *input = new kit::DashTextInput(m_factors.value(size));
     input->setObjectName(QStringLiteral("recipe-factor-") + size);
     input->setPlaceholder(QStringLiteral("1.5"));
-    input->setTextDirection(Qt::LeftToRight);
+    input->setFieldDirection(Qt::LeftToRight);
     input->setAlignEnd(true);
     input->setLabel(sizeText(size));
     auto *times = new QLabel(QStringLiteral("×"));
     times->setObjectName(QStringLiteral("recipe-factor-times"));
     input->shell()->setLeading(times);
-    // The sign stands before the digits in both languages, as the digits run left to right.
-    input->shell()->setLayoutDirection(Qt::LeftToRight);
     input->setOnChanged([this, size, input](const QString &typed) {
         setFactor(size, typed);
         const QString kept = m_factors.value(size);
@@ -697,7 +695,7 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.quantity = new kit::DashTextInput(row.quantity);
     ref.quantity->setObjectName(QStringLiteral("recipe-qty-") + QString::number(id));
     ref.quantity->setPlaceholder(QStringLiteral("0.000"));
-    ref.quantity->setTextDirection(Qt::LeftToRight);
+    ref.quantity->setFieldDirection(Qt::LeftToRight);
     state::TranslateOptions aria;
     aria.args["ingredient"]
         = (row.ingredientName.isEmpty() ? words.ingredient : row.ingredientName).toStdString();

@@ -504,9 +504,10 @@ TEST(RecipeBuilder, AQuantitysReasonStandsUnderTheQuantity)
     }
 }
 
-// A factor reads "× 1.5" in both languages: the sign before the digits, which run left to
-// right (in Arabic the sign stood after them), under a caption cut to the field and not read out.
-TEST(RecipeBuilder, AFactorReadsTimesThenItsDigitsUnderACaptionInBothLanguages)
+// A factor reads "× 1.5" and a quantity "180 ml" in both languages: the sign before the digits
+// and the unit after them, as the digits run left to right (in Arabic the sign stood after them
+// and the unit at the field's far side). The factor's caption is cut to the field, not read out.
+TEST(RecipeBuilder, FiguresReadLeftToRightWithTheirSignAndUnitInBothLanguages)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
@@ -531,6 +532,13 @@ TEST(RecipeBuilder, AFactorReadsTimesThenItsDigitsUnderACaptionInBothLanguages)
         // The field is named by the size, in the language's word for it.
         EXPECT_FALSE(caption->text().isEmpty());
         EXPECT_EQ(factor->lineEdit()->accessibleName(), caption->text());
+
+        kit::DashTextInput *quantity = h.builder->quantityInput(
+            h.idOf(QStringLiteral("Regular"), QStringLiteral("milk")));
+        ASSERT_NE(quantity, nullptr);
+        ASSERT_NE(quantity->suffixLabel(), nullptr);
+        EXPECT_GT(quantity->suffixLabel()->mapTo(quantity, QPoint()).x(),
+                  quantity->lineEdit()->mapTo(quantity, QPoint()).x());
     }
 }
 
