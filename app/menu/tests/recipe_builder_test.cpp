@@ -533,8 +533,8 @@ TEST(RecipeBuilder, FiguresReadLeftToRightWithTheirSignAndUnitInBothLanguages)
         EXPECT_FALSE(caption->text().isEmpty());
         EXPECT_EQ(factor->lineEdit()->accessibleName(), caption->text());
 
-        kit::DashTextInput *quantity = h.builder->quantityInput(
-            h.idOf(QStringLiteral("Regular"), QStringLiteral("milk")));
+        kit::DashTextInput *quantity
+            = h.builder->quantityInput(h.idOf(QStringLiteral("Regular"), QStringLiteral("milk")));
         ASSERT_NE(quantity, nullptr);
         ASSERT_NE(quantity->suffixLabel(), nullptr);
         EXPECT_GT(quantity->suffixLabel()->mapTo(quantity, QPoint()).x(),
