@@ -16,6 +16,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/info_note.h"
 #include "kit/overlays.h"
 #include "kit/spinner_block.h"
 #include "kit/toast.h"
@@ -367,7 +368,8 @@ void GroupEditorDialog::buildForm()
     optionsLayout->setSpacing(10);
     optionsLayout->addWidget(kit::styledLabel(t(QStringLiteral("menu.groups.editor.optionsLabel")),
                                               design::DashType::bodyStrong()));
-    m_optionsHelp = smallText(QString(), colors.textMuted);
+    m_optionsHelp = new kit::DashInfoNote;
+    m_optionsHelp->setObjectName(QStringLiteral("group-options-help"));
     optionsLayout->addWidget(m_optionsHelp);
     m_swapHint = smallText(QString(), colors.danger);
     optionsLayout->addWidget(m_swapHint);
@@ -496,7 +498,9 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     const bool enabled = !m_args.readOnly;
     pick->addWidget(kit::styledLabel(t(QStringLiteral("menu.groups.editor.pickLabel")),
                                      design::DashType::bodyStrong()));
-    m_swapExactlyOne = smallText(t(QStringLiteral("menu.groups.editor.swapExactlyOne")));
+    m_swapExactlyOne
+        = new kit::DashInfoNote(t(QStringLiteral("menu.groups.editor.swapExactlyOne")));
+    m_swapExactlyOne->setObjectName(QStringLiteral("group-swap-exactly-one"));
     pick->addWidget(m_swapExactlyOne);
     m_pickControls = new QWidget;
     auto *pickLine = new QHBoxLayout(m_pickControls);

@@ -31,6 +31,7 @@ class QSpacerItem;
 class QVBoxLayout;
 
 namespace velto::kit {
+class DashInfoNote;
 class DashBilingualField;
 class DashButton;
 class DashOverlayRoute;
@@ -130,12 +131,12 @@ private:
     QLabel *m_swapCategoryError = nullptr;
     QLabel *m_noneClears = nullptr;
     QWidget *m_pickSection = nullptr;
-    QLabel *m_swapExactlyOne = nullptr;
+    kit::DashInfoNote *m_swapExactlyOne = nullptr;
     QWidget *m_pickControls = nullptr;
     kit::DashSegmentedControl *m_pick = nullptr;
     kit::DashTextInput *m_upTo = nullptr;
     QLabel *m_upToError = nullptr;
-    QLabel *m_optionsHelp = nullptr;
+    kit::DashInfoNote *m_optionsHelp = nullptr;
     QLabel *m_swapHint = nullptr;
     QVBoxLayout *m_cards = nullptr;
     QMap<QString, QPointer<OptionCard>> m_cardsByKey;

@@ -16,6 +16,7 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/info_note.h"
 #include "kit/select.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
@@ -253,6 +254,15 @@ TEST(GroupEditor, ASwapGroupShowsOnlyTheExactlyOneNoteAndAnIngredientPerOption)
     const api::GroupOut beans = h.storedGroup(u"beans");
     h.openEditor(beans);
     ASSERT_EQ(h.dialog->groupDraft()->effect, GroupEffect::Swaps);
+    // A swap group is exactly one: the note stands where the pick control was.
+    auto *exactlyOne
+        = h.dialog->findChild<kit::DashInfoNote *>(QStringLiteral("group-swap-exactly-one"));
+    ASSERT_NE(exactlyOne, nullptr);
+    EXPECT_TRUE(exactlyOne->isVisibleTo(h.dialog));
+    EXPECT_FALSE(exactlyOne->text().isEmpty());
+    auto *pick = h.dialog->findChild<kit::DashSegmentedControl *>();
+    ASSERT_NE(pick, nullptr);
+    EXPECT_FALSE(pick->isVisibleTo(h.dialog));
     OptionCard *card = h.dialog->card(0);
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->swapSelect()->isHidden());
