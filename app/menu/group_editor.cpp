@@ -88,6 +88,8 @@ public:
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 10, 12, 10);
+        // A touch target's height, whatever its label's type.
+        setMinimumHeight(44);
         dot = new kit::DashRadioDot;
         layout->addWidget(dot);
         layout->addWidget(content, 1);
