@@ -95,7 +95,9 @@ void addStat(RecipeStats *stats, const QString &title, QLabel *value)
 {
     auto *label = new QLabel(title.toUpper());
     label->setFont(design::DashType::small().font());
-    value->setFont(design::DashType::smallMedium().font());
+    design::VeltoTextStyle figure = design::DashType::smallMedium();
+    figure.mono = true; // tabular figures
+    value->setFont(figure.font());
     stats->addStat(label, value);
 }
 
@@ -716,6 +718,9 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.cost = new QLabel;
     ref.cost->setObjectName(QStringLiteral("recipe-cost-") + QString::number(id));
     ref.cost->setFixedWidth(96);
+    design::VeltoTextStyle figure = design::DashType::body();
+    figure.mono = true; // tabular figures
+    ref.cost->setFont(figure.font());
     ref.cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"), words.remove);
     remove->setObjectName(QStringLiteral("recipe-remove-") + QString::number(id));
