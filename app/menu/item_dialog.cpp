@@ -228,6 +228,8 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     newCategoryButton->setAction([this] { newCategory(); });
     categoryLine->addWidget(levelledWithSelect(newCategoryButton, category), 0);
     // From 512 wide the category takes the first half of the row: the spacer takes the other.
+    // The dialog's own width decides, not the window's phone size: the names above stand side by
+    // side by the same 512, and the category lines up under the first.
     auto *categoryHalf = new QWidget;
     auto *halves = new QHBoxLayout(categoryHalf);
     halves->setContentsMargins(0, 0, 0, 0);
