@@ -159,6 +159,7 @@ public:
     [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
     [[nodiscard]] kit::DashTextField *price() const { return m_price; }
     [[nodiscard]] kit::DashSwitch *defaultSwitch() const { return m_default; }
+    [[nodiscard]] kit::DashIconButton *removeButton() const { return m_remove; }
     [[nodiscard]] kit::DashSwitch *perSizeSwitch() const { return m_perSize; }
     [[nodiscard]] kit::DashSelect *swapSelect() const { return m_swap; }
     [[nodiscard]] QWidget *lineRow(int index) const;

@@ -137,6 +137,12 @@ struct EditorHarness : testing::MenuFixture
             dialog = top->findChild<GroupEditorDialog *>();
         ASSERT_TRUE(dialog);
     }
+    [[nodiscard]] bool shownErrorsHave(const QString &key) const
+    {
+        const GroupErrors errors = dialog->shownErrors();
+        return std::any_of(errors.begin(), errors.end(),
+                           [&](const auto &error) { return error.first == key; });
+    }
 };
 
 TEST(GroupEditor, ANewGroupOpensWithTheDefaultsAndNoUsageOrClearingNote)
@@ -392,6 +398,68 @@ TEST(GroupEditor, SavingRevealsTheFirstErrorByItsField)
                   h.api().menu().listGroups(*h.scope.orgId, std::optional<bool>(true)))
                   .size(),
               before.size());
+}
+
+// A card is its option's, not its place's: removing the first option leaves the second's card,
+// which now shows the errors of the first place.
+TEST(GroupEditor, RemovingTheFirstOptionLeavesTheSecondsCardAnsweringForTheFirstPlace)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Extras");
+        d.effect = GroupEffect::None;
+        for (const char *name : {"First", "Second"}) {
+            OptionDraft option;
+            option.key = QStringLiteral("grp-option-") + QString::fromLatin1(name);
+            option.name = QString::fromLatin1(name);
+            d.options << option;
+        }
+        d.options[1].price = QStringLiteral(".");
+    });
+    h.dialog->save();
+    settle();
+    OptionCard *second = h.dialog->card(1);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(h.dialog->card(0)->price()->invalid());
+    EXPECT_TRUE(second->price()->invalid());
+
+    h.dialog->card(0)->removeButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog->groupDraft()->options.size(), 1);
+    EXPECT_EQ(h.dialog->groupDraft()->options[0].name, QStringLiteral("Second"));
+    EXPECT_EQ(h.dialog->card(0), second);
+    EXPECT_EQ(h.dialog->card(1), nullptr);
+    EXPECT_TRUE(h.shownErrorsHave(QStringLiteral("options.0.price")));
+    EXPECT_FALSE(h.shownErrorsHave(QStringLiteral("options.1.price")));
+    EXPECT_TRUE(second->price()->invalid());
+}
+
+// Lines typed for an adding group wait in the draft while the group swaps, and come back.
+TEST(GroupEditor, SwappingHidesAnOptionsLinesAndAddingAgainShowsThemAgain)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.effect = GroupEffect::Adds;
+        OptionDraft option;
+        option.key = QStringLiteral("grp-option-0");
+        option.lines = {{QStringLiteral("x"), QStringLiteral("2"), QStringLiteral("g"), {}}};
+        d.options << option;
+    });
+    settle();
+    ASSERT_TRUE(h.dialog->card(0)->lineRow(0));
+    EXPECT_TRUE(h.dialog->card(0)->lineRow(0)->isVisibleTo(h.dialog));
+    h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::Swaps; });
+    settle();
+    EXPECT_FALSE(h.dialog->card(0)->lineRow(0)->isVisibleTo(h.dialog));
+    EXPECT_TRUE(h.dialog->card(0)->swapSelect()->isVisibleTo(h.dialog));
+    EXPECT_EQ(h.dialog->groupDraft()->options[0].lines.size(), 1);
+    h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::Adds; });
+    settle();
+    ASSERT_TRUE(h.dialog->card(0)->lineRow(0));
+    EXPECT_TRUE(h.dialog->card(0)->lineRow(0)->isVisibleTo(h.dialog));
+    EXPECT_EQ(h.dialog->card(0)->lineAmount(0)->text(), QStringLiteral("2"));
 }
 
 TEST(GroupEditor, TheDefaultOfAnExactlyOneGroupIsTheOnlyOne)
