@@ -166,6 +166,39 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 100.00"));
 }
 
+// Another ingredient keeps the typed number, now in its own unit; a new blank line costs nothing
+// and leaves the estimate incomplete; the size's last line gone, it has no estimate at all.
+TEST(RecipeBuilder, AChosenIngredientKeepsTheNumberAndALastLineGoneLeavesNoEstimate)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec());
+    settle();
+    const int milk = h.idOf(QStringLiteral("Large"), QStringLiteral("milk"));
+    h.builder->pickIngredient(milk, QStringLiteral("beans"));
+    settle();
+    const RecipeDraftRow &picked = h.builder->rows()[2];
+    EXPECT_EQ(picked.ingredientName, QStringLiteral("beans"));
+    EXPECT_EQ(picked.ingredientUnit, QStringLiteral("kg"));
+    EXPECT_EQ(picked.quantity, QStringLiteral("240"));
+    ASSERT_NE(h.builder->quantityInput(milk)->suffixLabel(), nullptr);
+    EXPECT_EQ(h.builder->quantityInput(milk)->suffixLabel()->text(), QStringLiteral("kg"));
+    // 240 kg of beans at 80 pounds a kilo.
+    EXPECT_EQ(h.builder->lineCostText(milk), QStringLiteral("EGP 19,200.00"));
+
+    h.builder->addRow(QStringLiteral("Large"));
+    settle();
+    const int blank = h.builder->rows().last().id;
+    EXPECT_EQ(h.builder->lineCostText(blank), QString::fromUtf8("—"));
+    EXPECT_EQ(h.builder->marginText(1), QStringLiteral("Cost incomplete"));
+
+    h.builder->removeRow(blank);
+    h.builder->removeRow(milk);
+    settle();
+    EXPECT_EQ(h.builder->estimateText(1), QString::fromUtf8("—"));
+    EXPECT_EQ(h.builder->marginText(1), QString());
+    EXPECT_EQ(h.builder->sectionCount(), 2);
+}
+
 TEST(RecipeBuilder, FiguresStayWholeAsTheirTextsGrowAndShrink)
 {
     for (const char *language : {"en", "ar"}) {
