@@ -377,6 +377,7 @@ void LabelGridEditor::relayout()
     static_cast<GridTable *>(m_table)->setBodyRows(int(m_rows.size()));
     static_cast<QLabel *>(m_noLines)->setText(t(QStringLiteral("modeling.grid.noLines")));
     m_picker->setPlaceholder(t(QStringLiteral("modeling.grid.addIngredient")));
+    m_picker->trigger()->setLabel(t(QStringLiteral("modeling.grid.addIngredient")));
     m_picker->setSearchable(true, t(QStringLiteral("common.search")));
     m_picker->setEmptyText(t(QStringLiteral("common.noResults")));
     m_labelInput->setPlaceholder(t(QStringLiteral("modeling.grid.sizeLabelPh")));

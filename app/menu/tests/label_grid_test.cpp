@@ -326,6 +326,9 @@ TEST(LabelGrid, ThePickerOffersWhatIsNotARowAndAddsItEverywhereInItsUnit)
         FAIL() << "no choice " << label.toStdString();
     };
     apply();
+    // Named for assistive technology as it reads.
+    EXPECT_TRUE(
+        grid->picker()->trigger()->accessibleName().startsWith(QStringLiteral("Add ingredient: ")));
     EXPECT_EQ(offered(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     for (const auto &[label, id, unit] : {std::tuple{"Milk", "b", "ml"}, {"Cocoa", "c", "g"}}) {
         SCOPED_TRACE(label);
