@@ -718,9 +718,6 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.cost = new QLabel;
     ref.cost->setObjectName(QStringLiteral("recipe-cost-") + QString::number(id));
     ref.cost->setFixedWidth(96);
-    design::VeltoTextStyle figure = design::DashType::body();
-    figure.mono = true; // tabular figures
-    ref.cost->setFont(figure.font());
     ref.cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"), words.remove);
     remove->setObjectName(QStringLiteral("recipe-remove-") + QString::number(id));

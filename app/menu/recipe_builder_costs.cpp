@@ -25,6 +25,8 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -33,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::menu {
 
@@ -54,17 +57,22 @@ void recipeShown(QLabel *label, const QString &text, const QColor &colour)
 }
 
 // A line's cost stands in a column of fixed width; kept one line high as well, a new cost never
-// asks the page to lay out again, and nothing needs measuring.
+// asks the page to lay out again, and nothing needs measuring but the text itself. A cost stands
+// in weight 500, the dash without one in the plain weight, in tabular figures; one too wide for
+// the column is drawn smaller to fit rather than cut.
 void recipeShownCost(QLabel *label, const QString &text, const QColor &colour, bool costed)
 {
-    // A cost stands in weight 500, the dash without one in the plain weight.
-    const QFont::Weight weight = costed ? QFont::Medium : QFont::Normal;
-    if (label->font().weight() != weight) {
-        QFont font = label->font();
-        font.setWeight(weight);
+    design::VeltoTextStyle style = design::DashType::body();
+    style.mono = true;
+    style.weight = costed ? 500 : 400;
+    QFont font = style.font();
+    const int height = QFontMetrics(font).height();
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (advance > label->width() && font.pixelSize() > 0)
+        font.setPixelSize(
+            std::max(8, int(std::floor(font.pixelSize() * label->width() / advance))));
+    if (label->font() != font)
         label->setFont(font);
-    }
-    const int height = label->fontMetrics().height();
     if (label->minimumHeight() != height || label->maximumHeight() != height)
         label->setFixedHeight(height);
     recipeShown(label, text, colour);

@@ -14,6 +14,7 @@
 #include "state/testing/catalog_port.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,11 @@ TEST(RecipeBuilder, AChosenIngredientKeepsTheNumberAndALastLineGoneLeavesNoEstim
     EXPECT_EQ(h.builder->quantityInput(milk)->suffixLabel()->text(), QStringLiteral("kg"));
     // 240 kg of beans at 80 pounds a kilo.
     EXPECT_EQ(h.builder->lineCostText(milk), QStringLiteral("EGP 19,200.00"));
+    // Wider than its column, the cost is drawn smaller to fit, not cut.
+    auto *cost
+        = h.builder->findChild<QLabel *>(QStringLiteral("recipe-cost-") + QString::number(milk));
+    ASSERT_NE(cost, nullptr);
+    EXPECT_LE(QFontMetricsF(cost->font()).horizontalAdvance(cost->text()), cost->width());
 
     h.builder->addRow(QStringLiteral("Large"));
     settle();
