@@ -445,6 +445,7 @@ void GroupEditorDialog::buildEffect(QVBoxLayout *effect)
     m_swapCategory->setSearchable(true, t(QStringLiteral("common.search")));
     m_swapCategory->setEmptyText(t(QStringLiteral("common.noResults")));
     m_swapCategory->setTriggerWidth(192);
+    m_swapCategory->setObjectName(QStringLiteral("grp-swap-category"));
     std::vector<kit::DashOption> categories;
     for (const api::IngredientCategory &category : m_categories)
         categories.push_back(kit::dashOption(category.id, category.name));
@@ -520,6 +521,7 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     pickLine->addWidget(m_pick);
     m_upTo = new kit::DashTextInput;
     m_upTo->setFixedWidth(80);
+    m_upTo->setObjectName(QStringLiteral("grp-up-to"));
     m_upTo->setPlaceholder(t(QStringLiteral("menu.groups.editor.upToCount")));
     m_upTo->setLabel(t(QStringLiteral("menu.groups.editor.upToCount")));
     m_upTo->setTextDirection(Qt::LeftToRight);

@@ -233,6 +233,12 @@ void OptionCard::update(const OptionDraft &option, int index, const GroupDraft &
     m_index = index;
     const bool enabled = !m_dialog->m_args.readOnly;
     const QString prefix = QStringLiteral("options.%1.").arg(index);
+    // The fields are named by the option's place, which a removal before it moves.
+    const QString place = QString::number(index);
+    m_names->english()->setObjectName(QStringLiteral("grp-option-name-") + place);
+    m_names->arabic()->setObjectName(QStringLiteral("grp-option-ar-") + place);
+    m_price->setObjectName(QStringLiteral("grp-option-price-") + place);
+    m_swap->setObjectName(QStringLiteral("grp-option-swap-") + place);
     syncText(m_names->english(), option.name);
     syncText(m_names->arabic(), option.nameAr);
     m_names->english()->setErrorText(errorOf(errors, prefix + QStringLiteral("name")));

@@ -431,6 +431,7 @@ TEST(GroupEditor, RemovingTheFirstOptionLeavesTheSecondsCardAnsweringForTheFirst
     EXPECT_EQ(h.dialog->groupDraft()->options[0].name, QStringLiteral("Second"));
     EXPECT_EQ(h.dialog->card(0), second);
     EXPECT_EQ(h.dialog->card(1), nullptr);
+    EXPECT_EQ(second->price()->objectName(), QStringLiteral("grp-option-price-0"));
     EXPECT_TRUE(h.shownErrorsHave(QStringLiteral("options.0.price")));
     EXPECT_FALSE(h.shownErrorsHave(QStringLiteral("options.1.price")));
     EXPECT_TRUE(second->price()->invalid());
