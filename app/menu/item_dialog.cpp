@@ -141,6 +141,7 @@ QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container
                                           std::shared_ptr<ItemSaveProgress> progress)
 {
     const QString name = item.name;
+    // The success names the item saved ("menu.itemSaved"), not a bare "common.savedChanges".
     co_await saveNewMenuItem(*container, std::move(api), std::move(item), std::move(progress));
     state::TranslateOptions named;
     named.args["name"] = name.toStdString();
@@ -180,10 +181,8 @@ pages::FormHostSpec itemHost(const state::Translator &t)
 pages::FormDialogSpec itemFrame(const state::Translator &t, bool editing)
 {
     pages::FormDialogSpec frame;
-    frame.title
-        = t(editing ? QStringLiteral("menu.itemEdit.title") : QStringLiteral("menu.newItem"));
-    frame.description
-        = t(editing ? QStringLiteral("menu.itemEdit.desc") : QStringLiteral("menu.itemDesc"));
+    frame.title = t(editing ? QStringLiteral("menu.editItem") : QStringLiteral("menu.newItem"));
+    frame.description = t(QStringLiteral("menu.itemDesc"));
     frame.saveKey = QStringLiteral("item-save");
     return frame;
 }
@@ -232,6 +231,8 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     newCategoryButton->setAction([this] { newCategory(); });
     categoryLine->addWidget(levelledWithSelect(newCategoryButton, category), 0);
     // From 512 wide the category takes the first half of the row: the spacer takes the other.
+    // The dialog's own width decides, not the window's phone size: the names above stand side by
+    // side by the same 512, and the category lines up under the first.
     auto *categoryHalf = new QWidget;
     auto *halves = new QHBoxLayout(categoryHalf);
     halves->setContentsMargins(0, 0, 0, 0);
@@ -287,6 +288,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     auto *recipeHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.recipe")));
     recipeHeader->setIcon(QStringLiteral("book-open"));
     recipeHeader->setSubtitle(t(QStringLiteral("menu.recipeHint")));
+    recipeHeader->setRuled(true);
     column->addWidget(recipeHeader);
     m_recipeLoading = new QLabel(t(QStringLiteral("common.loading")));
     m_recipeLoading->setObjectName(QStringLiteral("item-recipe-loading"));
@@ -298,6 +300,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     auto *addonsHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.addons")));
     addonsHeader->setIcon(QStringLiteral("cup-soda"));
     addonsHeader->setSubtitle(t(QStringLiteral("menu.addonsHint")));
+    addonsHeader->setRuled(true);
     column->addWidget(addonsHeader);
     m_addonsSection = new ItemAddonsSection(t);
     m_addonsSection->setOnChanged([this] {
@@ -404,7 +407,7 @@ kit::DashIconButton *MenuItemDialog::removeButton(int key) const
     return m_sizesSection->removeButton(key);
 }
 
-QLabel *MenuItemDialog::sizesTitle() const
+kit::DashSectionHeader *MenuItemDialog::sizesTitle() const
 {
     return m_sizesSection->title();
 }

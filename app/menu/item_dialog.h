@@ -41,6 +41,7 @@ class DashIconButton;
 class DashImageUploader;
 class DashOverlayRoute;
 class DashSearchInput;
+class DashSectionHeader;
 class DashSelectField;
 class DashSwitchField;
 class DashTextField;
@@ -101,7 +102,7 @@ public:
     [[nodiscard]] kit::DashSelectField *categoryField() const;
     [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
-    [[nodiscard]] QLabel *sizesTitle() const;
+    [[nodiscard]] kit::DashSectionHeader *sizesTitle() const;
     [[nodiscard]] kit::DashButton *addSizeButton() const;
     [[nodiscard]] kit::DashTextField *labelField(int key) const;
     [[nodiscard]] MenuPriceField *priceField(int key) const;

@@ -14,6 +14,7 @@
 #include "api/client/orgs.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -136,7 +137,19 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     dialog->addSize();
     settle();
     EXPECT_FALSE(dialog->singlePrice());
-    EXPECT_EQ(dialog->sizesTitle()->text(), QStringLiteral("Sizes"));
+    EXPECT_EQ(dialog->sizesTitle()->title(), QStringLiteral("Sizes"));
+    // The sizes, recipe and add-ons are told apart by one look: a ruled header each, the sizes'
+    // one rebuilt with the form it heads.
+    QStringList ruled;
+    // The header has no meta-object of its own: a widget search would answer every widget.
+    for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+        const auto *header = dynamic_cast<const kit::DashSectionHeader *>(widget);
+        if (header && header->isVisibleTo(dialog))
+            ruled << header->title() + (header->ruled() ? QString() : QStringLiteral(" (plain)"));
+    }
+    EXPECT_EQ(ruled, (QStringList{QStringLiteral("Sizes"), QStringLiteral("Recipe"),
+                                  QStringLiteral("Add-ons")}));
+    EXPECT_EQ(dialog->addSizeButton()->parentWidget(), dialog->sizesTitle());
     ASSERT_EQ(dialog->item().sizes.size(), 2);
     EXPECT_TRUE(dialog->item().sizes[0].label.isEmpty());
     EXPECT_EQ(dialog->priceField(first)->price(), QStringLiteral("12.5"));
@@ -166,7 +179,7 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     ItemDialogHarness::typeInto(dialog->labelField(first), QStringLiteral("one_size"));
     settle();
     EXPECT_TRUE(dialog->singlePrice());
-    EXPECT_EQ(dialog->sizesTitle()->text(), QStringLiteral("Price"));
+    EXPECT_EQ(dialog->sizesTitle()->title(), QStringLiteral("Price"));
 }
 
 // "12,555abc-" stayed on screen while the dialog went on with 12.55: a price field refuses what

@@ -27,6 +27,7 @@
 #include "state/testing/catalog_port.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
