@@ -500,6 +500,11 @@ TEST(OperationsPage, TheTablesTabFiltersBySectionAndFailsWhole)
     ASSERT_EQ(view->topRevenue().size(), 2);
     EXPECT_EQ(view->topRevenue().front().section, QStringLiteral("Terrace"));
     ASSERT_NE(view->sectionFilter(), nullptr);
+    // The tab's header carries the period line and holds the section filter.
+    auto *header = view->findChild<QWidget *>(QStringLiteral("ops-tables-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_NE(header->findChild<QWidget *>(QStringLiteral("dashPageSubtitle")), nullptr);
+    EXPECT_TRUE(header->isAncestorOf(view->sectionFilter()));
     // The table below the figures takes its first rows a turn later, and then all of them.
     platform::testing::settleUntil([view] { return !view->table()->processed().empty(); },
                                    std::chrono::seconds(5));
