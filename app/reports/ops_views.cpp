@@ -12,6 +12,8 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_column.h"
@@ -22,6 +24,7 @@
 #include "state/ports/till.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -154,30 +157,41 @@ std::shared_ptr<const QList<T>> opsRows(const platform::AsyncValue<QList<T>> &v)
     return std::make_shared<const QList<T>>(v.value() ? *v.value() : QList<T>());
 }
 
-// The best sellers ranked, each with its quantity and revenue.
+// The best sellers ranked, each with its quantity and revenue, a hairline under all but the last.
 QWidget *opsTopItems(const QList<api::ItemSales> &top, const state::DashFormat &format,
-                     const state::Translator &t)
+                     const state::Translator &t, const design::VeltoColors &colors)
 {
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("ops-top-items"));
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(10);
+    rows->setSpacing(0);
     int rank = 0;
     for (const api::ItemSales &entry : top) {
+        if (rank > 0) {
+            auto *rule = new design::VeltoHairline;
+            rule->setObjectName(QStringLiteral("ops-top-rule"));
+            rows->addWidget(rule);
+        }
         auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 10, 0, 10);
         line->setSpacing(12);
-        QLabel *place = opsPlain(state::ltr(QString::number(++rank)));
+        QLabel *place
+            = kit::styledLabel(kit::dashFigure(QString::number(++rank)),
+                               design::DashType::mono().withSize(12), colors.textMuted, nullptr);
         place->setFixedWidth(24);
+        place->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
         line->addWidget(place);
-        QLabel *name
-            = opsPlain(translatedName(entry.itemName, entry.itemNameTranslations, t.language()));
+        auto *name = new kit::DashElidedLabel(
+            translatedName(entry.itemName, entry.itemNameTranslations, t.language()));
+        name->setTextFormat(Qt::PlainText);
         line->addWidget(name, 1);
-        QLabel *sold = opsPlain(state::ltr(format.fmtNumber(double(entry.quantitySold))) + u' '
-                                + t(QStringLiteral("reports.operations.sold")));
-        sold->setFont(design::DashType::small().font());
+        QLabel *sold
+            = kit::styledLabel(kit::dashFigure(format.fmtNumber(double(entry.quantitySold))) + u' '
+                                   + t(QStringLiteral("reports.operations.sold")),
+                               design::DashType::small(), colors.textMuted, nullptr);
         line->addWidget(sold);
-        QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(entry.revenue)));
+        QLabel *revenue = opsPlain(kit::dashFigure(format.fmtMoney(entry.revenue)));
         revenue->setFont(design::DashType::monoStrong().font());
         revenue->setMinimumWidth(96);
         revenue->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
@@ -185,6 +199,19 @@ QWidget *opsTopItems(const QList<api::ItemSales> &top, const state::DashFormat &
         rows->addLayout(line);
     }
     return list;
+}
+
+// Five bars shaped like the ranked rows while the first answer is awaited.
+QWidget *opsTopItemsLoading()
+{
+    auto *bars = new QWidget;
+    bars->setObjectName(QStringLiteral("ops-top-items-loading"));
+    auto *column = new QVBoxLayout(bars);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (int i = 0; i < 5; ++i)
+        column->addWidget(new kit::DashSkeleton(std::nullopt, 36, 8));
+    return bars;
 }
 
 } // namespace
@@ -323,7 +350,8 @@ void OpsOverviewView::apply()
         donut->setSlices(std::move(parts));
         donut->setFormat(
             [format](double v) { return format.fmtMoney(state::Piastres::nearest(v)); });
-        donut->setMinimumHeight(288);
+        donut->setDiameter(230.4);
+        donut->setLegendUnder(true);
         payment = donut;
     }
     QWidget *byCategory = opsState(value, categories.empty(), t, retry);
@@ -350,9 +378,10 @@ void OpsOverviewView::apply()
         m_cardsBox->addWidget(categoryCard);
     }
 
-    QWidget *list = opsState(value, top.isEmpty(), t, retry, 200);
+    QWidget *list = state::awaitingFirst(value) ? opsTopItemsLoading()
+                                                : opsState(value, top.isEmpty(), t, retry, 200);
     if (!list)
-        list = opsTopItems(top, format, t);
+        list = opsTopItems(top, format, t, colors);
     m_cardsBox->addWidget(
         opsCard(t(QStringLiteral("reports.operations.overview.topItems")), list, "ops-top-card"));
 }

@@ -1,5 +1,7 @@
 #include "reports/orvika_page.h"
 
+#include "design/clipped_text.h"
+
 #include "pages/declared_dialogs.h"
 #include "reports/orvika_thread.h"
 #include "reports/orvika_widgets.h"
@@ -47,17 +49,6 @@ namespace {
 namespace renameKeys {
 inline constexpr state::FormKey<QString> title{"title"};
 } // namespace renameKeys
-
-QWidget *rule()
-{
-    auto *line = new QWidget;
-    line->setFixedSize(1, 1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, design::VeltoColors::of(line).border);
-    line->setPalette(palette);
-    return line;
-}
 
 // One conversation of the rail: its title and turns, open on a press, warmed on intent.
 class ConversationRow : public kit::DashPressable
@@ -275,6 +266,9 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     new QVBoxLayout(m_railHost);
     m_railHost->layout()->setContentsMargins(0, 0, 12, 0);
     body->addWidget(m_railHost);
+    m_railRule = design::VeltoHairline::upright();
+    m_railRule->setObjectName(QStringLiteral("orvika-rail-rule"));
+    body->addWidget(m_railRule);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -354,7 +348,9 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     inputRow->addWidget(m_send, 0, Qt::AlignBottom);
     bar->addLayout(inputRow);
     bar->addWidget(orvikaText(orvikaT(t, "orvika.disclaimer"), orvikaCaption(), OrvikaTone::Muted));
-    column->addWidget(rule());
+    auto *composerRule = new design::VeltoHairline;
+    composerRule->setObjectName(QStringLiteral("orvika-composer-rule"));
+    column->addWidget(composerRule);
     column->addWidget(composer);
     body->addLayout(column, 1);
     m_root->addLayout(body, 1);
@@ -525,6 +521,7 @@ void OrvikaPage::rebuildRail(const OrvikaState &state)
         return;
     m_railShown = shown;
     m_railHost->setVisible(inlineRail);
+    m_railRule->setVisible(inlineRail);
     QLayout *box = m_railHost->layout();
     while (QLayoutItem *item = box->takeAt(0)) {
         delete item->widget();

@@ -76,6 +76,7 @@ private:
     QVBoxLayout *m_root = nullptr;
     kit::DashPageHeader *m_header = nullptr;
     QWidget *m_railHost = nullptr;
+    QWidget *m_railRule = nullptr; // between the inline rail and the transcript
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_thread = nullptr;
     QWidget *m_threadState = nullptr; // the welcome or the skeleton

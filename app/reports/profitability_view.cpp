@@ -25,7 +25,9 @@
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
 #include "state/memory/remembered_state.h"
+#include "state/routes/navigation.h"
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
@@ -537,6 +539,7 @@ void ProfitabilityView::decide(const api::MarginLedgerRow &row, const api::Signa
         if (!self)
             co_return;
         --self->m_posting;
+        // The failure's own words (offline, refused) rather than one "something went wrong".
         if (failure && !quiet)
             kit::DashToast::error(self, state::requestErrorText(failure, t));
         if (done)
@@ -551,7 +554,13 @@ void ProfitabilityView::fix(const api::MarginLedgerRow &row, const api::Signal &
 {
     // The acted decision goes on its own; its failure is not the user's concern here.
     decide(row, signal, QStringLiteral("acted"));
-    m_navigator->go(finFixPath(row, signal));
+    const QString path = finFixPath(row, signal);
+    // The item page's back returns to this report, not to the item list.
+    if (path.startsWith(u"/menu/items/"))
+        m_container.read(state::dashListMemoryProvider)
+            ->openedFrom(state::DashLocation::parse(path).path,
+                         state::DashLocation::parse(m_navigator->location().toString()));
+    m_navigator->go(path);
 }
 
 } // namespace velto::reports

@@ -12,6 +12,7 @@
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "state/memory/list_memory.h"
 
 #include "design/clipped_text.h"
 #include "kit/buttons.h"
@@ -430,6 +431,10 @@ TEST(FinancialPage, AFixOpensWhereTheSignalIsFixedAndRecordsItActed)
     settle();
     ASSERT_FALSE(h.navigator->visited.empty());
     EXPECT_EQ(h.navigator->visited.back(), QStringLiteral("/menu/items/m3?tab=recipe"));
+    // The item page's back leads here again.
+    EXPECT_EQ(h.container->read(state::dashListMemoryProvider)
+                  ->backTarget(QStringLiteral("/menu/items/m3"), QStringLiteral("/menu/items")),
+              QStringLiteral("/reports/financial"));
     const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/insights/decisions"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(json::parse(bodyOf(sent[0])).at("action").as_string(), "acted");

@@ -172,6 +172,19 @@ TEST(OrvikaPage, TheRailStandsClearOfTheHeader)
     ASSERT_TRUE(header && fresh);
     const int headerBottom = header->mapTo(&h.window, QPoint(0, header->height())).y();
     EXPECT_GE(fresh->mapTo(&h.window, QPoint()).y() - headerBottom, design::VeltoSpace::xxxl);
+    // A rule runs down between the inline rail and the transcript, and across over the composer.
+    auto *railRule = h.find<QWidget>(QStringLiteral("orvika-rail-rule"));
+    auto *transcript = h.find<QWidget>(QStringLiteral("orvika-transcript"));
+    ASSERT_TRUE(railRule && transcript);
+    EXPECT_TRUE(railRule->isVisible());
+    EXPECT_GE(railRule->height(), transcript->height());
+    auto *composerRule = h.find<QWidget>(QStringLiteral("orvika-composer-rule"));
+    auto *composer = h.find<QWidget>(QStringLiteral("orvika-composer"));
+    ASSERT_TRUE(composerRule && composer);
+    EXPECT_EQ(composerRule->width(), composer->width());
+    h.window.resize(1279, 800);
+    settle();
+    EXPECT_FALSE(railRule->isVisible());
 }
 
 TEST(OrvikaPage, RetryingAFailedQuestionAsksItAgainBelowIt)
