@@ -217,7 +217,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         if (event.actorName) {
             state::TranslateOptions by;
             by.args["name"] = state::isolate(*event.actorName).toStdString();
-            about << t(QStringLiteral("reports.legal.trails.historyByName"), by);
+            about << t(QStringLiteral("reports.legal.historyByName"), by);
         }
         // A day that does not read is left out, never shown as the service sent it.
         const auto effective
@@ -225,7 +225,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         if (effective) {
             state::TranslateOptions day;
             day.args["date"] = state::isolate(format.fmtDate(effective)).toStdString();
-            about << t(QStringLiteral("reports.legal.trails.historyLineOf"), day);
+            about << t(QStringLiteral("reports.legal.historyLineOf"), day);
         }
         QLabel *detail = legalDetail(t, about);
         detail->setObjectName(QStringLiteral("legal-history-detail"));
@@ -258,7 +258,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
     }
     legalMoreLine(column, t, format, events.size() - shownEvents);
     column->addStretch(1);
-    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.history")));
     card->setObjectName(QStringLiteral("legal-history"));
     card->setIcon(QStringLiteral("history"));
     card->setChart(body);
@@ -287,7 +287,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
         head->setSpacing(8);
         head->addWidget(legalLine(t, what.join(QStringLiteral(" · "))));
         if (entry.flagged) {
-            auto *flag = new kit::DashBadge(t(QStringLiteral("reports.legal.trails.flagged")),
+            auto *flag = new kit::DashBadge(t(QStringLiteral("reports.legal.flagged")),
                                             design::DashTone::Danger);
             flag->setObjectName(QStringLiteral("legal-flagged"));
             head->addWidget(flag);
@@ -314,7 +314,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
         column->addLayout(row);
     }
     legalMoreLine(column, t, format, entries.size() - shownEntries);
-    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.discountSales")));
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.discountSales")));
     card->setObjectName(QStringLiteral("legal-discount-sales"));
     card->setIcon(QStringLiteral("list-checks"));
     card->setChart(body);

@@ -562,7 +562,7 @@ TEST(LegalReportPage, LoyaltyAdjustmentsAreCountedInNoUnitWhateverTheProgrammeCo
         QStringList figures;
         for (const kit::DashStatCard *card : h.page->findChildren<kit::DashStatCard *>())
             figures << card->spec().label;
-        EXPECT_TRUE(figures.contains(t(QStringLiteral("reports.legal.trails.adjusted"))))
+        EXPECT_TRUE(figures.contains(t(QStringLiteral("reports.legal.eventPoints"))))
             << figures.join(u'|').toStdString();
         for (const QString &figure : figures)
             EXPECT_FALSE(figure.contains(QStringLiteral("Points"))
