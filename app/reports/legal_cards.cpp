@@ -159,6 +159,7 @@ class LegalRule : public QWidget
 public:
     LegalRule()
     {
+        setObjectName(QStringLiteral("legal-rule"));
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -273,6 +274,8 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
     auto *column = static_cast<QVBoxLayout *>(body->layout());
     const qsizetype shownEntries = kit::dashRowsShown(entries.size());
     for (const api::DiscountAuditEntry &entry : entries.mid(0, shownEntries)) {
+        if (column->count() > 0)
+            column->addWidget(new LegalRule);
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -349,6 +352,8 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
             plain(t(QStringLiteral("reports.legal.empty")), design::DashType::body()));
     const qsizetype shownLines = kit::dashRowsShown(lines.size());
     for (const api::AuditBreakdownEntry &line : lines.mid(0, shownLines)) {
+        if (column->count() > 0)
+            column->addWidget(new LegalRule);
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -808,8 +808,11 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     EXPECT_TRUE(kindTexts.contains(QStringLiteral("Manual percent")));
     // An unknown kind is a plain discount.
     EXPECT_TRUE(kindTexts.contains(QStringLiteral("Discount")));
+    // A hairline between two lines, none above the first or below the last.
+    EXPECT_EQ(kinds->findChildren<QWidget *>(QStringLiteral("legal-rule")).size(), 1);
     QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
     ASSERT_NE(sales, nullptr);
+    EXPECT_TRUE(sales->findChildren<QWidget *>(QStringLiteral("legal-rule")).isEmpty());
     // A long order id shows its first eight characters and the rate in percent; the flag is a
     // danger badge beside them, not more words in the line.
     EXPECT_TRUE(legalTextsIn(sales).contains(QStringLiteral("01234567 · Manual percent · 12.5%")))
