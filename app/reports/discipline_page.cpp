@@ -100,6 +100,7 @@ QWidget *departmentCard(const state::Translator &t, const state::DashFormat &for
     heading->setObjectName(QStringLiteral("discipline-heading"));
     kit::dashKeepAtStart(heading);
     heading->setAccessibleName(heading->text());
+    heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     for (qsizetype i = 0; i < group.rows.size(); ++i) {
         if (i > 0) {

@@ -563,6 +563,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
     card->setSpacing(12);
     QLabel *heading = staffPlain(t(sp("drinksTitle")), design::VeltoType::h3());
     heading->setAccessibleName(heading->text());
+    heading->setAccessibleDescription(QStringLiteral("heading"));
     card->addWidget(heading);
     state::TranslateOptions span;
     span.args["from"] = format.fmtDate(state::readDateText(scope.range.from())).toStdString();

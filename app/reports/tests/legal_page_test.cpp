@@ -846,6 +846,11 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
         const auto *card = h.find<kit::DashChartCard>(QString::fromLatin1(each.card));
         ASSERT_NE(card, nullptr) << each.card;
         EXPECT_EQ(card->icon(), QString::fromLatin1(each.icon)) << each.card;
+        // Its title is a heading to assistive technology.
+        bool heading = false;
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            heading = heading || label->accessibleDescription() == u"heading";
+        EXPECT_TRUE(heading) << each.card;
     }
 
     h.page->selectTab(LegalTabs::deductionOverrides);
