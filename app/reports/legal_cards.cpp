@@ -25,13 +25,13 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -153,24 +153,13 @@ QWidget *legalCardBody()
     return body;
 }
 
-// A hairline between two blocks of a card.
-class LegalRule : public QWidget
+// A hairline between two blocks of a card, in the divider's colour.
+QWidget *legalRule()
 {
-public:
-    LegalRule()
-    {
-        setObjectName(QStringLiteral("legal-rule"));
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), design::VeltoColors::of(this).border);
-    }
-};
+    auto *rule = new design::VeltoHairline(true);
+    rule->setObjectName(QStringLiteral("legal-rule"));
+    return rule;
+}
 
 // The line that tells how many more a card leaves out; none when it shows them all.
 void legalMoreLine(QVBoxLayout *column, const state::Translator &t, const state::DashFormat &format,
@@ -197,7 +186,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
     const qsizetype shownEvents = kit::dashRowsShown(events.size());
     for (const api::DeductionOverrideEvent &event : events.mid(0, shownEvents)) {
         if (!first)
-            column->addWidget(new LegalRule);
+            column->addWidget(legalRule());
         first = false;
         auto *block = new HistoryBlock;
         block->setObjectName(QStringLiteral("legal-history-event"));
@@ -275,7 +264,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
     const qsizetype shownEntries = kit::dashRowsShown(entries.size());
     for (const api::DiscountAuditEntry &entry : entries.mid(0, shownEntries)) {
         if (column->count() > 0)
-            column->addWidget(new LegalRule);
+            column->addWidget(legalRule());
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -353,7 +342,7 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
     const qsizetype shownLines = kit::dashRowsShown(lines.size());
     for (const api::AuditBreakdownEntry &line : lines.mid(0, shownLines)) {
         if (column->count() > 0)
-            column->addWidget(new LegalRule);
+            column->addWidget(legalRule());
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
