@@ -217,6 +217,8 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(design::DashType::sectionTitle().font());
     m_title->setAccessibleName(title);
+    // A card's title is a heading to assistive technology, which lists and jumps between them.
+    m_title->setAccessibleDescription(QStringLiteral("heading"));
     m_subtitle->setFont(design::DashType::body().font());
     m_subtitle->setWordWrap(true);
     m_subtitle->hide();

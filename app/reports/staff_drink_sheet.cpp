@@ -34,6 +34,8 @@ namespace {
 
 constexpr int kStaffSheetWidth = 448;
 
+// The sheet's words are the reports area's (reports.staffPool.sheet.*), not the orders and tills
+// areas' orders.* and tills.*: an area reads only its own keys and the core's.
 QString drinkSheetKey(const char *key)
 {
     return QStringLiteral("reports.staffPool.sheet.") + QLatin1String(key);
