@@ -161,7 +161,7 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     // more: the free room goes to the name and the supplier.
     pages::ListColumn<api::LowStockRow> branch;
     branch.key = QStringLiteral("branch");
-    branch.label = t(QStringLiteral("inventory.purchasing.branch"));
+    branch.label = t(QStringLiteral("inventory.reports.branchName"));
     branch.text = [](const api::LowStockRow &row) { return row.branchName; };
     branch.minWidth = kit::dashHeadingRoom(branch.label);
     branch.fitContentUpTo = kTodayTextRoom;
