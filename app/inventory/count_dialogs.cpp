@@ -283,7 +283,7 @@ private:
         // A row's pill is made once and follows the line the row shows.
         auto *pill = row->findChild<kit::DashStatusPill *>();
         if (!pill) {
-            pill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
+            pill = new kit::DashStatusPill(t(QStringLiteral("inventory.flagged")),
                                            design::DashTone::Warning, row);
             pill->setDense(true);
             pill->hide();

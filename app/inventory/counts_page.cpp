@@ -133,7 +133,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
 
     pages::ListColumn<api::Stocktake> by;
     by.key = QStringLiteral("started_by_name");
-    by.label = t(QStringLiteral("inventory.stocktakes.by"));
+    by.label = t(QStringLiteral("inventory.transfers.by"));
     by.text = [](const api::Stocktake &row) {
         return row.startedByName.value_or(QString()).isEmpty() ? state::kMissingText
                                                                : *row.startedByName;

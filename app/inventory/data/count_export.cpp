@@ -27,7 +27,7 @@ state::ExcelConfig countsWorkbook(const state::Translator &t, const QList<api::S
                    return state::Instant(row.startedAt);
                },
                Type::DateTime, 20},
-        Column{t(QStringLiteral("inventory.stocktakes.by")),
+        Column{t(QStringLiteral("inventory.transfers.by")),
                [](const api::Stocktake &row) {
                    return textOr(row.startedByName, state::kMissingText);
                },

@@ -120,7 +120,7 @@ TEST(InventorySettingsPage, ShowsTheStoredThresholdAndSendsTheTypedOne)
 
 TEST(InventorySettingsPage, AThresholdOutsideItsRangeIsNotSent)
 {
-    for (const char *typed : {"", "101", "-1"}) {
+    for (const char *typed : {"", "-1", "1.2.3", "abc"}) {
         SCOPED_TRACE(typed);
         Harness h;
         h.page->draft().setValue(QStringLiteral("stocktake_variance_threshold_pct"),
@@ -131,6 +131,22 @@ TEST(InventorySettingsPage, AThresholdOutsideItsRangeIsNotSent)
             h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/orgs/o1/settings")).empty());
         EXPECT_TRUE(h.page->draft().error(QStringLiteral("stocktake_variance_threshold_pct")));
     }
+}
+
+// The page sets no upper bound: a threshold above 100 goes to the service, which judges it.
+TEST(InventorySettingsPage, AThresholdAboveAHundredIsSent)
+{
+    Harness h;
+    h.page->draft().setValue(QStringLiteral("stocktake_variance_threshold_pct"),
+                             QStringLiteral("150"));
+    h.page->saveThreshold();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/orgs/o1/settings"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent.front()))
+                  .at("stocktake_variance_threshold_pct")
+                  .to_number<double>(),
+              150);
 }
 
 // A refusal naming the threshold stands under it with nothing else sent; pressing save twice
