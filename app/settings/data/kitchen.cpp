@@ -256,9 +256,11 @@ state::FormSpec stationForm()
                     if (!value.toBool() && draft.dirty(kitchenKeys::is_default))
                         return QStringLiteral("settings.kitchen.defaultStationNeeded");
                     return std::nullopt;
-                }),
+                })
+            .inCard(),
         state::switchField(kitchenKeys::is_active, QStringLiteral("common.active"))
-            .startingAt(true),
+            .startingAt(true)
+            .inCard(),
     };
     spec.sideBySide = {{{QStringLiteral("printer_ip"), QStringLiteral("printer_port")}, 300}};
     // The printer's brand, address and port stand together in a box of their own.
