@@ -241,6 +241,7 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
         if (station.isDefault) {
             auto *pill = new kit::DashStatusPill(t(QStringLiteral("settings.kitchen.default")),
                                                  design::DashTone::Accent, cell);
+            pill->setIcon(QStringLiteral("star"));
             pill->setObjectName(QStringLiteral("kitchen-default-") + station.id);
             cell->layout()->addWidget(pill);
         }

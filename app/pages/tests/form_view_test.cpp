@@ -504,6 +504,42 @@ TEST(FormView, ASwitchInACardStandsApartAndStillEdits)
     EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
 }
 
+// A switch in a card of its own is the card: a tap on its title flips it as a tap on the switch
+// does. A switch among the fields answers only on itself, its title a plain label.
+TEST(FormView, ACardedSwitchFlipsFromItsTitle)
+{
+    for (const bool carded : {true, false}) {
+        SCOPED_TRACE(carded ? "in a card" : "among the fields");
+        state::FormSpec spec = tableForm();
+        for (auto &field : spec.fields)
+            if (field.key == QStringLiteral("active")) {
+                field.hint(QStringLiteral("common.optional"));
+                if (carded)
+                    field.inCard();
+            }
+        Harness h(std::move(spec));
+        h.draft.load(record());
+        const bool stored = h.draft.flag(QStringLiteral("active"));
+        kit::DashSwitchField *active = h.view->switchField(QStringLiteral("active"));
+        ASSERT_TRUE(active);
+        const auto words = [active](const QString &text) -> QLabel * {
+            for (QLabel *label : active->findChildren<QLabel *>())
+                if (label->text() == text)
+                    return label;
+            return nullptr;
+        };
+        for (const char *key : {"common.active", "common.optional", "common.active"}) {
+            QLabel *label = words(english()(QString::fromLatin1(key)));
+            ASSERT_TRUE(label) << key;
+            QTest::mouseClick(label, Qt::LeftButton);
+            settle();
+        }
+        // Three taps: flipped once in all when the words answer, never when they do not.
+        EXPECT_EQ(h.draft.flag(QStringLiteral("active")), carded ? !stored : stored);
+        EXPECT_EQ(active->toggle()->value(), h.draft.flag(QStringLiteral("active")));
+    }
+}
+
 // Cards a form declares hold their fields in the form's order: a pair stays a row inside its
 // card, a divided card draws a line between its switch rows (hidden with its row), a card of one
 // field is headed by that field's label, and a page's own widget placed after a field lands in

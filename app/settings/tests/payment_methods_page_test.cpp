@@ -632,6 +632,59 @@ TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
     }
 }
 
+// A method's name and the restrict switch's words answered no tap: only the small box and the
+// switch did. A tap on the words does what their control does, and nothing on a card read only.
+TEST(PaymentMethodsPageTest, AvailabilityCardWordsAnswerATapAsTheirControl)
+{
+    PaymentMethodsHarness h;
+    h.open();
+    h.page->setTab(PaymentMethodsTab::Availability);
+    settle();
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    ASSERT_TRUE(card);
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto labelled = [card](const QString &text) -> QLabel * {
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->isVisibleTo(card) && label->text() == text)
+                return label;
+        return nullptr;
+    };
+    struct Row
+    {
+        const char *name;
+        bool readOnly;
+        QList<QString> ticked;     // after a tap on "Card"
+        bool restrictedAfterWords; // after a tap on the restrict switch's words
+    };
+    // Read only first: it leaves the card as stored for the next row.
+    const Row rows[] = {
+        {"read only", true, {QStringLiteral("x1")}, true},
+        {"editable", false, {QStringLiteral("x1"), QStringLiteral("x2")}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        card->setReadOnly(row.readOnly);
+        card->show(api::AllowList{{QStringLiteral("x1")}, true}, {{"x1", "Cash"}, {"x2", "Card"}},
+                   false, t);
+        settle();
+        QLabel *cardLabel = labelled(QStringLiteral("Card"));
+        ASSERT_TRUE(cardLabel);
+        QTest::mouseClick(cardLabel, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(card->draft().ids(), row.ticked);
+        EXPECT_EQ(card->choice(QStringLiteral("x2"))->value().value_or(false),
+                  row.ticked.contains(QStringLiteral("x2")));
+        auto *words = card->findChild<QLabel *>(QStringLiteral("allow-restrict-label"));
+        ASSERT_TRUE(words);
+        QTest::mouseClick(words, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(card->draft().restricted(), row.restrictedAfterWords);
+        EXPECT_EQ(card->restrictSwitch()->value(), row.restrictedAfterWords);
+    }
+}
+
 // A Latin name or a device's code in an Arabic card stood at the card's far side (a label lines
 // up by its text); a phone's window listed the methods two a line in a card too narrow for them.
 TEST(PaymentMethodsPageTest, AvailabilityCardsReadFromTheirStartEdge)
