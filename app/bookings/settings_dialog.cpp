@@ -21,6 +21,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -328,12 +329,16 @@ kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,
                                                  platform::ProviderContainer &container,
                                                  const QString &branchId)
 {
-    return pages::showFormDialog(
+    kit::DashOverlayRoute *route = pages::showFormDialog(
         context,
         [&container, branchId](kit::DashOverlayRoute *route) {
             return new BookingSettingsDialog(container, branchId, route);
         },
         kSettingsWidth);
+    // The dialog keeps the host's name for the walk over the dialogs; its overlay names the branch.
+    if (route && route->entry())
+        route->entry()->setObjectName(QStringLiteral("bkg-dialog-") + branchId);
+    return route;
 }
 
 } // namespace velto::bookings

@@ -38,6 +38,8 @@ BookingRulesPage::BookingRulesPage(QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.bookings"));
+    // The page's words are the bookings area's own keys (the area's string prefix), and its
+    // subtitle the settings navigation's line for it, where they were asked under `settings.*`.
     header.subtitle = t(QStringLiteral("nav.bookingsDesc"));
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                                false, this);

@@ -1,5 +1,6 @@
 #include "offers/combo_settings_page.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/breakpoints.h"
@@ -16,6 +17,7 @@
 #include "shell/access_panels.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
+#include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -38,6 +40,8 @@ namespace {
 // Below this the branch table keeps its width inside a horizontal scroll.
 constexpr int kWideTableWidth = 576;
 constexpr int kChoiceCellWidth = 112;
+// On a phone a cell stands beside its channel's name, with room for the longer "follow" label.
+constexpr int kPhoneCellWidth = 144;
 
 const QString kEditCapability = QStringLiteral("menu.combos.edit");
 
@@ -256,8 +260,10 @@ void ComboSettingsForm::showBranches()
         for (const api::Branch &branch : **list)
             shape += QLatin1Char('|') + branch.id + branch.name;
     else
-        shape += branches.hasError() && !branches.isLoading() ? QStringLiteral("|failed")
-                                                              : QStringLiteral("|loading");
+        // A reload after a failed first list keeps the failure, its retry busy.
+        shape += state::failedFirst(branches)
+                     ? QStringLiteral("|failed") + QString::number(branches.isLoading())
+                     : QStringLiteral("|loading");
     if (m_branchShape == shape)
         return;
     m_branchShape = shape;
@@ -270,17 +276,16 @@ void ComboSettingsForm::showBranches()
     m_branchBox->addWidget(body);
     const state::BranchList *list = branches.value();
     if (!framed || !list || !m_settings) {
-        if (!framed || list || !branches.hasError() || branches.isLoading()) {
+        if (!framed || list || !state::failedFirst(branches)) {
             QWidget *loading = kit::dashSkeleton(std::nullopt, 56, 12, body);
             loading->setObjectName(QStringLiteral("cmb-branches-loading"));
             rows->addWidget(loading);
             return;
         }
-        auto *retry = new kit::DashButton(t(QStringLiteral("common.retry")));
-        retry->setAction([this] { m_container.invalidate(state::branchesProvider); });
-        auto *failed = new kit::DashEmptyState(t(QStringLiteral("combos.settings.loadFailed")),
-                                               state::requestErrorText(branches.error(), t),
-                                               QStringLiteral("alert-triangle"), retry);
+        auto *failed = new kit::DashErrorState(
+            state::requestErrorText(branches.error(), t),
+            [this] { m_container.invalidate(state::branchesProvider); }, branches.isLoading(),
+            false, nullptr, {}, t(QStringLiteral("common.retry")));
         failed->setObjectName(QStringLiteral("cmb-branches-failed"));
         rows->addWidget(failed);
         return;
@@ -318,7 +323,14 @@ void ComboSettingsForm::showBranches()
         }
     }
     int row = phone ? 0 : 1;
+    const int span = phone ? 2 : int(channels.size()) + 1;
     for (const api::Branch &branch : selling) {
+        // A line between the table's rows, and above every block of the list but the first.
+        if (!phone || row > 0) {
+            auto *line = new design::VeltoHairline(true, grid);
+            line->setObjectName(QStringLiteral("cmb-line-") + branch.id);
+            cells->addWidget(line, row++, 0, 1, span);
+        }
         QLabel *name = sectionHeading(branch.name, design::DashType::bodyStrong(), grid);
         name->setWordWrap(false);
         name->setObjectName(QStringLiteral("cmb-row-") + branch.id);
@@ -344,7 +356,7 @@ void ComboSettingsForm::showBranches()
             select->setObjectName(
                 QStringLiteral("cmb-cell-%1-%2").arg(branch.id, QString::fromLatin1(info.wire)));
             select->setValue(int(triOf(channelValue(sell, info.channel))));
-            select->setTriggerWidth(kChoiceCellWidth);
+            select->setTriggerWidth(phone ? kPhoneCellWidth : kChoiceCellWidth);
             select->setSelectEnabled(m_canEdit && !branchSaving(branch.id));
             select->setOnChanged([this, id = branch.id, channel = info.channel](const QVariant &v) {
                 chooseBranch(id, channel, ComboTri(v.toInt()));

@@ -79,10 +79,14 @@ void prefetchPaymentMethods(state::DashPrefetcher &prefetcher, const state::Scop
         prefetcher.warm(paymentMethodsProvider(*scope.orgId));
 }
 
-// The staff drinks of the scope's level, and the menu items that name its drinks.
+// The staff drinks of the scope's level, and the menu items that name its drinks; nothing for a
+// user the page refuses.
 void prefetchStaffPool(state::DashPrefetcher &prefetcher, const state::Scope &scope)
 {
-    if (!scope.orgId)
+    const state::Authz authz = prefetcher.container().read(state::authzProvider);
+    if (!scope.orgId
+        || !(authz.can(QStringLiteral("org.settings.read"))
+             || authz.can(QStringLiteral("org.settings.edit"))))
         return;
     prefetcher.warm(staffPoolSettingsProvider(scope.branchId.value_or(QString())));
     prefetcher.warm(state::menuOptionItemsProvider);

@@ -1,5 +1,7 @@
 #include "settings/eligible_items.h"
 
+#include "settings/setup_note.h"
+
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -59,6 +61,7 @@ EligibleItemsControl::EligibleItemsControl(platform::ProviderContainer &containe
     m_popover->setWidth(288);
     m_popover->setMaxHeight(420);
     m_popover->setAlign(kit::DashPopoverAlign::Start);
+    // No warm-up on intent: the control reads the one menu items read from the start.
     m_trigger->setAction([this] {
         if (m_enabled)
             m_popover->controller()->toggle();
@@ -199,9 +202,9 @@ QWidget *EligibleItemsControl::buildList()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
-    QLabel *note = kit::styledLabel(t(QStringLiteral("staffPool.itemsPickerNote")),
-                                    design::DashType::small(), body);
-    note->setWordWrap(true);
+    auto *note = new SetupNote(t(QStringLiteral("staffPool.itemsPickerNote")), body);
+    note->setObjectName(QStringLiteral("spl-picker-note"));
+    note->label()->setFont(design::DashType::small().font());
     column->addWidget(note);
     std::vector<kit::DashOption> options;
     for (const StaffPoolItem &item : m_items) {
@@ -227,6 +230,7 @@ QWidget *EligibleItemsControl::buildList()
             update();
             if (m_onChanged)
                 m_onChanged(m_ids);
+            // Closed after: the list was made for the items chosen, its Clear among them.
             m_popover->controller()->close();
         });
         column->addWidget(clear, 0, Qt::AlignLeading);

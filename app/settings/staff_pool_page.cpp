@@ -231,8 +231,12 @@ void StaffPoolSettingsForm::showState()
     m_saveOwn->setVisible(m_canEdit && m_inherited && !draft().dirty());
     m_saveOwn->setPressEnabled(!busy());
     m_revert->setVisible(m_canEdit && m_branchId && !m_inherited);
-    m_fixErrors->setVisible(m_canEdit && draft().tried()
-                            && draft().checkMessage(staffPoolKeys::daily_allowance));
+    const bool fix
+        = m_canEdit && draft().tried() && draft().checkMessage(staffPoolKeys::daily_allowance);
+    // Told when it comes: the save that brought it moved nothing else on screen.
+    if (fix && !m_fixErrors->isVisibleTo(m_actions))
+        kit::dashAnnounce(m_fixErrors);
+    m_fixErrors->setVisible(fix);
     m_revert->setPressEnabled(!busy());
 }
 

@@ -313,15 +313,17 @@ void WhatsappPage::poll()
 
 void WhatsappPage::appStateChanged(Qt::ApplicationState state)
 {
+    // The app's clock, so that a time away is the one the rest of the app counts.
+    const platform::Clock::TimePoint now = m_watcher.container().clock()->now();
     if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
-        m_hiddenAt = QDateTime::currentDateTimeUtc();
+        m_hiddenAt = now;
         return;
     }
     if (state != Qt::ApplicationActive || !m_hiddenAt)
         return;
-    const qint64 away = m_hiddenAt->secsTo(QDateTime::currentDateTimeUtc());
+    const auto away = now - *m_hiddenAt;
     m_hiddenAt.reset();
-    if (m_platform && away >= kStaleAfterHiddenSecs)
+    if (m_platform && away >= std::chrono::seconds(kStaleAfterHiddenSecs))
         m_watcher.container().invalidate(whatsappStatusProvider);
 }
 
@@ -409,6 +411,8 @@ void WhatsappPage::build(const state::Translator &t)
     refresh->setLoading(m_watcher.container().read(whatsappStatusProvider).isLoading());
     refresh->setAction([this] { m_watcher.container().invalidate(whatsappStatusProvider); });
     kit::DashPageHeaderSpec header;
+    // The page's words are the settings area's own keys (the area's string prefix), where they
+    // were asked under `whatsapp.*`.
     header.title = t(QStringLiteral("settings.whatsapp.title"));
     header.subtitle = t(QStringLiteral("settings.whatsapp.subtitle"));
     header.actions = {refresh};

@@ -5,10 +5,10 @@
 
 #include "settings/data/whatsapp.h"
 
+#include "platform/clock.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
 
-#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +27,8 @@ public:
     // One poll as the timer runs it: skipped while a read runs or the app is in the background.
     void poll();
     void act(WhatsappAction action);
+    // The app hidden or shown again: shown after 30 s or more away, the status is read again.
+    void appStateChanged(Qt::ApplicationState state);
 
 protected:
     // The unlink button spans the card on a narrow window: crossing 640 makes the card again.
@@ -39,7 +41,6 @@ private:
                     const platform::AsyncValue<api::WhatsappStatus> &read);
     [[nodiscard]] QWidget *connectionBody(const state::Translator &t,
                                           const platform::AsyncValue<api::WhatsappStatus> &read);
-    void appStateChanged(Qt::ApplicationState state);
 
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_outer;
@@ -49,7 +50,7 @@ private:
     bool m_platform = false;
     bool m_busy[4] = {false, false, false, false};
     QTimer m_poll;
-    std::optional<QDateTime> m_hiddenAt;
+    std::optional<platform::Clock::TimePoint> m_hiddenAt;
 };
 
 } // namespace velto::settings

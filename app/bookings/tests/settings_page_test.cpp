@@ -99,6 +99,7 @@ TEST(BookingRulesPageTest, OffersTheOpenSellingBranchesAndOpensThePickedOnesRule
     h.page->editButton()->activate();
     settle();
     ASSERT_TRUE(h.dialog());
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("bkg-dialog-b2")));
     const auto asked = h.sent(QStringLiteral("GET"), QStringLiteral("/bookings/settings"));
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().query.values(u"branch_id"), QStringList{QStringLiteral("b2")});

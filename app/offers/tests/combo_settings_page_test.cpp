@@ -426,6 +426,77 @@ TEST(ComboSettingsPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMa
     }
 }
 
+// The branches stand as a table with a line between its rows, or on a phone as blocks, a line
+// above every one but the first and each cell beside its channel's name, wider.
+TEST(ComboSettingsPageTest, TheBranchesStandAsALinedTableOrAsBlocksOnAPhone)
+{
+    struct Case
+    {
+        int width;
+        const char *list;
+        int cellWidth;
+        int linesLess; // lines fewer than the branches
+    };
+    for (const Case &c :
+         {Case{1280, "cmb-branch-table", 112, 0}, Case{700, "cmb-branch-list", 144, 1}}) {
+        SCOPED_TRACE(c.width);
+        ComboSettingsHarness h;
+        h.start(QStringLiteral("en"));
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(c.width, 900);
+        h.page = new ComboSettingsPage(&h.window);
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        h.settleBranches();
+        ComboSettingsForm *form = h.page->form();
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(form->findChild<QWidget *>(QString::fromLatin1(c.list)));
+        int branches = 0;
+        for (kit::DashSelect *cell : form->findChildren<kit::DashSelect *>())
+            if (cell->objectName().startsWith(QLatin1String("cmb-cell-"))
+                && cell->objectName().endsWith(QLatin1String("-pos"))) {
+                ++branches;
+                EXPECT_EQ(cell->trigger()->width(), c.cellWidth);
+            }
+        ASSERT_GT(branches, 1);
+        int lines = 0;
+        for (QWidget *line : form->findChildren<QWidget *>())
+            lines += line->objectName().startsWith(QLatin1String("cmb-line-")) ? 1 : 0;
+        EXPECT_EQ(lines, branches - c.linesLess);
+    }
+}
+
+// A branch list that fails stands as the kit's error state, and its retry brings the branches.
+TEST(ComboSettingsPageTest, AFailedBranchListOffersItsOwnRetry)
+{
+    ComboSettingsHarness h;
+    auto failing = std::make_shared<bool>(true);
+    h.transport->handler = [server = h.service.server, failing](const api::ApiRequest &request) {
+        if (*failing && request.method == QLatin1String("GET")
+            && request.path == QLatin1String("/branches")) {
+            api::ApiResponse refused;
+            refused.status = 500;
+            refused.body = R"({"error":"The branches are away"})";
+            return refused;
+        }
+        return platform::testing::runTask(server->send(request));
+    };
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    auto *failed = form->findChild<kit::DashErrorState *>(QStringLiteral("cmb-branches-failed"));
+    ASSERT_TRUE(failed);
+    // The rest of the page stays usable meanwhile.
+    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("cmb-channels")));
+    ASSERT_TRUE(failed->retryButton());
+    *failing = false;
+    failed->retryButton()->activate();
+    h.settleBranches();
+    platform::testing::settleUntil(
+        [form] { return form->cell(mock::SeedIds::heliopolis(), ComboChannel::Pos) != nullptr; });
+    EXPECT_TRUE(form->cell(mock::SeedIds::heliopolis(), ComboChannel::Pos));
+    EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("cmb-branches-failed")));
+}
+
 TEST(ComboSettingsPageTest, AUserWithoutEitherRightIsRefused)
 {
     ComboSettingsHarness h;

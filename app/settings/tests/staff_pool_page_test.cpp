@@ -1,6 +1,7 @@
 // The staff drinks page against the demo service: the organisation's pool with its drinks named,
 // a refused allowance sending nothing while a good one saves, a branch that follows given its own
 // copy and made to follow again, an item removed by its chip, and a user who may only read.
+#include "settings/area.h"
 #include "settings/eligible_items.h"
 #include "settings/staff_pool_page.h"
 
@@ -14,6 +15,8 @@
 #include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
+#include "shell/area.h"
+#include "state/data/query_cache.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
@@ -459,6 +462,37 @@ TEST(StaffPoolPageTest, AUserWithoutEitherRightIsRefused)
     EXPECT_FALSE(h.page->form());
     EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("spl-restricted")));
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/settings")).empty());
+}
+
+// The route warms the scope's settings ahead only for a user the page lets in.
+TEST(StaffPoolPageTest, TheRouteWarmsOnlyForAUserWhoMayReadOrEdit)
+{
+    const shell::DashArea area = settingsArea();
+    const auto route = std::find_if(area.routes.begin(), area.routes.end(), [](const auto &r) {
+        return r.path == QLatin1String("/settings/staff-pool");
+    });
+    ASSERT_NE(route, area.routes.end());
+    ASSERT_TRUE(route->prefetch);
+    const struct
+    {
+        QList<QString> rights;
+        std::size_t reads;
+    } rows[] = {
+        {{QStringLiteral("org.settings.read")}, 1},
+        {{QStringLiteral("org.settings.edit")}, 1},
+        {{QStringLiteral("menu.combos.edit")}, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rights.join(QLatin1Char(',')).toStdString());
+        StaffPoolHarness h;
+        h.capabilities = row.rights;
+        h.start(QStringLiteral("en"));
+        state::DashPrefetcher prefetcher(*h.container);
+        route->prefetch(prefetcher, h.scope);
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/settings")).size(),
+                  row.reads);
+    }
 }
 
 // More chosen drinks than a list of widgets shows: the first have chips, the rest are told in one

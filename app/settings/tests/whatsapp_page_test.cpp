@@ -210,5 +210,29 @@ TEST(WhatsappPageTest, AStatusKeptFromAnEarlierAnswerAfterAFailedPollIsMarked)
     }
 }
 
+// Back from the background, the status is read again once the app was away 30 s or more.
+TEST(WhatsappPageTest, ShownAgainAfterThirtySecondsAwayReadsTheStatus)
+{
+    const struct
+    {
+        int secondsAway;
+        std::size_t reads;
+    } rows[] = {{29, 0}, {30, 1}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.secondsAway);
+        WhatsappHarness h;
+        h.answer(QStringLiteral("GET /whatsapp/status"), statusJson(true, true, true, false, {}));
+        h.open(true);
+        const std::size_t before
+            = h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size();
+        h.page->appStateChanged(Qt::ApplicationHidden);
+        h.clock->advance(std::chrono::seconds(row.secondsAway));
+        h.page->appStateChanged(Qt::ApplicationActive);
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size() - before,
+                  row.reads);
+    }
+}
+
 } // namespace
 } // namespace velto::settings
