@@ -608,6 +608,40 @@ TEST(OnboardingPage, NothingAnimatesUnderReducedMotion)
     design::DashMotion::followPlatform();
 }
 
+// The pieces start from the reading start: piece 1 stands 3.57 % of the width from the left on a
+// left-to-right page and from the right on a right-to-left one, where nothing else falls.
+TEST(OnboardingCelebration, ConfettiFallsFromTheReadingStart)
+{
+    design::DashMotion::setReduced(false);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        OnbConfetti confetti;
+        confetti.setLayoutDirection(direction);
+        confetti.resize(1000, 400);
+        confetti.animation()->pause();
+        confetti.animation()->setCurrentTime(1200);
+        const QImage picture = confetti.grab().toImage();
+        // The ground where no piece stands at this time: the bottom corner.
+        const QColor ground = picture.pixelColor(0, picture.height() - 1);
+        const auto inkIn = [&picture, &ground](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < picture.height(); ++y) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                            + std::abs(c.blue() - ground.blue())
+                        > 60)
+                        return true;
+                }
+            return false;
+        };
+        // Piece 1's centre stands 39.7 px from its start edge; no piece stands that far from
+        // the other edge.
+        const bool rtl = direction == Qt::RightToLeft;
+        EXPECT_TRUE(rtl ? inkIn(959, 962) : inkIn(38, 41)) << rtl;
+        EXPECT_FALSE(rtl ? inkIn(38, 41) : inkIn(959, 962)) << rtl;
+    }
+    design::DashMotion::followPlatform();
+}
+
 // Counting from 3 to 10 passes through the numbers between over 1100 ms and ends on 10.
 TEST(OnboardingPreview, ACountCountsThroughToItsNewValue)
 {
