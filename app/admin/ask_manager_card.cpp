@@ -114,8 +114,11 @@ void AskManagerCard::apply()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(m_body->layout()->spacing());
         const design::VeltoColors &colors = design::VeltoColors::of(this);
-        column->addWidget(kit::styledLabel(t(QStringLiteral("access.askTitle")),
-                                           design::DashType::bodyStrong(), colors.text, rows));
+        QLabel *title = kit::styledLabel(t(QStringLiteral("access.askTitle")),
+                                         design::DashType::bodyStrong(), colors.text, rows);
+        title->setObjectName(QStringLiteral("ask-title"));
+        title->setAccessibleDescription(QStringLiteral("heading"));
+        column->addWidget(title);
         QLabel *hint = kit::styledLabel(t(QStringLiteral("access.askHint")),
                                         design::DashType::small(), colors.textMuted, rows);
         hint->setWordWrap(true);

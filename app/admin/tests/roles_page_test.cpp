@@ -527,6 +527,9 @@ TEST(RolesPageTest, PolicyControlsEachWaitForTheirOwnChange)
     RolesHarness h;
     h.open();
     AskManagerCard *card = h.page->askManagerCard();
+    const auto *title = card->findChild<QLabel *>(QStringLiteral("ask-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->accessibleDescription(), QStringLiteral("heading"));
     kit::DashSegmentedControl *refund = card->control(QStringLiteral("refunds.create"));
     kit::DashSegmentedControl *voids = card->control(QStringLiteral("orders.void"));
     ASSERT_TRUE(refund && voids);
