@@ -14,6 +14,7 @@
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -137,7 +138,7 @@ void AskManagerCard::apply()
             for (const state::CapabilityMeta *meta : capabilities) {
                 const QString key = QString::fromStdString(meta->key);
                 if (!first)
-                    column->addWidget(adminHairline(rows));
+                    column->addWidget(new design::VeltoHairline(true, rows));
                 first = false;
                 auto *row = new QWidget(rows);
                 auto *rowLayout = new QHBoxLayout(row);
