@@ -117,7 +117,10 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
         = plainLabel(this, deviceStyle ? design::DashType::mono() : design::DashType::bodyStrong());
     m_titleLabel->setObjectName(QStringLiteral("allow-title"));
     m_titleLabel->setText(m_title);
+    m_titleLabel->setAccessibleName(m_title);
     m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line, ended by an ellipsis when the name is wider than the card leaves it.
+    m_titleLabel->installEventFilter(this);
     // A device's code reads left to right whatever the language.
     if (deviceStyle)
         m_titleLabel->setLayoutDirection(Qt::LeftToRight);
@@ -192,6 +195,12 @@ bool AllowListCard::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_choices) {
         if (event->type() == QEvent::Paint)
             paintChoiceRows();
+        return false;
+    }
+    if (watched == m_titleLabel) {
+        if (event->type() == QEvent::Resize)
+            m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(
+                m_title, Qt::ElideRight, m_titleLabel->contentsRect().width()));
         return false;
     }
     const auto tapped = [&](QWidget *widget) {

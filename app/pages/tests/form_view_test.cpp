@@ -504,21 +504,34 @@ TEST(FormView, ASwitchInACardStandsApartAndStillEdits)
     EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
 }
 
-// A switch in a card of its own is the card: a tap on its title flips it as a tap on the switch
-// does. A switch among the fields answers only on itself, its title a plain label.
-TEST(FormView, ACardedSwitchFlipsFromItsTitle)
+// A declared switch's title and hint are its label, wherever it stands: a tap on them flips it
+// as a tap on the switch does, and does nothing while the switch takes no input.
+TEST(FormView, ADeclaredSwitchFlipsFromItsWords)
 {
-    for (const bool carded : {true, false}) {
-        SCOPED_TRACE(carded ? "in a card" : "among the fields");
+    struct Row
+    {
+        const char *name;
+        void (*place)(state::FormField &field);
+        bool enabled;
+        bool flips;
+    };
+    const Row rows[] = {
+        {"among the fields", [](state::FormField &) {}, true, true},
+        {"in a card", [](state::FormField &field) { field.inCard(); }, true, true},
+        {"on a panel", [](state::FormField &field) { field.onPanel(); }, true, true},
+        {"disabled", [](state::FormField &) {}, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
         state::FormSpec spec = tableForm();
         for (auto &field : spec.fields)
             if (field.key == QStringLiteral("active")) {
                 field.hint(QStringLiteral("common.optional"));
-                if (carded)
-                    field.inCard();
+                row.place(field);
             }
         Harness h(std::move(spec));
         h.draft.load(record());
+        h.view->setFieldEnabled(QStringLiteral("active"), row.enabled);
         const bool stored = h.draft.flag(QStringLiteral("active"));
         kit::DashSwitchField *active = h.view->switchField(QStringLiteral("active"));
         ASSERT_TRUE(active);
@@ -535,7 +548,7 @@ TEST(FormView, ACardedSwitchFlipsFromItsTitle)
             settle();
         }
         // Three taps: flipped once in all when the words answer, never when they do not.
-        EXPECT_EQ(h.draft.flag(QStringLiteral("active")), carded ? !stored : stored);
+        EXPECT_EQ(h.draft.flag(QStringLiteral("active")), row.flips ? !stored : stored);
         EXPECT_EQ(active->toggle()->value(), h.draft.flag(QStringLiteral("active")));
     }
 }

@@ -685,6 +685,32 @@ TEST(PaymentMethodsPageTest, AvailabilityCardWordsAnswerATapAsTheirControl)
     }
 }
 
+// A teller's name wider than the card pushed the card past its column: it stays on one line,
+// ended by an ellipsis, and is still read whole.
+TEST(PaymentMethodsPageTest, ALongTellerNameEndsInAnEllipsis)
+{
+    PaymentMethodsHarness h;
+    const QString name
+        = QStringLiteral("Nour ") + QString(QStringLiteral("Abdelrahman ")).repeated(20);
+    h.answer(QStringLiteral("GET /users"),
+             R"([{"id":"u1","name":")" + name.toStdString()
+                 + R"(","role":"teller","branch_id":"b1","is_active":true}])");
+    h.open(QStringLiteral("en"), 700);
+    h.page->setTab(PaymentMethodsTab::Availability);
+    settle();
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *teller = tab->card(QStringLiteral("user-u1"));
+    ASSERT_TRUE(teller);
+    auto *title = teller->findChild<QLabel *>(QStringLiteral("allow-title"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_TRUE(name.startsWith(title->text().chopped(1)));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_EQ(title->accessibleName(), name);
+    EXPECT_LE(teller->width(), tab->width());
+}
+
 // A Latin name or a device's code in an Arabic card stood at the card's far side (a label lines
 // up by its text); a phone's window listed the methods two a line in a card too narrow for them.
 TEST(PaymentMethodsPageTest, AvailabilityCardsReadFromTheirStartEdge)
