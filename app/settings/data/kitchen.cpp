@@ -44,7 +44,7 @@ QCoro::Task<api::PaginatedMenuItems> loadKitchenCatalog(platform::Ref ref, QStri
     const QString org = key.section(QLatin1Char('\n'), 0, 0);
     const qint64 page = key.section(QLatin1Char('\n'), 1, 1).toLongLong();
     const QString search = key.section(QLatin1Char('\n'), 2);
-    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"));
+    const auto api = state::serviceRead(ref, QStringLiteral("/costing/catalog"));
     return api->menu().listMenuCatalog(
         org, 50, std::nullopt, search.isEmpty() ? std::nullopt : std::optional<QString>(search),
         std::nullopt, page);
