@@ -490,7 +490,8 @@ void OpsListView::applyItems()
                                                         language);
                               },
                           .width = {.least = 120, .flex = 3},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn({.key = "total",
                           .heading = t(QStringLiteral("reports.operations.items.totalSold")),
                           .value =
@@ -514,7 +515,8 @@ void OpsListView::applyItems()
                                                         language);
                               },
                           .width = {.least = 120, .flex = 3},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn({.key = "sold",
                           .heading = t(QStringLiteral("reports.operations.sold")),
                           .value =
@@ -531,7 +533,8 @@ void OpsListView::applyItems()
                                       state::Piastres(addonRows->at(row).revenue));
                               },
                           .figure = true,
-                          .width = {.least = 120}})},
+                          .width = {.least = 120},
+                          .look = kit::DashCellPiece::Look::MonoStrong})},
         [addonRows](int row) { return QVariant(addonRows->at(row).addonItemId); }, t,
         [container, key] { container->invalidate(opsAddonsProvider(key)); });
 }
@@ -561,7 +564,8 @@ void OpsListView::applyTellers()
                           .heading = t(QStringLiteral("reports.operations.tellers.teller")),
                           .value = [at](int row) { return at(row).tellerName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -574,7 +578,8 @@ void OpsListView::applyTellers()
               .value
               = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
-              .width = {.least = 120}}),
+              .width = {.least = 120},
+              .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =
@@ -637,7 +642,8 @@ void OpsListView::applyWaiters()
                           .heading = t(QStringLiteral("reports.operations.waiters.waiter")),
                           .value = [at](int row) { return at(row).waiterName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -650,7 +656,8 @@ void OpsListView::applyWaiters()
               .value
               = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
-              .width = {.least = 120}}),
+              .width = {.least = 120},
+              .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =
@@ -716,7 +723,8 @@ void OpsListView::applyBranches()
                           .heading = t(QStringLiteral("reports.operations.branches.branch")),
                           .value = [at](int row) { return at(row).branchName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -731,7 +739,8 @@ void OpsListView::applyBranches()
                                   return format.fmtMoney(state::Piastres(at(row).totalRevenue));
                               },
                           .figure = true,
-                          .width = {.least = 120}}),
+                          .width = {.least = 120},
+                          .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =
