@@ -421,13 +421,21 @@ OpsListView::OpsListView(platform::ProviderContainer &container, OpsListKind kin
         break;
     case OpsListKind::Waiters: {
         chartCard("reports.operations.waiters.chart", "ops-waiters-chart-card");
-        tableCard("reports.operations.waiters.details", "ops-waiters-card", "ops-waiters-table",
-                  50);
-        auto *note = opsPlain(QString());
+        // The coverage note stands under the table, inside its card.
+        kit::DashDataTable *table = opsTable("ops-waiters-table", t, 50);
+        m_tables.push_back(table);
+        auto *body = new QWidget;
+        auto *box = new QVBoxLayout(body);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(12);
+        box->addWidget(table);
+        QLabel *note = opsPlain(QString());
         note->setObjectName(QStringLiteral("ops-waiters-coverage"));
-        note->setFont(design::DashType::small().font());
+        kit::styleLabel(note, design::DashType::small(), design::VeltoColors::of(this).textMuted);
         m_note = note;
-        column->addWidget(note);
+        box->addWidget(note);
+        column->addWidget(opsCard(t(QStringLiteral("reports.operations.waiters.details")), body,
+                                  "ops-waiters-card"));
         break;
     }
     case OpsListKind::Branches:
