@@ -421,13 +421,21 @@ OpsListView::OpsListView(platform::ProviderContainer &container, OpsListKind kin
         break;
     case OpsListKind::Waiters: {
         chartCard("reports.operations.waiters.chart", "ops-waiters-chart-card");
-        tableCard("reports.operations.waiters.details", "ops-waiters-card", "ops-waiters-table",
-                  50);
-        auto *note = opsPlain(QString());
+        // The coverage note stands under the table, inside its card.
+        kit::DashDataTable *table = opsTable("ops-waiters-table", t, 50);
+        m_tables.push_back(table);
+        auto *body = new QWidget;
+        auto *box = new QVBoxLayout(body);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(12);
+        box->addWidget(table);
+        QLabel *note = opsPlain(QString());
         note->setObjectName(QStringLiteral("ops-waiters-coverage"));
-        note->setFont(design::DashType::small().font());
+        kit::styleLabel(note, design::DashType::small(), design::VeltoColors::of(this).textMuted);
         m_note = note;
-        column->addWidget(note);
+        box->addWidget(note);
+        column->addWidget(opsCard(t(QStringLiteral("reports.operations.waiters.details")), body,
+                                  "ops-waiters-card"));
         break;
     }
     case OpsListKind::Branches:
@@ -490,7 +498,8 @@ void OpsListView::applyItems()
                                                         language);
                               },
                           .width = {.least = 120, .flex = 3},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn({.key = "total",
                           .heading = t(QStringLiteral("reports.operations.items.totalSold")),
                           .value =
@@ -514,7 +523,8 @@ void OpsListView::applyItems()
                                                         language);
                               },
                           .width = {.least = 120, .flex = 3},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn({.key = "sold",
                           .heading = t(QStringLiteral("reports.operations.sold")),
                           .value =
@@ -531,7 +541,8 @@ void OpsListView::applyItems()
                                       state::Piastres(addonRows->at(row).revenue));
                               },
                           .figure = true,
-                          .width = {.least = 120}})},
+                          .width = {.least = 120},
+                          .look = kit::DashCellPiece::Look::MonoStrong})},
         [addonRows](int row) { return QVariant(addonRows->at(row).addonItemId); }, t,
         [container, key] { container->invalidate(opsAddonsProvider(key)); });
 }
@@ -561,7 +572,8 @@ void OpsListView::applyTellers()
                           .heading = t(QStringLiteral("reports.operations.tellers.teller")),
                           .value = [at](int row) { return at(row).tellerName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -574,7 +586,8 @@ void OpsListView::applyTellers()
               .value
               = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
-              .width = {.least = 120}}),
+              .width = {.least = 120},
+              .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =
@@ -637,7 +650,8 @@ void OpsListView::applyWaiters()
                           .heading = t(QStringLiteral("reports.operations.waiters.waiter")),
                           .value = [at](int row) { return at(row).waiterName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -650,7 +664,8 @@ void OpsListView::applyWaiters()
               .value
               = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
-              .width = {.least = 120}}),
+              .width = {.least = 120},
+              .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =
@@ -716,7 +731,8 @@ void OpsListView::applyBranches()
                           .heading = t(QStringLiteral("reports.operations.branches.branch")),
                           .value = [at](int row) { return at(row).branchName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -731,7 +747,8 @@ void OpsListView::applyBranches()
                                   return format.fmtMoney(state::Piastres(at(row).totalRevenue));
                               },
                           .figure = true,
-                          .width = {.least = 120}}),
+                          .width = {.least = 120},
+                          .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =

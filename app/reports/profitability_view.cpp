@@ -14,6 +14,9 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
+#include "kit/page.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -31,6 +34,7 @@
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -90,6 +94,8 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
                    platform::runDetached(finCsv(this, &m_container, ledgerSheets()), "ledger csv");
                }});
     m_export->button()->setCompact(true);
+    // Its header is a tab's inside the report: a pane title, no back or refresh of its own.
+    kit::DashEmbeddedPages::mark(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
@@ -197,16 +203,16 @@ void ProfitabilityView::buildHeader(const QString &orgId, const std::optional<QS
     const state::Translator t = m_container.read(state::tProvider);
     emptyLayout(m_headerBox);
     m_target = nullptr;
-    auto *line = new QHBoxLayout;
-    line->setSpacing(12);
+    kit::DashPageHeaderSpec spec;
+    spec.title = t(QStringLiteral("reports.profitability.title"));
+    // The target in force under the title, once the ledger says what it is.
     if (waiting) {
-        line->addWidget(new kit::DashSkeleton(176, 20));
+        spec.subtitleWidget = new kit::DashSkeleton(176, 20);
     } else if (report) {
         m_target = new FinTargetEditor(m_container, orgId, branchId, report->targetPct,
                                        report->targetSource);
-        line->addWidget(m_target);
+        spec.subtitleWidget = m_target;
     }
-    line->addStretch(1);
     auto *basis = new kit::DashSegmentedControl(
         {kit::dashOption(false, t(QStringLiteral("reports.profitability.basisSnapshot"))),
          kit::dashOption(true, t(QStringLiteral("reports.profitability.basisCurrent")))});
@@ -219,8 +225,15 @@ void ProfitabilityView::buildHeader(const QString &orgId, const std::optional<QS
         if (key)
             state::DashPrefetcher(m_container).warm(finLedgerProvider(*key));
     });
-    line->addWidget(basis);
-    m_headerBox->addLayout(line);
+    spec.actions = {basis};
+    addHeader(std::move(spec));
+}
+
+void ProfitabilityView::addHeader(kit::DashPageHeaderSpec spec)
+{
+    auto *header = new kit::DashPageHeader(std::move(spec), false);
+    header->setObjectName(QStringLiteral("fin-profitability-header"));
+    m_headerBox->addWidget(header);
 }
 
 void ProfitabilityView::bindColumns(double targetPct)
@@ -382,6 +395,9 @@ void ProfitabilityView::apply()
         m_innerView = nullptr;
         m_strip->hide();
         m_innerTabs->hide();
+        kit::DashPageHeaderSpec spec;
+        spec.title = t(QStringLiteral("reports.profitability.title"));
+        addHeader(std::move(spec));
         m_bodyBox->addWidget(new kit::DashEmptyState(t(QStringLiteral("reports.pickOrg")), {},
                                                      QStringLiteral("building-2")));
         return;
@@ -433,10 +449,19 @@ void ProfitabilityView::apply()
             state::TranslateOptions options;
             options.count = double(unknown);
             options.args["count"] = unknown;
-            auto *note
-                = new QLabel(t(QStringLiteral("reports.profitability.costUnknownNote"), options));
+            const QColor muted = design::VeltoColors::of(this).textMuted;
+            auto *note = new QWidget;
             note->setObjectName(QStringLiteral("fin-cost-unknown"));
-            note->setWordWrap(true);
+            auto *line = new QHBoxLayout(note);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(8);
+            auto *mark = new kit::DashIcon(QStringLiteral("info"), 14);
+            mark->setColor(muted);
+            line->addWidget(mark, 0, Qt::AlignTop);
+            line->addWidget(kit::wrappedStyledLabel(
+                                t(QStringLiteral("reports.profitability.costUnknownNote"), options),
+                                design::DashType::body(), muted),
+                            1);
             m_bodyBox->addWidget(note);
         }
         if (m_innerTab == ProfitabilityTab::Repricing)

@@ -231,6 +231,12 @@ TEST(OperationsPage, WaiterHeadingsStandWhole)
         const double text = metrics.horizontalAdvance(columns[i]->label.toUpper());
         EXPECT_GE(grid->widths().widths[i] - 2 * design::VeltoSpace::lg, text);
     }
+    // With orders, the coverage note shows under the table, inside the table's card.
+    auto *note = h.find<QLabel>(QStringLiteral("ops-waiters-coverage"));
+    auto *card = h.find<QWidget>(QStringLiteral("ops-waiters-card"));
+    ASSERT_TRUE(note && card);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(card->isAncestorOf(note));
 }
 
 // Across branches the table rows carry no section: its empty column pushed the table past the
