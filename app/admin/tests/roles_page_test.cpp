@@ -10,6 +10,8 @@
 
 #include "admin/tests/gated_transport.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
+#include "state/i18n/providers.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -172,6 +174,32 @@ TEST(RolesPageTest, ChosenRoleShowsItsGrantsInBothLanguages)
             titles << label->text();
         EXPECT_TRUE(titles.contains(QString::fromUtf8(
             QString::fromLatin1(language) == "ar" ? "العملاء والولاء" : "Customers and loyalty")));
+    }
+}
+
+// The roles read again in vain stayed listed unmarked: a line over them says they are kept from an
+// earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(RolesPageTest, RolesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        RolesHarness h;
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /authz/roles"));
+        h.open(QString::fromLatin1(language));
+        ASSERT_EQ(h.page->chosenRoleId(), QStringLiteral("r-manager"));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] { h.container->invalidate(accessRolesProvider); };
+        read.expectShown = [&h] {
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("roles-error")));
+            EXPECT_EQ(h.page->chosenRoleId(), QStringLiteral("r-manager"));
+        };
+        read.sent
+            = [&h] { return h.sent(QStringLiteral("GET"), QStringLiteral("/authz/roles")).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 
