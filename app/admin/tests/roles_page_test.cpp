@@ -177,27 +177,32 @@ TEST(RolesPageTest, ChosenRoleShowsItsGrantsInBothLanguages)
     }
 }
 
-// The roles read again in vain stayed listed unmarked: a line over them says they are kept from an
-// earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+// The roles or who must ask a manager read again in vain stayed unmarked: a line over them says
+// they are kept from an earlier answer, with the time and Retry, in either language, after a 500
+// or a 403.
 TEST(RolesPageTest, RolesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
 {
-    for (const auto &[language, status] :
-         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
-        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+    for (const auto &[language, status, path] :
+         {std::tuple{"en", 500, "/authz/roles"}, std::tuple{"ar", 500, "/authz/roles"},
+          std::tuple{"en", 403, "/authz/policy"}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status) + " " + path);
         RolesHarness h;
-        const auto failing = pages::testing::failable(h, QStringLiteral("GET /authz/roles"));
+        const QString route = QString::fromLatin1(path);
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + route);
         h.open(QString::fromLatin1(language));
         ASSERT_EQ(h.page->chosenRoleId(), QStringLiteral("r-manager"));
         pages::testing::HeldRead read;
         read.root = [&h]() -> QWidget * { return h.page; };
         read.failWith = [failing](int status) { *failing = status; };
-        read.readAgain = [&h] { h.container->invalidate(accessRolesProvider); };
+        read.readAgain = [&h] {
+            h.container->invalidate(accessRolesProvider);
+            h.container->invalidate(rolesPolicyProvider);
+        };
         read.expectShown = [&h] {
             EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("roles-error")));
             EXPECT_EQ(h.page->chosenRoleId(), QStringLiteral("r-manager"));
         };
-        read.sent
-            = [&h] { return h.sent(QStringLiteral("GET"), QStringLiteral("/authz/roles")).size(); };
+        read.sent = [&h, route] { return h.sent(QStringLiteral("GET"), route).size(); };
         pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
                                                   status);
     }
