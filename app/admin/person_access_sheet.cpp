@@ -20,6 +20,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "kit/select.h"
+#include "kit/tinted_box.h"
 #include "kit/toast.h"
 #include "pages/read_mark.h"
 #include "state/authz/state.h"
@@ -44,25 +45,6 @@ namespace velto::admin {
 namespace {
 
 constexpr int kSheetWideWindow = 640;
-
-// The locked banner's ground: tinted, edged and rounded, painted as the form's panels are.
-class LockedBanner : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const design::VeltoColors &colors = design::VeltoColors::of(this);
-        painter.setPen(QPen(colors.border, 1));
-        painter.setBrush(colors.surfaceMuted);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
-                                design::VeltoRadius::md, design::VeltoRadius::md);
-    }
-};
 
 QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet, platform::ProviderContainer *container,
                           QString userId, std::optional<QString> place,
@@ -136,7 +118,10 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(design::VeltoSpace::xl);
-    m_locked = new LockedBanner(m_content);
+    // The locked banner's ground: tinted, edged and rounded, painted as the form's panels are.
+    m_locked = new kit::DashPaintedBox([](const design::VeltoColors &c) { return c.surfaceMuted; },
+                                       [](const design::VeltoColors &c) { return c.border; },
+                                       design::VeltoRadius::md, m_content);
     m_locked->setObjectName(QStringLiteral("access-locked"));
     auto *banner = new QHBoxLayout(m_locked);
     banner->setContentsMargins(design::VeltoSpace::lg, design::VeltoSpace::lg,

@@ -14,6 +14,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "kit/select.h"
+#include "kit/tinted_box.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -47,23 +48,6 @@ QString mealName(const QString &name, const boost::json::object &translations,
 {
     return state::translatedName(name, translations, language);
 }
-
-// A tinted rounded box around its text.
-class MealTint : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(design::VeltoColors::of(this).infoSoft);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 } // namespace
 
@@ -153,7 +137,9 @@ StudioMealSection::StudioMealSection(platform::ProviderContainer &container,
     m_fields->addWidget(m_slotBox, 1);
     form->addLayout(m_fields);
 
-    m_deltaBox = new MealTint;
+    // A tinted rounded box around its text.
+    m_deltaBox = new kit::DashPaintedBox([](const design::VeltoColors &c) { return c.infoSoft; },
+                                         nullptr, 8);
     auto *deltaLine = new QHBoxLayout(m_deltaBox);
     deltaLine->setContentsMargins(12, 8, 12, 8);
     m_deltaText = new QLabel;

@@ -9,6 +9,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/select.h"
+#include "kit/tinted_box.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/format/dash_format.h"
@@ -115,28 +116,13 @@ private:
     bool m_current;
 };
 
-// The box of the icon-only segments: 44 high, the surface colour, corners of 10.
-class GlyphBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(shape, design::VeltoTheme::of(this).colors().surfaceMuted);
-    }
-};
-
 // The icon-only theme choice of narrow windows.
 QWidget *glyphSegments(platform::ProviderContainer &container, shell::ThemePref current,
                        const state::Translator &t, QWidget *parent)
 {
-    auto *box = new GlyphBox(parent);
+    // The box of the icon-only segments: 44 high, the surface colour, corners of 10.
+    auto *box = new kit::DashPaintedBox([](const design::VeltoColors &c) { return c.surfaceMuted; },
+                                        nullptr, 10, parent);
     box->setObjectName(QStringLiteral("app-theme-glyphs"));
     box->setAccessibleName(textOf(t, "settings.themeHint", "Theme"));
     box->setFixedHeight(44);

@@ -14,6 +14,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
+#include "kit/tinted_box.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
 #include "pages/first_frame.h"
@@ -121,24 +122,6 @@ QWidget *brandSection(const QString &title, QWidget *content, QWidget *parent,
     return box;
 }
 
-// One shop address in its own box: rounded, bordered, on the surface at 40 %.
-class AddressBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-        painter.setPen(QPen(c.border, 1));
-        painter.setBrush(design::withAlpha(c.surface, 0.4));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
-
 QWidget *skeleton(const state::Translator &t, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -190,7 +173,10 @@ ShopAddressCard::ShopAddressCard(platform::ProviderContainer &container, QString
     column->addLayout(heading);
     column->addSpacing(8);
     for (const auto &[key, address] : shopAddresses(slug, publicRootDomain())) {
-        auto *row = new AddressBox(inner);
+        // One shop address in its own box: rounded, bordered, on the surface at 40 %.
+        auto *row = new kit::DashPaintedBox(
+            [](const design::VeltoColors &c) { return design::withAlpha(c.surface, 0.4); },
+            [](const design::VeltoColors &c) { return c.border; }, 12, inner);
         row->setObjectName(QStringLiteral("brand-address-") + key);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 12, 12, 12);

@@ -10,6 +10,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/more_row.h"
 #include "kit/select.h"
+#include "kit/tinted_box.h"
 #include "state/catalog/menu_items.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -21,27 +22,7 @@
 
 namespace velto::settings {
 
-namespace {
-
-// A chosen item's chip in a bordered box with rounded corners. Painted: a style sheet on each
-// chip had its label and button polished and measured through the style sheet's rules.
-class ItemChip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(design::VeltoTheme::of(this).colors().border, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
-
-} // namespace
+namespace {} // namespace
 
 EligibleItemsControl::EligibleItemsControl(platform::ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
@@ -172,7 +153,10 @@ void EligibleItemsControl::showChips()
     }
     for (const QString &id : m_ids.first(shown)) {
         const QString name = staffPoolItemName(m_items, id);
-        auto *chip = new ItemChip(m_chips);
+        // A chosen item's chip in a bordered box with rounded corners. Painted: a style sheet on
+        // each chip had its label and button polished and measured through the style sheet's rules.
+        auto *chip = new kit::DashPaintedBox(
+            nullptr, [](const design::VeltoColors &c) { return c.border; }, 8, m_chips);
         chip->setObjectName(QStringLiteral("spl-chip-") + id);
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(8, 2, 8, 2);

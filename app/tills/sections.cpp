@@ -13,6 +13,7 @@
 #include "kit/more_row.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "kit/tinted_box.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -31,25 +32,6 @@
 namespace velto::tills {
 
 namespace {
-
-// A success-tinted square, painted in the theme it is shown in: a style sheet's colour stayed the
-// light theme's after a live switch.
-class OpenTillTile : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(
-            design::DashToneColors::soft(design::DashTone::Success, design::VeltoColors::of(this)));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
 
 std::optional<QString> sectionNonEmpty(const std::optional<QString> &value)
 {
@@ -308,7 +290,13 @@ OpenNowRow::OpenNowRow(platform::ProviderContainer &container, const api::Till &
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     // The glyph tile: a success-tinted square with the wallet, hidden from assistive technology.
-    auto *tile = new OpenTillTile;
+    // A success-tinted square, painted in the theme it is shown in: a style sheet's colour stayed
+    // the light theme's after a live switch.
+    auto *tile = new kit::DashPaintedBox(
+        [](const design::VeltoColors &c) {
+            return design::DashToneColors::soft(design::DashTone::Success, c);
+        },
+        nullptr, 10);
     tile->setObjectName(QStringLiteral("open-now-tile"));
     tile->setFixedSize(36, 36);
     tile->setAccessibleName(QString());

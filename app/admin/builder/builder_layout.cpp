@@ -13,6 +13,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/page.h"
+#include "kit/tinted_box.h"
 #include "pages/form_view.h"
 #include "pages/read_mark.h"
 
@@ -133,23 +134,6 @@ private:
     Border *m_border = nullptr;
 };
 
-// The overtaken banner's strip, in the warning's soft tone so it stands apart from the page.
-class BuilderBannerStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(VeltoColors::of(this).warningSoft);
-        painter.drawRoundedRect(QRectF(rect()), design::VeltoRadius::md, design::VeltoRadius::md);
-    }
-};
-
 // A setup's glyph on a 40 × 40 tile, in the tone of the canvas cards' own tiles.
 class SetupGlyphTile : public QWidget
 {
@@ -202,7 +186,9 @@ void BranchBuilder::build()
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(VeltoSpace::lg);
 
-    m_banner = new BuilderBannerStrip(body);
+    // The overtaken banner's strip, in the warning's soft tone so it stands apart from the page.
+    m_banner = new kit::DashPaintedBox([](const VeltoColors &c) { return c.warningSoft; }, nullptr,
+                                       design::VeltoRadius::md, body);
     m_banner->setObjectName(QStringLiteral("bb-overtaken"));
     // A live region: told when it comes, as another user's save arrives under the edits.
     m_banner->setAccessibleName(t(QStringLiteral("builder.overtaken")));

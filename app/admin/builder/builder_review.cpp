@@ -5,6 +5,7 @@
 #include "kit/icon.h"
 #include "kit/live_region.h"
 #include "kit/overlays.h"
+#include "kit/tinted_box.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
@@ -25,23 +26,6 @@ using design::VeltoColors;
 using design::VeltoSpace;
 
 constexpr int kReviewLabelWidth = 88;
-
-// The danger-toned box naming the sections still cooking.
-class ReviewBusyBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(VeltoColors::of(this).dangerSoft);
-        painter.drawRoundedRect(QRectF(rect()), design::VeltoRadius::sm, design::VeltoRadius::sm);
-    }
-};
 
 void clearReviewBody(QWidget *host)
 {
@@ -192,7 +176,9 @@ void ReviewDialog::fillBody()
     state::TranslateOptions options;
     options.args["names"] = m_content.busy.join(QStringLiteral(", ")).toStdString();
     const QString busy = m_t(QStringLiteral("builder.review.busy"), options);
-    auto *box = new ReviewBusyBox(m_body);
+    // The danger-toned box naming the sections still cooking.
+    auto *box = new kit::DashPaintedBox([](const VeltoColors &c) { return c.dangerSoft; }, nullptr,
+                                        design::VeltoRadius::sm, m_body);
     box->setObjectName(QStringLiteral("bb-review-busy"));
     box->setAccessibleName(busy);
     box->setAccessibleDescription(QStringLiteral("live"));
