@@ -4,6 +4,7 @@
 
 #include "selling/data/labels.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/display.h"
@@ -189,13 +190,25 @@ void LoyaltyOverviewPane::build()
         list->addWidget(overviewLabel(t(QStringLiteral("settings.loyalty.topRewardsEmpty")),
                                       design::DashType::body(), c.textMuted, top));
     for (const api::TopReward &reward : figures.topRewards) {
+        // A hairline between rewards, none above the first.
+        if (&reward != &figures.topRewards.front()) {
+            auto *rule = new design::VeltoHairline(false, top);
+            rule->setObjectName(QStringLiteral("top-reward-rule"));
+            list->addWidget(rule);
+        }
         auto *row = new QWidget(top);
         row->setObjectName(QStringLiteral("top-reward-") + reward.menuItemId);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        names->addWidget(overviewLabel(reward.name, design::DashType::body(), c.text, row));
+        // One line, cut with an ellipsis: a long name leaves the amount its room.
+        auto *name = new design::VeltoClippedText(reward.name, row);
+        name->setObjectName(QStringLiteral("top-reward-name"));
+        name->setTextStyle(design::DashType::body());
+        name->setColor(c.text);
+        name->setMaxLines(1);
+        names->addWidget(name);
         names->addWidget(overviewLabel(
             selling::translateWith(
                 t, QStringLiteral("settings.loyalty.topRewardsTimes"),
