@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/stats.h"
 #include "pages/read_mark.h"
 #include "state/errors/request_error.h"
@@ -184,8 +185,11 @@ void LoyaltyOverviewPane::build()
     auto *list = new QVBoxLayout(top);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(10);
-    list->addWidget(overviewLabel(t(QStringLiteral("settings.loyalty.topRewards")),
-                                  design::DashType::bodyStrong(), c.text, top));
+    QLabel *heading = overviewLabel(t(QStringLiteral("settings.loyalty.topRewards")),
+                                    design::DashType::bodyStrong(), c.text, top);
+    heading->setObjectName(QStringLiteral("loyalty-top-rewards-title"));
+    kit::dashHeading(heading);
+    list->addWidget(heading);
     if (figures.topRewards.isEmpty())
         list->addWidget(overviewLabel(t(QStringLiteral("settings.loyalty.topRewardsEmpty")),
                                       design::DashType::body(), c.textMuted, top));

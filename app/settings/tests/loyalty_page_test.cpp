@@ -34,6 +34,7 @@
 #include "state/scope/state.h"
 #include "state/testing/fake_transport.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -446,6 +447,12 @@ TEST(LoyaltyPageTest, OverviewTopRewardsAreRowsWithRulesBetween)
         ASSERT_EQ(names.size(), qsizetype(count));
         for (design::VeltoClippedText *name : names)
             EXPECT_EQ(name->shownLines().size(), 1);
+        // The card's title is a heading to a reader.
+        auto *title = card->findChild<QLabel *>(QStringLiteral("loyalty-top-rewards-title"));
+        ASSERT_TRUE(title);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(title);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Heading);
     }
 }
 
