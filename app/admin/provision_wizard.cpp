@@ -11,8 +11,11 @@
 #include "pages/form_image.h"
 #include "pages/form_view.h"
 
+#include "kit/decorative.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/tinted_box.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
 #include "state/data/core_providers.h"
@@ -20,9 +23,17 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
 #include "api/client/facade.h"
 #include "api/request.h"
 #include "pages/declared_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
 
 #include <QCoroTask>
 
@@ -103,6 +114,59 @@ sendProvision(std::shared_ptr<api::DashboardApi> api, ProvisionSend send,
     co_return saved;
 }
 
+// A bullet that only the eye reads: painted by a plain widget, which the decorative mark hides from
+// a reader (a label's own reader view would still say it).
+class SummaryBullet : public QWidget
+{
+public:
+    explicit SummaryBullet(QWidget *parent)
+        : QWidget(parent)
+    {
+        kit::dashDecorative(this);
+        setFont(design::DashType::body().font());
+        setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("•")));
+        setMinimumHeight(fontMetrics().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(design::VeltoTheme::of(this).colors().textMuted);
+        painter.drawText(QRect(0, 0, width(), fontMetrics().height()), Qt::AlignCenter,
+                         QStringLiteral("•"));
+    }
+};
+
+// The summary's box: the heading, then each line after its bullet.
+void fillSummary(QWidget *box, const QString &heading, const QStringList &lines)
+{
+    auto *column = static_cast<QVBoxLayout *>(box->layout());
+    while (QLayoutItem *item = column->takeAt(0)) {
+        delete item->widget();
+        delete item->layout();
+        delete item;
+    }
+    const design::VeltoColors &colors = design::VeltoTheme::of(box).colors();
+    QLabel *title = kit::styledLabel(heading, design::DashType::bodyMedium(), colors.text, box);
+    title->setObjectName(QStringLiteral("wizard-summary-title"));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    column->addSpacing(4);
+    for (const QString &line : lines) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *bullet = new SummaryBullet(box);
+        bullet->setObjectName(QStringLiteral("wizard-summary-bullet"));
+        row->addWidget(bullet, 0, Qt::AlignTop);
+        QLabel *text = kit::styledLabel(line, design::DashType::body(), colors.textMuted, box);
+        text->setObjectName(QStringLiteral("wizard-summary-line"));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        column->addLayout(row);
+    }
+}
+
 } // namespace
 
 ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
@@ -121,6 +185,14 @@ ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
         orgTemplateEditor(
             t, [this](const QString &key) { (void)draft().setValue(orgKeys::templateKey, key); },
             m_templates));
+    m_summary = new kit::DashTintedBox;
+    m_summary->setObjectName(QStringLiteral("wizard-summary"));
+    auto *summary = new QVBoxLayout(m_summary);
+    summary->setContentsMargins(kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding,
+                                kit::DashTintedBox::kPadding, kit::DashTintedBox::kPadding);
+    summary->setSpacing(0);
+    form()->placeAfter(QStringLiteral("pin"), m_summary);
+    m_summary->hide();
     ProvisionWizard::follow();
 }
 
@@ -189,10 +261,9 @@ void ProvisionWizard::stepShown(int step)
 
 void ProvisionWizard::showSummary()
 {
-    if (step() != 2) {
-        setHint(QString());
+    m_summary->setVisible(step() == 2);
+    if (step() != 2)
         return;
-    }
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions rate;
     rate.args["rate"]
@@ -213,8 +284,7 @@ void ProvisionWizard::showSummary()
     if (shape != m_templateList.end() && shape->roles.contains(QStringLiteral("waiter")))
         lines << t(QStringLiteral("orgs.editor.wizard.summaryWaiter"));
     lines << t(QStringLiteral("orgs.editor.wizard.summaryTax"), rate);
-    setHint(t(QStringLiteral("orgs.editor.wizard.summaryTitle")) + QStringLiteral("\n• ")
-            + lines.join(QStringLiteral("\n• ")));
+    fillSummary(m_summary, t(QStringLiteral("orgs.editor.wizard.summaryTitle")), lines);
 }
 
 kit::DashOverlayRoute *showProvisionWizard(QWidget *context, platform::ProviderContainer &container)

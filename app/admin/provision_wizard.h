@@ -52,6 +52,7 @@ private:
 
     std::shared_ptr<std::optional<QString>> m_created = std::make_shared<std::optional<QString>>();
     pages::FormImage *m_logo = nullptr;
+    QWidget *m_summary = nullptr; // what the organisation starts with, under the owner's fields
     OrgTemplateCards *m_templates = nullptr;
     QList<api::OrgTemplate> m_templateList; // as the service lists them
     QPointer<QWidget> m_opener;

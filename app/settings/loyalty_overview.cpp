@@ -4,11 +4,13 @@
 
 #include "selling/data/labels.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/stats.h"
 #include "pages/read_mark.h"
 #include "state/errors/request_error.h"
@@ -183,19 +185,34 @@ void LoyaltyOverviewPane::build()
     auto *list = new QVBoxLayout(top);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(10);
-    list->addWidget(overviewLabel(t(QStringLiteral("settings.loyalty.topRewards")),
-                                  design::DashType::bodyStrong(), c.text, top));
+    QLabel *heading = overviewLabel(t(QStringLiteral("settings.loyalty.topRewards")),
+                                    design::DashType::bodyStrong(), c.text, top);
+    heading->setObjectName(QStringLiteral("loyalty-top-rewards-title"));
+    kit::dashHeading(heading);
+    list->addWidget(heading);
     if (figures.topRewards.isEmpty())
         list->addWidget(overviewLabel(t(QStringLiteral("settings.loyalty.topRewardsEmpty")),
                                       design::DashType::body(), c.textMuted, top));
     for (const api::TopReward &reward : figures.topRewards) {
+        // A hairline between rewards, none above the first.
+        if (&reward != &figures.topRewards.front()) {
+            auto *rule = new design::VeltoHairline(false, top);
+            rule->setObjectName(QStringLiteral("top-reward-rule"));
+            list->addWidget(rule);
+        }
         auto *row = new QWidget(top);
         row->setObjectName(QStringLiteral("top-reward-") + reward.menuItemId);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        names->addWidget(overviewLabel(reward.name, design::DashType::body(), c.text, row));
+        // One line, cut with an ellipsis: a long name leaves the amount its room.
+        auto *name = new design::VeltoClippedText(reward.name, row);
+        name->setObjectName(QStringLiteral("top-reward-name"));
+        name->setTextStyle(design::DashType::body());
+        name->setColor(c.text);
+        name->setMaxLines(1);
+        names->addWidget(name);
         names->addWidget(overviewLabel(
             selling::translateWith(
                 t, QStringLiteral("settings.loyalty.topRewardsTimes"),

@@ -21,6 +21,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -216,6 +217,7 @@ void LoyaltyProgramPane::addGroups()
     QLabel *heading = loyaltyLabel(t(QStringLiteral("settings.loyalty.limits")),
                                    design::DashType::sectionTitle(), colors.text, limits);
     heading->setAccessibleDescription(heading->text());
+    kit::dashHeading(heading);
     lines->addWidget(heading);
     lines->addWidget(loyaltyLabel(t(QStringLiteral("settings.loyalty.limitsHint")),
                                   design::DashType::body(), colors.textMuted, limits));

@@ -28,6 +28,7 @@
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -460,7 +461,8 @@ TEST(ProvisionWizardTest, AConflictGoesBackToItsField)
 }
 
 // The summary tells what the chosen template sets up, from the template's own data: a café is
-// counter service with no waiters, a restaurant has them.
+// counter service with no waiters, a restaurant has them. It stands in its box under the owner's
+// fields on the last step only, each line after a bullet that assistive technology skips.
 TEST(ProvisionWizardTest, TheSummaryFollowsTheChosenTemplate)
 {
     for (const auto &[shape, waiters] : {std::pair{"cafe", false}, std::pair{"restaurant", true}}) {
@@ -468,21 +470,47 @@ TEST(ProvisionWizardTest, TheSummaryFollowsTheChosenTemplate)
         OdHarness h(QStringLiteral("/orgs?edit=new"));
         h.open();
         ASSERT_TRUE(h.wizard());
+        auto *summary = h.wizard()->findChild<QWidget *>(QStringLiteral("wizard-summary"));
+        ASSERT_TRUE(summary);
+        EXPECT_FALSE(summary->isVisibleTo(h.wizard()));
         odFillWizard(*h.wizard(), QStringLiteral("Fresh Start"), QStringLiteral("new@owner.test"));
         (void)h.wizard()->draft().setValue(QStringLiteral("template"), QString::fromLatin1(shape));
         h.wizard()->submit();
         settle();
+        EXPECT_FALSE(summary->isVisibleTo(h.wizard()));
         h.wizard()->submit();
         settle();
         ASSERT_EQ(h.wizard()->step(), 2);
-        auto *hint = h.wizard()->findChild<QLabel *>(QStringLiteral("provision-wizard-hint"));
-        ASSERT_TRUE(hint);
+        EXPECT_TRUE(summary->isVisibleTo(h.wizard()));
+        QStringList lines;
+        for (const QLabel *line :
+             summary->findChildren<QLabel *>(QStringLiteral("wizard-summary-line")))
+            lines << line->text();
         const QString own = h.text(waiters ? QStringLiteral("orgs.editor.wizard.restaurantHint")
                                            : QStringLiteral("orgs.editor.wizard.cafeHint"));
-        EXPECT_TRUE(hint->text().contains(own)) << hint->text().toStdString();
-        EXPECT_EQ(hint->text().contains(h.text(QStringLiteral("orgs.editor.wizard.summaryWaiter"))),
+        EXPECT_TRUE(lines.contains(own)) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.contains(h.text(QStringLiteral("orgs.editor.wizard.summaryWaiter"))),
                   waiters)
-            << hint->text().toStdString();
+            << lines.join(u'|').toStdString();
+        // The old place above the fields says nothing now.
+        if (auto *hint = h.wizard()->findChild<QLabel *>(QStringLiteral("provision-wizard-hint"))) {
+            EXPECT_FALSE(hint->isVisibleTo(h.wizard()));
+        }
+        // Under the owner's last field.
+        auto *pin = h.wizard()->findChild<QWidget *>(QStringLiteral("wizard-pin"));
+        ASSERT_TRUE(pin);
+        h.wizard()->adjustSize();
+        EXPECT_GE(summary->mapTo(h.wizard(), QPoint()).y(),
+                  pin->mapTo(h.wizard(), QPoint(0, pin->height())).y());
+        int bullets = 0;
+        for (QWidget *bullet :
+             summary->findChildren<QWidget *>(QStringLiteral("wizard-summary-bullet"))) {
+            ++bullets;
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(bullet);
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(read->state().invisible);
+        }
+        EXPECT_EQ(bullets, lines.size());
     }
 }
 

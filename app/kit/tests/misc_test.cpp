@@ -1,10 +1,12 @@
 #include "kit/breakpoints.h"
 #include "kit/decorative.h"
 #include "kit/entrance.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/live_region.h"
 #include "kit/selected_part.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "kit/foundation/wrap_layout.h"
@@ -812,6 +814,31 @@ TEST(SelectedPart, ToldAsASelectedItemOfItsGroup)
     QAccessibleInterface *other = QAccessible::queryAccessibleInterface(plain);
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->state().selectable);
+}
+
+// A card's or group's title is a heading to a reader, named by the words it shows; a label
+// beside it stays a label.
+TEST(DashHeading, ATitleIsAHeadingNamedByItsWords)
+{
+    QWidget card;
+    auto *title = new QLabel(QStringLiteral("Top rewards"), &card);
+    auto *clipped = new design::VeltoClippedText(QStringLiteral("Limits"), &card);
+    auto *words = new QLabel(QStringLiteral("No rewards taken"), &card);
+    dashHeading(title);
+    dashHeading(clipped);
+    card.show();
+    for (QWidget *made : {static_cast<QWidget *>(title), static_cast<QWidget *>(clipped)}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(made);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Heading);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name),
+              QStringLiteral("Top rewards"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(clipped)->text(QAccessible::Name),
+              QStringLiteral("Limits"));
+    QAccessibleInterface *beside = QAccessible::queryAccessibleInterface(words);
+    ASSERT_TRUE(beside);
+    EXPECT_NE(beside->role(), QAccessible::Heading);
 }
 
 // A decorative picture is left out for assistive technology, its parts with it; a widget beside

@@ -36,7 +36,7 @@ std::optional<QString> requiredCountRefusal(const QVariant &value, const state::
     return QStringLiteral("settings.loyalty.errors.count");
 }
 
-// A stored count of 0 or less is none.
+// A stored count of 0 or less is none (a stored cap of 0, which the checks would refuse, too).
 state::FieldRead storedCountRead(const char *wire)
 {
     return [wire](const json::object &record) -> QVariant {
@@ -59,7 +59,7 @@ state::FieldWrite countWrite(const char *wire)
     };
 }
 
-// A switched-off gift keeps what the record had.
+// A field the form does not send keeps what the record had.
 void keepLoadedKey(json::object &body, const json::object &loaded, const char *wire)
 {
     const json::value *value = loaded.if_contains(wire);
@@ -129,11 +129,15 @@ void finishProgramBody(const LoyaltyProgramScope &scope, json::object &body,
         body["program_name_ar"] = nullptr;
     else
         body["program_name_ar"] = nameAr.toStdString();
-    // The earn rate of a stamps programme is not shown: the stored one stays.
+    // The earn rate of a stamps programme is not shown: the stored one stays, even a valid rate
+    // typed before the switch to visits (which the screen no longer shows).
     if (!countsPoints(draft))
         keepLoadedKey(body, scope.loaded, "earn_piastres_per_point");
     if (!draft.value(loyaltyProgramKeys::balance_cap_enabled))
         body["balance_cap"] = nullptr;
+    // On purpose, a switched-off gift and its messages keep the stored values rather than being
+    // cleared: switching off and on again must not lose a typed greeting, and the switch alone
+    // stops the sending.
     if (!draft.value(loyaltyProgramKeys::birthday_enabled))
         for (const char *kept :
              {"birthday_reward_amount", "birthday_message", "birthday_message_ar"})

@@ -12,6 +12,7 @@
 #include "pages/testing/held.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -33,6 +34,7 @@
 #include "state/scope/state.h"
 #include "state/testing/fake_transport.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -411,6 +413,47 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
     reader.page->setTab(LoyaltyTab::Overview);
     settle();
     EXPECT_FALSE(reader.page->pane());
+}
+
+// The rewards taken most stand one to a row, a hairline between two rows and none above the
+// first; a long name keeps to its one line.
+TEST(LoyaltyPageTest, OverviewTopRewardsAreRowsWithRulesBetween)
+{
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        std::string top;
+        for (int i = 0; i < count; ++i)
+            top += std::string(i ? "," : "") + R"({"menu_item_id":"m)" + std::to_string(i)
+                   + R"(","name":"A very long reward name that goes on and on past its room",)"
+                   + R"("points":30,"redemptions":3,"units":3,"value_minor":4500})";
+        LoyaltyHarness h;
+        h.answer(QStringLiteral("GET /loyalty/analytics"),
+                 R"({"earned_points":0,"from":"2026-04-12T10:00:00Z","to":"2026-05-12T10:00:00Z",)"
+                 R"("redeemed_points":0,"redeemed_units":3,"redeemed_value_minor":4500,)"
+                 R"("redemptions":3,"refused_redemptions":0,"top_rewards":[)"
+                     + top + R"(],"liability":{"currency":"points","members_with_balance":0,)"
+                     + R"("outstanding_points":0,"outstanding_visits":0}})");
+        h.answer(QStringLiteral("GET /loyalty/members"), R"({"total":0,"members":[]})");
+        h.open();
+        h.page->setTab(LoyaltyTab::Overview);
+        settle();
+        ASSERT_TRUE(h.page->pane());
+        auto *card = h.page->pane()->findChild<QWidget *>(QStringLiteral("loyalty-top-rewards"));
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("top-reward-rule")).size(),
+                  qsizetype(count - 1));
+        const auto names
+            = card->findChildren<design::VeltoClippedText *>(QStringLiteral("top-reward-name"));
+        ASSERT_EQ(names.size(), qsizetype(count));
+        for (design::VeltoClippedText *name : names)
+            EXPECT_EQ(name->shownLines().size(), 1);
+        // The card's title is a heading to a reader.
+        auto *title = card->findChild<QLabel *>(QStringLiteral("loyalty-top-rewards-title"));
+        ASSERT_TRUE(title);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(title);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Heading);
+    }
 }
 
 // Figures read again in vain stay from the earlier answer: a line over them says so, with a Retry
