@@ -10,6 +10,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
@@ -118,7 +119,7 @@ void AskManagerCard::apply()
         QLabel *title = kit::styledLabel(t(QStringLiteral("access.askTitle")),
                                          design::DashType::bodyStrong(), colors.text, rows);
         title->setObjectName(QStringLiteral("ask-title"));
-        title->setAccessibleDescription(QStringLiteral("heading"));
+        kit::dashHeading(title);
         column->addWidget(title);
         QLabel *hint = kit::styledLabel(t(QStringLiteral("access.askHint")),
                                         design::DashType::small(), colors.textMuted, rows);

@@ -9,6 +9,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_text.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 
 #include "design/clipped_text.h"
@@ -274,7 +275,7 @@ QWidget *CapabilityGroupsList::startCard(PendingCard &pending)
     QLabel *title = kit::plainTextLabel(pending.group->label(m_locale),
                                         design::DashType::bodyStrong(), colors.text, body);
     title->setObjectName(QStringLiteral("caps-group-title"));
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(title);
     column->addWidget(title);
     column->addSpacing(design::VeltoSpace::md);
     auto *card = new kit::DashCard(body, this);

@@ -17,6 +17,7 @@
 #include "kit/decorative.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
@@ -97,7 +98,7 @@ QWidget *onboardingTopBar(const state::Translator &t, platform::ProviderContaine
     QLabel *title = kit::styledLabel(t(QStringLiteral("onboarding.title")),
                                      design::DashType::paneTitle(), c.text, bar);
     title->setObjectName(QStringLiteral("onb-title"));
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(title);
     texts->addWidget(title);
     QLabel *subtitle = kit::styledLabel(t(QStringLiteral("onboarding.subtitle")),
                                         design::DashType::body(), c.textMuted, bar);

@@ -15,6 +15,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/overlays.h"
 #include "platform/async_value.h"
@@ -215,7 +216,7 @@ OnbStepPanel::OnbStepPanel(platform::ProviderContainer &container, QString orgId
         QString(), design::DashType::paneTitle().withSize(design::DashType::paneTitle().size + 2),
         c.text, this);
     title->setObjectName(QStringLiteral("onb-step-title"));
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(title);
     title->setWordWrap(true);
     m_titleLabel = title;
     column->addWidget(title);

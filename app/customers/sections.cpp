@@ -3,6 +3,7 @@
 #include "customers/data/details.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/wrap_text.h"
+#include "kit/heading_role.h"
 #include "kit/more_row.h"
 #include "selling/data/labels.h"
 #include "selling/people.h"
@@ -125,7 +126,7 @@ QWidget *peopleSection(const QString &title, QWidget *child, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *heading = textLabel(title, design::DashType::bodyStrong());
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(heading);
     heading->setObjectName(QStringLiteral("people-section-title"));
     layout->addWidget(heading);
     layout->addWidget(child);

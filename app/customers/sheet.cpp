@@ -18,6 +18,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/foundation/wrap_text.h"
+#include "kit/heading_role.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/future.h"
@@ -103,7 +104,7 @@ CustomerSheet::CustomerSheet(platform::ProviderContainer &container, QString id,
     m_title = new kit::DashWrapText;
     m_title->setObjectName(QStringLiteral("customer-sheet-title"));
     m_title->setTextStyle(design::DashType::sectionTitle());
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(m_title);
     titleLine->addWidget(m_title);
     m_pill = new QWidget;
     auto *pillLayout = new QHBoxLayout(m_pill);

@@ -1,4 +1,5 @@
 #include "kit/charts.h"
+#include "kit/heading_role.h"
 
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
@@ -218,7 +219,7 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     m_title->setFont(design::DashType::sectionTitle().font());
     m_title->setAccessibleName(title);
     // A card's title is a heading to assistive technology, which lists and jumps between them.
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    dashHeading(m_title);
     m_subtitle->setFont(design::DashType::body().font());
     m_subtitle->setWordWrap(true);
     m_subtitle->hide();

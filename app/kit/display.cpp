@@ -1,4 +1,5 @@
 #include "kit/display.h"
+#include "kit/heading_role.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
@@ -508,7 +509,7 @@ void DashSectionHeader::rebuild()
         titleLine->addWidget(new DashIcon(m_icon, VeltoSize::icon, block));
     auto *title = clipped(m_title, m_ruled ? DashType::bodyStrong() : DashType::sectionTitle(),
                           c.text, block);
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    dashHeading(title);
     titleLine->addWidget(title, 0);
     if (!m_count.isEmpty()) {
         auto *count = new DashBadge(m_count, m_countTone.value_or(DashTone::Neutral), block);

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
 
@@ -51,6 +52,8 @@ void dashHeading(QWidget *title)
     }();
     (void)installed;
     title->setProperty(kHeadingProperty, true);
+    // Kept for what reads the description rather than the role.
+    title->setAccessibleDescription(QStringLiteral("heading"));
     // A view a reader was given while the title was made (a label tells its text as it is set)
     // is dropped, so the next one asked is the heading's.
     if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(title);

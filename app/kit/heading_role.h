@@ -1,6 +1,6 @@
 #pragma once
 // A title that names the part under it (a card's, a group's): a reader lists it among the page's
-// headings and moves between them.
+// headings and moves between them. The one way a title is told as a heading.
 
 class QWidget;
 

@@ -1,4 +1,5 @@
 #include "kit/overlays.h"
+#include "kit/heading_role.h"
 
 #include "kit/foundation/wrap_layout.h"
 
@@ -347,7 +348,7 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
     texts->setSpacing(VeltoSpace::md);
     // A title naming what is deleted stays one line, cut with an ellipsis, whatever the name.
     QLabel *heading = elidedStyledLabel(title, design::DashType::paneTitle(), c.text, this);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    dashHeading(heading);
     QLabel *body = overlayLabel(message, design::DashType::body(), c.textMuted, this);
     const Qt::Alignment align = wide ? Qt::AlignLeading : Qt::AlignHCenter;
     heading->setAlignment(align);
@@ -540,7 +541,7 @@ void DashSurface::build()
                             m_mode == DashSurfaceMode::Panel ? design::DashType::sectionTitle()
                                                              : design::DashType::paneTitle(),
                             c.text, this);
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    dashHeading(title);
     m_titles = {title};
     m_centredTitles = centred;
     titleBlock->addWidget(title);

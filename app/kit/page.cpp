@@ -1,4 +1,5 @@
 #include "kit/page.h"
+#include "kit/heading_role.h"
 
 #include "kit/foundation/wrap_layout.h"
 
@@ -444,7 +445,7 @@ void DashPageHeader::build()
     // One line cut with an ellipsis: a long unbroken name (an item's) never widens the header.
     m_title = new DashElidedLabel(m_spec.title, titleBlock);
     styleLabel(m_title, titleStyle, c.text);
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    dashHeading(m_title);
     // A title in the other script (a Latin name on an Arabic page) still starts beside the back
     // control, at the page's reading start.
     m_title->setAlignment(Qt::AlignVCenter | dashStartEdge(layoutDirection()));

@@ -1,4 +1,5 @@
 #include "kit/select.h"
+#include "kit/heading_role.h"
 
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
@@ -147,7 +148,7 @@ QLabel *groupHeading(const QString &text, QWidget *parent)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, design::VeltoColors::of(parent).textMuted);
     label->setPalette(palette);
-    label->setAccessibleDescription(QStringLiteral("heading"));
+    dashHeading(label);
     return label;
 }
 

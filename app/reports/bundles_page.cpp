@@ -11,6 +11,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/overlays.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -219,7 +220,7 @@ QWidget *mixSlotSection(const state::Translator &t, const state::DashFormat &for
     column->setSpacing(0);
     QLabel *heading
         = kit::plainStyledLabel(section->accessibleName(), design::DashType::bodyStrong());
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(heading);
     column->addWidget(heading);
     column->addSpacing(8);
     auto *head = new QWidget;

@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/page.h"
 #include "kit/refresh_button.h"
 
@@ -100,7 +101,7 @@ QWidget *departmentCard(const state::Translator &t, const state::DashFormat &for
     heading->setObjectName(QStringLiteral("discipline-heading"));
     kit::dashKeepAtStart(heading);
     heading->setAccessibleName(heading->text());
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(heading);
     column->addWidget(heading);
     for (qsizetype i = 0; i < group.rows.size(); ++i) {
         if (i > 0) {

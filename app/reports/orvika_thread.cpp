@@ -8,6 +8,7 @@
 #include "kit/equal_row.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/live_region.h"
 #include "state/format/dash_format.h"
@@ -158,7 +159,7 @@ void OrvikaExchangeView::setExchange(OrvikaExchangePtr exchange)
     QLabel *question = orvikaText(state::isolate(x.question), design::DashType::sectionTitle());
     question->setObjectName(QStringLiteral("orvika-question"));
     question->setAccessibleName(x.question);
-    question->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(question);
     m_column->addWidget(question);
     if (x.pending && !x.answer) {
         const QString text = workingText(x, t);
@@ -314,7 +315,7 @@ QWidget *orvikaWelcome(platform::ProviderContainer &container,
     column->setContentsMargins(0, 24, 0, 0);
     column->setSpacing(10);
     QLabel *title = orvikaText(orvikaT(t, "orvika.welcomeTitle"), design::DashType::paneTitle());
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(title);
     column->addWidget(title);
     column->addWidget(
         orvikaText(orvikaT(t, "orvika.welcomeBody"), design::DashType::body(), OrvikaTone::Muted));

@@ -12,6 +12,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/stats.h"
@@ -563,7 +564,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
     card->setSpacing(12);
     QLabel *heading = staffPlain(t(sp("drinksTitle")), design::VeltoType::h3());
     heading->setAccessibleName(heading->text());
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(heading);
     card->addWidget(heading);
     state::TranslateOptions span;
     span.args["from"] = format.fmtDate(state::readDateText(scope.range.from())).toStdString();

@@ -4,6 +4,7 @@
 #include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/page.h"
 
 #include <QAccessible>
@@ -64,7 +65,7 @@ QWidget *createRestricted(const QString &title, const std::optional<QString> &me
                                      design::VeltoColors::of(panel).text, panel);
     heading->setObjectName(QStringLiteral("RestrictedHeading"));
     heading->setAccessibleName(texts.heading);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(heading);
     // Where the page around already names itself, the panel adds no second title.
     heading->setVisible(!texts.heading.isEmpty());
     layout->addWidget(heading);

@@ -15,6 +15,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/overlays.h"
 
 #include <QKeyEvent>
@@ -183,7 +184,7 @@ void DashCommandPalette::rebuild()
     for (const auto &group : m_groups) {
         auto *heading
             = kit::styledLabel(group.title, d::DashType::smallMedium(), colors.textMuted, list);
-        heading->setAccessibleDescription(QStringLiteral("heading"));
+        kit::dashHeading(heading);
         heading->setContentsMargins(8, 8, 8, 4);
         column->addWidget(heading);
         for (const auto &item : group.items) {

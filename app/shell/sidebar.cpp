@@ -12,6 +12,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "platform/future.h"
 
@@ -440,7 +441,7 @@ void DashSidebar::addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group
             heading = kit::styledLabel(tx(t, group.group->labelKey, group.group->label),
                                        d::DashType::smallMedium(), colors.sidebarMuted, m_list);
             heading->setObjectName(name);
-            heading->setAccessibleDescription(QStringLiteral("heading"));
+            kit::dashHeading(heading);
             heading->setContentsMargins(12, 12, 12, 4);
         }
         column->addWidget(heading);

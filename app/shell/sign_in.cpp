@@ -22,6 +22,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
@@ -285,7 +286,7 @@ void DashSignInPage::buildForm()
     m_heading = kit::styledLabel(QString(), d::DashType::pageTitle(), d::VeltoColors::of(this).text,
                                  m_column);
     m_heading->setObjectName(QStringLiteral("signin-heading"));
-    m_heading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(m_heading);
     column->addWidget(m_heading);
     m_subtitle
         = new WrappedLabel(d::DashType::body(), d::VeltoColors::of(this).textMuted, m_column);

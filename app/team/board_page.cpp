@@ -24,6 +24,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/heading_role.h"
 #include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/stats.h"
@@ -94,7 +95,7 @@ QLabel *sectionHeading(const QString &text, QWidget *context)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, design::VeltoTheme::of(context).colors().textMuted);
     label->setPalette(palette);
-    label->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(label);
     return label;
 }
 

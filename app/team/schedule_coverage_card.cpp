@@ -9,6 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/heading_role.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
@@ -176,7 +177,7 @@ void ScheduleCoverageCard::rebuild()
     titles->setSpacing(2);
     auto *title = new design::VeltoClippedText(t(QStringLiteral("sulvane.coverageTitle")), content);
     title->setTextStyle(design::DashType::sectionTitle());
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(title);
     titles->addWidget(title);
     QString line;
     if (answer.source == QStringLiteral("pos"))

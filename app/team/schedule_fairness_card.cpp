@@ -9,6 +9,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/more_row.h"
 #include "state/format/dash_format.h"
@@ -187,14 +188,14 @@ void ScheduleFairnessCard::rebuild()
     heading->addWidget(new kit::DashIcon(QStringLiteral("scale"), 18, content));
     auto *title = new design::VeltoClippedText(t(QStringLiteral("sulvane.fairnessTitle")), content);
     title->setTextStyle(design::DashType::sectionTitle());
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(title);
     heading->addWidget(title, 1);
     column->addLayout(heading);
     column->addWidget(fairnessText(t(QStringLiteral("sulvane.fairnessHint")),
                                    design::DashType::body(), c.textMuted, content));
     const auto subheading = [&](const QString &key) {
         auto *label = fairnessText(t(key), design::DashType::smallStrong(), c.textMuted, content);
-        label->setAccessibleDescription(QStringLiteral("heading"));
+        kit::dashHeading(label);
         column->addWidget(label);
     };
 
@@ -313,7 +314,7 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
     const auto audits = m_container.read(scheduleFairnessAuditsProvider);
     auto *heading = fairnessText(t(QStringLiteral("sulvane.audits")),
                                  design::DashType::smallStrong(), c.textMuted, content);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(heading);
     column->addWidget(heading);
     if (!audits.value() && audits.hasError()) {
         column->addWidget(fairnessText(teamErrorText(audits.error(), t, format),

@@ -9,6 +9,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/more_row.h"
 
@@ -71,7 +72,7 @@ QWidget *panelSectionTitle(const QString &icon, const QString &title, QWidget *p
     glyph->setColor(c.textMuted);
     layout->addWidget(glyph);
     auto *text = kit::wrappedStyledLabel(title, design::DashType::smallStrong(), c.textMuted, row);
-    text->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(text);
     layout->addWidget(text, 1);
     return row;
 }

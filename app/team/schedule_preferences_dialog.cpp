@@ -15,6 +15,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/heading_role.h"
 #include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -257,7 +258,7 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
 
     auto *logHeading = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.prefsLog")),
                                                design::DashType::smallStrong(), c.textMuted);
-    logHeading->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(logHeading);
     column()->addWidget(logHeading);
     m_log = new QWidget;
     auto *logLayout = new QVBoxLayout(m_log);

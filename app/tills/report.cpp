@@ -9,6 +9,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 #include "kit/more_row.h"
 #include "kit/overlays.h"
@@ -58,7 +59,7 @@ QWidget *reportCard(const QString &key, const std::optional<QString> &title,
     if (title) {
         auto *heading = kit::wrappedStyledLabel(*title, design::DashType::bodyStrong(),
                                                 reportColors(content).text);
-        heading->setAccessibleDescription(QStringLiteral("heading"));
+        kit::dashHeading(heading);
         column->addWidget(heading);
     }
     for (auto *child : children)

@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/heading_role.h"
 #include "kit/icon.h"
 
 #include "design/clipped_text.h"
@@ -50,7 +51,7 @@ QWidget *inspectorHeading(const QString &caption, const QString &name, QWidget *
     title->setObjectName(QStringLiteral("bb-heading-name"));
     title->setTextStyle(DashType::sectionTitle());
     title->setAccessibleName(title->text());
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    kit::dashHeading(title);
     column->addWidget(title);
     return box;
 }
