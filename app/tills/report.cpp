@@ -6,7 +6,6 @@
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
-#include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/heading_role.h"
