@@ -253,6 +253,7 @@ void BookingSettingsDialog::buildForm()
     pages::FormLinesSpec hours;
     hours.fixed = true;
     hours.boxed = false;
+    hours.divided = true;
     hours.rows = {{bookingRuleKeys::isOpen.name(), bookingRuleKeys::open.name(),
                    bookingRuleKeys::close.name()}};
     // The lines stand from Sunday.
@@ -264,6 +265,12 @@ void BookingSettingsDialog::buildForm()
     hours.placeholder = [](const pages::FormLine &, const QString &key) {
         return key == bookingRuleKeys::open.name() ? QStringLiteral("12:00")
                                                    : QStringLiteral("23:00");
+    };
+    // A closed day says so under its switch, where its times would stand.
+    hours.hint = [t](const pages::FormLine &line, const QString &key) {
+        return key == bookingRuleKeys::isOpen.name() && !line.value(bookingRuleKeys::isOpen)
+                   ? t(QStringLiteral("bookings.closed"))
+                   : QString();
     };
     // A day opened with no times yet starts at the usual ones.
     hours.derive = [](pages::FormLine &line, const QString &changed) {

@@ -178,6 +178,8 @@ struct FormLinesSpec
     bool reorderable = false;
     // Each line in a bordered box with its own labels; else rows under one row of labels.
     bool boxed = false;
+    // Rows not in boxes: a line between each row and the next.
+    bool divided = false;
     // The line's cells (entry fields and figures, by key) in rows; empty: one row of every shown
     // entry field, then the figures.
     std::vector<QStringList> rows;

@@ -327,10 +327,20 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
     ASSERT_TRUE(week);
     auto *tuesday = dynamic_cast<kit::DashSwitchField *>(week->field(2, bookingRuleKeys::isOpen));
     ASSERT_TRUE(tuesday);
-    // A closed day shows no times.
+    // A line between each day and the next: none over Sunday, none under Saturday.
+    int lines = 0;
+    for (QWidget *line : week->findChildren<QWidget *>())
+        lines
+            += line->objectName().startsWith(week->objectName() + QStringLiteral("-line-")) ? 1 : 0;
+    EXPECT_EQ(lines, 6);
+    // A closed day shows no times, and says it is closed.
     EXPECT_FALSE(week->cell(2, bookingRuleKeys::open.name())->isVisibleTo(harness.dialog));
+    const QString closed
+        = harness.container->read(state::tProvider)(QStringLiteral("bookings.closed"));
+    EXPECT_EQ(tuesday->hint(), closed);
     tuesday->toggle()->activate();
     settle();
+    EXPECT_TRUE(tuesday->hint().isEmpty());
     // Tuesday opens with the default hours, between Monday and any later day.
     auto *open = dynamic_cast<kit::DashTextField *>(week->field(2, bookingRuleKeys::open));
     ASSERT_TRUE(open);
