@@ -266,6 +266,11 @@ void BookingSettingsDialog::buildForm()
         return key == bookingRuleKeys::open.name() ? QStringLiteral("12:00")
                                                    : QStringLiteral("23:00");
     };
+    // Each time is told by its day and the form it takes ("Sunday 12:00").
+    hours.spoken
+        = [t, placeholder = hours.placeholder](const pages::FormLine &line, const QString &key) {
+              return dayNameOf(t, line.index()) + QLatin1Char(' ') + placeholder(line, key);
+          };
     // A closed day says so under its switch, where its times would stand.
     hours.hint = [t](const pages::FormLine &line, const QString &key) {
         return key == bookingRuleKeys::isOpen.name() && !line.value(bookingRuleKeys::isOpen)

@@ -559,6 +559,8 @@ void FormLines::showTexts(Row &row, const FormLine &line)
             (*it)->setValue(text);
         if (m_spec.placeholder)
             (*it)->input()->setPlaceholder(m_spec.placeholder(line, it.key()));
+        if (m_spec.spoken)
+            (*it)->input()->setAccessibleName(m_spec.spoken(line, it.key()));
         if (m_spec.suffix) {
             const QString unit = m_spec.suffix(line, it.key());
             const QLabel *shownUnit = (*it)->input()->suffixLabel();

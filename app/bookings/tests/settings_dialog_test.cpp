@@ -346,6 +346,13 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
     ASSERT_TRUE(open);
     EXPECT_TRUE(open->isVisibleTo(harness.dialog));
     EXPECT_EQ(open->input()->text(), QStringLiteral("12:00"));
+    // Told apart from the other days' boxes by its day.
+    const QLocale locale(QString::fromLatin1(GetParam()) == QLatin1String("ar")
+                             ? QStringLiteral("ar")
+                             : QStringLiteral("en_GB"));
+    EXPECT_EQ(open->input()->accessibleName(),
+              locale.toString(QDate(2024, 1, 9), QStringLiteral("dddd"))
+                  + QStringLiteral(" 12:00"));
     type(open->input(), QStringLiteral("11:30"));
     settle();
     // The line keeps its boxes while they are typed in.
