@@ -302,7 +302,10 @@ void BookingSettingsDialog::buildForm()
     column->addWidget(m_fields);
 
     // A day picked, from today on, is a line in date order; a day listed already adds nothing.
+    // Each day stands as a line in the app's date words, with its remove button, where chips of
+    // the plain date were asked: the form's one way for a picked list.
     pages::FormLinesSpec blackouts;
+    blackouts.removeLabel = t(QStringLiteral("common.remove"));
     blackouts.pick = bookingRuleKeys::day.name();
     blackouts.pickLabel = t(QStringLiteral("bookings.addBlackout"));
     blackouts.pickInOrder = true;

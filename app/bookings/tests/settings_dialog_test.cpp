@@ -384,6 +384,8 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
         blackouts->datePicker()->flashed(),
         harness.container->read(state::tProvider)(QStringLiteral("common.forms.listedAlready")));
     ASSERT_TRUE(blackouts->removeButton(1));
+    EXPECT_EQ(blackouts->removeButton(1)->accessibleName(),
+              harness.container->read(state::tProvider)(QStringLiteral("common.remove")));
     blackouts->removeButton(1)->activate();
     settle();
     EXPECT_EQ(listed(), (QStringList{"01 Jun 2026", "01 Aug 2026"}));
