@@ -48,7 +48,8 @@ namespace velto::bookings {
 namespace {
 
 constexpr int kSettingsWidth = 672;
-// Below this width of the form the figures stand one to a row.
+// Below this width of the form the figures stand one to a row: the form's width, which a narrowed
+// dialog follows, rather than the window's.
 constexpr int kFiguresSideBySide = 420;
 
 QLabel *settingsLabel(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
