@@ -256,6 +256,27 @@ TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
     EXPECT_FALSE(shownInForm(form, "spl-fix-errors"));
 }
 
+// Enter in the allowance of an untouched form of its own sends nothing; once edited it saves.
+TEST(StaffPoolPageTest, EnterInTheAllowanceSavesOnlyAnEdit)
+{
+    StaffPoolHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    auto *field = form->findChild<QWidget *>(QStringLiteral("spl-daily_allowance"));
+    ASSERT_TRUE(field);
+    QLineEdit *edit = field->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+    form->draft().setValue(QStringLiteral("daily_allowance"), QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_EQ(puts.back().at("daily_allowance"), 7);
+}
+
 TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
 {
     const QString maadi = mock::SeedIds::maadi();
