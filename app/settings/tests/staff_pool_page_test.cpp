@@ -17,6 +17,7 @@
 #include "shell/area.h"
 #include "state/data/query_cache.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 
 #include "mock/admin/register.h"
 #include "mock/persona.h"
@@ -327,6 +328,39 @@ TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
     EXPECT_EQ(ids.size(), 7U);
     for (const json::value &id : ids)
         EXPECT_NE(id.as_string(), americano.toStdString());
+}
+
+// A menu read that fails leaves each chip showing its item's id and the picker finding nothing,
+// never loading for ever.
+TEST(StaffPoolPageTest, AFailedMenuReadShowsIdsAndNoResults)
+{
+    StaffPoolHarness h;
+    h.transport->handler = [server = h.server](const api::ApiRequest &request) {
+        if (request.method == QLatin1String("GET")
+            && request.path == QLatin1String("/menu-items")) {
+            api::ApiResponse refused;
+            refused.status = 500;
+            refused.body = R"({"error":"The menu is away"})";
+            return refused;
+        }
+        return platform::testing::runTask(server->send(request));
+    };
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    const QString americano = mock::MockSeed::menuItemId(u"americano");
+    EXPECT_TRUE(drinkChipTexts(form).contains(americano));
+    form->items()->trigger()->activate();
+    settle();
+    ASSERT_TRUE(form->items()->popover()->isShown());
+    QWidget *surface = form->items()->popover()->surface();
+    ASSERT_TRUE(surface);
+    QStringList said;
+    for (QLabel *label : surface->findChildren<QLabel *>())
+        said << label->text();
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_TRUE(said.contains(t(QStringLiteral("common.noResults"))))
+        << said.join(u'|').toStdString();
+    EXPECT_FALSE(said.contains(t(QStringLiteral("common.loading"))));
 }
 
 TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNothing)
