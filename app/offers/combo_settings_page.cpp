@@ -201,6 +201,11 @@ void ComboSettingsForm::follow()
     showBranches();
 }
 
+bool ComboSettingsForm::prepare()
+{
+    return draft().dirty();
+}
+
 void ComboSettingsForm::resizeEvent(QResizeEvent *event)
 {
     FormPage::resizeEvent(event);

@@ -45,7 +45,7 @@ protected:
     void follow() override;
     void resizeEvent(QResizeEvent *event) override;
     // Enter in the margin saves only what was edited.
-    [[nodiscard]] bool prepare() override { return draft().dirty(); }
+    [[nodiscard]] bool prepare() override;
 
 private:
     void showBranches();
