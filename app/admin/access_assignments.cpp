@@ -14,6 +14,7 @@
 #include "platform/future.h"
 #include "state/i18n/providers.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -177,7 +178,7 @@ void AssignmentsEditor::rebuild()
         top->addWidget(edit);
     }
     column->addWidget(header);
-    column->addWidget(adminHairline(m_body));
+    column->addWidget(new design::VeltoHairline(true, m_body));
     if (!m_editing) {
         if (m_access.assignments.isEmpty())
             column->addWidget(kit::plainTextLabel(t(QStringLiteral("access.noRolesHeld")),
@@ -185,7 +186,7 @@ void AssignmentsEditor::rebuild()
                                                   m_body));
         for (const api::AssignmentView &assignment : m_access.assignments) {
             if (&assignment != &m_access.assignments.front())
-                column->addWidget(adminHairline(m_body));
+                column->addWidget(new design::VeltoHairline(true, m_body));
             auto *line = new QWidget(m_body);
             auto *row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);

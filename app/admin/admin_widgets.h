@@ -12,8 +12,6 @@ class QWidget;
 
 namespace velto::admin {
 
-// A one-pixel line in the divider colour.
-[[nodiscard]] QWidget *adminHairline(QWidget *parent);
 // Removes and deletes (later) every widget of the host's layout.
 void clearHostLayout(QWidget *host);
 

@@ -14,6 +14,7 @@
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -114,8 +115,11 @@ void AskManagerCard::apply()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(m_body->layout()->spacing());
         const design::VeltoColors &colors = design::VeltoColors::of(this);
-        column->addWidget(kit::styledLabel(t(QStringLiteral("access.askTitle")),
-                                           design::DashType::bodyStrong(), colors.text, rows));
+        QLabel *title = kit::styledLabel(t(QStringLiteral("access.askTitle")),
+                                         design::DashType::bodyStrong(), colors.text, rows);
+        title->setObjectName(QStringLiteral("ask-title"));
+        title->setAccessibleDescription(QStringLiteral("heading"));
+        column->addWidget(title);
         QLabel *hint = kit::styledLabel(t(QStringLiteral("access.askHint")),
                                         design::DashType::small(), colors.textMuted, rows);
         hint->setWordWrap(true);
@@ -134,7 +138,7 @@ void AskManagerCard::apply()
             for (const state::CapabilityMeta *meta : capabilities) {
                 const QString key = QString::fromStdString(meta->key);
                 if (!first)
-                    column->addWidget(adminHairline(rows));
+                    column->addWidget(new design::VeltoHairline(true, rows));
                 first = false;
                 auto *row = new QWidget(rows);
                 auto *rowLayout = new QHBoxLayout(row);

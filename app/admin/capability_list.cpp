@@ -11,6 +11,7 @@
 #include "kit/foundation/wrap_text.h"
 #include "kit/icon.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -295,7 +296,7 @@ QWidget *CapabilityGroupsList::nextRows(PendingCard &pending)
     const std::size_t end = std::min(entries.size(), pending.made + kRowsPerRest);
     for (; pending.made < end; ++pending.made) {
         if (pending.made > 0)
-            column->addWidget(adminHairline(piece));
+            column->addWidget(new design::VeltoHairline(true, piece));
         column->addWidget(row(*entries[pending.made], piece));
     }
     pending.body->layout()->addWidget(piece);

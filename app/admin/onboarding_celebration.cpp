@@ -154,9 +154,7 @@ OnbCelebration::OnbCelebration(QWidget *page)
     column->addWidget(body);
     column->addStretch(1);
     content->setGeometry(rect());
-    // Confetti above the message, as pieces fall across the whole page.
-    if (m_confetti)
-        m_confetti->raise();
+    // Made after the confetti, the message stands over it: the pieces never cover the words.
     setAccessibleName(title->text());
     page->installEventFilter(this);
     show();

@@ -20,6 +20,9 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velto::admin {
 
 namespace {
@@ -62,7 +65,8 @@ QCoro::Task<pages::FormSaved> sendOnbLogo(platform::ProviderContainer *container
     co_return done;
 }
 
-// The logo goes up the moment it is picked; the step offers no removal.
+// The logo goes up the moment it is picked; the step offers no removal. Its type comes from the
+// transport's one extension table, where a ".gif" is an image (the picker offers PNG, JPEG, WebP).
 pages::FormImageWrites onbLogoWrites(platform::ProviderContainer &container, const QString &orgId)
 {
     platform::ProviderContainer *held = &container;
@@ -149,6 +153,8 @@ OnbIdentityStep::OnbIdentityStep(platform::ProviderContainer &container, QString
     kit::DashImageUploader *logo = m_logo->uploader();
     logo->setObjectName(QStringLiteral("onb-logo"));
     logo->setSquare(true);
+    // Previewed by the kit's own image view, which reads web and "data:" addresses alike; a
+    // picture that fails shows the kit's image glyph there, not the preview's store glyph.
     QWidget *field = form()->takeField(onboardingKeys::logo);
     if (auto *frame = qobject_cast<kit::DashFormField *>(field))
         frame->setBare(true); // the copy beside it says what it is
@@ -187,6 +193,17 @@ void OnbIdentityStep::follow()
     const auto org = m_watcher.watch(onbOrgProvider(m_orgId));
     if (const api::Org *loaded = org.value())
         load(onbIdentityRecord(loaded));
+}
+
+int OnbIdentityStep::logoSide(int width)
+{
+    return std::clamp(int(std::lround(width * 0.45)), 96, 200);
+}
+
+void OnbIdentityStep::resizeEvent(QResizeEvent *event)
+{
+    FormPage::resizeEvent(event);
+    m_logo->uploader()->setBoxWidth(logoSide(width()));
 }
 
 void OnbIdentityStep::finished(const QString &toast)

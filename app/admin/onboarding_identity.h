@@ -30,10 +30,13 @@ public:
     [[nodiscard]] kit::DashImageUploader *uploader() const;
     // The name and currency are fields with a save, not values shown as they stand.
     [[nodiscard]] bool editable() const { return m_editable; }
+    // The logo's side: 45 % of the step's width, from 96 to 200.
+    [[nodiscard]] static int logoSide(int width);
 
 protected:
     void follow() override;
     void finished(const QString &toast) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_orgId;

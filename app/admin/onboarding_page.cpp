@@ -14,6 +14,7 @@
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/decorative.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
@@ -176,6 +177,8 @@ OnbProgressBar::OnbProgressBar(QWidget *parent)
 {
     setObjectName(QStringLiteral("onb-progress"));
     setFixedHeight(8);
+    // The readiness line above it says the figure.
+    kit::dashDecorative(this);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_shown = v.toDouble();
@@ -373,6 +376,8 @@ void OnboardingPage::completed(const api::OnboardingStatus &status)
 {
     m_completed = status;
     m_celebrating = true;
+    // The completion's answer is the service's own: no mark of an earlier one stands over it.
+    m_readMark->refresh();
     update();
     m_celebration = new OnbCelebration(this);
     m_leave.start();

@@ -121,6 +121,8 @@ OnbOpenDialog onbStepOpener(platform::ProviderContainer &container, const QStrin
                                       std::move(closed));
         };
     case OnbStep::paymentMethods: {
+        // One dialog for a new payment method, the settings page's: this step takes its subtitle,
+        // its toast that names the method and its swatch grid along with its form.
         const auto payment = container.read(shell::paymentMethodOpenerProvider);
         if (!payment || !payment->show)
             return {};
@@ -230,6 +232,10 @@ OnbStepPanel::OnbStepPanel(platform::ProviderContainer &container, QString orgId
 
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("onb-footer"));
+    // A rule over Back and Continue parts them from the step above.
+    m_footer->setAttribute(Qt::WA_StyledBackground);
+    m_footer->setStyleSheet(QStringLiteral("#onb-footer{border-top:1px solid %1;}")
+                                .arg(c.divider.name(QColor::HexArgb)));
     auto *footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(0, 16, 0, 0);
     m_back = new kit::DashButton(t(QStringLiteral("onboarding.back")), m_footer);
@@ -316,6 +322,8 @@ QWidget *OnbStepPanel::buildBody(const OnbStepMap &steps, bool canComplete, bool
         warm = [home, orgId, w = menu->createIngredient.warm] { w(*home, orgId); };
     else if (m_step == OnbStep::addons && menu && menu->addon.warm)
         warm = [home, orgId, w = menu->addon.warm] { w(*home, orgId); };
+    // A difference on purpose: the categories' add warms the categories, which the items step
+    // after it waits for.
     else if (m_step == OnbStep::categories && menu && menu->category.warm)
         warm = [home, orgId, w = menu->category.warm] { w(*home, orgId); };
     return new OnbAddViaDialog(m_container, m_orgId, m_step, count,
@@ -351,7 +359,8 @@ QWidget *OnbStepPanel::menuItemsBody(qint64 count)
     });
     if (const auto menu = m_container.read(shell::menuEditorOpenerProvider);
         menu && menu->menuItem.warm)
-        button->setOnIntent([home, orgId, w = menu->menuItem.warm] { w(*home, orgId); });
+        button->setOnIntent(
+            [home, orgId, w = menu->menuItem.warm] { w(*home, orgId, std::nullopt); });
     m_menuItemsButton = button;
     m_menuItemsOpens = bool(open);
     column->addWidget(button, 0, Qt::AlignLeading);
@@ -476,10 +485,9 @@ void OnbStepPanel::refreshRecipes()
         const QString name = arabic && ar && ar->is_string() && !ar->get_string().empty()
                                  ? QString::fromUtf8(ar->get_string().c_str())
                                  : item.name;
-        QLabel *label = kit::styledLabel(name, design::DashType::body(), c.text, row);
+        // One line cut with an ellipsis; the whole name is its hold hint while cut.
+        QLabel *label = kit::elidedStyledLabel(name, design::DashType::body(), c.text, row);
         label->setObjectName(QStringLiteral("onb-recipe-name"));
-        label->setMinimumWidth(40);
-        label->setToolTip(name);
         line->addWidget(label, 1);
         auto *add = new kit::DashButton(onbStepText(t, OnbStep::recipes, "addFor"), row);
         add->setVariant(kit::DashButtonVariant::Outline);
@@ -492,7 +500,8 @@ void OnbStepPanel::refreshRecipes()
                 open(row, *home, orgId, id, [status](bool) { status(); });
             });
             if (menu->menuItem.warm)
-                add->setOnIntent([home, orgId, w = menu->menuItem.warm] { w(*home, orgId); });
+                add->setOnIntent(
+                    [home, orgId, w = menu->menuItem.warm, id = item.id] { w(*home, orgId, id); });
         }
         line->addWidget(add);
         rows->addWidget(row);
@@ -535,8 +544,14 @@ QWidget *OnbStepPanel::goLiveBody(bool canComplete, bool finishing)
     text->setObjectName(QStringLiteral("onb-go-live-text"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    // Within 384 by the column's insets; an aligned label would lose its wrapped lines.
-    column->addWidget(text);
+    text->setMaximumWidth(384);
+    // Centred between stretches, not by the column's alignment, which would measure its height
+    // for the column's whole width and cut the wrapped lines; the words take the row's room first.
+    auto *textRow = new QHBoxLayout;
+    textRow->addStretch(1);
+    textRow->addWidget(text, 1000);
+    textRow->addStretch(1);
+    column->addLayout(textRow);
     m_goLive = new kit::DashButton(onbStepText(t, OnbStep::goLive, "cta"), body);
     m_goLive->setObjectName(QStringLiteral("onb-go-live-button"));
     m_goLive->setVariant(kit::DashButtonVariant::Primary);

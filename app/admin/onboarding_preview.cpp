@@ -4,6 +4,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
+#include "kit/decorative.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/stats.h"
@@ -358,7 +359,8 @@ OnbCoverageRing::OnbCoverageRing(QWidget *parent)
     , m_animation(new QVariantAnimation(this))
 {
     setFixedSize(76, 76);
-    setAccessibleName(QString());
+    // The percent beside it is read instead.
+    kit::dashDecorative(this);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_drawn = v.toDouble();
@@ -442,7 +444,8 @@ OnbDashboardMirror::OnbDashboardMirror(platform::ProviderContainer &container, Q
     header->setSpacing(10);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
-    m_name = kit::styledLabel(QString(), design::DashType::bodyStrong(), c.text, m_header);
+    // One line, cut with an ellipsis: a long name never widens the preview.
+    m_name = kit::elidedStyledLabel(QString(), design::DashType::bodyStrong(), c.text, m_header);
     m_name->setObjectName(QStringLiteral("onb-mirror-name"));
     // A Latin name on an Arabic page still starts at the reading start, above "Dashboard".
     kit::dashKeepAtStart(m_name);
@@ -630,7 +633,9 @@ QWidget *OnbDashboardMirror::salesTile(bool live)
         return frame;
     }
     auto *chart = new QWidget(frame);
+    chart->setObjectName(QStringLiteral("onb-sales-chart"));
     chart->setFixedHeight(56);
+    kit::dashDecorative(chart);
     auto *bars = new QHBoxLayout(chart);
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(6);

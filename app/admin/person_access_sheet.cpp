@@ -21,6 +21,7 @@
 #include "kit/icon.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
@@ -122,6 +123,11 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(design::VeltoSpace::xl);
+    // Over the access: kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(container, [this] {
+        return std::vector<pages::ShownRead>{userAccessProvider(UserAccessKey{m_place, m_user.id})};
+    });
+    column->addWidget(m_readMark);
     m_state = new QWidget(m_body);
     new QVBoxLayout(m_state);
     m_state->layout()->setContentsMargins(0, 0, 0, 0);
@@ -224,6 +230,7 @@ void PersonAccessSheet::setPlace(const std::optional<QString> &branchId)
     if (branchId == m_place)
         return;
     m_place = branchId;
+    m_readMark->refresh();
     apply();
 }
 

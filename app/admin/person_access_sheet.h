@@ -26,6 +26,10 @@ class DashSelect;
 class DashTextField;
 } // namespace velto::kit
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::admin {
 
 class AssignmentsEditor;
@@ -75,6 +79,7 @@ private:
     QString m_shown;
     QString m_capsShown;
     QWidget *m_body = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QWidget *m_state = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_locked = nullptr;

@@ -15,6 +15,7 @@
 #include "state/errors/request_error.h"
 
 #include "pages/confirm.h"
+#include "pages/read_mark.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -138,6 +139,14 @@ RolesPage::RolesPage(platform::ProviderContainer &container,
     m_restricted->setObjectName(QStringLiteral("roles-restricted"));
     m_restricted->setVisible(false);
     stack->addWidget(m_restricted);
+    // Over the roles and who must ask a manager: kept from an earlier answer once read again in
+    // vain.
+    stack->addWidget(new pages::ReadMarkLine(
+        container,
+        [] {
+            return std::vector<pages::ShownRead>{accessRolesProvider, rolesPolicyProvider};
+        },
+        body));
     m_content = new QWidget(body);
     m_split = new QBoxLayout(QBoxLayout::LeftToRight, m_content);
     m_split->setContentsMargins(0, 0, 0, 0);

@@ -123,11 +123,13 @@ CustomerSheet::CustomerSheet(platform::ProviderContainer &container, QString id,
     m_close = close;
     m_headerLayout->addWidget(close, 0, Qt::AlignTop);
     layout->addWidget(header);
-    // The customer and the membership kept from an earlier answer once read again in vain.
+    // The customer, the membership and the addresses kept from an earlier answer once read again
+    // in vain.
     m_readMark = new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
         return {customerDetailProvider(m_id),
                 loyaltyMemberProvider(
-                    LoyaltyMemberKey{m_options.branchId, m_customer ? m_customer->id : m_id})};
+                    LoyaltyMemberKey{m_options.branchId, m_customer ? m_customer->id : m_id}),
+                customerAddressesProvider(m_id)};
     });
     layout->addWidget(m_readMark);
 

@@ -350,6 +350,16 @@ VeltoHairline::VeltoHairline(bool subtle, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+VeltoHairline *VeltoHairline::upright(QWidget *parent)
+{
+    auto *rule = new VeltoHairline(false, parent);
+    rule->setMinimumHeight(0);
+    rule->setMaximumHeight(QWIDGETSIZE_MAX);
+    rule->setFixedWidth(1);
+    rule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return rule;
+}
+
 void VeltoHairline::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

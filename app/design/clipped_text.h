@@ -95,6 +95,8 @@ class VeltoHairline : public QWidget
 {
 public:
     explicit VeltoHairline(bool subtle = false, QWidget *parent = nullptr);
+    // A rule standing upright between two columns, as tall as they are.
+    [[nodiscard]] static VeltoHairline *upright(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,6 +11,8 @@
 #include "selling/data/tables.h"
 #include "selling/people.h"
 
+#include "pages/read_mark.h"
+
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -171,9 +173,17 @@ TableHistoryPanel::TableHistoryPanel(platform::ProviderContainer &container, Flo
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("floor-history"));
-    m_layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(8);
+    // Over the figures: kept from an earlier answer once read again in vain.
+    outer->addWidget(new pages::ReadMarkLine(
+        container,
+        [this] { return std::vector<pages::ShownRead>{floorTableHistoryProvider(m_key)}; }, this));
+    m_layout = new QVBoxLayout;
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
+    outer->addLayout(m_layout);
     apply();
 }
 
@@ -184,8 +194,8 @@ void TableHistoryPanel::apply()
     const auto history = m_watcher.watch(floorTableHistoryProvider(m_key));
     const bool waiting
         = history.isLoading() && !history.value() && (!history.hasError() || history.isRetrying());
-    const bool failed
-        = !history.value() || (history.hasError() && !history.isRetrying() && !history.isLoading());
+    // An answer read again in vain stays under the line's mark, where the failure took it away.
+    const bool failed = !history.value();
     QString shown = t.language() + QString::number(waiting) + QString::number(failed);
     if (const auto *value = history.value())
         shown += value->toString();

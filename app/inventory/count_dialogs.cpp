@@ -18,6 +18,7 @@
 #include "pages/form_dialog.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
@@ -177,6 +178,11 @@ public:
         m_subtitle->setTextStyle(design::DashType::small());
         m_subtitle->setColor(design::VeltoColors::of(this).textMuted);
         frame.column->addWidget(m_subtitle);
+        // Over the figures: kept from an earlier answer once read again in vain.
+        frame.column->addWidget(new pages::ReadMarkLine(
+            container,
+            [id = m_id] { return std::vector<pages::ShownRead>{varianceReportProvider(id)}; },
+            frame.body));
         m_kpis = new kit::DashLedgerStrip({}, true, frame.body);
         m_kpis->setObjectName(QStringLiteral("variance-kpis"));
         frame.column->addWidget(m_kpis);
@@ -283,7 +289,7 @@ private:
         // A row's pill is made once and follows the line the row shows.
         auto *pill = row->findChild<kit::DashStatusPill *>();
         if (!pill) {
-            pill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
+            pill = new kit::DashStatusPill(t(QStringLiteral("inventory.flagged")),
                                            design::DashTone::Warning, row);
             pill->setDense(true);
             pill->hide();

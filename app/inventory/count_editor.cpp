@@ -117,7 +117,7 @@ void CountEditor::buildHead(QVBoxLayout *column, const state::Translator &t)
     headLine->addWidget(m_started);
     m_saving = mutedLine(design::DashType::small(), nullptr);
     m_saving->setObjectName(QStringLiteral("count-saving"));
-    m_saving->setText(t(QStringLiteral("inventory.stocktakes.saving")));
+    m_saving->setText(t(QStringLiteral("common.saving")));
     headLine->addWidget(m_saving);
     headLine->addStretch(1);
     m_progress = mutedLine(design::DashType::mono(), nullptr);
@@ -577,7 +577,7 @@ CountCells &CountEditor::cellsOf(CountRowWidget *row)
                                              design::DashTone::Info, row);
     cells->newPill->setDense(true);
     cells->newPill->setIcon(QStringLiteral("sparkles"));
-    cells->flagPill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
+    cells->flagPill = new kit::DashStatusPill(t(QStringLiteral("inventory.flagged")),
                                               design::DashTone::Warning, row);
     cells->flagPill->setDense(true);
     row->setLineEnd(0, {cells->newPill, cells->flagPill});

@@ -12,6 +12,8 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
+#include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -174,6 +176,13 @@ CountEditor::CountEditor(platform::ProviderContainer &container, QString stockta
     top->setSpacing(12);
     buildHead(top, t);
     buildToolbar(top, t);
+    // Over the lines: their stock and costs kept from an earlier answer once read again in vain.
+    top->addWidget(new pages::ReadMarkLine(container, [this] {
+        std::vector<pages::ShownRead> reads{stocktakeProvider(m_id)};
+        if (const std::optional<QString> org = m_container.read(state::orgIdProvider))
+            reads.emplace_back(state::inventoryCatalogProvider(*org));
+        return reads;
+    }));
     layout->insertLayout(0, top);
     buildBody(t);
     form()->setEditor(countKeys::lines,

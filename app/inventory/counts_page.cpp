@@ -14,6 +14,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -93,6 +94,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
 
     pages::ListColumn<api::Stocktake> branch;
     branch.key = QStringLiteral("branch_name");
+    // This area's own word: `tills.*` strings are the tills area's bundle.
     branch.label = t(QStringLiteral("inventory.stocktakes.branch"));
     branch.text = [](const api::Stocktake &row) {
         return row.branchName.value_or(QString()).isEmpty() ? state::kMissingText : *row.branchName;
@@ -120,6 +122,13 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
         cell->layout()->addWidget(label);
         const QString progress = progressText(row);
         if (!progress.isEmpty()) {
+            auto *dot
+                = kit::styledLabel(QStringLiteral("·"), design::DashType::body(),
+                                   context.colors ? context.colors->textMuted
+                                                  : design::VeltoTheme::of(cell).colors().textMuted,
+                                   cell);
+            dot->setObjectName(QStringLiteral("counts-scope-dot"));
+            cell->layout()->addWidget(dot);
             auto *figures = new design::VeltoClippedText(progress, cell);
             figures->setTextStyle(design::DashType::mono());
             figures->setTextDirection(Qt::LeftToRight);
@@ -133,7 +142,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
 
     pages::ListColumn<api::Stocktake> by;
     by.key = QStringLiteral("started_by_name");
-    by.label = t(QStringLiteral("inventory.stocktakes.by"));
+    by.label = t(QStringLiteral("inventory.transfers.by"));
     by.text = [](const api::Stocktake &row) {
         return row.startedByName.value_or(QString()).isEmpty() ? state::kMissingText
                                                                : *row.startedByName;

@@ -11,6 +11,7 @@
 #include "pages/confirm.h"
 #include "pages/form_page.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 
 #include "api/client/facade.h"
 #include "kit/buttons.h"
@@ -158,6 +159,7 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    column->addWidget(new pages::ReadMarkLine(container, [this] { return shownReads(); }));
     // The category stands under the titles; its holder lets it hide while the surface is
     // unbuilt.
     auto *under = new QWidget;
@@ -282,6 +284,17 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
 }
 
 IngredientDrawer::~IngredientDrawer() = default;
+
+// What the line over the figures marks when kept from an earlier answer once read again in vain.
+std::vector<pages::ShownRead> IngredientDrawer::shownReads() const
+{
+    std::vector<pages::ShownRead> reads{state::inventoryCatalogProvider(m_orgId)};
+    if (m_branchId) {
+        reads.emplace_back(branchStockProvider(*m_branchId));
+        reads.emplace_back(ingredientMovementsProvider(MovementsKey{*m_branchId, m_item.id}));
+    }
+    return reads;
+}
 
 void IngredientDrawer::leaveThen(std::function<void()> leave)
 {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::kit {
 class DashBadge;
@@ -27,6 +28,7 @@ class OnHandFigure;
 
 namespace velto::pages {
 class FormPage;
+class ShownRead;
 } // namespace velto::pages
 
 class QLabel;
@@ -57,6 +59,7 @@ public:
 
 private:
     void apply();
+    [[nodiscard]] std::vector<pages::ShownRead> shownReads() const;
     // The drawer's actions that close it ask first while levels are typed and not saved.
     void leaveThen(std::function<void()> leave);
     void showHistory(const platform::AsyncValue<QList<api::StockMovement>> &movements);

@@ -507,6 +507,7 @@ void IngredientsPage::apply()
     m_orgId = m_watcher.watch(state::orgIdProvider);
     m_scaffold->setVisible(m_orgId.has_value());
     m_noOrg->setVisible(!m_orgId);
+    // Shown only to those the service lets create an ingredient, so no one meets a sure refusal.
     m_canCreate
         = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.items.create"));
     m_create->setVisible(m_canCreate);

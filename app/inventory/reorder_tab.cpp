@@ -6,6 +6,7 @@
 #include "kit/more_row.h"
 #include "kit/on_hand_figure.h"
 #include "kit/table.h"
+#include "pages/read_mark.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -98,9 +99,19 @@ ReorderTab::ReorderTab(platform::ProviderContainer &container, QWidget *parent)
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("reorder-tab"));
-    m_column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(16);
+    // Over the suggestions: kept from an earlier answer once read again in vain.
+    outer->addWidget(new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        if (m_branchId)
+            return {reorderSuggestionsProvider(*m_branchId)};
+        return {};
+    }));
+    m_column = new QVBoxLayout;
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(32);
+    outer->addLayout(m_column);
     apply();
 }
 

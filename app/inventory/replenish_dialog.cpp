@@ -44,6 +44,8 @@ namespace {
 constexpr int kReplenishDialogWidth = 2048 / 3 + 48;
 // The branch's stock with its unit beside it: the figure's room, the gap and the unit's.
 constexpr int kReplenishOnHandWidth = 48 + 8 + 40;
+// Below this the lines host's narrow layout (a card a line) stands in place of a 480-wide table
+// in a sideways scroll: the on-hand column with its unit needs the extra room.
 constexpr int kTableMinWidth = 530;
 
 ReplenishmentKey suggestionKey(const QString &branchId, const QString &warehouseId)

@@ -30,15 +30,12 @@ pages::FormHostSpec deleteHost(platform::ProviderContainer &container, const QSt
                                const api::IngredientCategory &category, QPointer<QWidget> opener)
 {
     const state::Translator t = container.read(state::tProvider);
-    state::TranslateOptions named;
-    named.args["name"] = category.name.toStdString();
     pages::FormHostSpec host;
     host.name = QStringLiteral("inv-delete-category-dialog");
     host.fieldPrefix = QStringLiteral("inv-delete-category");
     host.toastFallback = std::move(opener);
     host.save = [container = &container, orgId, id = category.id,
-                 reassign = category.ingredientCount > 0,
-                 toast = t(QStringLiteral("inventory.settings.categoryDeleted"), named)](
+                 reassign = category.ingredientCount > 0, toast = t(QStringLiteral("common.done"))](
                     std::shared_ptr<api::DashboardApi>, boost::json::object body) {
         std::optional<QString> target;
         if (const auto *value = body.if_contains("target"); reassign && value && value->is_string())

@@ -6,6 +6,7 @@
 #include "inventory/settings_delete_dialog.h"
 
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "state/forms/form_body.h"
 
 #include "api/client/facade.h"
@@ -176,8 +177,8 @@ InventoryThresholdForm::InventoryThresholdForm(platform::ProviderContainer &cont
     threshold->setContentsMargins(0, 0, 0, 0);
     threshold->addWidget(form());
     QWidget *toleranceCard
-        = settingsCard(t(QStringLiteral("inventory.settings.tolerance")),
-                       t(QStringLiteral("inventory.settings.toleranceHint")), threshold);
+        = settingsCard(t(QStringLiteral("inventory.settings.varianceThreshold")),
+                       t(QStringLiteral("inventory.settings.varianceThresholdHint")), threshold);
     toleranceCard->setObjectName(QStringLiteral("inv-settings-tolerance"));
     column()->setSpacing(24);
     column()->insertWidget(0, toleranceCard);
@@ -214,13 +215,13 @@ InventorySettingsPage::InventorySettingsPage(
     auto *list = m_categories;
     m_newName = new kit::DashTextInput;
     m_newName->setObjectName(QStringLiteral("inv-settings-new-name"));
-    m_newName->setPlaceholder(t(QStringLiteral("inventory.settings.newCategory")));
-    m_newName->setLabel(t(QStringLiteral("inventory.settings.newCategory")));
+    m_newName->setPlaceholder(t(QStringLiteral("inventory.catalog.newCategoryName")));
+    m_newName->setLabel(t(QStringLiteral("inventory.catalog.newCategoryName")));
     m_newName->setMaxLength(80);
     m_newName->setOnSubmitted([this](const QString &) { addCategory(); });
     m_newName->setOnChanged(
         [this](const QString &typed) { m_add->setPressEnabled(!typed.trimmed().isEmpty()); });
-    m_add = new kit::DashButton(t(QStringLiteral("inventory.settings.addCategory")));
+    m_add = new kit::DashButton(t(QStringLiteral("common.add")));
     m_add->setObjectName(QStringLiteral("inv-settings-add"));
     m_add->setIcon(QStringLiteral("plus"));
     m_add->setVariant(kit::DashButtonVariant::Primary);
@@ -252,6 +253,12 @@ InventorySettingsPage::InventorySettingsPage(
                                  t(QStringLiteral("inventory.pickOrg")));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // Over the threshold and the categories: kept from an earlier answer once read again in vain.
+    outer->addWidget(new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
+        if (!m_orgId)
+            return {};
+        return {inventorySettingsProvider(*m_orgId), state::ingredientCategoriesProvider(*m_orgId)};
+    }));
     outer->addWidget(m_scaffold);
     outer->addWidget(m_noOrg);
     apply();
@@ -447,8 +454,9 @@ void InventorySettingsPage::showCategories()
         stack->addWidget(detail);
         line->addWidget(names, 1);
         if (isDefaultCategory(category)) {
-            auto *badge = new kit::DashBadge(t(QStringLiteral("inventory.settings.default")),
-                                             design::DashTone::Neutral, row);
+            auto *badge
+                = new kit::DashBadge(t(QStringLiteral("inventory.settings.defaultCategory")),
+                                     design::DashTone::Neutral, row);
             badge->setObjectName(QStringLiteral("inv-category-default-") + category.id);
             line->addWidget(badge);
         }
@@ -483,6 +491,7 @@ void InventorySettingsPage::addPackagingSwitch(QHBoxLayout *line, QWidget *row,
 {
     const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
     // The label is a second way to flip it; the switch alone carries the accessible name.
+    // Its words are this area's own keys: the `modeling.*` strings are the menu area's bundle.
     auto *label = new kit::DashPressable(row);
     label->setObjectName(QStringLiteral("inv-category-packaging-label-") + category.id);
     auto *labelLine = new QHBoxLayout(label);

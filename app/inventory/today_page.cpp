@@ -17,6 +17,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -50,12 +51,12 @@ namespace {
 constexpr int kTodaySideBySide = 1024;
 // The weights of the name and the supplier in the free room; every other column keeps what its
 // content asks for (each weighs 1, far less than these).
-constexpr int kTodayNameWeight = 16;
-constexpr int kTodaySupplierWeight = 8;
+constexpr int kTodayNameWeight = 8;
+constexpr int kTodaySupplierWeight = 16;
 // Wider than any branch, figure or button of the table: those are never cut.
 constexpr double kTodayTextRoom = 400;
 // A supplier wider than this is cut (its hint shows it whole) rather than taking the name's room.
-constexpr double kTodaySupplierRoom = 220;
+constexpr double kTodaySupplierRoom = 136;
 // The cell's spacing between the name and its pill.
 constexpr int kTodayCellGap = 8;
 
@@ -111,6 +112,46 @@ template<typename T> bool failedFirst(const platform::AsyncValue<T> &state)
     return !state.value() && state.hasError() && !state.isLoading();
 }
 
+// Stock below zero stands out: the figure in the danger colour over its below-zero pill.
+void stockBelowZeroStandsOut(pages::ListColumn<api::LowStockRow> &column,
+                             platform::ProviderContainer &container)
+{
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    column.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *layout = new QVBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        return cell;
+    };
+    // Room for the figure and, below zero, for its pill under it, so neither is cut.
+    column.cellWidth = [tr, format](const api::LowStockRow &row, QWidget *) {
+        static const QFont mono = design::DashType::mono().font();
+        const int figure = qCeil(
+            QFontMetricsF(mono).horizontalAdvance(withUnit(format(), tr(), row.onHand, row.unit)));
+        if (!isBelowZero(row.onHand))
+            return figure;
+        const QString pill = tr()(QStringLiteral("inventory.catalog.belowZero"));
+        return qMax(figure, kit::DashStatusPill::sizeFor(pill, true).width());
+    };
+    column.bindCell = [tr, format](QWidget *cell, const api::LowStockRow &row,
+                                   const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        auto *figure = new kit::OnHandFigure(cell);
+        figure->setValue(kit::dashFigure(format().fmtNumber(row.onHand)), isBelowZero(row.onHand),
+                         tr()(QStringLiteral("inventory.catalog.belowZero")),
+                         unitLabel(tr(), row.unit));
+        if (figure->pill()) {
+            // Dense, so the seven columns still fit beside the sidebar at 1280.
+            figure->pill()->setDense(true);
+            figure->pill()->setObjectName(QStringLiteral("today-below-zero-")
+                                          + lowStockRowKey(row));
+        }
+        cell->layout()->addWidget(figure);
+    };
+}
+
 std::vector<pages::ListColumn<api::LowStockRow>>
 lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
 {
@@ -161,7 +202,7 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     // more: the free room goes to the name and the supplier.
     pages::ListColumn<api::LowStockRow> branch;
     branch.key = QStringLiteral("branch");
-    branch.label = t(QStringLiteral("inventory.purchasing.branch"));
+    branch.label = t(QStringLiteral("inventory.reports.branchName"));
     branch.text = [](const api::LowStockRow &row) { return row.branchName; };
     branch.minWidth = kit::dashHeadingRoom(branch.label);
     branch.fitContentUpTo = kTodayTextRoom;
@@ -182,6 +223,7 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     };
     figureColumn("onHand", "inventory.today.onHand",
                  [](const api::LowStockRow &row) { return row.onHand; });
+    stockBelowZeroStandsOut(columns.back(), container);
     figureColumn("par", "inventory.today.reorderPoint",
                  [](const api::LowStockRow &row) { return row.parMin; });
     figureColumn("suggested", "inventory.today.suggested",

@@ -120,7 +120,7 @@ pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
         return sent ? sent->ingredientName : QString();
     };
     // What was sent, under its heading as what arrived is under its own: the figure with its
-    // unit a word beside it.
+    // unit a word beside it (the line host's figure, in place of one muted "sent" line).
     pages::FormLineFigure sentFigure;
     sentFigure.key = QStringLiteral("sent");
     sentFigure.labelKey = QStringLiteral("inventory.transfers.sent");

@@ -13,6 +13,7 @@
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
@@ -166,6 +167,9 @@ TransferDrawer::TransferDrawer(platform::ProviderContainer &container, Transfers
     auto *holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(0, 0, 0, 0);
     holderColumn->setSpacing(12);
+    // Over the transfer: kept from an earlier answer once its list was read again in vain.
+    holderColumn->addWidget(new pages::ReadMarkLine(
+        container, [this] { return std::vector<pages::ShownRead>{transfersProvider(m_listKey)}; }));
     holderColumn->addWidget(scroll, 1);
     m_footer = new QWidget(holder);
     m_footer->setObjectName(QStringLiteral("transfer-drawer-steps"));

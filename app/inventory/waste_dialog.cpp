@@ -205,7 +205,7 @@ private:
             } else if (row.onHand < 0) {
                 state::TranslateOptions args;
                 args.args["qty"] = amount.toStdString();
-                option.detail = t(QStringLiteral("inventory.waste.belowZeroHint"), args);
+                option.detail = t(QStringLiteral("inventory.catalog.belowZeroHint"), args);
             } else {
                 option.detail = t(QStringLiteral("inventory.waste.nothingOnHand"));
             }

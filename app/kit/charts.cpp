@@ -217,6 +217,8 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(design::DashType::sectionTitle().font());
     m_title->setAccessibleName(title);
+    // A card's title is a heading to assistive technology, which lists and jumps between them.
+    m_title->setAccessibleDescription(QStringLiteral("heading"));
     m_subtitle->setFont(design::DashType::body().font());
     m_subtitle->setWordWrap(true);
     m_subtitle->hide();
@@ -335,6 +337,12 @@ void DashChartLegend::setItems(std::vector<DashLegendItem> items, bool vertical)
     update();
 }
 
+void DashChartLegend::setCentred(bool centred)
+{
+    m_centred = centred;
+    update();
+}
+
 namespace {
 
 double legendEntryWidth(const DashLegendItem &item)
@@ -371,6 +379,18 @@ std::vector<QRectF> DashChartLegend::place(double width) const
         }
         rects.emplace_back(x, y, w, height);
         x += w + VeltoSpace::xl;
+    }
+    if (m_centred) {
+        // Each line shifts by half the room its entries leave.
+        for (std::size_t first = 0; first < rects.size();) {
+            std::size_t end = first;
+            while (end < rects.size() && rects[end].top() == rects[first].top())
+                ++end;
+            const double shift = std::max(0.0, (width - rects[end - 1].right()) / 2);
+            for (std::size_t i = first; i < end; ++i)
+                rects[i].translate(shift, 0);
+            first = end;
+        }
     }
     return rects;
 }

@@ -204,6 +204,8 @@ class DashChartLegend : public QWidget
 public:
     explicit DashChartLegend(QWidget *parent = nullptr);
     void setItems(std::vector<DashLegendItem> items, bool vertical);
+    // A row legend whose lines stand centred under what it names.
+    void setCentred(bool centred);
     [[nodiscard]] const std::vector<DashLegendItem> &items() const { return m_items; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
@@ -217,6 +219,7 @@ private:
     [[nodiscard]] std::vector<QRectF> place(double width) const;
     std::vector<DashLegendItem> m_items;
     bool m_vertical = true;
+    bool m_centred = false;
 };
 
 class DashLineChart : public QWidget, public design::VeltoThemedColors
@@ -273,6 +276,8 @@ public:
     void setPie(bool pie);
     void setDiameter(double size);
     void setShowLegend(bool show);
+    // The legend always under the ring, its entries in centred rows, however wide the chart.
+    void setLegendUnder(bool under);
 
     [[nodiscard]] std::optional<int> selected() const;
     [[nodiscard]] platform::charts::PieChartData description() const;
@@ -303,6 +308,7 @@ private:
     bool m_pie = false;
     double m_size = design::VeltoSize::donut;
     bool m_showLegend = true;
+    bool m_legendUnder = false;
     bool m_beside = true;
     DashChartSelection<int> m_selection;
     platform::charts::PieChartView *m_view;

@@ -86,6 +86,13 @@ void DashDonutChart::setShowLegend(bool show)
     arrange();
 }
 
+void DashDonutChart::setLegendUnder(bool under)
+{
+    m_legendUnder = under;
+    rebuild();
+    arrange();
+}
+
 std::optional<int> DashDonutChart::selected() const
 {
     const auto selected = m_selection.selected();
@@ -150,14 +157,15 @@ void DashDonutChart::rebuild()
         items.push_back({m_slices[std::size_t(i)].label, sliceColor(i),
                          m_format ? std::optional<QString>(m_format(m_slices[std::size_t(i)].value))
                                   : std::nullopt});
-    m_legend->setItems(std::move(items), true);
+    m_legend->setItems(std::move(items), !m_legendUnder);
+    m_legend->setCentred(m_legendUnder);
 }
 
 int DashDonutChart::heightForWidth(int width) const
 {
     if (!m_showLegend)
         return int(m_size);
-    if (width >= m_size * 2 + VeltoSpace::xxxl)
+    if (!m_legendUnder && width >= m_size * 2 + VeltoSpace::xxxl)
         return int(std::max(
             m_size, double(m_legend->heightForWidth(int(std::min(
                         double(VeltoSize::legendWidth), width - m_size - VeltoSpace::xxxl))))));
@@ -166,8 +174,9 @@ int DashDonutChart::heightForWidth(int width) const
 
 QSize DashDonutChart::sizeHint() const
 {
-    const int width
-        = int(m_showLegend ? m_size * 2 + VeltoSpace::xxxl + VeltoSize::legendMinWidth : m_size);
+    const int width = int(m_showLegend && !m_legendUnder
+                              ? m_size * 2 + VeltoSpace::xxxl + VeltoSize::legendMinWidth
+                              : m_size);
     return QSize(width, heightForWidth(width));
 }
 
@@ -175,7 +184,7 @@ void DashDonutChart::arrange()
 {
     const double w = width();
     m_legend->setVisible(m_showLegend);
-    m_beside = m_showLegend && w >= m_size * 2 + VeltoSpace::xxxl;
+    m_beside = m_showLegend && !m_legendUnder && w >= m_size * 2 + VeltoSpace::xxxl;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (!m_showLegend) {
         m_view->setGeometry(QRect(int((w - m_size) / 2), 0, int(m_size), int(m_size)));

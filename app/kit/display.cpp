@@ -415,10 +415,16 @@ void DashBadge::paintFace(QPainter &painter, const QRectF &box, const QString &l
     painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
     const QColor fg
         = outline && tone == DashTone::Neutral ? c.text : DashToneColors::foreground(tone, c);
-    painter.setFont(
-        (figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font());
+    const QFont font
+        = (figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font();
+    painter.setFont(font);
     painter.setPen(fg);
-    painter.drawText(box, Qt::AlignCenter, figure ? dashFigure(label) : label);
+    // Squeezed narrower than its text, a label is cut with an ellipsis rather than at both sides
+    // (a figure is measured by other text than it shows, and never squeezed).
+    const double room = std::max(0.0, box.width() - 2 * VeltoSpace::md);
+    painter.drawText(box, Qt::AlignCenter,
+                     figure ? dashFigure(label)
+                            : QFontMetricsF(font).elidedText(label, Qt::ElideRight, room));
     painter.restore();
 }
 

@@ -155,6 +155,8 @@ void DashTextInput::buildEditor()
             m_line->setMaxLength(m_maxLength);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setTextMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
+        if (m_alignEnd)
+            m_line->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         // The text before each edit (an edit is told only its result, before the text change).
         m_lineNow = carried;
         // The line's own text, not the signal's: an edit undone while it is told (a refused key)
@@ -472,6 +474,20 @@ void DashTextInput::setTextDirection(std::optional<Qt::LayoutDirection> directio
         option.setAlignment(shown == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         m_multi->document()->setDefaultTextOption(option);
     }
+}
+
+void DashTextInput::setFieldDirection(Qt::LayoutDirection direction)
+{
+    m_shell->setLayoutDirection(direction);
+    setTextDirection(direction);
+}
+
+void DashTextInput::setAlignEnd(bool alignEnd)
+{
+    m_alignEnd = alignEnd;
+    // Off, the line's own default again.
+    if (m_line)
+        m_line->setAlignment((alignEnd ? Qt::AlignTrailing : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 QString DashTextInput::text() const

@@ -99,6 +99,12 @@ public:
     void setClearable(bool clearable);
     void setSelectAllOnFocus(bool selectAll);
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
+    // A one-line field's text stands at its end: a figure under a column of figures.
+    void setAlignEnd(bool alignEnd);
+    // The whole field in one direction, its text and what stands before and after it: a figure
+    // typed left to right keeps its unit beside it ("180 ml") and its sign before it ("× 1.5")
+    // in an Arabic form too.
+    void setFieldDirection(Qt::LayoutDirection direction);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;
@@ -152,6 +158,7 @@ private:
     bool m_mono = false;
     bool m_clearable = false;
     bool m_selectAllOnFocus = false;
+    bool m_alignEnd = false;
     bool m_enabled = true;
     bool m_autofocus = false;
     bool m_settingValue = false;

@@ -19,6 +19,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -370,9 +371,37 @@ void DashSwitchField::setHint(const QString &hint)
         m_hint = formLabel(design::DashType::body());
         colour(m_hint, design::VeltoColors::of(this).textMuted);
         m_texts->addWidget(m_hint);
+        if (m_tapsAnywhere)
+            m_hint->installEventFilter(this);
     }
     m_hint->setText(hint);
     m_hint->setVisible(!hint.isEmpty());
+}
+
+void DashSwitchField::setTapsAnywhere(bool on)
+{
+    m_tapsAnywhere = on;
+    for (QLabel *words : {m_title, m_hint})
+        if (words) {
+            words->removeEventFilter(this);
+            if (on)
+                words->installEventFilter(this);
+        }
+}
+
+bool DashSwitchField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_tapsAnywhere && event->type() == QEvent::MouseButtonRelease
+        && (watched == m_title || watched == m_hint)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const auto *words = static_cast<QWidget *>(watched);
+        if (mouse->button() == Qt::LeftButton
+            && words->rect().contains(mouse->position().toPoint())) {
+            m_switch->activate();
+            return true;
+        }
+    }
+    return DashFormField::eventFilter(watched, event);
 }
 
 QString DashSwitchField::hint() const

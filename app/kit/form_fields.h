@@ -164,8 +164,14 @@ public:
     // A line of the caller's own under the hint, beside the switch (a warning about what it
     // turns on); the field owns it then.
     void addNote(QWidget *note);
+    // A switch card: a tap on the title or the hint flips the switch as a tap on it does.
+    void setTapsAnywhere(bool on);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_tapsAnywhere = false;
     DashSwitch *m_switch;
     QHBoxLayout *m_row = nullptr;
     QVBoxLayout *m_texts = nullptr;

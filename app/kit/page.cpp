@@ -459,7 +459,23 @@ void DashPageHeader::build()
         styleLabel(subtitle, design::DashType::body(), c.textMuted);
         subtitle->setWordWrap(true);
         subtitle->setMaximumWidth(VeltoSize::subtitleText);
-        titleColumn->addWidget(subtitle);
+        if (m_spec.subtitleIcon.isEmpty()) {
+            titleColumn->addWidget(subtitle);
+        } else {
+            auto *line = new QWidget(titleBlock);
+            line->setObjectName(QStringLiteral("dashPageSubtitle"));
+            auto *row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(VeltoSpace::xs);
+            auto *mark = new DashIcon(m_spec.subtitleIcon, 14, line);
+            mark->setColor(c.textMuted);
+            mark->setFixedSize(14, 14);
+            row->addWidget(mark, 0, Qt::AlignVCenter);
+            subtitle->setParent(line);
+            row->addWidget(subtitle);
+            row->addStretch(1);
+            titleColumn->addWidget(line);
+        }
     }
 
     QWidget *actionBox = nullptr;

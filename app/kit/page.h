@@ -98,6 +98,8 @@ struct DashPageHeaderSpec
 {
     QString title;
     QString subtitle;
+    // A mark before the subtitle's text (14, muted, 4 apart), as a report's period line has.
+    QString subtitleIcon;
     QWidget *subtitleWidget = nullptr;
     std::vector<QWidget *> actions;
     std::function<void()> onBack;

@@ -1,5 +1,7 @@
 #include "kit/table_column.h"
 
+#include "kit/foundation/l10n.h"
+
 #include <algorithm>
 
 namespace velto::kit {
@@ -21,6 +23,12 @@ DashColumn dashColumn(DashColumnSpec spec)
     column.sortKey = std::move(spec.sort);
     column.sortable = spec.sortable;
     column.phoneRole = spec.phone;
+    if (spec.look)
+        column.pieces = [value = column.value, look = *spec.look, figure = spec.figure](int row) {
+            const QString text = value(row);
+            return DashCellPieces{.pieces
+                                  = {DashCellPiece::line(figure ? dashFigure(text) : text, look)}};
+        };
     return column;
 }
 

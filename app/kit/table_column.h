@@ -9,7 +9,8 @@
 //                      .align = kit::DashAlign::End,
 //                      .overflow = kit::DashOverflow::Grow,
 //                      .sort = [rows](int row) { return kit::DashSortKey(rows->at(row).revenue); },
-//                      .phone = kit::DashPhoneRole::Title});
+//                      .phone = kit::DashPhoneRole::Title,
+//                      .look = kit::DashCellPiece::Look::MonoStrong});
 //
 // Whatever its least width, a column is never narrower than its heading (in capitals, with room
 // for the sort mark): a heading is never cut. What the description does not hold (a painted or
@@ -61,6 +62,9 @@ struct DashColumnSpec
     std::function<DashSortKey(int row)> sort = {};
     bool sortable = true;
     DashPhoneRole phone = DashPhoneRole::Auto;
+    // The cell's text painted in this look (a name in the medium weight, a sum in strong
+    // figures), a figure kept left to right; none: the table's plain text.
+    std::optional<DashCellPiece::Look> look = std::nullopt;
 };
 
 [[nodiscard]] DashColumn dashColumn(DashColumnSpec spec);

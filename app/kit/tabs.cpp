@@ -73,7 +73,9 @@ protected:
         const double start = m_first ? 0 : VeltoSpace::lg;
         const QRectF tab = rtl ? rect.adjusted(VeltoSpace::lg, 0, -start, 0)
                                : rect.adjusted(start, 0, -VeltoSpace::lg, 0);
-        const QColor ink = design::lerpColor(c.textMuted, c.text, m_emphasis);
+        // A disabled tab reads fainter than the muted tabs that may still be chosen.
+        const QColor ink
+            = state.enabled ? design::lerpColor(c.textMuted, c.text, m_emphasis) : c.textFaint;
         QRectF text = tab;
         if (!m_icon.isEmpty()) {
             const double top = tab.center().y() - kIconSide / 2.0;

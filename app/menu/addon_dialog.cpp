@@ -108,7 +108,8 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
         muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
         locked->setPalette(muted);
         groupColumn->addWidget(locked);
-    } else if (m_watcher.watch(state::authzProvider).can(QStringLiteral("menu.items.edit"))) {
+    } else {
+        // Shown while the user may edit items (follow()).
         m_newGroup = new kit::DashButton(t(QStringLiteral("menu.groups.new")));
         m_newGroup->setObjectName(QStringLiteral("addon-new-group"));
         m_newGroup->setVariant(kit::DashButtonVariant::Link);
@@ -210,6 +211,10 @@ void AddonDialog::follow()
         m_groupsShown = shown;
         form()->setOptions(addonKeys::group, std::move(options));
     }
+    // As the user's rights stand now: they may change while the dialog is open.
+    if (m_newGroup)
+        m_newGroup->setVisible(
+            m_watcher.watch(state::authzProvider).can(QStringLiteral("menu.items.edit")));
     if (!m_addon)
         return;
     // A newer list refills the form while the user has not typed; typing stays.

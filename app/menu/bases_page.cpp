@@ -126,7 +126,13 @@ void RecipeBasesPage::apply()
                 [this] { (void)showBaseEditor(this, m_container, std::nullopt, m_orgId); });
             header.actions = {m_new};
         }
-        m_list.build(this, std::move(header));
+        m_list.build(this, std::move(header), &m_container,
+                     [this]() -> std::vector<pages::ShownRead> {
+                         if (m_orgId)
+                             return {recipeBasesProvider(*m_orgId),
+                                     state::inventoryCatalogProvider(*m_orgId)};
+                         return {};
+                     });
     }
 
     const QList<api::RecipeBaseOut> *bases = nullptr;

@@ -31,6 +31,7 @@ saveCategory(std::shared_ptr<api::DashboardApi> api, std::shared_ptr<api::Dashbo
     std::function<void(const api::Category &)> keep = [made](const api::Category &c) { *made = c; };
     const api::Category saved = co_await saveMenuCategory(std::move(api), std::move(second), orgId,
                                                           stored, std::move(body), std::move(keep));
+    // Names the category saved, as the menu's other saves do, rather than a bare "Changes saved".
     state::TranslateOptions named;
     named.args["name"] = saved.name.toStdString();
     const QString toast = t(QStringLiteral("menu.categorySaved"), named);

@@ -10,6 +10,7 @@
 
 #include "kit/overlays.h"
 #include "state/catalog/ingredients.h"
+#include "state/catalog/menu_catalog.h"
 #include "state/data/query_cache.h"
 #include "state/ports/catalog.h"
 
@@ -102,13 +103,16 @@ shell::MenuEditorOpener menuEditorOpener()
         tellWhenClosed(showMenuItemDialog(context, container, orgId, std::nullopt, itemId),
                        std::move(closed));
     };
-    opener.menuItem.warm = [](platform::ProviderContainer &container, const QString &orgId) {
+    opener.menuItem.warm = [](platform::ProviderContainer &container, const QString &orgId,
+                              std::optional<QString> itemId) {
         state::DashPrefetcher prefetcher(container);
         prefetcher.warm(menuCategoriesProvider(orgId));
         prefetcher.warm(addonItemsProvider(orgId));
         prefetcher.warm(modifierGroupsProvider(GroupsKey{false, orgId}));
         prefetcher.warm(packagingRulesProvider(orgId));
         warmCatalogue(container, orgId);
+        if (itemId)
+            prefetcher.warm(state::menuItemProvider(*itemId));
     };
     return opener;
 }

@@ -16,6 +16,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/info_note.h"
 #include "kit/overlays.h"
 #include "kit/spinner_block.h"
 #include "kit/toast.h"
@@ -87,6 +88,8 @@ public:
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 10, 12, 10);
+        // A touch target's height, whatever its label's type.
+        setMinimumHeight(44);
         dot = new kit::DashRadioDot;
         layout->addWidget(dot);
         layout->addWidget(content, 1);
@@ -367,7 +370,8 @@ void GroupEditorDialog::buildForm()
     optionsLayout->setSpacing(10);
     optionsLayout->addWidget(kit::styledLabel(t(QStringLiteral("menu.groups.editor.optionsLabel")),
                                               design::DashType::bodyStrong()));
-    m_optionsHelp = smallText(QString(), colors.textMuted);
+    m_optionsHelp = new kit::DashInfoNote;
+    m_optionsHelp->setObjectName(QStringLiteral("group-options-help"));
     optionsLayout->addWidget(m_optionsHelp);
     m_swapHint = smallText(QString(), colors.danger);
     optionsLayout->addWidget(m_swapHint);
@@ -440,6 +444,8 @@ void GroupEditorDialog::buildEffect(QVBoxLayout *effect)
     m_swapCategory->setPlaceholder(t(QStringLiteral("menu.groups.editor.swapCategoryPh")));
     m_swapCategory->setSearchable(true, t(QStringLiteral("common.search")));
     m_swapCategory->setEmptyText(t(QStringLiteral("common.noResults")));
+    m_swapCategory->setTriggerWidth(192);
+    m_swapCategory->setObjectName(QStringLiteral("grp-swap-category"));
     std::vector<kit::DashOption> categories;
     for (const api::IngredientCategory &category : m_categories)
         categories.push_back(kit::dashOption(category.id, category.name));
@@ -495,7 +501,9 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     const bool enabled = !m_args.readOnly;
     pick->addWidget(kit::styledLabel(t(QStringLiteral("menu.groups.editor.pickLabel")),
                                      design::DashType::bodyStrong()));
-    m_swapExactlyOne = smallText(t(QStringLiteral("menu.groups.editor.swapExactlyOne")));
+    m_swapExactlyOne
+        = new kit::DashInfoNote(t(QStringLiteral("menu.groups.editor.swapExactlyOne")));
+    m_swapExactlyOne->setObjectName(QStringLiteral("group-swap-exactly-one"));
     pick->addWidget(m_swapExactlyOne);
     m_pickControls = new QWidget;
     auto *pickLine = new QHBoxLayout(m_pickControls);
@@ -512,8 +520,11 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     });
     pickLine->addWidget(m_pick);
     m_upTo = new kit::DashTextInput;
-    m_upTo->setFixedWidth(72);
+    m_upTo->setFixedWidth(80);
+    m_upTo->setObjectName(QStringLiteral("grp-up-to"));
+    m_upTo->setPlaceholder(t(QStringLiteral("menu.groups.editor.upToCount")));
     m_upTo->setLabel(t(QStringLiteral("menu.groups.editor.upToCount")));
+    m_upTo->setTextDirection(Qt::LeftToRight);
     m_upTo->setInputEnabled(enabled);
     // Every key stays; a count that does not read is refused under the pick (m_upToError).
     m_upTo->setOnChanged(

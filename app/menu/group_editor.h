@@ -31,6 +31,7 @@ class QSpacerItem;
 class QVBoxLayout;
 
 namespace velto::kit {
+class DashInfoNote;
 class DashBilingualField;
 class DashButton;
 class DashOverlayRoute;
@@ -130,12 +131,12 @@ private:
     QLabel *m_swapCategoryError = nullptr;
     QLabel *m_noneClears = nullptr;
     QWidget *m_pickSection = nullptr;
-    QLabel *m_swapExactlyOne = nullptr;
+    kit::DashInfoNote *m_swapExactlyOne = nullptr;
     QWidget *m_pickControls = nullptr;
     kit::DashSegmentedControl *m_pick = nullptr;
     kit::DashTextInput *m_upTo = nullptr;
     QLabel *m_upToError = nullptr;
-    QLabel *m_optionsHelp = nullptr;
+    kit::DashInfoNote *m_optionsHelp = nullptr;
     QLabel *m_swapHint = nullptr;
     QVBoxLayout *m_cards = nullptr;
     QMap<QString, QPointer<OptionCard>> m_cardsByKey;
@@ -158,6 +159,7 @@ public:
     [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
     [[nodiscard]] kit::DashTextField *price() const { return m_price; }
     [[nodiscard]] kit::DashSwitch *defaultSwitch() const { return m_default; }
+    [[nodiscard]] kit::DashIconButton *removeButton() const { return m_remove; }
     [[nodiscard]] kit::DashSwitch *perSizeSwitch() const { return m_perSize; }
     [[nodiscard]] kit::DashSelect *swapSelect() const { return m_swap; }
     [[nodiscard]] QWidget *lineRow(int index) const;
@@ -189,6 +191,7 @@ private:
     QHBoxLayout *m_first = nullptr;
     QSpacerItem *m_headGap = nullptr;
     std::optional<bool> m_stacked;
+    std::optional<bool> m_swapPhone;
     QWidget *m_swapBox = nullptr;
     kit::DashSelect *m_swap = nullptr;
     QLabel *m_swapError = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/widgets/providers.h"
 #include "state/errors/request_error.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
@@ -89,7 +90,7 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_price->setLabel(t(QStringLiteral("menu.groups.editor.priceAdds")));
     m_price->input()->setMono(true);
     m_price->input()->setTextDirection(Qt::LeftToRight);
-    m_price->setFixedWidth(120);
+    m_price->setFixedWidth(112);
     // Every key stays; a price that does not read is refused under the card.
     m_price->setOnChanged([this](const QString &typed) {
         editOption([&](OptionDraft &option) { option.price = typed; });
@@ -130,11 +131,10 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_swap = new kit::DashSelect({}, t(QStringLiteral("menu.groups.editor.usesIngredient")));
     m_swap->setSearchable(true, t(QStringLiteral("common.search")));
     m_swap->setEmptyText(t(QStringLiteral("common.noResults")));
-    m_swap->setExpand(true);
     m_swap->setOnChanged([this](const QVariant &value) {
         editOption([&](OptionDraft &option) { option.swapIngredientId = value.toString(); });
     });
-    swap->addWidget(m_swap);
+    swap->addWidget(m_swap, 0, Qt::AlignLeading);
     m_swapError = smallText(QString(), design::VeltoTheme::of(this).colors().danger);
     swap->addWidget(m_swapError);
     column->addWidget(m_swapBox);
@@ -233,6 +233,12 @@ void OptionCard::update(const OptionDraft &option, int index, const GroupDraft &
     m_index = index;
     const bool enabled = !m_dialog->m_args.readOnly;
     const QString prefix = QStringLiteral("options.%1.").arg(index);
+    // The fields are named by the option's place, which a removal before it moves.
+    const QString place = QString::number(index);
+    m_names->english()->setObjectName(QStringLiteral("grp-option-name-") + place);
+    m_names->arabic()->setObjectName(QStringLiteral("grp-option-ar-") + place);
+    m_price->setObjectName(QStringLiteral("grp-option-price-") + place);
+    m_swap->setObjectName(QStringLiteral("grp-option-swap-") + place);
     syncText(m_names->english(), option.name);
     syncText(m_names->arabic(), option.nameAr);
     m_names->english()->setErrorText(errorOf(errors, prefix + QStringLiteral("name")));
@@ -319,6 +325,15 @@ void OptionCard::resizeEvent(QResizeEvent *event)
 
 void OptionCard::placeHead()
 {
+    // The swap ingredient's select: 288 wide, the card's whole width on a phone.
+    const bool phone = kit::DashBreakpoints::isPhone(this);
+    if (!m_swapPhone || *m_swapPhone != phone) {
+        m_swapPhone = phone;
+        m_swap->setExpand(phone);
+        m_swap->setTriggerWidth(phone ? std::nullopt : std::optional<double>(288));
+        if (auto *column = qobject_cast<QBoxLayout *>(m_swapBox->layout()))
+            column->setAlignment(m_swap, phone ? Qt::Alignment() : Qt::AlignLeading);
+    }
     // The names share the first line while they fit beside the price and switches; in a narrow
     // dialog they take a line of their own above them, so the card never outgrows the dialog.
     // The turn is where they stop fitting, not a fixed 544: the Arabic names' room varies.
@@ -386,7 +401,8 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         auto *amount = new kit::DashTextInput;
         amount->setObjectName(QStringLiteral("line-amount"));
         amount->setLabel(t(QStringLiteral("menu.groups.editor.amount")));
-        amount->setFixedWidth(110);
+        amount->setPlaceholder(t(QStringLiteral("menu.groups.editor.amount")));
+        amount->setFixedWidth(96);
         amount->setMono(true);
         amount->setTextDirection(Qt::LeftToRight);
         amount->setOnChanged([this, j, amount](const QString &typed) {
@@ -451,24 +467,16 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         error->setText(ingredientError.value_or(quantityError.value_or(QString())));
     }
 
-    // The option's cost: every line's ingredient known, costed, in its own unit and a number.
-    std::optional<double> cost;
-    if (!option.lines.isEmpty()) {
-        cost = 0.0;
-        for (const OptionLineDraft &line : option.lines) {
+    const QList<api::OrgIngredient> &catalogue = m_dialog->m_ingredients;
+    const std::optional<double> cost = optionLinesCost(
+        option.lines, [&catalogue](const QString &id) -> std::optional<IngredientCostOf> {
             const auto found = std::find_if(
-                m_dialog->m_ingredients.begin(), m_dialog->m_ingredients.end(),
-                [&](const api::OrgIngredient &i) { return i.id == line.ingredientId; });
-            const QString typed = line.quantity.trimmed();
-            const double amount = typed.isEmpty() ? 0.0 : state::jsNumber(typed);
-            if (found == m_dialog->m_ingredients.end() || !found->costPerUnit
-                || !std::isfinite(amount) || line.unit != found->unit) {
-                cost.reset();
-                break;
-            }
-            *cost += *found->costPerUnit * amount;
-        }
-    }
+                catalogue.begin(), catalogue.end(),
+                [&](const api::OrgIngredient &ingredient) { return ingredient.id == id; });
+            if (found == catalogue.end())
+                return std::nullopt;
+            return IngredientCostOf{found->costPerUnit, found->unit};
+        });
     m_cost->setVisible(cost.has_value());
     if (cost) {
         const state::DashFormat format = m_dialog->m_container.read(state::formatProvider);

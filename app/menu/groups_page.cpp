@@ -10,6 +10,7 @@
 #include "menu/reorder_list.h"
 
 #include "pages/address_panel.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "state/errors/request_error.h"
 
@@ -331,6 +332,10 @@ void GroupsPage::rebuild(bool hasOrg, bool canEdit)
     m_body = new QWidget;
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
+    // Over the list: the groups kept from an earlier answer once read again in vain.
+    body->addWidget(new pages::ReadMarkLine(m_container, [this] {
+        return std::vector<pages::ShownRead>{modifierGroupsProvider(GroupsKey{true, m_orgId})};
+    }));
     body->addStretch(1);
     m_content = new kit::DashPageScaffold(std::move(header), m_body);
     layout()->addWidget(m_content);
@@ -402,7 +407,7 @@ void GroupsPage::apply()
             m_state = m_list;
         }
         m_state->setObjectName(QStringLiteral("groups-") + stateKey.section(u'|', 0, 0));
-        static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(0, m_state);
+        static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(1, m_state);
     }
 
     m_usage.clear();

@@ -3,6 +3,7 @@
 #include "menu/item_addons.h"
 #include "menu/item_sizes.h"
 #include "pages/declared_dialogs.h"
+#include "pages/read_mark.h"
 
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
@@ -140,6 +141,7 @@ QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container
                                           std::shared_ptr<ItemSaveProgress> progress)
 {
     const QString name = item.name;
+    // The success names the item saved ("menu.itemSaved"), not a bare "common.savedChanges".
     co_await saveNewMenuItem(*container, std::move(api), std::move(item), std::move(progress));
     state::TranslateOptions named;
     named.args["name"] = name.toStdString();
@@ -179,10 +181,8 @@ pages::FormHostSpec itemHost(const state::Translator &t)
 pages::FormDialogSpec itemFrame(const state::Translator &t, bool editing)
 {
     pages::FormDialogSpec frame;
-    frame.title
-        = t(editing ? QStringLiteral("menu.itemEdit.title") : QStringLiteral("menu.newItem"));
-    frame.description
-        = t(editing ? QStringLiteral("menu.itemEdit.desc") : QStringLiteral("menu.itemDesc"));
+    frame.title = t(editing ? QStringLiteral("menu.editItem") : QStringLiteral("menu.newItem"));
+    frame.description = t(QStringLiteral("menu.itemDesc"));
     frame.saveKey = QStringLiteral("item-save");
     return frame;
 }
@@ -209,6 +209,8 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
         return runItemSave(container, std::move(api), self->itemToSave(), self->m_progress);
     };
     QVBoxLayout *column = this->column();
+    // Over the fields: the costs the estimates are made from kept from an earlier answer.
+    column->insertWidget(0, new pages::ReadMarkLine(container, [this] { return shownReads(); }));
 
     m_form = form();
     for (kit::DashTextField *field : {descriptions()->english(), descriptions()->arabic()})
@@ -229,6 +231,8 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     newCategoryButton->setAction([this] { newCategory(); });
     categoryLine->addWidget(levelledWithSelect(newCategoryButton, category), 0);
     // From 512 wide the category takes the first half of the row: the spacer takes the other.
+    // The dialog's own width decides, not the window's phone size: the names above stand side by
+    // side by the same 512, and the category lines up under the first.
     auto *categoryHalf = new QWidget;
     auto *halves = new QHBoxLayout(categoryHalf);
     halves->setContentsMargins(0, 0, 0, 0);
@@ -284,6 +288,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     auto *recipeHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.recipe")));
     recipeHeader->setIcon(QStringLiteral("book-open"));
     recipeHeader->setSubtitle(t(QStringLiteral("menu.recipeHint")));
+    recipeHeader->setRuled(true);
     column->addWidget(recipeHeader);
     m_recipeLoading = new QLabel(t(QStringLiteral("common.loading")));
     m_recipeLoading->setObjectName(QStringLiteral("item-recipe-loading"));
@@ -295,6 +300,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     auto *addonsHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.addons")));
     addonsHeader->setIcon(QStringLiteral("cup-soda"));
     addonsHeader->setSubtitle(t(QStringLiteral("menu.addonsHint")));
+    addonsHeader->setRuled(true);
     column->addWidget(addonsHeader);
     m_addonsSection = new ItemAddonsSection(t);
     m_addonsSection->setOnChanged([this] {
@@ -401,7 +407,7 @@ kit::DashIconButton *MenuItemDialog::removeButton(int key) const
     return m_sizesSection->removeButton(key);
 }
 
-QLabel *MenuItemDialog::sizesTitle() const
+kit::DashSectionHeader *MenuItemDialog::sizesTitle() const
 {
     return m_sizesSection->title();
 }
@@ -616,6 +622,17 @@ void MenuItemDialog::apply()
     }
     stateChanged();
     refresh();
+}
+
+std::vector<pages::ShownRead> MenuItemDialog::shownReads() const
+{
+    std::vector<pages::ShownRead> reads{
+        menuCategoriesProvider(m_item.orgId), state::inventoryCatalogProvider(m_item.orgId),
+        addonItemsProvider(m_item.orgId), modifierGroupsProvider(GroupsKey{false, m_item.orgId}),
+        packagingRulesProvider(m_item.orgId)};
+    if (m_itemId)
+        reads.emplace_back(state::menuItemProvider(*m_itemId));
+    return reads;
 }
 
 void MenuItemDialog::refreshRecipe()

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -40,6 +41,7 @@ class DashIconButton;
 class DashImageUploader;
 class DashOverlayRoute;
 class DashSearchInput;
+class DashSectionHeader;
 class DashSelectField;
 class DashSwitchField;
 class DashTextField;
@@ -47,6 +49,7 @@ class DashTextField;
 
 namespace velto::pages {
 class FormView;
+class ShownRead;
 } // namespace velto::pages
 
 namespace velto::state {
@@ -99,7 +102,7 @@ public:
     [[nodiscard]] kit::DashSelectField *categoryField() const;
     [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
-    [[nodiscard]] QLabel *sizesTitle() const;
+    [[nodiscard]] kit::DashSectionHeader *sizesTitle() const;
     [[nodiscard]] kit::DashButton *addSizeButton() const;
     [[nodiscard]] kit::DashTextField *labelField(int key) const;
     [[nodiscard]] MenuPriceField *priceField(int key) const;
@@ -129,6 +132,8 @@ private:
     void seedRecipe();
     [[nodiscard]] bool rowsTouched() const;
     void refreshRecipe();
+    // The reads the fields and the estimates are drawn from.
+    [[nodiscard]] std::vector<pages::ShownRead> shownReads() const;
     void refresh();
     [[nodiscard]] QVariantMap formValues() const;
 

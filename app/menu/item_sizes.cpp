@@ -42,6 +42,8 @@ ItemSizesSection::ItemSizesSection(platform::ProviderContainer &container, QWidg
     // put the item on sale for nothing without anyone typing it.
     , m_sizes({ItemSizeRow{m_nextKey++, kOneSizeLabel, QString()}})
 {
+    // The currency in the language's own word (ج.م in Arabic), as every price field of the menu
+    // says it, rather than a fixed "EGP".
     m_currency = m_t(QStringLiteral("common.price")) + QStringLiteral(" (")
                  + container.read(state::formatProvider).currencyLabel() + QLatin1Char(')');
     m_column = new QVBoxLayout(this);
@@ -114,23 +116,19 @@ void ItemSizesSection::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto *header = new QWidget;
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(8);
-    headerRow->addWidget(new kit::DashIcon(QStringLiteral("ruler"), design::VeltoSize::icon));
-    m_sizesTitle = new QLabel(
+    m_sizesTitle = new kit::DashSectionHeader(
         t(single ? QStringLiteral("menu.priceSection") : QStringLiteral("menu.sizes")));
     m_sizesTitle->setObjectName(QStringLiteral("item-sizes-title"));
-    m_sizesTitle->setFont(design::DashType::sectionTitle().font());
-    headerRow->addWidget(m_sizesTitle, 1);
+    m_sizesTitle->setIcon(QStringLiteral("ruler"));
+    m_sizesTitle->setRuled(true);
     m_addSize = new kit::DashButton(t(QStringLiteral("menu.addSize")));
     m_addSize->setObjectName(QStringLiteral("item-add-size"));
     m_addSize->setVariant(kit::DashButtonVariant::Outline);
     m_addSize->setButtonSize(kit::DashButtonSize::Compact);
     m_addSize->setIcon(QStringLiteral("plus"));
     m_addSize->setAction([this] { add(); });
-    headerRow->addWidget(m_addSize);
+    m_sizesTitle->setTrailing(m_addSize);
+    QWidget *header = m_sizesTitle;
     column->addWidget(header);
 
     if (single) {
@@ -139,7 +137,7 @@ void ItemSizesSection::build()
         auto *price = new MenuPriceField(
             m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
             [this] { submitted(); });
-        price->setObjectName(QStringLiteral("item-price-") + QString::number(key));
+        price->setObjectName(QStringLiteral("item-price"));
         m_refs.insert(key, SizeRef{nullptr, price, nullptr});
         auto *box = new kit::DashTintedBox;
         box->setObjectName(QStringLiteral("item-price-box"));
@@ -152,7 +150,8 @@ void ItemSizesSection::build()
         boxColumn->addWidget(sizesNote(t(QStringLiteral("menu.addSizeHint")), this));
         column->addWidget(box);
     } else {
-        for (const ItemSizeRow &row : m_sizes) {
+        for (qsizetype place = 0; place < m_sizes.size(); ++place) {
+            const ItemSizeRow &row = m_sizes[place];
             const int key = row.key;
             auto *box = new kit::DashTintedBox;
             box->setObjectName(QStringLiteral("item-size-") + QString::number(key));
@@ -161,7 +160,9 @@ void ItemSizesSection::build()
             line->setContentsMargins(pad, pad, pad, pad);
             line->setSpacing(8);
             auto *label = new kit::DashTextField;
+            label->setObjectName(QStringLiteral("item-size-label-") + QString::number(place));
             label->setLabel(t(QStringLiteral("menu.sizeLabel")));
+            // The hint in the form's language, where a fixed "Large" stood English in Arabic.
             label->setPlaceholder(t(QStringLiteral("menu.sizeLabelPlaceholder")));
             label->setValue(row.label);
             label->setOnChanged([this, key](const QString &text) { setLabel(key, text); });
@@ -170,10 +171,12 @@ void ItemSizesSection::build()
             auto *price = new MenuPriceField(
                 m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
                 [this] { submitted(); });
+            price->setObjectName(QStringLiteral("item-size-price-") + QString::number(place));
             line->addWidget(price, 1, Qt::AlignTop);
             auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                    t(QStringLiteral("menu.removeSize")));
             remove->setVariant(kit::DashButtonVariant::Ghost);
+            remove->setShowTooltip(true);
             remove->setAction([this, key] { this->remove(key); });
             line->addWidget(remove, 0, Qt::AlignBottom);
             m_refs.insert(key, SizeRef{label, price, remove});

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace velto::kit {
 class DashButton;
 class DashIconButton;
+class DashSectionHeader;
 class DashTextField;
 } // namespace velto::kit
 
@@ -54,7 +55,7 @@ public:
     void showProblems(ItemFormProblems problems);
     void focusFirstProblem();
 
-    [[nodiscard]] QLabel *title() const { return m_sizesTitle; }
+    [[nodiscard]] kit::DashSectionHeader *title() const { return m_sizesTitle; }
     [[nodiscard]] kit::DashButton *addButton() const { return m_addSize; }
     [[nodiscard]] QLabel *error() const { return m_sizesError; }
     [[nodiscard]] kit::DashTextField *labelField(int key) const;
@@ -86,7 +87,7 @@ private:
 
     QVBoxLayout *m_column = nullptr;
     QWidget *m_sizesBox = nullptr;
-    QLabel *m_sizesTitle = nullptr;
+    kit::DashSectionHeader *m_sizesTitle = nullptr;
     kit::DashButton *m_addSize = nullptr;
     QLabel *m_sizesError = nullptr;
     QHash<int, SizeRef> m_refs;

@@ -14,6 +14,7 @@
 #include "pages/confirm.h"
 #include "pages/first_frame.h"
 #include "pages/list_export.h"
+#include "pages/read_mark.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -120,6 +121,23 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("menu-items-page"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    m_readMark = new pages::ReadMarkLine(container, [this] {
+        std::vector<pages::ShownRead> reads;
+        if (m_orgId.isEmpty())
+            return reads;
+        if (m_tab == MenuTab::Items)
+            reads = {menuCatalogProvider(query()), menuCategoriesProvider(m_orgId)};
+        else if (m_tab == MenuTab::Addons)
+            reads = {addonItemsProvider(m_orgId), addonCostsProvider(m_orgId)};
+        else
+            reads = {menuCategoriesProvider(m_orgId)};
+        if (m_branchId && m_tab != MenuTab::Categories)
+            reads.emplace_back(m_tab == MenuTab::Items
+                                   ? pages::ShownRead(branchMenuOverridesProvider(*m_branchId))
+                                   : pages::ShownRead(branchAddonOverridesProvider(*m_branchId)));
+        return reads;
+    });
+    outer->addWidget(m_readMark);
     const std::vector<std::pair<RecipeFilter, QString>> recipes{
         {RecipeFilter::All, QStringLiteral("all")},
         {RecipeFilter::Missing, QStringLiteral("missing")},
@@ -522,6 +540,8 @@ void MenuItemsPage::apply()
     const auto catalog = m_watcher.watch(menuCatalogProvider(query()));
     if (catalog.value())
         m_lastPage = *catalog.value();
+    // The line's reads follow the tab, the branch, the filters and the page.
+    m_readMark->refresh();
 
     std::vector<kit::DashTab> tabs{
         {menuTabName(MenuTab::Items), t(QStringLiteral("nav.items")),

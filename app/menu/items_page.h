@@ -44,6 +44,7 @@ class DashRememberedState;
 namespace velto::pages {
 class FirstFrame;
 class ListExport;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::menu {
@@ -175,6 +176,8 @@ private:
     };
     Rights m_rights;
     MenuTab m_tab = MenuTab::Items;
+    // Over the page: the tab's cards kept from an earlier answer once read again in vain.
+    pages::ReadMarkLine *m_readMark = nullptr;
     std::optional<QString> m_categoryFilter;
     RecipeFilter m_recipeFilter = RecipeFilter::All;
     std::optional<QString> m_addonTypeFilter;

@@ -24,9 +24,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace velto::menu {
 
@@ -87,6 +90,65 @@ private:
     }
 };
 
+// The rounded box around the table and its empty note: a line in the border colour, radius 12.
+class GridFrame : public QWidget
+{
+public:
+    static constexpr int kRadius = 12;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(design::VeltoTheme::of(this).colors().border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    }
+};
+
+// The table's own rows: the header's band in the header background with a line under it, and a
+// line under every ingredient row but the last, each across the table's whole width.
+class GridTable : public QWidget
+{
+public:
+    void setBodyRows(int rows)
+    {
+        m_bodyRows = rows;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        auto *grid = static_cast<QGridLayout *>(layout());
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        const auto between = [grid](int row) {
+            return (grid->cellRect(row, 0).bottom() + grid->cellRect(row + 1, 0).top() + 1) / 2;
+        };
+        const int headerBottom = m_bodyRows > 0 ? between(0) : height();
+        painter.fillRect(QRect(0, 0, width(), headerBottom), c.surfaceMuted);
+        painter.fillRect(QRect(0, headerBottom - 1, width(), 1), c.border);
+        for (int row = 1; row < m_bodyRows; ++row)
+            painter.fillRect(QRect(0, between(row), width(), 1), c.border);
+    }
+
+private:
+    int m_bodyRows = 0;
+};
+
+// The box's corners clip what it holds: the table's top corners always, its bottom ones while it
+// ends the box (no empty note under it).
+void clipToBox(QWidget *viewport, bool bottomToo)
+{
+    const int radius = GridFrame::kRadius - 1;
+    const QRectF box(viewport->rect());
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0, 0, 0, bottomToo ? 0 : radius), radius, radius);
+    viewport->setMask(QRegion(path.toFillPolygon().toPolygon()) & QRegion(viewport->rect()));
+}
+
 } // namespace
 
 LabelGridEditor::LabelGridEditor(QWidget *parent)
@@ -96,18 +158,32 @@ LabelGridEditor::LabelGridEditor(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *scroll = new SidewaysScroll;
-    scroll->setFrameShape(QFrame::StyledPanel);
-    m_table = new QWidget;
+    auto *frame = new GridFrame;
+    frame->setObjectName(QStringLiteral("label-grid-box"));
+    // As tall as what it holds: a taller box stood the table off its top border.
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *inside = new QVBoxLayout(frame);
+    inside->setContentsMargins(1, 1, 1, 1);
+    inside->setSpacing(0);
+    m_scroll = new SidewaysScroll;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
+    m_table = new GridTable;
     m_grid = new QGridLayout(m_table);
     m_grid->setContentsMargins(8, 6, 8, 6);
     m_grid->setHorizontalSpacing(8);
     m_grid->setVerticalSpacing(6);
-    scroll->setWidget(m_table);
-    column->addWidget(scroll);
-    m_noLines = new QLabel;
-    static_cast<QLabel *>(m_noLines)->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_noLines);
+    m_scroll->setWidget(m_table);
+    inside->addWidget(m_scroll);
+    auto *noLines = kit::wrappedStyledLabel(QString(), design::DashType::body(),
+                                            design::VeltoTheme::of(this).colors().textMuted);
+    noLines->setObjectName(QStringLiteral("label-grid-no-lines"));
+    noLines->setAlignment(Qt::AlignCenter);
+    noLines->setContentsMargins(16, 16, 16, 16);
+    m_noLines = noLines;
+    inside->addWidget(m_noLines);
+    column->addWidget(frame);
 
     m_tools = new QWidget;
     auto *tools = new kit::DashWrapLayout(m_tools);
@@ -147,6 +223,13 @@ LabelGridEditor::LabelGridEditor(QWidget *parent)
     column->addWidget(m_tools);
 }
 
+bool LabelGridEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        clipToBox(m_scroll->viewport(), !m_rows.isEmpty());
+    return QWidget::eventFilter(watched, event);
+}
+
 kit::DashTextInput *LabelGridEditor::cell(int row, const QString &key) const
 {
     return m_cells.value(QString::number(row) + QLatin1Char('|') + key);
@@ -180,16 +263,20 @@ void LabelGridEditor::relayout()
     }
     m_cells.clear();
     m_refusals.clear();
-    auto *heading = new QLabel(t(QStringLiteral("recipes.ingredient")));
-    heading->setFont(design::DashType::smallMedium().font());
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    auto *heading = kit::styledLabel(t(QStringLiteral("recipes.ingredient")),
+                                     design::DashType::tableHeader(), colors.textMuted, nullptr);
     m_grid->addWidget(heading, 0, 0);
     for (int c = 0; c < m_spec.blocks.size(); ++c) {
         const GridBlockPtr &block = m_spec.blocks[c];
         auto *head = new QWidget;
         auto *headLayout = new QHBoxLayout(head);
         headLayout->setContentsMargins(0, 0, 0, 0);
-        auto *label = new QLabel(block->label);
-        label->setFont(design::DashType::smallMedium().font());
+        // One line, cut with an ellipsis: a long size label never widens its column.
+        auto *label = kit::elidedStyledLabel(block->label, design::DashType::tableHeader(),
+                                             colors.textMuted, nullptr);
+        label->setObjectName(QStringLiteral("label-head-") + block->key);
+        label->setContentsMargins(8, 8, 8, 8);
         kit::dashKeepAtStart(label);
         headLayout->addWidget(label, 1);
         if (m_spec.editable && m_spec.onRemoveLabel && m_spec.removableKeys.contains(block->key)) {
@@ -215,7 +302,8 @@ void LabelGridEditor::relayout()
         const QString name = found == m_spec.ingredientsById.end()
                                  ? t(QStringLiteral("modeling.grid.unknownIngredient"))
                                  : found->name;
-        auto *nameLabel = new QLabel(name);
+        auto *nameLabel = kit::plainStyledLabel(name, design::DashType::bodyMedium());
+        nameLabel->setContentsMargins(12, 4, 12, 4);
         kit::dashKeepAtStart(nameLabel);
         m_grid->addWidget(nameLabel, r + 1, 0);
         for (int c = 0; c < m_spec.blocks.size(); ++c) {
@@ -225,15 +313,14 @@ void LabelGridEditor::relayout()
             input->setFixedWidth(kCellWidth);
             input->setMono(true);
             input->setPlaceholder(QStringLiteral("—"));
-            input->setTextDirection(Qt::LeftToRight);
+            input->setFieldDirection(Qt::LeftToRight);
             state::TranslateOptions aria;
             aria.args["ingredient"]
                 = (found == m_spec.ingredientsById.end() ? QString() : found->name).toStdString();
             aria.args["size"] = block->label.toStdString();
             input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
-            auto *unit = new QLabel(state::unitLabel(t, row.unit));
-            unit->setFont(design::DashType::small().font());
-            input->setTrailing(unit);
+            input->setAlignEnd(true);
+            input->setSuffix(state::unitLabel(t, row.unit));
             input->setInputEnabled(m_spec.editable);
             const QString ingredientId = row.ingredientId;
             const QString rowUnit = row.unit;
@@ -284,8 +371,13 @@ void LabelGridEditor::relayout()
         }
     }
     m_grid->setColumnStretch(0, 1);
+    // The remove buttons' column keeps its 52 (with the spacing and the table's side) in the
+    // header row too, where its cell is empty, and while the grid is read only.
+    m_grid->setColumnMinimumWidth(int(m_spec.blocks.size()) + 1, 36);
+    static_cast<GridTable *>(m_table)->setBodyRows(int(m_rows.size()));
     static_cast<QLabel *>(m_noLines)->setText(t(QStringLiteral("modeling.grid.noLines")));
     m_picker->setPlaceholder(t(QStringLiteral("modeling.grid.addIngredient")));
+    m_picker->trigger()->setLabel(t(QStringLiteral("modeling.grid.addIngredient")));
     m_picker->setSearchable(true, t(QStringLiteral("common.search")));
     m_picker->setEmptyText(t(QStringLiteral("common.noResults")));
     m_labelInput->setPlaceholder(t(QStringLiteral("modeling.grid.sizeLabelPh")));
@@ -307,6 +399,7 @@ void LabelGridEditor::refresh()
         }
     }
     m_noLines->setVisible(m_rows.isEmpty());
+    clipToBox(m_scroll->viewport(), !m_rows.isEmpty());
     m_tools->setVisible(m_spec.editable);
     QSet<QString> present;
     for (const GridRow &row : m_rows)
@@ -339,7 +432,8 @@ void LabelGridEditor::addLabel()
 
 bool LabelGridEditor::onCellKey(int row, const QString &key, QKeyEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    // A held arrow moves one row: its repeats go to the text field.
+    if (event->type() != QEvent::KeyPress || event->isAutoRepeat())
         return false;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -355,6 +449,7 @@ bool LabelGridEditor::onCellKey(int row, const QString &key, QKeyEvent *event)
             next->focusEditor(Qt::TabFocusReason);
         return true;
     }
+    // Enter past the last row saves the form the grid stands in, as Enter in its other fields.
     if (enter && !shift) {
         if (m_spec.onSubmit)
             m_spec.onSubmit();

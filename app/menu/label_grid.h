@@ -23,6 +23,7 @@
 
 class QGridLayout;
 class QLabel;
+class QScrollArea;
 
 namespace velto::kit {
 class DashButton;
@@ -65,6 +66,10 @@ public:
     // The line under a cell that tells why a save refused it.
     [[nodiscard]] QLabel *refusal(int row, const QString &key) const;
 
+protected:
+    // The table's corners follow its box as the box is resized.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void relayout();
     void refresh();
@@ -75,6 +80,7 @@ private:
     QList<GridRow> m_rows;
     QStringList m_shape; // the row keys, then "|", then the column keys
     QString m_labelText;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_table = nullptr;
     QGridLayout *m_grid = nullptr;
     QWidget *m_noLines = nullptr;

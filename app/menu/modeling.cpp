@@ -170,7 +170,9 @@ void ModelingDisclosure::refresh()
     m_child->setVisible(m_open);
 }
 
-void ModelingListFrame::build(QWidget *page, kit::DashPageHeaderSpec header)
+void ModelingListFrame::build(QWidget *page, kit::DashPageHeaderSpec header,
+                              platform::ProviderContainer *container,
+                              std::function<std::vector<pages::ShownRead>()> reads)
 {
     m_state.clear();
     m_shown = nullptr;
@@ -180,9 +182,14 @@ void ModelingListFrame::build(QWidget *page, kit::DashPageHeaderSpec header)
         delete item;
     }
     auto *body = new QWidget;
-    m_body = new QVBoxLayout(body);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (container && reads)
+        column->addWidget(new pages::ReadMarkLine(*container, std::move(reads)));
+    m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->addStretch(1);
+    column->addLayout(m_body, 1);
     page->layout()->addWidget(
         new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
 }
@@ -228,7 +235,8 @@ QString modelingListState(bool hasOrg, bool failed, bool loading, const void *va
 {
     if (!hasOrg)
         return QStringLiteral("empty");
-    if (failed && !loading)
+    // Rows read again in vain stay under the frame's mark.
+    if (failed && !loading && !value)
         return QStringLiteral("error");
     if (!value)
         return QStringLiteral("loading");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit/page.h"
+#include "pages/read_mark.h"
 
 #include <QList>
 #include <QPointer>
@@ -87,8 +88,11 @@ class ModelingListFrame
 {
 public:
     // Empties `page`'s layout and places `header` over a new body holding only a stretch; no
-    // state is shown until show().
-    void build(QWidget *page, kit::DashPageHeaderSpec header);
+    // state is shown until show(). Given reads, a line over the body marks the rows kept from
+    // an earlier answer once they were read again in vain.
+    void build(QWidget *page, kit::DashPageHeaderSpec header,
+               platform::ProviderContainer *container = nullptr,
+               std::function<std::vector<pages::ShownRead>()> reads = {});
     [[nodiscard]] QVBoxLayout *body() const { return m_body; }
     // The state shown last; empty after build().
     [[nodiscard]] const QString &state() const { return m_state; }

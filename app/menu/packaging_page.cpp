@@ -163,7 +163,13 @@ void PackagingRulesPage::apply()
                 [this] { (void)showRuleDialog(this, m_container, m_orgId, std::nullopt); });
             header.actions.push_back(m_new);
         }
-        m_list.build(this, std::move(header));
+        m_list.build(this, std::move(header), &m_container,
+                     [this]() -> std::vector<pages::ShownRead> {
+                         if (m_orgId)
+                             return {packagingRulesProvider(*m_orgId),
+                                     state::inventoryCatalogProvider(*m_orgId)};
+                         return {};
+                     });
         m_list.body()->setSpacing(16);
     }
     if (m_apply) {

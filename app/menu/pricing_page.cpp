@@ -21,6 +21,7 @@
 #include "kit/pinned_scroller.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/format/amount_text.h"
@@ -76,6 +77,9 @@ PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent
     setObjectName(QStringLiteral("menu-pricing-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the prices kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(container, [this] { return m_shownReads; });
+    m_outer->addWidget(m_readMark);
     // The scaffold's body, kept across its rebuilds: the bar floats over the scaffold's viewport,
     // and leaving the page (or switching the language, which builds it anew) with unsaved prices
     // asks first.
@@ -529,6 +533,12 @@ void PricingPage::apply()
         applyAddons(*branchId, maps);
 }
 
+void PricingPage::showReads(std::vector<pages::ShownRead> reads)
+{
+    m_shownReads = std::move(reads);
+    m_readMark->refresh();
+}
+
 void PricingPage::applyItems(const QString &branchId)
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -544,7 +554,13 @@ void PricingPage::applyItems(const QString &branchId)
         m_addonsSearch.isEmpty() ? std::nullopt : std::optional<QString>(m_addonsSearch)}));
     if (items.value())
         m_lastItemsPage = *items.value();
-    if (items.hasError() && !items.isLoading()) {
+    std::vector<pages::ShownRead> reads{menuCatalogProvider(key)};
+    for (const QString &id : m_openItems)
+        reads.emplace_back(menuStudioProvider(id));
+    showReads(std::move(reads));
+    // A page read again in vain keeps its prices under the line's mark, where the failure took
+    // them away.
+    if (items.hasError() && !items.value() && !items.isLoading()) {
         const QString state = QStringLiteral("pricing-load-error");
         if (m_bodyState != state)
             showMessage(state,
@@ -624,12 +640,18 @@ void PricingPage::applyAddons(const QString &branchId, const AddonOverrideMaps &
     if (addons.value())
         m_lastAddonsPage = *addons.value();
     const auto branch = m_watcher.watch(branchAddonOverridesProvider(branchId));
+    std::vector<pages::ShownRead> reads{pricingAddonCatalogProvider(key),
+                                        branchAddonOverridesProvider(branchId)};
+    for (const QString &channel : pricingChannels())
+        reads.emplace_back(channelAddonOverridesProvider(ChannelOverridesKey{branchId, channel}));
+    showReads(std::move(reads));
     std::exception_ptr failure;
     bool loading = addons.isLoading() || branch.isLoading();
     bool overridesPending = !branch.value();
-    if (addons.hasError() && !addons.isLoading())
+    // Prices read again in vain stay under the line's mark, as the channels' did.
+    if (addons.hasError() && !addons.value() && !addons.isLoading())
         failure = addons.error();
-    else if (branch.hasError() && !branch.isLoading())
+    else if (branch.hasError() && !branch.value() && !branch.isLoading())
         failure = branch.error();
     for (const QString &channel : pricingChannels()) {
         const auto state = m_watcher.watch(

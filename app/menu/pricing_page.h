@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -37,6 +38,11 @@ class DashSegmentedControl;
 namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
+
+namespace velto::pages {
+class ReadMarkLine;
+class ShownRead;
+} // namespace velto::pages
 
 namespace velto::menu {
 
@@ -133,6 +139,7 @@ private:
     void remember();
     void setBody(QWidget *body, const QString &state);
     void showMessage(const QString &state, QWidget *body);
+    void showReads(std::vector<pages::ShownRead> reads);
     void applyItems(const QString &branchId);
     void applyAddons(const QString &branchId, const AddonOverrideMaps &maps);
     // Rebuilds the shown rows when their shape changed, else refreshes them in place.
@@ -201,6 +208,9 @@ private:
     kit::DashPagination *m_pager = nullptr;
     bool m_canEdit = false;
     QVBoxLayout *m_outer = nullptr;
+    // The reads the tab was last drawn from, and the line over the page that marks them.
+    std::vector<pages::ShownRead> m_shownReads;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QWidget *m_frame = nullptr; // the toolbar, the body and the pager, in the form's column
     QHash<QString, CellRef> m_cells;
     QHash<QString, HeadRef> m_heads;

@@ -23,6 +23,7 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
@@ -94,7 +95,9 @@ void addStat(RecipeStats *stats, const QString &title, QLabel *value)
 {
     auto *label = new QLabel(title.toUpper());
     label->setFont(design::DashType::small().font());
-    value->setFont(design::DashType::smallMedium().font());
+    design::VeltoTextStyle figure = design::DashType::smallMedium();
+    figure.mono = true; // tabular figures
+    value->setFont(figure.font());
     stats->addStat(label, value);
 }
 
@@ -530,33 +533,8 @@ void RecipeBuilder::rebuild()
         auto *fields = new QWidget;
         auto *wrap = new kit::DashWrapLayout(fields);
         wrap->setContentsMargins(0, 0, 0, 0);
-        for (const QString &size : m_spec.sizes.mid(1)) {
-            auto *field = new QWidget;
-            field->setFixedWidth(112);
-            auto *fieldColumn = new QVBoxLayout(field);
-            fieldColumn->setContentsMargins(0, 0, 0, 0);
-            fieldColumn->setSpacing(2);
-            auto *label = new QLabel(sizeText(size));
-            label->setFont(design::DashType::small().font());
-            fieldColumn->addWidget(label);
-            auto *input = new kit::DashTextInput(m_factors.value(size));
-            input->setObjectName(QStringLiteral("recipe-factor-") + size);
-            input->setPlaceholder(QStringLiteral("1.5"));
-            input->setTextDirection(Qt::LeftToRight);
-            input->setLabel(sizeText(size));
-            auto *times = new QLabel(QStringLiteral("×"));
-            input->setTrailing(times);
-            input->setOnChanged([this, size, input](const QString &typed) {
-                setFactor(size, typed);
-                const QString kept = m_factors.value(size);
-                if (input->text() != kept)
-                    input->setValue(kept);
-                // A factor that does not read scales nothing: the field says so.
-                input->setInvalid(!kept.trimmed().isEmpty() && !state::readQuantity(kept).ok());
-            });
-            fieldColumn->addWidget(input);
-            wrap->addWidget(field);
-        }
+        for (const QString &size : m_spec.sizes.mid(1))
+            wrap->addWidget(factorField(size));
         auto *applyButton = new kit::DashButton(t(QStringLiteral("recipes.builder.applyScaling")));
         applyButton->setObjectName(QStringLiteral("recipe-apply-scaling"));
         applyButton->setVariant(kit::DashButtonVariant::Outline);
@@ -598,6 +576,42 @@ void RecipeBuilder::rebuild()
     for (const RecipeDraftRow &row : m_rows)
         ids.insert(row.id);
     refresh(ids, QSet<QString>(m_spec.sizes.begin(), m_spec.sizes.end()));
+}
+
+// A size's factor: its caption over a field reading "× 1.5".
+QWidget *RecipeBuilder::factorField(const QString &size)
+{
+    auto *field = new QWidget;
+    field->setFixedWidth(112);
+    auto *fieldColumn = new QVBoxLayout(field);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    fieldColumn->setSpacing(2);
+    // The caption is cut to the field's width and, painted, not read out: the input
+    // carries the size as its label.
+    auto *label = new design::VeltoClippedText(sizeText(size));
+    label->setObjectName(QStringLiteral("recipe-factor-caption-") + size);
+    label->setTextStyle(design::DashType::small());
+    label->setMaxLines(1);
+    fieldColumn->addWidget(label);
+    auto *input = new kit::DashTextInput(m_factors.value(size));
+    input->setObjectName(QStringLiteral("recipe-factor-") + size);
+    input->setPlaceholder(QStringLiteral("1.5"));
+    input->setFieldDirection(Qt::LeftToRight);
+    input->setAlignEnd(true);
+    input->setLabel(sizeText(size));
+    auto *times = new QLabel(QStringLiteral("×"));
+    times->setObjectName(QStringLiteral("recipe-factor-times"));
+    input->shell()->setLeading(times);
+    input->setOnChanged([this, size, input](const QString &typed) {
+        setFactor(size, typed);
+        const QString kept = m_factors.value(size);
+        if (input->text() != kept)
+            input->setValue(kept);
+        // A factor that does not read scales nothing: the field says so.
+        input->setInvalid(!kept.trimmed().isEmpty() && !state::readQuantity(kept).ok());
+    });
+    fieldColumn->addWidget(input);
+    return field;
 }
 
 RecipeBuilder::RowWords RecipeBuilder::rowWords(const state::Translator &t) const
@@ -683,16 +697,13 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.quantity = new kit::DashTextInput(row.quantity);
     ref.quantity->setObjectName(QStringLiteral("recipe-qty-") + QString::number(id));
     ref.quantity->setPlaceholder(QStringLiteral("0.000"));
-    ref.quantity->setTextDirection(Qt::LeftToRight);
+    ref.quantity->setFieldDirection(Qt::LeftToRight);
     state::TranslateOptions aria;
     aria.args["ingredient"]
         = (row.ingredientName.isEmpty() ? words.ingredient : row.ingredientName).toStdString();
     aria.args["size"] = sizeText.toStdString();
     ref.quantity->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
-    ref.unit = new QLabel;
-    ref.unit->setMinimumWidth(32);
-    ref.unit->setFont(design::DashType::small().font());
-    ref.quantity->setTrailing(ref.unit);
+    ref.quantity->setAlignEnd(true);
     ref.quantity->setOnChanged([this, id](const QString &typed) {
         typeQuantity(id, typed);
         // A refused keystroke leaves the field.
@@ -709,7 +720,9 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.cost->setFixedWidth(96);
     ref.cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"), words.remove);
+    remove->setObjectName(QStringLiteral("recipe-remove-") + QString::number(id));
     remove->setVariant(kit::DashButtonVariant::Ghost);
+    remove->setIconColor(design::VeltoTheme::of(this).colors().danger);
     remove->setShowTooltip(true);
     remove->setAction([this, id] { removeRow(id); });
     if (phone) {

@@ -124,7 +124,6 @@ private:
         QPointer<kit::DashSelect> select;
         QPointer<kit::DashTextInput> quantity;
         QPointer<QLabel> cost;
-        QPointer<QLabel> unit;
         // Made when the row first has a reason to show: most rows never do.
         QPointer<QLabel> error;
         // Where the reason goes: the row's column, under a phone's stacked line or, turned into
@@ -132,7 +131,7 @@ private:
         QPointer<QWidget> box;
         QPointer<QHBoxLayout> line;
         QString placeholder;
-        QString unitCode; // the unit whose word the label shows
+        QString unitCode; // the unit whose word the quantity's suffix shows
         // Set on the field only when it changes: setting it repaints the whole field.
         bool invalid = false;
     };
@@ -167,6 +166,7 @@ private:
     [[nodiscard]] RowWords rowWords(const state::Translator &t) const;
     QWidget *buildRow(const RecipeDraftRow &row, const QString &sizeText, const RowWords &words);
     QWidget *buildSection(int index, const QString &size, const RowWords &words);
+    QWidget *factorField(const QString &size);
     // The row's reason label, made under its quantity the first time it is needed.
     QLabel *errorLabel(int id, RowRef &ref);
     [[nodiscard]] QString shapeOf() const;

@@ -25,6 +25,8 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -33,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::menu {
 
@@ -54,10 +57,22 @@ void recipeShown(QLabel *label, const QString &text, const QColor &colour)
 }
 
 // A line's cost stands in a column of fixed width; kept one line high as well, a new cost never
-// asks the page to lay out again, and nothing needs measuring.
-void recipeShownCost(QLabel *label, const QString &text, const QColor &colour)
+// asks the page to lay out again, and nothing needs measuring but the text itself. A cost stands
+// in weight 500, the dash without one in the plain weight, in tabular figures; one too wide for
+// the column is drawn smaller to fit rather than cut.
+void recipeShownCost(QLabel *label, const QString &text, const QColor &colour, bool costed)
 {
-    const int height = label->fontMetrics().height();
+    design::VeltoTextStyle style = design::DashType::body();
+    style.mono = true;
+    style.weight = costed ? 500 : 400;
+    QFont font = style.font();
+    const int height = QFontMetrics(font).height();
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (advance > label->width() && font.pixelSize() > 0)
+        font.setPixelSize(
+            std::max(8, int(std::floor(font.pixelSize() * label->width() / advance))));
+    if (label->font() != font)
+        label->setFont(font);
     if (label->minimumHeight() != height || label->maximumHeight() != height)
         label->setFixedHeight(height);
     recipeShown(label, text, colour);
@@ -128,18 +143,21 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
         }
     }
     // The unit's word is looked up again only when the unit changes.
-    if (ref.unit && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {
+    if (ref.quantity && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {
         ref.unitCode = row.ingredientUnit;
         const QString unit = state::unitLabel(t, row.ingredientUnit);
-        if (ref.unit->text() != unit)
-            ref.unit->setText(unit);
+        if (!ref.quantity->suffixLabel() || ref.quantity->suffixLabel()->text() != unit) {
+            ref.quantity->setSuffix(unit);
+            if (QLabel *suffix = ref.quantity->suffixLabel())
+                suffix->setMinimumWidth(32);
+        }
     }
     if (ref.cost) {
         const std::optional<qint64> cost = recipeLineCost(
             *m_rules, m_lines.line(*m_rules, row, ingredientOf(row.orgIngredientId)));
         recipeShownCost(ref.cost,
                         cost ? format().fmtMoney(state::Piastres(*cost)) : state::kMissingText,
-                        cost ? colors.text : colors.textMuted);
+                        cost ? colors.text : colors.textMuted, cost.has_value());
     }
 }
 

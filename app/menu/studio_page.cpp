@@ -15,6 +15,7 @@
 
 #include "pages/form_view.h"
 #include "pages/paced_timer.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -437,6 +438,9 @@ void MenuStudioPage::buildStudio()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Over the sections: their costs and prices kept from an earlier answer.
+    column->addWidget(new pages::ReadMarkLine(
+        m_container, [this] { return studioReads(); }, body));
     const QString unsaved = t(QStringLiteral("menu.studio.unsaved"));
 
     m_itemSection = new StudioItemSection(

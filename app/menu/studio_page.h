@@ -32,6 +32,10 @@
 class QTimer;
 class QVBoxLayout;
 
+namespace velto::pages {
+class ShownRead;
+} // namespace velto::pages
+
 namespace velto::kit {
 class DashButton;
 class DashPageScaffold;
@@ -108,6 +112,9 @@ public:
     // their grid, then the sections below them, their rows a few a turn).
     [[nodiscard]] bool built() const;
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
+    // The reads whose figures the studio shows: the item with its costs and prices, the
+    // ingredients' costs and what its sizes are made from.
+    [[nodiscard]] std::vector<pages::ShownRead> studioReads() const;
 
 protected:
     void follow() override;

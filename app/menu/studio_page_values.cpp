@@ -1,16 +1,25 @@
 // What the studio's sections hold, read from and handed to its form: each section's value, the
 // staged picture, which sections differ from the answer, and each section shown as the form
-// holds it.
+// holds it; and the reads it is drawn from.
 #include "menu/studio_page.h"
 
+#include "menu/data/menu_queries.h"
+#include "menu/data/packaging_data.h"
 #include "menu/data/studio_form.h"
+#include "menu/data/studio_links.h"
+#include "menu/data/studio_queries.h"
+#include "menu/data/studio_steps.h"
 #include "menu/studio_grid.h"
 #include "menu/studio_modifiers.h"
 #include "menu/studio_sections.h"
 #include "menu/studio_sizes.h"
 #include "menu/studio_steps.h"
 
+#include "pages/read_mark.h"
+#include "state/catalog/ingredients.h"
+#include "state/catalog/menu_catalog.h"
 #include "state/forms/form_draft.h"
+#include "state/session/org_selection.h"
 
 namespace velto::menu {
 
@@ -23,6 +32,20 @@ template<typename Value> QString shownKey(const Value &value)
 }
 
 } // namespace
+
+std::vector<pages::ShownRead> MenuStudioPage::studioReads() const
+{
+    std::vector<pages::ShownRead> reads{menuStudioProvider(m_itemId),
+                                        state::menuItemProvider(m_itemId), stepPresetsProvider,
+                                        recipeLinkProvider(m_itemId)};
+    if (const std::optional<QString> orgId = m_container.read(state::orgIdProvider)) {
+        reads.emplace_back(menuCategoriesProvider(*orgId));
+        reads.emplace_back(state::inventoryCatalogProvider(*orgId));
+        reads.emplace_back(recipeBasesProvider(*orgId));
+        reads.emplace_back(packagingRulesProvider(*orgId));
+    }
+    return reads;
+}
 
 StudioSizes MenuStudioPage::sizesValue() const
 {

@@ -13,11 +13,13 @@
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/authz.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
+#include "state/catalog/menu_items.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -85,6 +87,16 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
         arrange();
     });
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // Over the form: the combo and the menu's prices kept from an earlier answer; the price
+    // check marks its own figures.
+    m_readMark = new pages::ReadMarkLine(container, [this] {
+        std::vector<pages::ShownRead> reads{state::menuOptionItemsProvider,
+                                            offersCategoriesProvider};
+        if (!isNew())
+            reads.emplace_back(comboProvider(m_comboId));
+        return reads;
+    });
+    m_layout->addWidget(m_readMark);
     apply();
 }
 

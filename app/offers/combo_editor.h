@@ -34,6 +34,7 @@ class Translator;
 namespace velto::pages {
 class FirstFrame;
 class FormLines;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::kit {
@@ -195,6 +196,7 @@ private:
     bool m_canEdit = false;
 
     QVBoxLayout *m_layout = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QPointer<QWidget> m_frame;
     QString m_frameSignature;
     kit::DashPageScaffold *m_scaffold = nullptr;

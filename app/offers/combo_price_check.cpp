@@ -7,6 +7,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/live_region.h"
+#include "pages/read_mark.h"
 #include "state/authz/gates.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -111,6 +112,16 @@ ComboPriceCheck::ComboPriceCheck(platform::ProviderContainer &container, QWidget
     m_scope = tinted(QString(), design::DashType::small(), c.textMuted);
     m_scope->setObjectName(QStringLiteral("econ-scope"));
     column->addWidget(m_scope);
+    // Over the figures: worked out by the service in an earlier answer once asked again in vain.
+    m_readMark = new pages::ReadMarkLine(
+        container,
+        [this]() -> std::vector<pages::ShownRead> {
+            if (!m_key)
+                return {};
+            return {comboEconomicsProvider(*m_key)};
+        },
+        inner);
+    column->addWidget(m_readMark);
     m_body = new QVBoxLayout;
     m_body->setSpacing(0);
     column->addLayout(m_body);
@@ -138,6 +149,9 @@ void ComboPriceCheck::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    // Its read follows the draft as priced.
+    if (m_readMark)
+        m_readMark->refresh();
     state::TranslateOptions scope;
     scope.args["scope"] = m_scopeLabel.toStdString();
     m_scope->setText(t(QStringLiteral("combos.econ.pricesAt"), scope));
@@ -173,7 +187,7 @@ void ComboPriceCheck::apply()
                     column->addWidget(new kit::DashSkeleton(std::nullopt, 18));
                 return bars;
             };
-        } else if (answer.hasError() || !value) {
+        } else if (!value) {
             m_shown = Shown::Failed;
             const std::exception_ptr error = answer.error();
             signature
@@ -196,6 +210,7 @@ void ComboPriceCheck::apply()
                 return box;
             };
         } else {
+            // Asked again in vain, the earlier answer's figures stay under the read mark.
             m_shown = Shown::Figures;
             signature += QStringLiteral("|figures|") + *m_key + QLatin1Char('|')
                          + QString::number(quintptr(value));

@@ -15,6 +15,10 @@
 class QLabel;
 class QVBoxLayout;
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::offers {
 
 class ComboPriceCheck : public QWidget
@@ -29,6 +33,7 @@ public:
 
     enum class Shown { NeedsInput, Refused, Loading, Failed, Figures };
     [[nodiscard]] Shown shown() const { return m_shown; }
+    [[nodiscard]] pages::ReadMarkLine *readMark() const { return m_readMark; }
 
 private:
     void apply();
@@ -42,6 +47,7 @@ private:
     ComboNameLookup m_itemName;
     ComboNameLookup m_slotName;
     QLabel *m_scope;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QVBoxLayout *m_body;
     QWidget *m_content = nullptr;
     QString m_signature;

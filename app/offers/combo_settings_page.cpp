@@ -13,6 +13,7 @@
 #include "kit/toast.h"
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "shell/access_panels.h"
 #include "state/authz/gates.h"
@@ -399,6 +400,15 @@ ComboSettingsPage::ComboSettingsPage(QWidget *parent)
     setObjectName(QStringLiteral("cmb-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the settings and the branches kept from an earlier answer once read again
+    // in vain.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_outer->addWidget(
+        new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+            if (const std::optional<QString> org = container.read(state::orgIdProvider))
+                return {comboSettingsProvider(*org), state::branchesProvider};
+            return {};
+        }));
     update();
 }
 

@@ -150,6 +150,8 @@ void FormView::build(const state::FormField &field, Entry &entry)
         auto *toggle = new kit::DashSwitchField(
             label(field), field.hintKey.isEmpty() ? QString() : m_t(field.hintKey));
         toggle->toggle()->setOnChanged([this, key](bool on) { edit(key, on); });
+        // A switch's title and hint are its label: a tap on them flips it as on the switch.
+        toggle->setTapsAnywhere(true);
         entry.toggle = toggle;
         entry.message = toggle;
         entry.frame = toggle;

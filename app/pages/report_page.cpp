@@ -251,10 +251,13 @@ void ReportPage::apply()
     }
     const QString subtitle = m_spec.subtitleKey.isEmpty() ? state::presetLabel(t, scope.preset)
                                                           : t(m_spec.subtitleKey);
+    const QString subtitleIcon
+        = m_spec.subtitleKey.isEmpty() ? QStringLiteral("calendar-range") : QString();
     if (heldBack) {
         kit::DashPageHeaderSpec header;
         header.title = t(m_spec.titleKey);
         header.subtitle = subtitle;
+        header.subtitleIcon = subtitleIcon;
         auto *empty = new QWidget;
         empty->setObjectName(m_spec.name + QStringLiteral("-no-tabs"));
         m_content = new kit::DashPageScaffold(std::move(header), empty, kit::DashPageWidth::Full,
@@ -283,6 +286,7 @@ void ReportPage::apply()
     kit::DashPageHeaderSpec header;
     header.title = t(m_spec.titleKey);
     header.subtitle = subtitle;
+    header.subtitleIcon = subtitleIcon;
     header.tabs = m_tabs;
     if (m_spec.actions)
         header.actions = m_spec.actions();

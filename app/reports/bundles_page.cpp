@@ -481,6 +481,8 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("bundles-page"));
     using Tabs = state::tabs::ReportsBundles;
     // The combos and the deals: one report of either kind (the tab's name), exported as shown.
+    // The kind is the report scaffold's tab strip, remembered as every report's tab is, rather
+    // than a switch of its own under the header.
     const auto kind = [this](const state::DashTabId &tab) {
         return pages::ReportTab{
             .view = [this, tab]() -> QWidget * {
@@ -505,6 +507,7 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
     pages::ReportSpec spec
         = pages::reportSpec<Tabs>({.combo = kind(Tabs::combo), .deal = kind(Tabs::deal)});
     spec.titleKey = QStringLiteral("reports.bundles.title");
+    spec.subtitleKey = QStringLiteral("reports.bundles.subtitle");
     spec.noAccessKey = QStringLiteral("reports.noAccess");
     spec.name = QStringLiteral("bundles");
     spec.memoryKey = QStringLiteral("reports.bundles");

@@ -63,7 +63,7 @@ QWidget *disciplineRowTile(const state::Translator &t, const state::DashFormat &
     summary.args["late"] = format.fmtNumber(double(row.lateDays)).toStdString();
     summary.args["absent"] = format.fmtNumber(double(row.absentDays)).toStdString();
     summary.args["minutes"] = format.fmtNumber(double(row.totalLateMinutes)).toStdString();
-    QStringList texts{t(QStringLiteral("reports.discipline.rowSummary"), summary)};
+    QStringList texts{t(QStringLiteral("reports.staff.rowSummary"), summary)};
     const auto counted = [&](const std::optional<qint64> &count, const char *key) {
         if (count.value_or(0) <= 0)
             return;
@@ -72,8 +72,8 @@ QWidget *disciplineRowTile(const state::Translator &t, const state::DashFormat &
         plural.args["n"] = format.fmtNumber(double(*count)).toStdString();
         texts << t(QString::fromLatin1(key), plural);
     };
-    counted(row.coversGiven, "reports.discipline.coversGiven");
-    counted(row.coveredByOthers, "reports.discipline.coveredByOthers");
+    counted(row.coversGiven, "reports.staff.coversGiven");
+    counted(row.coveredByOthers, "reports.staff.coveredByOthers");
     for (const QString &text : texts) {
         QLabel *label = kit::plainStyledLabel(text, design::DashType::small());
         label->setObjectName(QStringLiteral("discipline-figures"));
@@ -95,11 +95,12 @@ QWidget *departmentCard(const state::Translator &t, const state::DashFormat &for
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QLabel *heading = kit::plainStyledLabel(
-        group.id ? group.name : t(QStringLiteral("reports.discipline.unassigned")),
+        group.id ? group.name : t(QStringLiteral("reports.staff.unassigned")),
         design::VeltoType::h3());
     heading->setObjectName(QStringLiteral("discipline-heading"));
     kit::dashKeepAtStart(heading);
     heading->setAccessibleName(heading->text());
+    heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     for (qsizetype i = 0; i < group.rows.size(); ++i) {
         if (i > 0) {
@@ -312,7 +313,7 @@ void StaffDisciplinePage::applyBody()
         body = new DisciplineGrid(t, format, groups);
         break;
     case Shown::Empty:
-        body = new kit::DashEmptyState(t(QStringLiteral("reports.discipline.empty")));
+        body = new kit::DashEmptyState(t(QStringLiteral("reports.staff.empty")));
         break;
     }
     body->setObjectName(body->objectName().isEmpty() ? QStringLiteral("discipline-body")

@@ -355,7 +355,8 @@ std::vector<kit::DashColumn> spendColumns(const state::Translator &t,
                          .heading = t(QStringLiteral("reports.inventory.supplier")),
                          .value = [rows](int row) { return rows->at(row).supplierName; },
                          .width = {.least = 120},
-                         .phone = kit::DashPhoneRole::Title}));
+                         .phone = kit::DashPhoneRole::Title,
+                         .look = kit::DashCellPiece::Look::Medium}));
     columns.push_back(kit::dashColumn(
         {.key = "c1",
          .heading = t(QStringLiteral("reports.inventory.orders")),
@@ -382,7 +383,8 @@ trendColumns(const state::Translator &t, const state::DashFormat &format,
                          .heading = t(QStringLiteral("reports.inventory.ingredient")),
                          .value = [rows](int row) { return rows->at(row).ingredientName; },
                          .width = {.least = 160, .flex = 2},
-                         .phone = kit::DashPhoneRole::Title}));
+                         .phone = kit::DashPhoneRole::Title,
+                         .look = kit::DashCellPiece::Look::Medium}));
     columns.push_back(
         kit::dashColumn({.key = "supplier",
                          .heading = t(QStringLiteral("reports.inventory.supplier")),

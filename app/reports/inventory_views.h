@@ -1,6 +1,8 @@
 // The inventory reports' tab views: a period table (consumption, shrinkage or waste) for the
 // scope's branch or organisation, the lead time with its overall figure, and low stock with its
 // own export, for the branch chosen or else the whole organisation.
+// Their words are the reports area's own (reports.inventory.*), not the inventory area's
+// inventory.reports.* and inventory.today.*: an area reads only its own keys and the core's.
 #pragma once
 
 #include "reports/data/inventory.h"

@@ -25,13 +25,13 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -153,23 +153,13 @@ QWidget *legalCardBody()
     return body;
 }
 
-// A hairline between two blocks of a card.
-class LegalRule : public QWidget
+// A hairline between two blocks of a card, in the divider's colour.
+QWidget *legalRule()
 {
-public:
-    LegalRule()
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), design::VeltoColors::of(this).border);
-    }
-};
+    auto *rule = new design::VeltoHairline(true);
+    rule->setObjectName(QStringLiteral("legal-rule"));
+    return rule;
+}
 
 // The line that tells how many more a card leaves out; none when it shows them all.
 void legalMoreLine(QVBoxLayout *column, const state::Translator &t, const state::DashFormat &format,
@@ -196,7 +186,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
     const qsizetype shownEvents = kit::dashRowsShown(events.size());
     for (const api::DeductionOverrideEvent &event : events.mid(0, shownEvents)) {
         if (!first)
-            column->addWidget(new LegalRule);
+            column->addWidget(legalRule());
         first = false;
         auto *block = new HistoryBlock;
         block->setObjectName(QStringLiteral("legal-history-event"));
@@ -217,7 +207,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         if (event.actorName) {
             state::TranslateOptions by;
             by.args["name"] = state::isolate(*event.actorName).toStdString();
-            about << t(QStringLiteral("reports.legal.trails.historyByName"), by);
+            about << t(QStringLiteral("reports.legal.historyByName"), by);
         }
         // A day that does not read is left out, never shown as the service sent it.
         const auto effective
@@ -225,7 +215,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         if (effective) {
             state::TranslateOptions day;
             day.args["date"] = state::isolate(format.fmtDate(effective)).toStdString();
-            about << t(QStringLiteral("reports.legal.trails.historyLineOf"), day);
+            about << t(QStringLiteral("reports.legal.historyLineOf"), day);
         }
         QLabel *detail = legalDetail(t, about);
         detail->setObjectName(QStringLiteral("legal-history-detail"));
@@ -258,7 +248,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
     }
     legalMoreLine(column, t, format, events.size() - shownEvents);
     column->addStretch(1);
-    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.history")));
     card->setObjectName(QStringLiteral("legal-history"));
     card->setIcon(QStringLiteral("history"));
     card->setChart(body);
@@ -273,6 +263,8 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
     auto *column = static_cast<QVBoxLayout *>(body->layout());
     const qsizetype shownEntries = kit::dashRowsShown(entries.size());
     for (const api::DiscountAuditEntry &entry : entries.mid(0, shownEntries)) {
+        if (column->count() > 0)
+            column->addWidget(legalRule());
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -287,7 +279,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
         head->setSpacing(8);
         head->addWidget(legalLine(t, what.join(QStringLiteral(" · "))));
         if (entry.flagged) {
-            auto *flag = new kit::DashBadge(t(QStringLiteral("reports.legal.trails.flagged")),
+            auto *flag = new kit::DashBadge(t(QStringLiteral("reports.legal.flagged")),
                                             design::DashTone::Danger);
             flag->setObjectName(QStringLiteral("legal-flagged"));
             head->addWidget(flag);
@@ -314,7 +306,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
         column->addLayout(row);
     }
     legalMoreLine(column, t, format, entries.size() - shownEntries);
-    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.discountSales")));
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.discountSales")));
     card->setObjectName(QStringLiteral("legal-discount-sales"));
     card->setIcon(QStringLiteral("list-checks"));
     card->setChart(body);
@@ -349,6 +341,8 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
             plain(t(QStringLiteral("reports.legal.empty")), design::DashType::body()));
     const qsizetype shownLines = kit::dashRowsShown(lines.size());
     for (const api::AuditBreakdownEntry &line : lines.mid(0, shownLines)) {
+        if (column->count() > 0)
+            column->addWidget(legalRule());
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -248,7 +248,7 @@ void LegalTaxView::apply()
             column->setSpacing(16);
             state::TranslateOptions rate;
             rate.args["rate"] = state::ltr(format.fmtPercent(report->orgTaxRate)).toStdString();
-            auto *note = new QLabel(t(QStringLiteral("reports.legal.tax.rateNote"), rate));
+            auto *note = new QLabel(t(QStringLiteral("analytics.tax.rateNote"), rate));
             note->setObjectName(QStringLiteral("legal-rate-note"));
             note->setTextFormat(Qt::PlainText);
             note->setFont(design::DashType::small().font());
@@ -303,6 +303,8 @@ void LegalAuditView::apply()
         builtFor += QStringLiteral("|no-org");
         if (builtFor == m_builtFor)
             return;
+        // Without a shop the trail asks for one, as every report does, rather than show zeros
+        // that read as a shop with nothing to audit.
         body = new kit::DashEmptyState(t(QStringLiteral("reports.pickOrg")));
     } else {
         const LegalAuditKey key{m_tab, *query};
@@ -335,7 +337,7 @@ void LegalAuditView::apply()
             if (kind != LegalAmount::None) {
                 const bool points = kind == LegalAmount::Points;
                 items[1].id = QStringLiteral("amount");
-                items[1].label = t(points ? QStringLiteral("reports.legal.trails.adjusted")
+                items[1].label = t(points ? QStringLiteral("reports.legal.eventPoints")
                                           : QStringLiteral("reports.legal.eventAmount"));
                 items[1].value = double(report->totalAmountMinor);
                 items[1].format = points ? kit::DashStatFormat::Number : kit::DashStatFormat::Money;
@@ -372,7 +374,7 @@ void LegalAuditView::apply()
                         line.label = legalDiscountKindLabel(t, line.label);
                     // Half a row from 1024 of window, as the cards above, its second cell empty.
                     auto *byKind = new kit::OpsEqualRow(
-                        {legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
+                        {legalBreakdownCard(t(QStringLiteral("reports.legal.byKind")),
                                             "legal-by-kind", "tag", kinds, t, format, false, kind)},
                         [](int window) { return window >= 1024 ? 2 : 1; });
                     byKind->setObjectName(QStringLiteral("legal-by-kind-row"));
@@ -543,7 +545,7 @@ void LegalReportPage::runExport(const LegalTab &tab, bool excel, std::function<v
         rate.args["rate"] = format.fmtPercent(m_tax->orgTaxRate).toStdString();
         config.filePrefix = t(QStringLiteral("reports.legal.tabs.tax"));
         config.sheets
-            = {legalTaxSheetOf(t, t(QStringLiteral("reports.legal.tax.rateNote"), rate), *m_tax)};
+            = {legalTaxSheetOf(t, t(QStringLiteral("analytics.tax.rateNote"), rate), *m_tax)};
     } else {
         // The trail on screen, as it is; before it has come there is nothing to write.
         const LegalTab &trail = tab;

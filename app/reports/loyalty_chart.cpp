@@ -7,6 +7,7 @@
 #include "platform/charts/view.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 
 #include <QFontMetricsF>
@@ -41,6 +42,8 @@ LiabilityChart::LiabilityChart(QStringList labels, QList<double> values,
     setFixedHeight(kLiabilityHeight);
     // Weeks run left to right in Arabic too.
     setLayoutDirection(Qt::LeftToRight);
+    // A change of the bars moves there, at once when motion is reduced.
+    m_view->setAnimationMs(int(design::DashMotion::of(std::chrono::milliseconds(320)).count()));
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_view, 1);

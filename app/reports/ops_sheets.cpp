@@ -13,6 +13,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "pages/read_mark.h"
 
 #include "state/blocks/order_lines.h"
 #include "state/data/core_providers.h"
@@ -68,6 +69,14 @@ QVBoxLayout *sheetColumn(QWidget *host, int spacing)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     return column;
+}
+
+// Over a sheet's body: what it shows kept from an earlier answer once read again in vain.
+void markHeld(QWidget *body, platform::ProviderContainer &container, pages::ShownRead read)
+{
+    static_cast<QVBoxLayout *>(body->layout())
+        ->insertWidget(0, new pages::ReadMarkLine(
+                              container, [read] { return std::vector<pages::ShownRead>{read}; }));
 }
 
 // A box with a line-coloured border and round corners.
@@ -498,6 +507,7 @@ void OpsCustomerSheet::apply()
     platform::ProviderContainer *container = &m_container;
     if (detail) {
         spec.body = customerSheetBody(*detail, t, format, m_route, container);
+        markHeld(spec.body, m_container, opsCustomerProvider(m_customerId));
     } else if (failed) {
         spec.body = sheetFailed(
             read.error(), t, read.isLoading(), t(sheetKey("loadFailed")),
@@ -552,6 +562,7 @@ void OpsOrderSheet::apply()
     platform::ProviderContainer *container = &m_container;
     if (order) {
         spec.body = orderSheetBody(*order, t, format);
+        markHeld(spec.body, m_container, staffDrinkOrderProvider(m_orderId));
     } else if (failed) {
         spec.body = sheetFailed(
             read.error(), t, read.isLoading(), t(sheetKey("orderLoadFailed")),

@@ -11,6 +11,7 @@
 #include "kit/equal_row.h"
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
+#include "kit/page.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -20,6 +21,7 @@
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
+#include "state/scope/period_picker.h"
 #include "state/scope/state.h"
 
 #include "design/tokens/colors.h"
@@ -50,16 +52,19 @@ OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto *header = new QHBoxLayout;
-    auto *title = new QLabel(t(QStringLiteral("tablesInsights.title")));
-    title->setFont(design::DashType::sectionTitle().font());
-    header->addWidget(title);
-    header->addStretch(1);
+    // The tab's own header inside the report: its title, the period and the section filter.
+    kit::DashEmbeddedPages::mark(this);
+    kit::DashPageHeaderSpec headerSpec;
+    headerSpec.title = t(QStringLiteral("tablesInsights.title"));
+    headerSpec.subtitle = state::presetLabel(t, container.read(state::currentScopeProvider).preset);
+    headerSpec.subtitleIcon = QStringLiteral("calendar-range");
     m_filterHost = new QWidget;
     auto *filterBox = new QHBoxLayout(m_filterHost);
     filterBox->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(m_filterHost);
-    column->addLayout(header);
+    headerSpec.actions = {m_filterHost};
+    auto *header = new kit::DashPageHeader(std::move(headerSpec), false);
+    header->setObjectName(QStringLiteral("ops-tables-header"));
+    column->addWidget(header);
     m_limitNote = new QLabel;
     m_limitNote->setObjectName(QStringLiteral("ops-tables-limit"));
     m_limitNote->setFont(design::DashType::small().font());

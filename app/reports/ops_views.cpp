@@ -12,6 +12,8 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_column.h"
@@ -22,6 +24,7 @@
 #include "state/ports/till.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -154,30 +157,41 @@ std::shared_ptr<const QList<T>> opsRows(const platform::AsyncValue<QList<T>> &v)
     return std::make_shared<const QList<T>>(v.value() ? *v.value() : QList<T>());
 }
 
-// The best sellers ranked, each with its quantity and revenue.
+// The best sellers ranked, each with its quantity and revenue, a hairline under all but the last.
 QWidget *opsTopItems(const QList<api::ItemSales> &top, const state::DashFormat &format,
-                     const state::Translator &t)
+                     const state::Translator &t, const design::VeltoColors &colors)
 {
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("ops-top-items"));
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(10);
+    rows->setSpacing(0);
     int rank = 0;
     for (const api::ItemSales &entry : top) {
+        if (rank > 0) {
+            auto *rule = new design::VeltoHairline;
+            rule->setObjectName(QStringLiteral("ops-top-rule"));
+            rows->addWidget(rule);
+        }
         auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 10, 0, 10);
         line->setSpacing(12);
-        QLabel *place = opsPlain(state::ltr(QString::number(++rank)));
+        QLabel *place
+            = kit::styledLabel(kit::dashFigure(QString::number(++rank)),
+                               design::DashType::mono().withSize(12), colors.textMuted, nullptr);
         place->setFixedWidth(24);
+        place->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
         line->addWidget(place);
-        QLabel *name
-            = opsPlain(translatedName(entry.itemName, entry.itemNameTranslations, t.language()));
+        auto *name = new kit::DashElidedLabel(
+            translatedName(entry.itemName, entry.itemNameTranslations, t.language()));
+        name->setTextFormat(Qt::PlainText);
         line->addWidget(name, 1);
-        QLabel *sold = opsPlain(state::ltr(format.fmtNumber(double(entry.quantitySold))) + u' '
-                                + t(QStringLiteral("reports.operations.sold")));
-        sold->setFont(design::DashType::small().font());
+        QLabel *sold
+            = kit::styledLabel(kit::dashFigure(format.fmtNumber(double(entry.quantitySold))) + u' '
+                                   + t(QStringLiteral("reports.operations.sold")),
+                               design::DashType::small(), colors.textMuted, nullptr);
         line->addWidget(sold);
-        QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(entry.revenue)));
+        QLabel *revenue = opsPlain(kit::dashFigure(format.fmtMoney(entry.revenue)));
         revenue->setFont(design::DashType::monoStrong().font());
         revenue->setMinimumWidth(96);
         revenue->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
@@ -185,6 +199,19 @@ QWidget *opsTopItems(const QList<api::ItemSales> &top, const state::DashFormat &
         rows->addLayout(line);
     }
     return list;
+}
+
+// Five bars shaped like the ranked rows while the first answer is awaited.
+QWidget *opsTopItemsLoading()
+{
+    auto *bars = new QWidget;
+    bars->setObjectName(QStringLiteral("ops-top-items-loading"));
+    auto *column = new QVBoxLayout(bars);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (int i = 0; i < 5; ++i)
+        column->addWidget(new kit::DashSkeleton(std::nullopt, 36, 8));
+    return bars;
 }
 
 } // namespace
@@ -323,7 +350,8 @@ void OpsOverviewView::apply()
         donut->setSlices(std::move(parts));
         donut->setFormat(
             [format](double v) { return format.fmtMoney(state::Piastres::nearest(v)); });
-        donut->setMinimumHeight(288);
+        donut->setDiameter(230.4);
+        donut->setLegendUnder(true);
         payment = donut;
     }
     QWidget *byCategory = opsState(value, categories.empty(), t, retry);
@@ -350,9 +378,10 @@ void OpsOverviewView::apply()
         m_cardsBox->addWidget(categoryCard);
     }
 
-    QWidget *list = opsState(value, top.isEmpty(), t, retry, 200);
+    QWidget *list = state::awaitingFirst(value) ? opsTopItemsLoading()
+                                                : opsState(value, top.isEmpty(), t, retry, 200);
     if (!list)
-        list = opsTopItems(top, format, t);
+        list = opsTopItems(top, format, t, colors);
     m_cardsBox->addWidget(
         opsCard(t(QStringLiteral("reports.operations.overview.topItems")), list, "ops-top-card"));
 }
@@ -392,13 +421,21 @@ OpsListView::OpsListView(platform::ProviderContainer &container, OpsListKind kin
         break;
     case OpsListKind::Waiters: {
         chartCard("reports.operations.waiters.chart", "ops-waiters-chart-card");
-        tableCard("reports.operations.waiters.details", "ops-waiters-card", "ops-waiters-table",
-                  50);
-        auto *note = opsPlain(QString());
+        // The coverage note stands under the table, inside its card.
+        kit::DashDataTable *table = opsTable("ops-waiters-table", t, 50);
+        m_tables.push_back(table);
+        auto *body = new QWidget;
+        auto *box = new QVBoxLayout(body);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(12);
+        box->addWidget(table);
+        QLabel *note = opsPlain(QString());
         note->setObjectName(QStringLiteral("ops-waiters-coverage"));
-        note->setFont(design::DashType::small().font());
+        kit::styleLabel(note, design::DashType::small(), design::VeltoColors::of(this).textMuted);
         m_note = note;
-        column->addWidget(note);
+        box->addWidget(note);
+        column->addWidget(opsCard(t(QStringLiteral("reports.operations.waiters.details")), body,
+                                  "ops-waiters-card"));
         break;
     }
     case OpsListKind::Branches:
@@ -461,7 +498,8 @@ void OpsListView::applyItems()
                                                         language);
                               },
                           .width = {.least = 120, .flex = 3},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn({.key = "total",
                           .heading = t(QStringLiteral("reports.operations.items.totalSold")),
                           .value =
@@ -485,7 +523,8 @@ void OpsListView::applyItems()
                                                         language);
                               },
                           .width = {.least = 120, .flex = 3},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn({.key = "sold",
                           .heading = t(QStringLiteral("reports.operations.sold")),
                           .value =
@@ -502,7 +541,8 @@ void OpsListView::applyItems()
                                       state::Piastres(addonRows->at(row).revenue));
                               },
                           .figure = true,
-                          .width = {.least = 120}})},
+                          .width = {.least = 120},
+                          .look = kit::DashCellPiece::Look::MonoStrong})},
         [addonRows](int row) { return QVariant(addonRows->at(row).addonItemId); }, t,
         [container, key] { container->invalidate(opsAddonsProvider(key)); });
 }
@@ -532,7 +572,8 @@ void OpsListView::applyTellers()
                           .heading = t(QStringLiteral("reports.operations.tellers.teller")),
                           .value = [at](int row) { return at(row).tellerName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -545,7 +586,8 @@ void OpsListView::applyTellers()
               .value
               = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
-              .width = {.least = 120}}),
+              .width = {.least = 120},
+              .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =
@@ -608,7 +650,8 @@ void OpsListView::applyWaiters()
                           .heading = t(QStringLiteral("reports.operations.waiters.waiter")),
                           .value = [at](int row) { return at(row).waiterName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -621,7 +664,8 @@ void OpsListView::applyWaiters()
               .value
               = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
-              .width = {.least = 120}}),
+              .width = {.least = 120},
+              .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =
@@ -687,7 +731,8 @@ void OpsListView::applyBranches()
                           .heading = t(QStringLiteral("reports.operations.branches.branch")),
                           .value = [at](int row) { return at(row).branchName; },
                           .width = {.least = 120, .flex = 2},
-                          .phone = kit::DashPhoneRole::Title}),
+                          .phone = kit::DashPhoneRole::Title,
+                          .look = kit::DashCellPiece::Look::Medium}),
          kit::dashColumn(
              {.key = "orders",
               .heading = t(QStringLiteral("reports.operations.orders")),
@@ -702,7 +747,8 @@ void OpsListView::applyBranches()
                                   return format.fmtMoney(state::Piastres(at(row).totalRevenue));
                               },
                           .figure = true,
-                          .width = {.least = 120}}),
+                          .width = {.least = 120},
+                          .look = kit::DashCellPiece::Look::MonoStrong}),
          kit::dashColumn({.key = "aov",
                           .heading = t(QStringLiteral("reports.operations.aov")),
                           .value =

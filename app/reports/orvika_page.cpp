@@ -1,5 +1,7 @@
 #include "reports/orvika_page.h"
 
+#include "design/clipped_text.h"
+
 #include "pages/declared_dialogs.h"
 #include "reports/orvika_thread.h"
 #include "reports/orvika_widgets.h"
@@ -18,6 +20,7 @@
 #include "kit/toast.h"
 #include "pages/form_dialog.h"
 #include "pages/page_route.h"
+#include "pages/read_mark.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
@@ -46,17 +49,6 @@ namespace {
 namespace renameKeys {
 inline constexpr state::FormKey<QString> title{"title"};
 } // namespace renameKeys
-
-QWidget *rule()
-{
-    auto *line = new QWidget;
-    line->setFixedSize(1, 1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, design::VeltoColors::of(line).border);
-    line->setPalette(palette);
-    return line;
-}
 
 // One conversation of the rail: its title and turns, open on a press, warmed on intent.
 class ConversationRow : public kit::DashPressable
@@ -274,6 +266,9 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     new QVBoxLayout(m_railHost);
     m_railHost->layout()->setContentsMargins(0, 0, 12, 0);
     body->addWidget(m_railHost);
+    m_railRule = design::VeltoHairline::upright();
+    m_railRule->setObjectName(QStringLiteral("orvika-rail-rule"));
+    body->addWidget(m_railRule);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -301,6 +296,9 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
         else
             m_scroll->verticalScrollBar()->setValue(max);
     });
+    m_heldBox = new QVBoxLayout;
+    m_heldBox->setContentsMargins(16, 8, 16, 0);
+    column->addLayout(m_heldBox);
     column->addWidget(m_scroll, 1);
 
     // The bar spans the column; what it holds is held to the transcript's 768, at its start.
@@ -350,7 +348,9 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     inputRow->addWidget(m_send, 0, Qt::AlignBottom);
     bar->addLayout(inputRow);
     bar->addWidget(orvikaText(orvikaT(t, "orvika.disclaimer"), orvikaCaption(), OrvikaTone::Muted));
-    column->addWidget(rule());
+    auto *composerRule = new design::VeltoHairline;
+    composerRule->setObjectName(QStringLiteral("orvika-composer-rule"));
+    column->addWidget(composerRule);
     column->addWidget(composer);
     body->addLayout(column, 1);
     m_root->addLayout(body, 1);
@@ -414,6 +414,7 @@ void OrvikaPage::update()
     rebuildHeader(state);
     rebuildRail(state);
     rebuildTranscript(state);
+    refreshHeld(state);
     refreshComposer(state);
     if (state.notice && state.notice != m_notice) {
         m_notice = state.notice;
@@ -520,6 +521,7 @@ void OrvikaPage::rebuildRail(const OrvikaState &state)
         return;
     m_railShown = shown;
     m_railHost->setVisible(inlineRail);
+    m_railRule->setVisible(inlineRail);
     QLayout *box = m_railHost->layout();
     while (QLayoutItem *item = box->takeAt(0)) {
         delete item->widget();
@@ -654,6 +656,24 @@ void OrvikaPage::closeRail()
 {
     if (m_sheet)
         m_sheet->pop();
+}
+
+// The controller's own mark: its thread is read outside the providers, so the state layer's read
+// marks do not see it; the words and the note are theirs.
+void OrvikaPage::refreshHeld(const OrvikaState &state)
+{
+    std::optional<state::ReadMark> mark;
+    if (state.threadHeldSince && !state.loadingThread)
+        mark = state::ReadMark{
+            std::chrono::time_point_cast<std::chrono::milliseconds>(*state.threadHeldSince), true};
+    const state::Translator t = m_container.read(state::tProvider);
+    const std::optional<QString> id = state.activeId;
+    m_held.set(m_heldBox, 0, this,
+               pages::readMarkText(mark, t, m_container.read(state::formatProvider)),
+               t(QStringLiteral("common.retry")), [this, id] {
+                   if (id)
+                       openConversation(*id);
+               });
 }
 
 void OrvikaPage::openConversation(const QString &id)

@@ -6,6 +6,7 @@
 #include "reports/data/orvika.h"
 #include "shell/area.h"
 
+#include "kit/saved_note.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -50,6 +51,8 @@ public:
     void startNew();
     void renameConversation(const api::ConversationSummary &summary);
     void deleteConversation(const api::ConversationSummary &summary);
+    // The note over a thread kept from an earlier answer; none while the thread is the last.
+    [[nodiscard]] kit::DashSavedNote *heldNote() const { return m_held.note(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,6 +63,7 @@ private:
     void rebuildRail(const OrvikaState &state);
     void rebuildTranscript(const OrvikaState &state);
     void refreshComposer(const OrvikaState &state);
+    void refreshHeld(const OrvikaState &state);
     void followEnd();
     void fitComposer();
     void closeRail();
@@ -72,9 +76,13 @@ private:
     QVBoxLayout *m_root = nullptr;
     kit::DashPageHeader *m_header = nullptr;
     QWidget *m_railHost = nullptr;
+    QWidget *m_railRule = nullptr; // between the inline rail and the transcript
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_thread = nullptr;
     QWidget *m_threadState = nullptr; // the welcome or the skeleton
+    // Over the transcript: a thread kept from an earlier answer after a failed read.
+    QVBoxLayout *m_heldBox = nullptr;
+    kit::DashSavedNoteSlot m_held;
     std::vector<std::pair<QString, QWidget *>> m_exchanges;
     kit::DashTextInput *m_input = nullptr;
     kit::DashButton *m_send = nullptr;

@@ -14,6 +14,9 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
+#include "kit/page.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -25,10 +28,13 @@
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
 #include "state/memory/remembered_state.h"
+#include "state/routes/navigation.h"
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -88,6 +94,8 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
                    platform::runDetached(finCsv(this, &m_container, ledgerSheets()), "ledger csv");
                }});
     m_export->button()->setCompact(true);
+    // Its header is a tab's inside the report: a pane title, no back or refresh of its own.
+    kit::DashEmbeddedPages::mark(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
@@ -195,16 +203,16 @@ void ProfitabilityView::buildHeader(const QString &orgId, const std::optional<QS
     const state::Translator t = m_container.read(state::tProvider);
     emptyLayout(m_headerBox);
     m_target = nullptr;
-    auto *line = new QHBoxLayout;
-    line->setSpacing(12);
+    kit::DashPageHeaderSpec spec;
+    spec.title = t(QStringLiteral("reports.profitability.title"));
+    // The target in force under the title, once the ledger says what it is.
     if (waiting) {
-        line->addWidget(new kit::DashSkeleton(176, 20));
+        spec.subtitleWidget = new kit::DashSkeleton(176, 20);
     } else if (report) {
         m_target = new FinTargetEditor(m_container, orgId, branchId, report->targetPct,
                                        report->targetSource);
-        line->addWidget(m_target);
+        spec.subtitleWidget = m_target;
     }
-    line->addStretch(1);
     auto *basis = new kit::DashSegmentedControl(
         {kit::dashOption(false, t(QStringLiteral("reports.profitability.basisSnapshot"))),
          kit::dashOption(true, t(QStringLiteral("reports.profitability.basisCurrent")))});
@@ -217,8 +225,15 @@ void ProfitabilityView::buildHeader(const QString &orgId, const std::optional<QS
         if (key)
             state::DashPrefetcher(m_container).warm(finLedgerProvider(*key));
     });
-    line->addWidget(basis);
-    m_headerBox->addLayout(line);
+    spec.actions = {basis};
+    addHeader(std::move(spec));
+}
+
+void ProfitabilityView::addHeader(kit::DashPageHeaderSpec spec)
+{
+    auto *header = new kit::DashPageHeader(std::move(spec), false);
+    header->setObjectName(QStringLiteral("fin-profitability-header"));
+    m_headerBox->addWidget(header);
 }
 
 void ProfitabilityView::bindColumns(double targetPct)
@@ -380,6 +395,9 @@ void ProfitabilityView::apply()
         m_innerView = nullptr;
         m_strip->hide();
         m_innerTabs->hide();
+        kit::DashPageHeaderSpec spec;
+        spec.title = t(QStringLiteral("reports.profitability.title"));
+        addHeader(std::move(spec));
         m_bodyBox->addWidget(new kit::DashEmptyState(t(QStringLiteral("reports.pickOrg")), {},
                                                      QStringLiteral("building-2")));
         return;
@@ -431,10 +449,19 @@ void ProfitabilityView::apply()
             state::TranslateOptions options;
             options.count = double(unknown);
             options.args["count"] = unknown;
-            auto *note
-                = new QLabel(t(QStringLiteral("reports.profitability.costUnknownNote"), options));
+            const QColor muted = design::VeltoColors::of(this).textMuted;
+            auto *note = new QWidget;
             note->setObjectName(QStringLiteral("fin-cost-unknown"));
-            note->setWordWrap(true);
+            auto *line = new QHBoxLayout(note);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(8);
+            auto *mark = new kit::DashIcon(QStringLiteral("info"), 14);
+            mark->setColor(muted);
+            line->addWidget(mark, 0, Qt::AlignTop);
+            line->addWidget(kit::wrappedStyledLabel(
+                                t(QStringLiteral("reports.profitability.costUnknownNote"), options),
+                                design::DashType::body(), muted),
+                            1);
             m_bodyBox->addWidget(note);
         }
         if (m_innerTab == ProfitabilityTab::Repricing)
@@ -537,6 +564,7 @@ void ProfitabilityView::decide(const api::MarginLedgerRow &row, const api::Signa
         if (!self)
             co_return;
         --self->m_posting;
+        // The failure's own words (offline, refused) rather than one "something went wrong".
         if (failure && !quiet)
             kit::DashToast::error(self, state::requestErrorText(failure, t));
         if (done)
@@ -551,7 +579,13 @@ void ProfitabilityView::fix(const api::MarginLedgerRow &row, const api::Signal &
 {
     // The acted decision goes on its own; its failure is not the user's concern here.
     decide(row, signal, QStringLiteral("acted"));
-    m_navigator->go(finFixPath(row, signal));
+    const QString path = finFixPath(row, signal);
+    // The item page's back returns to this report, not to the item list.
+    if (path.startsWith(u"/menu/items/"))
+        m_container.read(state::dashListMemoryProvider)
+            ->openedFrom(state::DashLocation::parse(path).path,
+                         state::DashLocation::parse(m_navigator->location().toString()));
+    m_navigator->go(path);
 }
 
 } // namespace velto::reports

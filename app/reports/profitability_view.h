@@ -28,6 +28,7 @@ namespace velto::kit {
 class DashDataTable;
 class DashExportButton;
 class DashLedgerStrip;
+struct DashPageHeaderSpec;
 class DashSegmentedControl;
 class DashSelect;
 class DashSwitch;
@@ -88,6 +89,7 @@ private:
     void restore(const QVariantMap &values);
     void buildHeader(const QString &orgId, const std::optional<QString> &branchId,
                      const api::MarginLedgerReport *report, bool waiting);
+    void addHeader(kit::DashPageHeaderSpec spec);
     void buildLedger(const platform::AsyncValue<api::MarginLedgerReport> &value);
     // The three figures: item sales, gross margin and the gap to the target.
     void applyStrip(const api::MarginLedgerReport *report, bool waiting);

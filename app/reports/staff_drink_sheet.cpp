@@ -8,6 +8,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/overlays.h"
 
+#include "pages/read_mark.h"
 #include "shell/order_sheet_opener.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int kStaffSheetWidth = 448;
 
+// The sheet's words are the reports area's (reports.staffPool.sheet.*), not the orders and tills
+// areas' orders.* and tills.*: an area reads only its own keys and the core's.
 QString drinkSheetKey(const char *key)
 {
     return QStringLiteral("reports.staffPool.sheet.") + QLatin1String(key);
@@ -442,8 +445,9 @@ void StaffDrinkOrderSheet::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const auto read = m_watcher.watch(staffDrinkOrderProvider(m_orderId));
-    const bool failed = finFailed(read);
-    const api::OrderFull *order = failed ? nullptr : read.value();
+    // An order read again in vain stays under its mark, where the failure took it away.
+    const api::OrderFull *order = read.value();
+    const bool failed = !order && finFailed(read);
     // A read that failed, loads or holds an order; an order shown stays while it is read again.
     const QString shape = t.language() + u'|' + QString::number(quintptr(order), 16) + u'|'
                           + QString::number(failed) + QString::number(!order && read.isLoading());
@@ -462,8 +466,14 @@ void StaffDrinkOrderSheet::apply()
             kit::DashStatusPill::toneFor(order->status, kit::DashTone::Success));
         pill->setObjectName(QStringLiteral("sds-status"));
         spec.headerTrailing = pill;
-        spec.body = drinkSheetBody(*order, *m_container.read(state::catalogPortProvider), t, format,
-                                   design::VeltoColors::of(this));
+        QWidget *body = drinkSheetBody(*order, *m_container.read(state::catalogPortProvider), t,
+                                       format, design::VeltoColors::of(this));
+        const QString id = m_orderId;
+        static_cast<QVBoxLayout *>(body->layout())
+            ->insertWidget(0, new pages::ReadMarkLine(m_container, [id] {
+                               return std::vector<pages::ShownRead>{staffDrinkOrderProvider(id)};
+                           }));
+        spec.body = body;
     } else if (failed) {
         spec.title = t(drinkSheetKey("order"));
         platform::ProviderContainer *container = &m_container;

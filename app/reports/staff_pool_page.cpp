@@ -47,6 +47,8 @@ bool staffPoolAllowed(const state::Authz &authz)
     return authz.can(QStringLiteral("orders.staff_drink.record"));
 }
 
+// The report's words sit under the reports area's own prefix (reports.staffPool.*), an area
+// reading only its own keys and the core's.
 QString sp(const char *key)
 {
     return QStringLiteral("reports.staffPool.") + QLatin1String(key);
@@ -81,8 +83,8 @@ void staffUnpricedCell(QWidget *cell, const state::Translator &t)
     QLabel *dash = staffPlain(QStringLiteral("—"), design::DashType::mono());
     dash->setWordWrap(false);
     dash->setObjectName(QStringLiteral("comp-unpriced"));
-    dash->setAccessibleName(t(sp("hints.unpriced")));
-    design::VeltoHoldHint::attach(dash, t(sp("hints.unpriced")));
+    dash->setAccessibleName(t(sp("unpricedHint")));
+    design::VeltoHoldHint::attach(dash, t(sp("unpricedHint")));
     staffCellAdd(cell, dash);
 }
 
@@ -141,7 +143,7 @@ void staffOverCell(QWidget *cell, const state::Translator &t, const api::StaffDr
                               .arg(danger.green())
                               .arg(danger.blue()));
     column->addWidget(replay, 0, Qt::AlignTrailing);
-    design::VeltoHoldHint::attach(both, t(sp("hints.overOnReplay")));
+    design::VeltoHoldHint::attach(both, t(sp("overOnReplayHint")));
     staffCellAdd(cell, both);
 }
 
@@ -561,6 +563,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
     card->setSpacing(12);
     QLabel *heading = staffPlain(t(sp("drinksTitle")), design::VeltoType::h3());
     heading->setAccessibleName(heading->text());
+    heading->setAccessibleDescription(QStringLiteral("heading"));
     card->addWidget(heading);
     state::TranslateOptions span;
     span.args["from"] = format.fmtDate(state::readDateText(scope.range.from())).toStdString();

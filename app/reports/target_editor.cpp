@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -75,10 +76,9 @@ FinTargetForm::FinTargetForm(platform::ProviderContainer &container, QString org
     auto *title = new QLabel(t(QStringLiteral("reports.target.title")));
     title->setFont(design::DashType::bodyMedium().font());
     column->addWidget(title);
-    auto *hint = new QLabel(t(QStringLiteral("reports.target.hint")));
-    hint->setWordWrap(true);
-    hint->setFont(design::DashType::small().font());
-    column->addWidget(hint);
+    column->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("reports.target.hint")),
+                                              design::DashType::small(),
+                                              design::VeltoColors::of(this).textMuted));
     buildForm(column);
     m_loading = new QWidget;
     auto *bars = new QVBoxLayout(m_loading);

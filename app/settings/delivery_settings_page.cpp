@@ -61,6 +61,8 @@ QWidget *deliveryScaffold(const state::Translator &t, QWidget *body, QWidget *pa
 
 DeliverySettingsForm::DeliverySettingsForm(platform::ProviderContainer &container, QString branchId,
                                            QWidget *parent)
+    // Saved from the form host's save bar, shown while there are edits, in place of a Save
+    // button standing under the form: the one way a page's form saves.
     : FormPage(container, deliveryForm(), deliveryHost(container), {}, parent)
     , m_branchId(std::move(branchId))
 {

@@ -12,6 +12,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/list_export.h"
+#include "pages/read_mark.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
@@ -142,6 +143,22 @@ KitchenRoutingPage::KitchenRoutingPage(QWidget *parent)
         this, {QStringLiteral("routing-export"), [this] { return exportRouting(); }, {}});
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the stations, routes and the tab's rows kept from an earlier answer once
+    // read again in vain.
+    m_readMark = new pages::ReadMarkLine(m_watcher.container(), [this] {
+        std::vector<pages::ShownRead> reads;
+        const std::optional<QString> org = m_watcher.container().read(state::orgIdProvider);
+        if (!m_branchId || !org)
+            return reads;
+        reads = {kitchenStationsProvider(*m_branchId), kitchenRoutesProvider(*m_branchId)};
+        if (m_tab == QLatin1String("items"))
+            reads.emplace_back(
+                kitchenCatalogProvider(kitchenCatalogKey(*org, m_pageIndex + 1, m_search)));
+        else
+            reads.emplace_back(kitchenCategoriesProvider(*org));
+        return reads;
+    });
+    m_outer->addWidget(m_readMark);
     m_chain = std::make_unique<KitchenRouteChain>(
         [container = &m_watcher.container()](QString key, QString value) -> QCoro::Task<> {
             // The branch is part of the key, so a write outlives a branch switch unchanged.
@@ -562,6 +579,8 @@ void KitchenRoutingPage::update()
     const auto stations = m_watcher.watch(kitchenStationsProvider(branch));
     const auto routes = m_watcher.watch(kitchenRoutesProvider(branch));
     const auto categories = m_watcher.watch(kitchenCategoriesProvider(org));
+    // The line's reads follow the branch, the tab, the search and the page.
+    m_readMark->refresh();
     const auto failed = [](const auto &value) {
         return value.hasError() && !value.hasValue() && !value.isRetrying();
     };

@@ -25,6 +25,7 @@ class DashRememberedState;
 
 namespace velto::pages {
 class ListExport;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::settings {
@@ -75,6 +76,7 @@ private:
     QList<api::KitchenStation> m_stations;
     QList<api::Category> m_categories;
     pages::ListExport *m_export = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QString m_tab = QStringLiteral("categories");
     QString m_search;
     int m_pageIndex = 0;

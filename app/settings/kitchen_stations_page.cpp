@@ -13,6 +13,7 @@
 #include "kit/table_cells.h"
 #include "kit/table_pieces.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
@@ -141,6 +142,15 @@ KitchenStationsPage::KitchenStationsPage(
     setObjectName(QStringLiteral("kitchen-stations-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the page: the routing mode kept from an earlier answer once read again in vain (the
+    // list marks its own rows).
+    platform::ProviderContainer &container = m_watcher.container();
+    m_outer->addWidget(
+        new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+            if (const auto branch = container.read(state::currentScopeProvider).branchId)
+                return {kitchenRoutingModeProvider(*branch)};
+            return {};
+        }));
     m_edit = pages::editDialogPanel(
         this, m_navigator,
         [this](const QString &value) {
@@ -231,6 +241,7 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
         if (station.isDefault) {
             auto *pill = new kit::DashStatusPill(t(QStringLiteral("settings.kitchen.default")),
                                                  design::DashTone::Accent, cell);
+            pill->setIcon(QStringLiteral("star"));
             pill->setObjectName(QStringLiteral("kitchen-default-") + station.id);
             cell->layout()->addWidget(pill);
         }

@@ -7,7 +7,9 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/live_region.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "selling/data/labels.h"
 #include "state/authz/state.h"
@@ -21,6 +23,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -114,7 +117,10 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
         = plainLabel(this, deviceStyle ? design::DashType::mono() : design::DashType::bodyStrong());
     m_titleLabel->setObjectName(QStringLiteral("allow-title"));
     m_titleLabel->setText(m_title);
+    m_titleLabel->setAccessibleName(m_title);
     m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line, ended by an ellipsis when the name is wider than the card leaves it.
+    m_titleLabel->installEventFilter(this);
     // A device's code reads left to right whatever the language.
     if (deviceStyle)
         m_titleLabel->setLayoutDirection(Qt::LeftToRight);
@@ -129,6 +135,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
     header->addLayout(names, 1);
     m_restrictText = plainLabel(this, design::DashType::small());
     m_restrictText->setObjectName(QStringLiteral("allow-restrict-label"));
+    m_restrictText->installEventFilter(this);
     header->addWidget(m_restrictText);
     m_switch = new kit::DashSwitch(this);
     m_switch->setObjectName(QStringLiteral("allow-restrict"));
@@ -144,6 +151,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
     m_choiceGrid = new QGridLayout(m_choices);
     m_choiceGrid->setContentsMargins(0, 0, 0, 0);
     m_choiceGrid->setSpacing(8);
+    m_choices->installEventFilter(this);
     column->addWidget(m_choices);
 
     m_error = plainLabel(this, design::DashType::small());
@@ -180,6 +188,71 @@ void AllowListCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(c.border, 1));
     painter.setBrush(c.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+bool AllowListCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_choices) {
+        if (event->type() == QEvent::Paint)
+            paintChoiceRows();
+        return false;
+    }
+    if (watched == m_titleLabel) {
+        if (event->type() == QEvent::Resize)
+            m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(
+                m_title, Qt::ElideRight, m_titleLabel->contentsRect().width()));
+        return false;
+    }
+    const auto tapped = [&](QWidget *widget) {
+        if (m_readOnly || event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        return mouse->button() == Qt::LeftButton
+               && widget->rect().contains(mouse->position().toPoint());
+    };
+    if (watched == m_restrictText) {
+        if (!tapped(m_restrictText))
+            return false;
+        m_draft.setRestricted(!m_draft.restricted());
+        refresh();
+        return true;
+    }
+    for (const Choice &choice : m_checks) {
+        if (watched != choice.box && watched != choice.label)
+            continue;
+        if (event->type() == QEvent::Enter) {
+            m_hovered = choice.id;
+            m_choices->update();
+        } else if (event->type() == QEvent::Leave) {
+            if (m_hovered == choice.id)
+                m_hovered.clear();
+            m_choices->update();
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            m_choices->update();
+        } else if (watched == choice.label && tapped(choice.label)) {
+            m_draft.setTicked(choice.id, !m_draft.ids().contains(choice.id));
+            refresh();
+            return true;
+        }
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AllowListCard::paintChoiceRows()
+{
+    QPainter painter(m_choices);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(design::VeltoColors::of(this).surfaceMuted);
+    for (const Choice &choice : m_checks) {
+        const bool lit = choice.id == m_hovered || choice.box->hasFocus();
+        if (!lit && !m_draft.ids().contains(choice.id))
+            continue;
+        // The tick's cell and its label's: the grid's gaps keep two rows apart.
+        const QRect row = choice.box->geometry().united(choice.label->geometry());
+        painter.drawRoundedRect(QRectF(row), 8, 8);
+    }
 }
 
 kit::DashCheckbox *AllowListCard::choice(const QString &id) const
@@ -233,6 +306,7 @@ void AllowListCard::rebuildChoices()
         delete label;
     }
     m_checks.clear();
+    m_hovered.clear();
     // A tick and its label take two cells of the card's one grid, two methods a line while wide.
     const int perLine = m_narrow ? 1 : 2;
     for (int i = 0; i < perLine; ++i)
@@ -252,6 +326,8 @@ void AllowListCard::rebuildChoices()
         label->setText(option.label);
         // Long labels give way rather than widen the card past its column.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        box->installEventFilter(this);
+        label->installEventFilter(this);
         const int line = index / perLine;
         const int cell = 2 * (index % perLine);
         m_choiceGrid->setRowMinimumHeight(line, kChoiceHeight);
@@ -283,12 +359,19 @@ void AllowListCard::refresh()
         m_switch->setLabel(restrictName);
     m_switch->setControlEnabled(!m_readOnly);
     showIf(m_choices, restricted);
+    const Qt::CursorShape pointer = m_readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor;
+    m_restrictText->setCursor(pointer);
     for (const Choice &choice : m_checks) {
         choice.box->setValue(m_draft.ids().contains(choice.id));
         choice.box->setControlEnabled(!m_readOnly);
+        choice.label->setCursor(pointer);
     }
+    m_choices->update();
     m_error->setText(m_t(QStringLiteral("settings.pm.availability.emptyList")));
+    const bool errorShown = !m_error->isHidden();
     showIf(m_error, m_draft.invalid());
+    if (m_draft.invalid() && !errorShown)
+        kit::dashAnnounce(m_error);
     m_moved->setText(m_t(QStringLiteral("settings.pm.availability.moved")));
     showIf(m_moved, m_draft.moved());
     m_save->setLabel(m_t(QStringLiteral("common.save")));
@@ -304,6 +387,19 @@ PaymentAvailabilityTab::PaymentAvailabilityTab(QWidget *parent)
     setObjectName(QStringLiteral("pm-availability"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
+    // Over the cards: kept from an earlier answer once read again in vain. The methods are the
+    // list's read too, but its note stands on the other tab.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_column->addWidget(
+        new pages::ReadMarkLine(container, [&container]() -> std::vector<pages::ShownRead> {
+            const std::optional<QString> orgId = container.read(state::orgIdProvider);
+            const std::optional<QString> branchId
+                = container.read(state::currentScopeProvider).branchId;
+            if (!orgId || !branchId)
+                return {};
+            return {paymentMethodsProvider(*orgId), pmUsersProvider(*orgId),
+                    pmAvailabilityProvider(*branchId), pmDevicesProvider(*branchId)};
+        }));
     update();
 }
 

@@ -50,10 +50,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A choice's label and the restrict switch's words answer a tap as their control does; the
+    // choices' rows are drawn highlighted under the pointer or focus and when ticked.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
     void rebuildChoices();
+    void paintChoiceRows();
 
     struct Choice
     {
@@ -83,6 +87,7 @@ private:
     QLabel *m_error = nullptr;
     QLabel *m_moved = nullptr;
     kit::DashButton *m_save = nullptr;
+    QString m_hovered; // the id of the choice under the pointer
 };
 
 // How the tab's read of the users or the devices stands.

@@ -17,6 +17,7 @@
 #include "pages/confirm.h"
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "shell/access_panels.h"
 #include "state/authz/gates.h"
@@ -251,6 +252,12 @@ StaffPoolPage::StaffPoolPage(QWidget *parent)
     setObjectName(QStringLiteral("spl-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    // Over the form: its figures kept from an earlier answer once read again in vain.
+    platform::ProviderContainer &container = m_watcher.container();
+    m_outer->addWidget(new pages::ReadMarkLine(container, [&container] {
+        return std::vector<pages::ShownRead>{staffPoolSettingsProvider(
+            container.read(state::currentScopeProvider).branchId.value_or(QString()))};
+    }));
     m_frame = new pages::FirstFrame(this, [this] { update(); });
     update();
 }

@@ -13,6 +13,7 @@
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
+#include "pages/read_mark.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -400,6 +401,10 @@ void WhatsappPage::build(const state::Translator &t)
     m_cards = new QVBoxLayout(body);
     m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(12);
+    // Over the cards: a status kept from an earlier answer once read again in vain.
+    m_cards->addWidget(new pages::ReadMarkLine(m_watcher.container(), [] {
+        return std::vector<pages::ShownRead>{whatsappStatusProvider};
+    }));
     auto *refresh = new kit::DashButton(t(QStringLiteral("common.refresh")));
     refresh->setObjectName(QStringLiteral("whatsapp-refresh"));
     refresh->setIcon(QStringLiteral("refresh-cw"));

@@ -42,7 +42,10 @@ struct MenuEditorOpener
         std::function<void(QWidget *context, platform::ProviderContainer &container,
                            const QString &orgId, std::optional<QString> itemId, Closed closed)>
             open;
-        Warm warm;
+        // Also the item's own record when `itemId` names one.
+        std::function<void(platform::ProviderContainer &container, const QString &orgId,
+                           std::optional<QString> itemId)>
+            warm;
     };
 
     Editor category;

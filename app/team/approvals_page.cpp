@@ -15,6 +15,7 @@
 
 #include "pages/confirm.h"
 #include "pages/paced_timer.h"
+#include "pages/read_mark.h"
 
 #include "kit/breakpoints.h"
 #include "kit/buttons.h"
@@ -173,6 +174,10 @@ ApprovalsQueue::ApprovalsQueue(platform::ProviderContainer &container, QWidget *
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
+    // Over the queue: rows kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(
+        container, [this] { return m_shownReads; }, body);
+    layout->addWidget(m_readMark);
     layout->addWidget(m_content);
     layout->addStretch(1);
 
@@ -271,10 +276,12 @@ void ApprovalsQueue::apply()
     bool waiting = false;
     QList<std::function<void()>> invalidators;
     QList<FailedSource> failed;
+    std::vector<pages::ShownRead> shownReads;
     const auto read = [&](bool enabled, const char *labelKey, const auto &provider) {
         using Value = typename std::decay_t<decltype(provider)>::ValueType;
         if (!enabled)
             return static_cast<const Value *>(nullptr);
+        shownReads.emplace_back(provider);
         const auto value = m_watcher.watch(provider);
         const QString listenKey = QString::fromLatin1(labelKey ? labelKey : "employees");
         if (!m_listened.contains(listenKey)) {
@@ -316,6 +323,10 @@ void ApprovalsQueue::apply()
                             approvalsAttendanceProvider(PendingRecordsKey{false, true}));
     sources.payLines = read(authz.can(QStringLiteral("hr.payroll.run")), "sulvane.payLines",
                             approvalsPayLinesProvider);
+    // The line's reads follow the rights read here.
+    m_shownReads = std::move(shownReads);
+    if (m_readMark)
+        m_readMark->refresh();
     m_invalidateWatched = [invalidators] {
         for (const auto &invalidate : invalidators)
             invalidate();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::api {
 class DashboardApi;
@@ -29,6 +30,11 @@ class DashRememberedState;
 namespace velto::kit {
 class DashListCard;
 } // namespace velto::kit
+
+namespace velto::pages {
+class ReadMarkLine;
+class ShownRead;
+} // namespace velto::pages
 
 class QTimer;
 
@@ -107,6 +113,9 @@ private:
     QList<Pending> m_visible;
     QString m_signature;
     std::function<void()> m_invalidateWatched;
+    // The reads the queue was last drawn from, and the line that marks them.
+    std::vector<pages::ShownRead> m_shownReads;
+    pages::ReadMarkLine *m_readMark = nullptr;
     pages::ResumeClock m_resume{this, [this] { resumed(); }};
     QSet<QString> m_listened;
     QList<FailedSource> m_failed;

@@ -1,5 +1,7 @@
 #include "team/requests_page.h"
 
+#include "pages/read_mark.h"
+
 #include "team/approvals_dialogs.h"
 #include "team/data/approvals_data.h"
 #include "team/data/employees_queries.h"
@@ -149,6 +151,15 @@ RequestsInbox::RequestsInbox(platform::ProviderContainer &container, QWidget *pa
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Over the requests: kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(
+        container,
+        [this] {
+            return std::vector<pages::ShownRead>{requestsReadFor(key()),
+                                                 employeesListProvider(EmployeesFilter{})};
+        },
+        body);
+    layout->addWidget(m_readMark);
     layout->addWidget(m_content);
     layout->addStretch(1);
 
@@ -226,6 +237,9 @@ void RequestsInbox::apply()
     const std::optional<QString> userId = m_watcher.watch(state::sessionUserIdProvider);
     const RequestsKey key = this->key();
     const auto list = m_watcher.watch(requestsReadFor(key));
+    // Its read follows the filters chosen here.
+    if (m_readMark)
+        m_readMark->refresh();
     if (m_listened.insert(key).second)
         listenStaffRefreshFailure(m_watcher, this, requestsReadFor(key));
     const auto employees = m_watcher.watch(employeesListProvider(EmployeesFilter{}));

@@ -20,6 +20,10 @@ namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
 
+namespace velto::pages {
+class ReadMarkLine;
+} // namespace velto::pages
+
 namespace velto::team {
 
 class SulvaneRefreshButton;
@@ -66,6 +70,7 @@ private:
     std::optional<bool> m_builtNarrow;
     pages::ResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_shown = nullptr;
 };

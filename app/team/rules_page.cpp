@@ -14,6 +14,7 @@
 #include "pages/confirm.h"
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -142,6 +143,16 @@ AttendanceRulesView::AttendanceRulesView(
     scopeLine->addWidget(m_scope);
     scopeLine->addStretch(1);
     column->addLayout(scopeLine);
+    // Over the rules: kept from an earlier answer once read again in vain.
+    m_readMark = new pages::ReadMarkLine(container, [this] {
+        std::vector<pages::ShownRead> reads{rulesBranchesProvider};
+        if (m_branchId)
+            reads.emplace_back(rulesBranchSettingsProvider(*m_branchId));
+        else
+            reads.emplace_back(staffAttendanceSettingsProvider);
+        return reads;
+    });
+    column->addWidget(m_readMark);
     m_host = new QWidget(content);
     m_hostColumn = new QVBoxLayout(m_host);
     m_hostColumn->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +251,8 @@ void AttendanceRulesView::apply()
     // the form stood between the click and it.
     const bool heldForFrame = settings.value && !m_frame->passed() && !m_rules;
     m_heldForFrame = heldForFrame;
-    const bool hidden = !settings.value || heldForFrame || (settings.error && !settings.retrying);
+    // Rules read again in vain stay under the line's mark, where a skeleton took their place.
+    const bool hidden = !settings.value || heldForFrame;
     if (settings.value && !heldForFrame) {
         const std::pair<std::optional<QString>, bool> pair{m_branchId, mayEdit};
         if (settings.value != m_seededFrom || m_seededFor != pair) {
@@ -401,6 +413,7 @@ void AttendanceRulesView::setScope(const std::optional<QString> &branchId)
         return;
     m_branchId = branchId;
     m_scope->setValue(branchId.value_or(kBusiness));
+    m_readMark->refresh();
     apply();
 }
 

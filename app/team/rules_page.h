@@ -37,6 +37,7 @@ class FirstFrame;
 class FormLines;
 struct FormLinesSpec;
 class FormView;
+class ReadMarkLine;
 } // namespace velto::pages
 
 namespace velto::team {
@@ -171,6 +172,7 @@ private:
     SulvaneRefreshButton *m_refresh = nullptr;
     kit::DashSelect *m_scope = nullptr;
     QWidget *m_host = nullptr;
+    pages::ReadMarkLine *m_readMark = nullptr;
     QVBoxLayout *m_hostColumn = nullptr;
     QPointer<QWidget> m_body;
     // The note that the rules were never saved, while the form built with it stands.

@@ -59,6 +59,8 @@ QString adminErrorText(const std::exception_ptr &error, const state::Translator 
         return state::requestErrorText(error, t);
     if (dynamic_cast<const OrgFailure *>(failure))
         return failure->message();
+    // Before the service's words: an answer that does not read, or a wait the service asked for,
+    // is told in the app's words, never as the parser's or the raw status's English.
     if (const std::optional<QString> words = state::clientFailureText(*failure, t))
         return *words;
     if (failure->code() && t.exists(QStringLiteral("errors.codes.") + *failure->code()))

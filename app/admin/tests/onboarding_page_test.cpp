@@ -20,6 +20,8 @@
 
 #include "api/client/menu_groups.h"
 #include "api/exception.h"
+#include "design/theme.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -34,16 +36,19 @@
 #include "mock/server.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
+#include "shell/area_providers.h"
 #include "shell/menu_editor_opener.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
+#include "state/gateways/preferences.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/session/state.h"
 #include "state/testing/gateways.h"
 #include "state/testing/session_gateway.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 
 #include <QLabel>
@@ -196,6 +201,27 @@ TEST(OnboardingPage, OpensOnTheFirstStepNotDoneWithTheReadinessAndTheTenSteps)
               1u);
 }
 
+// With no organisation selected the loading block stays and nothing is read: three blocks in a
+// row on a wide window, two stacked on a narrow one.
+TEST(OnboardingPage, WithNoOrganisationTheLoadingBlockStays)
+{
+    for (const auto &[width, blocks] : {std::pair{1280, 3}, std::pair{900, 2}}) {
+        OnbHarness h;
+        h.scope.orgId.reset();
+        h.open(width);
+        settle(50);
+        QWidget *loading = h.widget(QStringLiteral("onb-loading"));
+        ASSERT_TRUE(loading) << width;
+        EXPECT_FALSE(h.page->panel()) << width;
+        const auto shown = loading->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(int(shown.size()), blocks) << width;
+        const bool row = shown[0]->y() == shown[1]->y();
+        EXPECT_EQ(row, blocks == 3) << width;
+        for (const api::ApiRequest &request : h.requests)
+            EXPECT_FALSE(request.path.endsWith(QLatin1String("/onboarding"))) << width;
+    }
+}
+
 // A refused status read says so, with no refresh that would be refused again; a read that
 // failed otherwise offers its refresh.
 TEST(OnboardingPage, ARefusedStatusReadIsARefusalNotALoadError)
@@ -269,6 +295,74 @@ TEST(OnboardingPage, TheBranchDialogsRecordMovesTheStepsCount)
                 return true;
         return false;
     })) << added.toStdString();
+}
+
+// An add step with nothing yet shows the dashed note of its ".empty" text over a primary ".cta";
+// with records, the success line of its ".added" count over an outline ".addAnother".
+TEST(OnboardingPage, AnAddStepSaysWhatItHolds)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    const state::Translator t = h.container->read(state::tProvider);
+    for (const qint64 count : {qint64(0), qint64(3)}) {
+        OnbAddViaDialog add(
+            *h.container, *h.scope.orgId, OnbStep::paymentMethods, count,
+            [](QWidget *, std::function<void()>) { return true; }, {}, h.page);
+        const QString base = QStringLiteral("onboarding.steps.payment_methods.");
+        auto *note = add.findChild<OnbDashedNote *>();
+        auto *line = add.findChild<QWidget *>(QStringLiteral("onb-count-line"));
+        auto *button = add.findChild<kit::DashButton *>(QStringLiteral("onb-add-button"));
+        ASSERT_TRUE(button) << count;
+        if (count == 0) {
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->text(), t(base + QStringLiteral("empty")));
+            EXPECT_FALSE(line);
+            EXPECT_EQ(button->variant(), kit::DashButtonVariant::Primary);
+            EXPECT_EQ(button->label(), t(base + QStringLiteral("cta")));
+        } else {
+            state::TranslateOptions options;
+            options.args["count"] = count;
+            options.count = double(count);
+            ASSERT_TRUE(line);
+            EXPECT_FALSE(note);
+            bool said = false;
+            for (const QLabel *label : line->findChildren<QLabel *>())
+                said = said || label->text() == t(base + QStringLiteral("added"), options);
+            EXPECT_TRUE(said);
+            EXPECT_EQ(button->variant(), kit::DashButtonVariant::Outline);
+            EXPECT_EQ(button->label(), t(base + QStringLiteral("addAnother")));
+        }
+        EXPECT_EQ(button->iconName(), QStringLiteral("plus")) << count;
+    }
+}
+
+// Resting on Continue warms what the next step reads, on Back what the step before reads.
+TEST(OnboardingPage, BackAndContinueWarmTheStepsBesideTheCurrentOne)
+{
+    const struct
+    {
+        const char *name;
+        OnbStep at;
+        bool forward;
+        const char *read;
+    } rows[] = {
+        {"continue to the items", OnbStep::categories, true, "/categories"},
+        {"back to the recipes", OnbStep::team, false, "/menu-items"},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h;
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        h.page->goTo(onbPosition(row.at));
+        settle();
+        const QString path = QString::fromLatin1(row.read);
+        ASSERT_EQ(h.sentCount(QStringLiteral("GET"), path), 0u) << row.name;
+        OnbStepPanel *panel = h.page->panel();
+        (row.forward ? panel->continueButton() : panel->backButton())->fireIntent();
+        EXPECT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) == 1; }))
+            << row.name;
+    }
 }
 
 // A dialog closed without saving still reads the status again; nothing is marked here.
@@ -357,6 +451,31 @@ TEST(OnboardingPage, GoingLiveIsLockedUntilTheServiceAllowsIt)
               0u);
 }
 
+// The going-live words stand at most 384 wide, centred, on a narrow page whose card spans the
+// window too, and keep every wrapped line.
+TEST(OnboardingPage, TheGoingLiveWordsStandAtMost384Wide)
+{
+    for (const int width : {900, 1280}) {
+        OnbHarness h;
+        h.open(width);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+        h.page->goTo(onbPosition(OnbStep::goLive));
+        settle();
+        auto *text = h.window.findChild<QLabel *>(QStringLiteral("onb-go-live-text"));
+        ASSERT_TRUE(text) << width;
+        const QWidget *body = text->parentWidget();
+        EXPECT_LE(text->width(), 384) << width;
+        // Its room taken, not wrapped into a narrow column of its own.
+        const int room = body->contentsRect().width() - body->layout()->contentsMargins().left()
+                         - body->layout()->contentsMargins().right();
+        EXPECT_GE(text->width(), std::min(384, room) - 2) << width;
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << width;
+        const int before = text->x();
+        const int after = body->width() - text->x() - text->width();
+        EXPECT_LE(std::abs(before - after), 2) << width;
+    }
+}
+
 // Oakrun can complete: going live posts once, skips, celebrates and leaves for "/" 1800 ms on.
 TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
 {
@@ -383,6 +502,10 @@ TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
               1u);
     EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
     ASSERT_TRUE(h.page->celebration());
+    // Going live stays busy, and takes no press, until the page is left.
+    ASSERT_TRUE(h.page->panel()->goLiveButton());
+    EXPECT_TRUE(h.page->panel()->goLiveButton()->loading());
+    EXPECT_FALSE(h.page->panel()->goLiveButton()->isActive());
     EXPECT_TRUE(h.page->leaveTimer().isActive());
     EXPECT_EQ(h.page->leaveTimer().interval(), OnboardingPage::kLeaveMs);
     EXPECT_TRUE(h.navigator->visited.empty());
@@ -460,6 +583,12 @@ TEST(OnboardingPage, NothingAnimatesUnderReducedMotion)
             ASSERT_TRUE(celebration->confetti());
             EXPECT_EQ(celebration->confetti()->animation()->state(), QAbstractAnimation::Running);
             EXPECT_EQ(celebration->confetti()->animation()->duration(), kOnbConfettiMs);
+            // The pieces fall behind the message: siblings stack in their children's order.
+            const QObjectList &layers = celebration->children();
+            const auto *message
+                = celebration->findChild<QWidget *>(QStringLiteral("onb-celebration-content"));
+            ASSERT_TRUE(message);
+            EXPECT_GT(layers.indexOf(message), layers.indexOf(celebration->confetti()));
         }
         OnbAnimatedCount count(3);
         count.setValue(10);
@@ -475,6 +604,40 @@ TEST(OnboardingPage, NothingAnimatesUnderReducedMotion)
         EXPECT_EQ(bar.fraction() == 0.8, reduced);
         OnbReveal reveal(new QWidget);
         EXPECT_EQ(reveal.progress() == 1.0, reduced);
+    }
+    design::DashMotion::followPlatform();
+}
+
+// The pieces start from the reading start: piece 1 stands 3.57 % of the width from the left on a
+// left-to-right page and from the right on a right-to-left one, where nothing else falls.
+TEST(OnboardingCelebration, ConfettiFallsFromTheReadingStart)
+{
+    design::DashMotion::setReduced(false);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        OnbConfetti confetti;
+        confetti.setLayoutDirection(direction);
+        confetti.resize(1000, 400);
+        confetti.animation()->pause();
+        confetti.animation()->setCurrentTime(1200);
+        const QImage picture = confetti.grab().toImage();
+        // The ground where no piece stands at this time: the bottom corner.
+        const QColor ground = picture.pixelColor(0, picture.height() - 1);
+        const auto inkIn = [&picture, &ground](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < picture.height(); ++y) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                            + std::abs(c.blue() - ground.blue())
+                        > 60)
+                        return true;
+                }
+            return false;
+        };
+        // Piece 1's centre stands 39.7 px from its start edge; no piece stands that far from
+        // the other edge.
+        const bool rtl = direction == Qt::RightToLeft;
+        EXPECT_TRUE(rtl ? inkIn(959, 962) : inkIn(38, 41)) << rtl;
+        EXPECT_FALSE(rtl ? inkIn(38, 41) : inkIn(959, 962)) << rtl;
     }
     design::DashMotion::followPlatform();
 }
@@ -910,6 +1073,13 @@ TEST(OnboardingPage, OnlyThePlatformIsOfferedTheNameAndCurrencySave)
         // The logo taken leaves nothing to save and nothing to lose.
         EXPECT_EQ(step->saveBar()->isVisible(), row.editable) << row.name;
         EXPECT_FALSE(step->unsaved()) << row.name;
+        // The platform's stored choice of organisation carries the new logo; nobody else's.
+        const auto stored = state::getJson(*h.container->read(state::preferencesProvider),
+                                           QStringLiteral("velto.scope.org"));
+        const boost::json::value *logo
+            = stored && stored->is_object() ? stored->as_object().if_contains("logo") : nullptr;
+        const bool carried = logo && logo->is_string() && !logo->as_string().empty();
+        EXPECT_EQ(carried, row.editable) << row.name;
 
         if (row.editable) {
             step->saveBar()->saveButton()->activate();
@@ -1010,6 +1180,24 @@ TEST(OnboardingPreview, TilesFollowTheWindowAndTheSteps)
         ASSERT_TRUE(percent);
         EXPECT_EQ(percent->text(), QStringLiteral("1%"));
         EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-locked")));
+        // The first order done turns the sales tile live; no tile of its own stands for it.
+        steps[QStringLiteral("first_order")] = onbEntry("first_order", true, 1, false);
+        mirror->setSteps(steps, 0.005);
+        settle();
+        EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-live"))) << width;
+        EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-locked"))) << width;
+        EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-tile-first_order-live")))
+            << width;
+        // The ring, the sample chart and the readiness bar say nothing their words do not.
+        for (QWidget *picture : std::initializer_list<QWidget *>{
+                 mirror->findChild<OnbCoverageRing *>(),
+                 mirror->findChild<QWidget *>(QStringLiteral("onb-sales-chart")),
+                 h.page->progress()}) {
+            ASSERT_TRUE(picture) << width;
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(picture);
+            ASSERT_TRUE(node) << width;
+            EXPECT_TRUE(node->state().invisible) << picture->objectName().toStdString();
+        }
     }
 }
 
@@ -1062,6 +1250,35 @@ TEST(OnboardingPreview, ATileEntersFromOnePictureAndStaysThroughTheSameSteps)
     design::DashMotion::followPlatform();
 }
 
+// Without a logo the header's mark is the store glyph, tinted once the identity step is done.
+TEST(OnboardingPreview, TheMarkIsTintedOnceTheIdentityIsDone)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+    OnbDashboardMirror *mirror = h.page->mirror();
+    const auto markAt = [&](bool done) {
+        OnbStepMap steps;
+        steps[QStringLiteral("org_profile")] = onbEntry("org_profile", done, 1, false);
+        mirror->setSteps(steps, 0);
+        settle();
+        auto *mark = mirror->findChild<QWidget *>(QStringLiteral("onb-mirror-mark"));
+        EXPECT_TRUE(mark);
+        EXPECT_FALSE(dynamic_cast<OnbImage *>(mark));
+        // Inside the square, clear of the glyph at its centre.
+        return mark ? mark->grab().toImage().pixelColor(mark->width() / 2, 4) : QColor();
+    };
+    const QColor plain = markAt(false);
+    const QColor tinted = markAt(true);
+    EXPECT_NE(plain, tinted);
+    const QColor accent = design::VeltoTheme::of(mirror).colors().accent;
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+               + std::abs(a.blue() - b.blue());
+    };
+    EXPECT_LT(distance(tinted, accent), distance(plain, accent));
+}
+
 // A blank organisation name shows the "your café" text.
 TEST(OnboardingPreview, ABlankNameShowsYourCafe)
 {
@@ -1082,6 +1299,35 @@ TEST(OnboardingPreview, ABlankNameShowsYourCafe)
     ASSERT_TRUE(onbWaitFor([&] { return !h.page->mirror()->shownName().isEmpty(); }));
     settle();
     EXPECT_EQ(h.page->mirror()->shownName(), h.text(QStringLiteral("onboarding.mirror.yourCafe")));
+}
+
+// A long unbroken organisation name stays on its one line, cut within the preview, which keeps
+// its share of the page instead of growing to the name's width.
+TEST(OnboardingPreview, ALongNameIsCutWithinThePreview)
+{
+    OnbHarness h;
+    const QString name(300, QLatin1Char('W'));
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method != QLatin1String("GET")
+            || request.path != QStringLiteral("/orgs/") + *h.scope.orgId)
+            return std::nullopt;
+        api::ApiResponse answer = platform::testing::runTask(h.server->send(request));
+        api::Org org
+            = api::Org::fromJson(boost::json::parse(answer.body.toStdString()).as_object());
+        org.name = name;
+        answer.body = QByteArray::fromStdString(boost::json::serialize(org.toJson()));
+        return answer;
+    };
+    h.open(1280);
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror()->shownName() == name; }));
+    settle();
+    OnbDashboardMirror *mirror = h.page->mirror();
+    auto *label = mirror->findChild<QLabel *>(QStringLiteral("onb-mirror-name"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(name));
+    EXPECT_LE(mirror->mapTo(&h.window, QPoint(mirror->width(), 0)).x(), h.window.width());
+    EXPECT_LT(mirror->width(), h.page->panel()->width() * 2);
 }
 
 // On the Arabic page the café's Latin name stood at the left of the preview's header while
@@ -1135,15 +1381,25 @@ TEST(OnboardingPage, ADialogGoneWithItsPageStillMarksTheStatusStale)
 }
 
 // Skip is held in memory: the router stops sending here and the page leaves for home, with
-// nothing sent.
+// nothing sent; resting on it warms home's reads first.
 TEST(OnboardingPage, SkipLeavesForHomeAndSendsNothing)
 {
     OnbHarness h;
+    int homeWarmed = 0;
+    h.extra = {shell::routePrefetchesProvider.overrideWithValue(
+        std::make_shared<const std::map<QString, shell::DashPrefetch>>(
+            std::map<QString, shell::DashPrefetch>{
+                {QStringLiteral("/"), [&homeWarmed](state::DashPrefetcher &, const state::Scope &) {
+                     ++homeWarmed;
+                 }}}))};
     h.open();
     ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
     const std::size_t sent = h.requests.size();
     kit::DashButton *skip = h.button(QStringLiteral("onb-skip"));
     ASSERT_TRUE(skip);
+    EXPECT_EQ(homeWarmed, 0);
+    skip->fireIntent();
+    EXPECT_EQ(homeWarmed, 1);
     skip->activate();
     EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
     EXPECT_EQ(h.navigator->visited, std::vector<QString>{QStringLiteral("/")});
@@ -1151,20 +1407,47 @@ TEST(OnboardingPage, SkipLeavesForHomeAndSendsNothing)
         EXPECT_EQ(h.requests[i].method, QStringLiteral("GET"));
 }
 
-// Resting on the branch step's add starts the time zones its dialog reads, once.
-TEST(OnboardingPage, TheBranchAddWarmsTheTimeZonesOnIntent)
+// Resting on an add starts what its dialog reads, once: the branch's time zones; the
+// organisations a platform user's new account picks from, which the owner's dialog never offers.
+TEST(OnboardingPage, AnAddWarmsWhatItsDialogReadsOnIntent)
 {
-    OnbHarness h;
-    h.open();
-    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
-    h.page->goTo(onbPosition(OnbStep::branch));
-    settle();
-    auto *add = h.page->findChild<OnbAddViaDialog *>();
-    ASSERT_TRUE(add);
-    EXPECT_EQ(h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")), 0u);
-    add->button()->fireIntent();
-    ASSERT_TRUE(onbWaitFor(
-        [&] { return h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")) == 1; }));
+    const struct
+    {
+        const char *name;
+        OnbStep step;
+        mock::Persona persona;
+        const char *role;
+        QString orgId;
+        const char *read;
+        std::size_t reads;
+    } rows[] = {
+        {"branch", OnbStep::branch, mock::Persona::Platform, "super_admin",
+         mock::admin::AdminSeed::teyvoOrg(), "/timezones", 1},
+        {"team, platform", OnbStep::team, mock::Persona::Platform, "super_admin",
+         mock::admin::AdminSeed::teyvoOrg(), "/orgs", 1},
+        {"team, owner", OnbStep::team, mock::Persona::Owner, "org_admin",
+         mock::SeedIds::oakrunOrg(), "/orgs", 0},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h(row.orgId);
+        h.server->setPersona(row.persona);
+        h.role = QString::fromLatin1(row.role);
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        h.page->goTo(onbPosition(row.step));
+        settle();
+        auto *add = h.page->findChild<OnbAddViaDialog *>();
+        ASSERT_TRUE(add) << row.name;
+        const QString path = QString::fromLatin1(row.read);
+        ASSERT_EQ(h.sentCount(QStringLiteral("GET"), path), 0u) << row.name;
+        add->button()->fireIntent();
+        if (row.reads > 0) {
+            EXPECT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) > 0; }))
+                << row.name;
+        }
+        settle(50);
+        EXPECT_EQ(h.sentCount(QStringLiteral("GET"), path), row.reads) << row.name;
+    }
 }
 
 // A status read once and then in vain keeps the readiness, the steps and the preview, marked as
@@ -1201,6 +1484,162 @@ TEST(OnboardingPage, AStatusKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
         line->note()->retryButton()->activate();
         EXPECT_TRUE(onbWaitFor([&] { return line->note() == nullptr; }));
     }
+}
+
+// The recipes step lists the first 8 of the organisation's items, each by its name in the language
+// on screen where it has one; resting on a row's add warms that item's own record for its dialog,
+// and pressing it opens the dialog on that item and reads the status again once it has closed.
+TEST(OnboardingPage, TheRecipesStepListsEightItemsAndOpensEachOnItsOwnRecord)
+{
+    boost::json::array items;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        boost::json::object item{{"id", "i" + n},
+                                 {"name", "Item " + n},
+                                 {"org_id", "o1"},
+                                 {"base_price", 1000},
+                                 {"is_active", true},
+                                 {"created_at", "2026-10-01T00:00:00Z"},
+                                 {"updated_at", "2026-10-01T00:00:00Z"},
+                                 {"name_translations", boost::json::object{}},
+                                 {"description_translations", boost::json::object{}}};
+        if (i == 0)
+            item["name_translations"] = boost::json::object{{"ar", "لاتيه"}};
+        items.push_back(std::move(item));
+    }
+    const std::string body = boost::json::serialize(items);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        OnbHarness h;
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/menu-items"))
+                return api::ApiResponse{200, {}, QByteArray::fromStdString(body)};
+            return std::nullopt;
+        };
+        std::vector<std::optional<QString>> opened;
+        std::vector<std::optional<QString>> warmed;
+        shell::MenuEditorOpener opener;
+        opener.menuItem.open
+            = [&opened](QWidget *, platform::ProviderContainer &, const QString &,
+                        std::optional<QString> itemId, shell::MenuEditorOpener::Closed closed) {
+                  opened.push_back(itemId);
+                  closed(true);
+              };
+        opener.menuItem.warm
+            = [&warmed](platform::ProviderContainer &, const QString &,
+                        std::optional<QString> itemId) { warmed.push_back(itemId); };
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(
+            QStringLiteral("me"), QStringLiteral("super_admin"), h.scope.orgId);
+        h.start(QString::fromLatin1(language),
+                {state::sessionGatewayProvider.overrideWithValue(gateway),
+                 shell::menuEditorOpenerProvider.overrideWithValue(opener)});
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(1280, 800);
+        h.page = new OnboardingPage(*h.container, h.navigator);
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+        h.page->goTo(onbPosition(OnbStep::recipes));
+        ASSERT_TRUE(onbWaitFor([&] {
+            return !h.page->findChildren<QWidget *>(QStringLiteral("onb-recipe-row")).isEmpty();
+        }));
+        const auto rows = h.page->findChildren<QWidget *>(QStringLiteral("onb-recipe-row"));
+        ASSERT_EQ(rows.size(), 8);
+        const auto nameOf = [&](int row) {
+            return rows[row]->findChild<QLabel *>(QStringLiteral("onb-recipe-name"))->text();
+        };
+        EXPECT_EQ(nameOf(0), std::string_view(language) == "ar" ? QStringLiteral("لاتيه")
+                                                                : QStringLiteral("Item 0"));
+        EXPECT_EQ(nameOf(1), QStringLiteral("Item 1"));
+        EXPECT_EQ(nameOf(7), QStringLiteral("Item 7"));
+        auto *add = rows[2]->findChild<kit::DashButton *>();
+        ASSERT_TRUE(add);
+        add->fireIntent();
+        EXPECT_EQ(warmed, (std::vector<std::optional<QString>>{QStringLiteral("i2")}));
+        const QString path
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+        const std::size_t reads = h.sentCount(QStringLiteral("GET"), path);
+        add->activate();
+        EXPECT_EQ(opened, (std::vector<std::optional<QString>>{QStringLiteral("i2")}));
+        EXPECT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) > reads; }));
+    }
+}
+
+// The logo's box is 45 % of the step's width, never under 96 nor over 200, at each window.
+TEST(OnboardingPage, TheLogoTakesItsShareOfTheStepsWidth)
+{
+    const struct
+    {
+        int width;
+        int side;
+    } sides[] = {{100, 96}, {213, 96}, {300, 135}, {444, 200}, {900, 200}};
+    for (const auto &row : sides)
+        EXPECT_EQ(OnbIdentityStep::logoSide(row.width), row.side) << row.width;
+    for (const int window : {1280, 700}) {
+        OnbHarness h;
+        h.open(window);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << window;
+        auto *step = dynamic_cast<OnbIdentityStep *>(h.page->panel()->body());
+        ASSERT_TRUE(step) << window;
+        settle();
+        ASSERT_TRUE(step->uploader()->emptyBox()) << window;
+        EXPECT_EQ(step->uploader()->emptyBox()->width(), OnbIdentityStep::logoSide(step->width()))
+            << window;
+    }
+}
+
+// From 1024 px the navigator stands at the start with the panel and the preview beside it; below,
+// there is no navigator and the preview stands under the panel.
+TEST(OnboardingPage, TheNavigatorStandsFrom1024Wide)
+{
+    for (const int width : {1023, 1024}) {
+        const bool wide = width >= 1024;
+        OnbHarness h;
+        h.open(width);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << width;
+        settle();
+        EXPECT_EQ(h.page->wide(), wide) << width;
+        EXPECT_EQ(h.page->navigator()->isVisibleTo(h.page), wide) << width;
+        const QPoint panel = h.page->panel()->mapTo(h.page, QPoint(0, 0));
+        const QPoint mirror = h.page->mirror()->mapTo(h.page, QPoint(0, 0));
+        EXPECT_EQ(mirror.y() > panel.y() + h.page->panel()->height(), !wide) << width;
+    }
+}
+
+// Once completed the page draws from the completion's answer: a mark of a status kept from an
+// earlier answer goes with the celebration, and a status read failing afterwards shows neither
+// the error block nor a mark, the readiness staying the answer's.
+TEST(OnboardingPage, AStatusReadFailingAfterCompletionChangesNothing)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    bool fail = false;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (fail && request.method == QLatin1String("GET")
+            && request.path.endsWith(QLatin1String("/onboarding")))
+            return api::ApiResponse{500, {}, QByteArrayLiteral(R"({"detail":"down"})")};
+        return std::nullopt;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    fail = true;
+    h.container->invalidate(state::onboardingStatusProvider(*h.scope.orgId));
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->readMark()->note() != nullptr; }));
+    h.page->finish();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+    EXPECT_EQ(h.page->readMark()->note(), nullptr);
+    const QString readiness = h.page->readinessText();
+    const std::size_t reads = h.requests.size();
+    h.container->invalidate(state::onboardingStatusProvider(*h.scope.orgId));
+    ASSERT_TRUE(onbWaitFor([&] { return h.requests.size() > reads; }, 1000));
+    settle(100);
+    ASSERT_TRUE(h.page);
+    EXPECT_FALSE(h.widget(QStringLiteral("onb-load-error")));
+    EXPECT_EQ(h.page->readMark()->note(), nullptr);
+    EXPECT_EQ(h.page->readinessText(), readiness);
+    EXPECT_TRUE(h.page->panel());
 }
 
 } // namespace onboarding_page_tests

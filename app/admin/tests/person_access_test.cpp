@@ -10,6 +10,7 @@
 
 #include "admin/tests/gated_transport.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "kit/controls.h"
 #include "kit/form_fields.h"
@@ -154,6 +155,38 @@ TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
 // An id read from the service is a counted text shared by its copies (the users list, the sheet,
 // its reads' keys): each copy takes one count and gives it back once. A write that gave the id
 // back twice freed it while the users list and the reads still held it.
+// A person's access read again in vain stayed on the sheet unmarked: a line over it says it is kept
+// from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(PersonAccessTest, AccessKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        SheetHarness h;
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /authz/users/u2"));
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.sheet && h.sheet->effectControl(QStringLiteral("refunds.create")));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.sheet; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(
+                userAccessProvider(UserAccessKey{std::nullopt, QStringLiteral("u2")}));
+        };
+        read.expectShown = [&h] {
+            kit::DashSegmentedControl *refund
+                = h.sheet->effectControl(QStringLiteral("refunds.create"));
+            ASSERT_TRUE(refund);
+            EXPECT_EQ(refund->value().toString(), QStringLiteral("allow"));
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/authz/users/u2")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
+}
+
 TEST(PersonAccessTest, AWriteGivesBackTheUsersIdOnce)
 {
     const QString id = QStringLiteral("u") + QString::number(2);

@@ -10,6 +10,8 @@
 
 #include "admin/tests/gated_transport.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
+#include "state/i18n/providers.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -172,6 +174,37 @@ TEST(RolesPageTest, ChosenRoleShowsItsGrantsInBothLanguages)
             titles << label->text();
         EXPECT_TRUE(titles.contains(QString::fromUtf8(
             QString::fromLatin1(language) == "ar" ? "العملاء والولاء" : "Customers and loyalty")));
+    }
+}
+
+// The roles or who must ask a manager read again in vain stayed unmarked: a line over them says
+// they are kept from an earlier answer, with the time and Retry, in either language, after a 500
+// or a 403.
+TEST(RolesPageTest, RolesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status, path] :
+         {std::tuple{"en", 500, "/authz/roles"}, std::tuple{"ar", 500, "/authz/roles"},
+          std::tuple{"en", 403, "/authz/policy"}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status) + " " + path);
+        RolesHarness h;
+        const QString route = QString::fromLatin1(path);
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + route);
+        h.open(QString::fromLatin1(language));
+        ASSERT_EQ(h.page->chosenRoleId(), QStringLiteral("r-manager"));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(accessRolesProvider);
+            h.container->invalidate(rolesPolicyProvider);
+        };
+        read.expectShown = [&h] {
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("roles-error")));
+            EXPECT_EQ(h.page->chosenRoleId(), QStringLiteral("r-manager"));
+        };
+        read.sent = [&h, route] { return h.sent(QStringLiteral("GET"), route).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 
@@ -527,6 +560,9 @@ TEST(RolesPageTest, PolicyControlsEachWaitForTheirOwnChange)
     RolesHarness h;
     h.open();
     AskManagerCard *card = h.page->askManagerCard();
+    const auto *title = card->findChild<QLabel *>(QStringLiteral("ask-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->accessibleDescription(), QStringLiteral("heading"));
     kit::DashSegmentedControl *refund = card->control(QStringLiteral("refunds.create"));
     kit::DashSegmentedControl *voids = card->control(QStringLiteral("orders.void"));
     ASSERT_TRUE(refund && voids);

@@ -184,33 +184,36 @@ TEST_P(CustomerSheetTest, ShowsHeaderFiguresDetailsLoyaltyAndSections)
 // headings: in Arabic they had lined up by their own script, at the far side of their columns.
 // The sheet kept the customer's figures unmarked once their read failed again: it says they are
 // kept from an earlier answer, with the time and Retry; the next answer takes the mark away.
+// The customer or its addresses read again in vain stayed on the sheet unmarked: a line over it
+// says they are kept from an earlier answer, with the time and Retry.
 TEST_P(CustomerSheetTest, ACustomerKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
 {
-    SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
-    CustomerSheet *sheet = harness.open();
-    ASSERT_NE(sheet, nullptr);
-    auto *line = dynamic_cast<pages::ReadMarkLine *>(
-        sheet->findChild<QWidget *>(QStringLiteral("read-mark-line")));
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->note(), nullptr);
-    const auto answered = harness.routes[QStringLiteral("GET /customers/c1")];
-    harness.routes[QStringLiteral("GET /customers/c1")]
-        = [](const api::ApiRequest &) -> api::ApiResponse {
-        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
-    };
-    harness.container->invalidate(customerDetailProvider(QStringLiteral("c1")));
-    for (int i = 0; i < 40 && !line->note(); ++i)
-        settle(20);
-    ASSERT_NE(line->note(), nullptr);
-    EXPECT_TRUE(line->isVisibleTo(sheet));
-    const state::Translator t = harness.container->read(state::tProvider);
-    velto::pages::testing::expectSaysHeld(line->note()->text(), t);
-    ASSERT_NE(line->note()->retryButton(), nullptr);
-    harness.routes[QStringLiteral("GET /customers/c1")] = answered;
-    line->note()->retryButton()->activate();
-    for (int i = 0; i < 40 && line->note(); ++i)
-        settle(20);
-    EXPECT_EQ(line->note(), nullptr);
+    for (const char *path : {"/customers/c1", "/customers/c1/addresses"}) {
+        SCOPED_TRACE(path);
+        SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
+        const QString route = QString::fromLatin1(path);
+        const auto failing
+            = velto::pages::testing::failable(harness, QStringLiteral("GET ") + route);
+        CustomerSheet *sheet = harness.open();
+        ASSERT_NE(sheet, nullptr);
+        velto::pages::testing::HeldRead read;
+        read.root = [sheet]() -> QWidget * { return sheet; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&harness] {
+            harness.container->invalidate(customerDetailProvider(QStringLiteral("c1")));
+            harness.container->invalidate(customerAddressesProvider(QStringLiteral("c1")));
+        };
+        read.expectShown = [sheet] {
+            EXPECT_TRUE(sheet->findChild<QWidget *>(QStringLiteral("customer-identity")));
+            bool address = false;
+            for (const QLabel *label : sheet->findChildren<QLabel *>())
+                address = address || label->text().contains(QStringLiteral("12 Nile St"));
+            EXPECT_TRUE(address);
+        };
+        read.sent = [&harness, route] { return harness.sent(QStringLiteral("GET"), route).size(); };
+        velto::pages::testing::expectHeldAfterFailedRead(
+            read, harness.container->read(state::tProvider), 500);
+    }
 }
 
 TEST_P(CustomerSheetTest, LatinLedgerTextsStartAtTheReadingEdge)

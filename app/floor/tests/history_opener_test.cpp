@@ -11,12 +11,19 @@
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "platform/testing/run_task.h"
 #include "selling/customer_link.h"
+#include "selling/people.h"
 #include "shell/area.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/table_history_opener.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/testing/fake_transport.h"
+
+#include "api/exception.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -242,6 +249,73 @@ TEST(FloorTableHistory, AGuestOpensTheCallersSheetWhereTheAppHasNoneOfItsOwn)
         settle();
         EXPECT_EQ(opened,
                   std::vector<QString>{QString::fromLatin1(c.opened) + QStringLiteral(" c1")});
+    }
+}
+
+// A table's history read again in vain gave way to "could not load", losing the figures shown:
+// they stay with a line over them saying they are kept from an earlier answer, with the time and
+// Retry, in either language, after a 500 or a 403.
+TEST(FloorTableHistory, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const std::string history = R"({"table_id":"t1","label":"T1","from":"2026-05-01T00:00:00Z",
+      "to":"2026-05-07T00:00:00Z","settled_count":1,"covers":2,"total_minor":12500,
+      "average_bill_minor":12500,"average_minutes":45,"turns_per_day_x100":150,
+      "sittings":[{"open_ticket_id":"k1","opened_at":"2026-05-02T10:00:00Z",
+        "seated_at":"2026-05-02T10:00:00Z","minutes":45,"status":"settled","ticket_ref":"A-1",
+        "total_amount":12500}]})";
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+        fixture.answer(QStringLiteral("GET /floor/sections"),
+                       "[" + section("s1", "Main hall") + "]");
+        fixture.answer(QStringLiteral("GET /floor/tables"), "[" + table("t1", "T1", "s1") + "]");
+        int failing = 0;
+        fixture.routes[QStringLiteral("GET /floor/tables/t1/history")]
+            = [&failing, &history](const api::ApiRequest &) -> api::ApiResponse {
+            if (failing)
+                throw api::ApiException(failing, std::nullopt, QStringLiteral("down"), {});
+            return state::testing::jsonAnswer(history);
+        };
+        const shell::DashArea area = floorArea();
+        fixture.start(QString::fromLatin1(language), area.overrides);
+        QMainWindow window;
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        const auto opener = fixture.container->read(shell::tableHistoryOpenerProvider);
+        ASSERT_TRUE(opener && opener->panel);
+        const shell::TableHistoryTarget target = targetOf(fixture, "Main hall", "T1");
+        window.setCentralWidget(opener->panel(&window, target));
+        window.show();
+        for (int i = 0;
+             i < 40 && window.findChildren<QWidget *>(QStringLiteral("floor-sitting")).isEmpty();
+             ++i)
+            settle(20);
+        ASSERT_EQ(window.findChildren<QWidget *>(QStringLiteral("floor-sitting")).size(), 1);
+        pages::testing::HeldRead read;
+        read.root = [&window]() -> QWidget * { return &window; };
+        read.failWith = [&failing](int status) { failing = status; };
+        read.readAgain = [&fixture, &target] {
+            fixture.container->invalidate(floorTableHistoryProvider(
+                FloorHistoryKey{QStringLiteral("t1"), target.from, target.to}));
+        };
+        read.expectShown = [&window, &fixture] {
+            EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("floor-history-failed")), nullptr);
+            EXPECT_EQ(window.findChildren<QWidget *>(QStringLiteral("floor-sitting")).size(), 1);
+            // The takings of the first answer.
+            const QString takings
+                = fixture.container->read(state::formatProvider).fmtMoney(api::Piastres(12500));
+            bool shown = false;
+            for (QWidget *widget : window.findChildren<QWidget *>())
+                if (const auto *figure = dynamic_cast<selling::StatBox *>(widget))
+                    shown = shown || figure->value() == takings;
+            EXPECT_TRUE(shown);
+        };
+        read.sent = [&fixture] {
+            return fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables/t1/history"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, fixture.container->read(state::tProvider),
+                                                  status);
     }
 }
 

@@ -27,7 +27,7 @@ state::ExcelConfig countsWorkbook(const state::Translator &t, const QList<api::S
                    return state::Instant(row.startedAt);
                },
                Type::DateTime, 20},
-        Column{t(QStringLiteral("inventory.stocktakes.by")),
+        Column{t(QStringLiteral("inventory.transfers.by")),
                [](const api::Stocktake &row) {
                    return textOr(row.startedByName, state::kMissingText);
                },
@@ -49,7 +49,7 @@ state::ExcelConfig countsWorkbook(const state::Translator &t, const QList<api::S
                    return state::Instant(*row.finalizedAt);
                },
                Type::DateTime, 20},
-        Column{t(QStringLiteral("inventory.stocktakes.note")),
+        Column{t(QStringLiteral("inventory.transfers.note")),
                [](const api::Stocktake &row) { return textOr(row.note, QString()); }, Type::Text,
                30},
     };

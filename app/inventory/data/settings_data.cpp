@@ -18,9 +18,10 @@ const state::FormSpec &thresholdForm()
         state::FormSpec out;
         out.fields = {
             state::percentField(stockSettingsKeys::stocktake_variance_threshold_pct,
-                                QStringLiteral("inventory.settings.threshold"))
+                                QStringLiteral("inventory.settings.percent"))
                 .required()
-                .range(0, 100),
+                // No upper bound here: the service refuses a threshold it finds too high.
+                .range(0, std::nullopt),
         };
         return out;
     }();

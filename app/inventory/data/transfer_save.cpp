@@ -27,7 +27,7 @@ state::FormSpec transferForm()
         out->fields = {
             state::providerSelectField(transferLineKeys::ingredient,
                                        QStringLiteral("inventory.transfers.ingredient"))
-                .placeholder(QStringLiteral("inventory.transfers.pickIngredient")),
+                .placeholder(QStringLiteral("inventory.stock.pickIngredient")),
             // Blank is no refusal here: Send waits for a quantity; what is typed reads or says why.
             state::numberField(transferLineKeys::quantity,
                                QStringLiteral("inventory.transfers.quantity"))

@@ -28,7 +28,7 @@ const state::FormSpec &wasteForm()
             state::providerSelectField(wasteKeys::ingredient,
                                        QStringLiteral("inventory.waste.ingredient"))
                 .required()
-                .placeholder(QStringLiteral("inventory.waste.pickIngredient"))
+                .placeholder(QStringLiteral("inventory.stock.pickIngredient"))
                 .wireName(QStringLiteral("org_ingredient_id")),
             state::textField(wasteKeys::quantity, QStringLiteral("inventory.waste.quantity"))
                 .maxLength(32)

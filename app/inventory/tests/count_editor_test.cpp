@@ -6,10 +6,13 @@
 #include "inventory/count_table.h"
 #include "inventory/counts_page.h"
 #include "inventory/data/count_lines.h"
+#include "inventory/data/count_queries.h"
 #include "inventory/data/count_rules.h"
 
 #include "pages/form_lines.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -18,6 +21,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
+#include "kit/saved_note.h"
 #include "kit/select.h"
 #include "mock/admin/register.h"
 #include "mock/inventory/register.h"
@@ -29,6 +33,7 @@
 #include "platform/widgets/router.h"
 #include "shell/router.h"
 #include "shell/services.h"
+#include "state/catalog/ingredients.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
@@ -38,6 +43,7 @@
 #include "state/testing/fake_transport.h"
 
 #include "api/client/facade.h"
+#include "api/exception.h"
 #include "design/clipped_text.h"
 
 #include <boost/json/parse.hpp>
@@ -91,6 +97,29 @@ private:
     std::shared_ptr<mock::MockServer> m_server;
 };
 
+// The demo service as the pages read it, refusing the reads `down` names while it is set.
+class DownTransport final : public api::ApiTransport
+{
+public:
+    explicit DownTransport(std::shared_ptr<mock::MockServer> server)
+        : m_server(std::move(server))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        if (down && down(request))
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+        return m_server->send(std::move(request));
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return m_server->stream(std::move(request));
+    }
+    std::function<bool(const api::ApiRequest &)> down;
+
+private:
+    std::shared_ptr<mock::MockServer> m_server;
+};
+
 struct Harness : pages::testing::AreaFixture
 {
     std::shared_ptr<state::testing::LocalCatalogPort> rules
@@ -110,6 +139,7 @@ struct Harness : pages::testing::AreaFixture
     }();
     QMainWindow window;
     CountsPage *page = nullptr;
+    std::shared_ptr<DownTransport> reads = std::make_shared<DownTransport>(server);
 
     explicit Harness(const QString &branch, const QString &language = QStringLiteral("en"),
                      int width = 1280)
@@ -122,7 +152,7 @@ struct Harness : pages::testing::AreaFixture
         scope.orgId = mock::SeedIds::oakrunOrg();
         scope.branchId = branch;
         start(language,
-              {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(server)),
+              {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(reads)),
                state::catalogPortProvider.overrideWithValue(
                    std::shared_ptr<state::CatalogPort>(rules)),
                shell::dashRouterProvider.overrideWithValue(router)});
@@ -305,6 +335,48 @@ TEST(CountEditor, ACountOpenedAgainAfterASaveShowsWhatWasSaved)
     Harness::wait(200);
     ASSERT_TRUE(h.editor());
     EXPECT_EQ(h.editor()->counts().value(id), QStringLiteral("77"));
+}
+
+// The count, or the ingredients' costs, read again in vain stayed in the lines unmarked: a line
+// over them says they are kept from an earlier answer, with the time and Retry, in either
+// language; the next answer takes it away.
+TEST(CountEditor, LinesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")})
+        for (const char *path : {"/stocktakes/", "/catalog"}) {
+            SCOPED_TRACE(language.toStdString() + " " + path);
+            Harness h(mock::SeedIds::newCairo(), language);
+            ASSERT_TRUE(h.editor());
+            auto *line = dynamic_cast<pages::ReadMarkLine *>(
+                h.editor()->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            const qsizetype rows = h.editor()->rows().size();
+            ASSERT_GT(rows, 0);
+            const auto waitFor = [&line](bool marked) {
+                for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                    settle(20);
+            };
+            const QString failing = QString::fromLatin1(path);
+            h.reads->down = [failing](const api::ApiRequest &request) {
+                return request.isGet() && request.path.contains(failing);
+            };
+            if (failing == u"/catalog")
+                h.container->invalidate(state::inventoryCatalogProvider(*h.scope.orgId));
+            else
+                h.container->invalidate(stocktakeProvider(h.editor()->stocktakeId()));
+            waitFor(true);
+            ASSERT_NE(line->note(), nullptr);
+            EXPECT_TRUE(line->isVisibleTo(&h.window));
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+            EXPECT_EQ(h.editor()->rows().size(), rows);
+            h.reads->down = {};
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            line->note()->retryButton()->activate();
+            waitFor(false);
+            EXPECT_EQ(line->note(), nullptr);
+        }
 }
 
 // A negative count once made the service refuse the whole save: it is marked on its row instead.

@@ -4,8 +4,10 @@
 #include "inventory/count_dialogs.h"
 #include "inventory/count_table.h"
 #include "inventory/counts_page.h"
+#include "inventory/data/count_queries.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "kit/buttons.h"
 
@@ -16,10 +18,12 @@
 #include "kit/foundation/l10n.h"
 #include "kit/on_hand_figure.h"
 #include "kit/table.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
@@ -186,6 +190,50 @@ TEST(CountsPage, AFinishShowsWholeInBothLanguagesAt1280)
                               + 2 * design::VeltoSpace::lg;
         EXPECT_GE(grid->widths().widths.at(at), needed) << text.toStdString();
         EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// The variance report read again in vain kept its figures unmarked: a line over them says they are
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(CountsPage, AVarianceReportKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        Harness h("[" + countJson("s1", "finalized", "full", "Karim Adel") + "]",
+                  QString::fromLatin1(language));
+        const QString path = QStringLiteral("/stocktakes/s1/variance-report");
+        h.answer(QStringLiteral("GET ") + path,
+                 R"({"stocktake_id":"s1","net_variance_value":-5000,"total_overage_value":0,)"
+                 R"("total_shrinkage_value":5000,"unknown_cost_count":0,)"
+                 R"("variance_threshold_pct":5,"rows":[)"
+                 R"({"org_ingredient_id":"beans","ingredient_name":"Espresso beans",)"
+                 R"("category_name":"Coffee","unit":"g","book_qty":12500,"opening_qty":12000,)"
+                 R"("counted_qty":12000,"variance":-500,"variance_value":-5000,)"
+                 R"("is_flagged":true,"variance_reason":"miscount","unit_cost":10}]})");
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + path);
+        showVarianceReport(h.page, *h.container, QStringLiteral("s1"));
+        for (int i = 0; i < 3; ++i)
+            settle();
+        ASSERT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("variance-row-beans")));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (QWidget *found = top->findChild<QWidget *>(QStringLiteral("variance-report")))
+                    return found;
+            return nullptr;
+        };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(varianceReportProvider(QStringLiteral("s1"))); };
+        read.expectShown = [&h] {
+            EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("variance-row-beans")));
+            EXPECT_TRUE(
+                h.window.findChild<QWidget *>(QStringLiteral("variance-kpis"))->isVisible());
+        };
+        read.sent = [&h, path] { return h.sent(QStringLiteral("GET"), path).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "pages/form_page.h"
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/many_rows.h"
 #include "pages/testing/save_bar_end.h"
 
@@ -287,6 +288,42 @@ IngredientDrawer *openedDrawer(Harness &h, const QString &id = QStringLiteral("o
     settle();
     return static_cast<IngredientDrawer *>(
         h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
+}
+
+// The branch's stock read again in vain stayed in the drawer unmarked: a line over its figures says
+// they are kept from an earlier answer, with the time and Retry, in either language, after a 500
+// or a 403.
+TEST(IngredientsPage, TheDrawersFiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        Harness h(QString::fromLatin1(language));
+        h.answer(QStringLiteral("GET /inventory/branches/b1/movements"), "[]");
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /inventory/branches/b1/stock"));
+        IngredientDrawer *drawer = openedDrawer(h);
+        ASSERT_TRUE(drawer && drawer->onHand());
+        ASSERT_TRUE(drawer->onHand()->belowZero());
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * {
+            return h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host"));
+        };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(branchStockProvider(QStringLiteral("b1"))); };
+        read.expectShown = [drawer] {
+            ASSERT_TRUE(drawer->onHand());
+            // The oversold oat milk still shows below zero.
+            EXPECT_TRUE(drawer->onHand()->belowZero());
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/branches/b1/stock"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 const QString kOatPar = QStringLiteral("/inventory/branches/b1/stock/oat/par");

@@ -12,6 +12,7 @@
 #include "pages/list_export.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
@@ -1426,6 +1427,34 @@ TEST(PurchasingPage, AReorderAnswerOfAHundredThousandShowsTheFirstAndTellsTheRes
     EXPECT_EQ(table->pageCount(), pages::testing::kManyRows / 50);
     EXPECT_EQ(table->shown().size(), std::size_t(50));
     EXPECT_LT(table->findChildren<QWidget *>().size(), 40 * 50);
+}
+
+// The suggestions read again in vain kept their groups unmarked: a line over them says they are
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(PurchasingPage, SuggestionsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        PageHarness h(QString::fromLatin1(language));
+        const QString route = QStringLiteral("/purchasing/branches/b1/reorder-suggestions");
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + route);
+        h.page->setView(QStringLiteral("reorder"));
+        settle();
+        ASSERT_TRUE(h.control(QStringLiteral("reorder-group-s1")));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page->reorderTab(); };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1"))); };
+        read.expectShown = [&h] {
+            EXPECT_TRUE(h.control(QStringLiteral("reorder-group-s1")));
+            EXPECT_FALSE(h.page->reorderTab()->findChild<kit::DashErrorState *>());
+        };
+        read.sent = [&h, route] { return h.sent(QStringLiteral("GET"), route).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 // A first load that fails offers a retry that looks busy while the suggestions are read again.

@@ -3,8 +3,12 @@
 // marked.
 #include "inventory/settings_page.h"
 
+#include "inventory/data/inventory_queries.h"
+
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -13,8 +17,10 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/save_bar.h"
+#include "kit/saved_note.h"
 #include "platform/microtask.h"
 #include "state/catalog/ingredients.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
 #include <QApplication>
@@ -114,7 +120,7 @@ TEST(InventorySettingsPage, ShowsTheStoredThresholdAndSendsTheTypedOne)
 
 TEST(InventorySettingsPage, AThresholdOutsideItsRangeIsNotSent)
 {
-    for (const char *typed : {"", "101", "-1"}) {
+    for (const char *typed : {"", "-1", "1.2.3", "abc"}) {
         SCOPED_TRACE(typed);
         Harness h;
         h.page->draft().setValue(QStringLiteral("stocktake_variance_threshold_pct"),
@@ -125,6 +131,22 @@ TEST(InventorySettingsPage, AThresholdOutsideItsRangeIsNotSent)
             h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/orgs/o1/settings")).empty());
         EXPECT_TRUE(h.page->draft().error(QStringLiteral("stocktake_variance_threshold_pct")));
     }
+}
+
+// The page sets no upper bound: a threshold above 100 goes to the service, which judges it.
+TEST(InventorySettingsPage, AThresholdAboveAHundredIsSent)
+{
+    Harness h;
+    h.page->draft().setValue(QStringLiteral("stocktake_variance_threshold_pct"),
+                             QStringLiteral("150"));
+    h.page->saveThreshold();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/orgs/o1/settings"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent.front()))
+                  .at("stocktake_variance_threshold_pct")
+                  .to_number<double>(),
+              150);
 }
 
 // A refusal naming the threshold stands under it with nothing else sent; pressing save twice
@@ -193,6 +215,48 @@ TEST(InventorySettingsPage, CategoriesInTheirOrderWithTheDefaultMarkedAndOneAdde
         EXPECT_EQ(bodyOf(sent.front()), R"({"name":"ألبان"})");
         EXPECT_TRUE(h.page->newCategoryName()->text().isEmpty());
     }
+}
+
+// The threshold or the categories read again in vain stayed on screen unmarked: a line over the
+// page says they are kept from an earlier answer, with the time and Retry, in either language;
+// the next answer takes it away.
+TEST(InventorySettingsPage, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const QString settings = QStringLiteral("GET /inventory/orgs/o1/settings");
+    const QString categories = QStringLiteral("GET /inventory/orgs/o1/categories");
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")})
+        for (const QString &route : {settings, categories}) {
+            SCOPED_TRACE((language + u' ' + route).toStdString());
+            Harness h(language);
+            auto *line = dynamic_cast<pages::ReadMarkLine *>(
+                h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            const auto waitFor = [&line](bool marked) {
+                for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                    settle(20);
+            };
+            const auto answered = h.routes[route];
+            h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+            };
+            if (route == settings)
+                h.container->invalidate(inventorySettingsProvider(QStringLiteral("o1")));
+            else
+                h.container->invalidate(state::ingredientCategoriesProvider(QStringLiteral("o1")));
+            waitFor(true);
+            ASSERT_NE(line->note(), nullptr);
+            EXPECT_TRUE(line->isVisibleTo(h.page));
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+            EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-c1")));
+            EXPECT_EQ(h.threshold()->value(), QStringLiteral("5"));
+            h.routes[route] = answered;
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            line->note()->retryButton()->activate();
+            waitFor(false);
+            EXPECT_EQ(line->note(), nullptr);
+        }
 }
 
 // The list's states in its bordered box: a refused first read says so with a retry, the retry

@@ -287,9 +287,10 @@ TEST(TodayPage, ALowRowOrdersItsSuggestionRoundedUp)
 
 // Beside the sidebar at 1280 the low-stock table cut its "Reorder point" heading, the names and
 // the suppliers while the figures and the order button kept room they did not use. Every heading,
-// figure, branch, supplier and button now shows whole without a sideways scroll; the longest name
-// takes a second line beside its pill where it must; a figure column is no wider than its heading
-// or its figures ask for.
+// figure, branch and button now shows whole without a sideways scroll, and stock below zero its
+// pill under the figure; the longest name takes a second line beside its pill where it must; a
+// figure column is no wider than its heading, its figures or its pill ask for; only the longest
+// supplier is cut (its hint shows it whole).
 TEST(TodayPage, TheLowStockColumnsShowWholeBesideTheSidebar)
 {
     const std::string rows
@@ -330,6 +331,10 @@ TEST(TodayPage, TheLowStockColumnsShowWholeBesideTheSidebar)
             for (const int row : h.page->lowStockTable()->shown())
                 widest = std::max(widest, QFontMetricsF(column.numeric ? mono : body)
                                               .horizontalAdvance(column.value(row)));
+            if (column.key == QStringLiteral("supplier")) {
+                EXPECT_GE(room, std::min(widest, 120.0));
+                continue;
+            }
             EXPECT_LE(widest, room);
             if (column.numeric) {
                 EXPECT_LE(room, std::max(widest, QFontMetricsF(heading).horizontalAdvance(
@@ -347,7 +352,10 @@ TEST(TodayPage, TheLowStockColumnsShowWholeBesideTheSidebar)
             EXPECT_FALSE(name->isCut()) << name->text().toStdString();
         }
         EXPECT_EQ(names, 3);
-        EXPECT_EQ(pages::testing::expectShownPillsWhole(*h.page), 3);
+        // Three status pills beside the names and the below-zero pill under -350.
+        ASSERT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("today-below-zero-b1-sugar")));
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("today-below-zero-b1-butter")));
+        EXPECT_EQ(pages::testing::expectShownPillsWhole(*h.page), 4);
         for (const char *id : {"butter", "beans", "sugar"}) {
             auto *order = h.page->findChild<kit::DashButton *>(QStringLiteral("today-create-po-b1-")
                                                                + QString::fromLatin1(id));

@@ -5,6 +5,8 @@
 #include "inventory/data/transfers_data.h"
 #include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
+#include "state/i18n/providers.h"
 
 #include "design/clipped_text.h"
 #include "design/tokens/colors.h"
@@ -156,6 +158,35 @@ TEST(TransferDrawer, AReceivedTransferShowsWhatArrivedTheDifferenceAndTheTransit
 
 // The way reads source, forward arrow, destination, the warehouse side marked; leaning on edit
 // warms the source's stock the edit dialog lists from.
+// The transfers read again in vain left the drawer's transfer unmarked: a line over it says it is
+// kept from an earlier answer, with the time and Retry, after a 500 or a 403.
+TEST(TransferDrawer, ATransferKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const int status : {500, 403}) {
+        SCOPED_TRACE(status);
+        Harness h;
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /inventory/branches/b1/transfers"));
+        TransferDrawer *drawer = h.open(drawerTransfer("draft", "null", ""));
+        ASSERT_NE(drawer, nullptr);
+        ASSERT_TRUE(h.named(QStringLiteral("transfer-drawer-status")));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.named(QStringLiteral("transfer-drawer-host")); };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(
+                transfersProvider(TransfersKey{QStringLiteral("b1"), std::nullopt, std::nullopt}));
+        };
+        read.expectShown = [&h] { EXPECT_TRUE(h.named(QStringLiteral("transfer-drawer-status"))); };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/branches/b1/transfers"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
+}
+
 TEST(TransferDrawer, TheRouteMarksAWarehouseAndLeaningOnEditWarmsTheSourcesStock)
 {
     Harness h;

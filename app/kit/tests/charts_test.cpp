@@ -279,4 +279,10 @@ TEST(DonutChart, EmptyRingSelectionAndLegendPlacement)
     donut.resize(383, 400);
     EXPECT_FALSE(donut.legendBeside());
     EXPECT_GE(donut.legend()->y(), 180 + 16);
+    // Asked to, the legend stays under however wide, one row of entries centred on the ring.
+    donut.setLegendUnder(true);
+    donut.resize(800, 400);
+    EXPECT_FALSE(donut.legendBeside());
+    EXPECT_GE(donut.legend()->y(), 180 + 16);
+    EXPECT_EQ(donut.heightForWidth(800), 180 + 16 + donut.legend()->heightForWidth(800));
 }

@@ -458,6 +458,31 @@ TEST(Tabs, AnIconWidensItsTabAndADisabledTabAnswersNothing)
     EXPECT_EQ(selected, QVariant("on"));
 }
 
+// A disabled tab stood in the same muted ink as a tab that could still be chosen.
+TEST(Tabs, ADisabledTabReadsFainterThanAnInactiveOne)
+{
+    DashTabStrip strip;
+    strip.setTabs(
+        {{"on", "Orders"}, {"idle", "Suppliers"}, {"off", "Reorder", std::nullopt, {}, false}},
+        "on");
+    strip.resize(600, 60);
+    strip.show();
+    ASSERT_EQ(strip.buttons().size(), 3u);
+    // The darkest ink a tab paints: its label's.
+    const auto ink = [&](std::size_t index) {
+        DashPressable *tab = strip.buttons()[index];
+        const QImage shot = tab->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < shot.height() - 3; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        return darkest;
+    };
+    const velto::design::VeltoColors &c = velto::design::VeltoTheme::of(&strip).colors();
+    ASSERT_NE(c.textFaint, c.textMuted);
+    EXPECT_GT(ink(2), ink(1));
+}
+
 // The hairline under the tabs took the divider colour when the strip was built: after a live
 // switch to dark it stayed the light theme's line under dark tabs.
 TEST(Tabs, TheHairlineFollowsALiveThemeSwitch)

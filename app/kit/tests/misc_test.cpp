@@ -1,4 +1,5 @@
 #include "kit/breakpoints.h"
+#include "kit/decorative.h"
 #include "kit/entrance.h"
 #include "kit/icon.h"
 #include "kit/live_region.h"
@@ -811,6 +812,28 @@ TEST(SelectedPart, ToldAsASelectedItemOfItsGroup)
     QAccessibleInterface *other = QAccessible::queryAccessibleInterface(plain);
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->state().selectable);
+}
+
+// A decorative picture is left out for assistive technology, its parts with it; a widget beside
+// it stays.
+TEST(DashDecorative, APictureIsLeftOutForReadersWithItsParts)
+{
+    QWidget row;
+    auto *ring = new QWidget(&row);
+    (void)new QWidget(ring);
+    auto *words = new QWidget(&row);
+    // Marked as it is made, before anything asks a reader's view of it.
+    dashDecorative(ring);
+    ring->setAccessibleName(QStringLiteral("ring"));
+    row.show();
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(ring);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->state().invisible);
+    EXPECT_EQ(picture->childCount(), 0);
+    EXPECT_TRUE(picture->text(QAccessible::Name).isEmpty());
+    QAccessibleInterface *beside = QAccessible::queryAccessibleInterface(words);
+    ASSERT_TRUE(beside);
+    EXPECT_FALSE(beside->state().invisible);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // that grow rather than cut; the rest passed to the column as declared.
 #include "kit/table_column.h"
 
+#include "kit/foundation/l10n.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,30 @@ TEST(TableColumn, TheRestOfTheDescriptionReachesTheColumn)
     ASSERT_TRUE(column.sortKey);
     EXPECT_TRUE(column.sortKey(2) == DashSortKey(-2.0));
     EXPECT_EQ(column.phoneRole, DashPhoneRole::Title);
+    EXPECT_FALSE(column.pieces);
+}
+
+// A look paints the cell's own text in it; a figure's text stays left to right in either
+// direction.
+TEST(TableColumn, ALookPaintsTheCellsTextInIt)
+{
+    const DashColumn name = dashColumn({.key = "name",
+                                        .heading = QStringLiteral("Name"),
+                                        .value = [](int) { return QStringLiteral("Latte"); },
+                                        .look = DashCellPiece::Look::Medium});
+    ASSERT_TRUE(name.pieces);
+    const DashCellPieces named = name.pieces(0);
+    ASSERT_EQ(named.pieces.size(), 1u);
+    EXPECT_EQ(named.pieces[0].text, QStringLiteral("Latte"));
+    EXPECT_EQ(named.pieces[0].look, DashCellPiece::Look::Medium);
+    const DashColumn sum = dashColumn({.key = "revenue",
+                                       .heading = QStringLiteral("Revenue"),
+                                       .value = [](int) { return QStringLiteral("EGP 12.00"); },
+                                       .figure = true,
+                                       .look = DashCellPiece::Look::MonoStrong});
+    ASSERT_TRUE(sum.pieces);
+    EXPECT_EQ(sum.pieces(0).pieces[0].text, dashFigure(QStringLiteral("EGP 12.00")));
+    EXPECT_NE(sum.pieces(0).pieces[0].text, QStringLiteral("EGP 12.00"));
 }
 
 } // namespace

@@ -14,7 +14,9 @@ state::FormSpec addonForm(bool editing)
         state::providerSelectField(addonKeys::group, QStringLiteral("menu.groups.addonGroup"))
             .required(!editing)
             .notSent(),
-        // A free add-on says 0: a blank price is refused here as on the add-on's card.
+        // A free add-on says 0: a blank price is refused here as on the add-on's card. By the
+        // money grammar: Arabic-Indic digits read as their values, not dropped, and a third
+        // decimal (12.345) is refused under the field, not rounded.
         state::moneyField(addonKeys::price, QStringLiteral("menu.defaultPrice"))
             .wireName(QStringLiteral("default_price"))
             .required()

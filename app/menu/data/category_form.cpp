@@ -13,7 +13,8 @@ state::FormField menuNamesField()
     return state::bilingualField(categoryKeys::name, QStringLiteral("common.name"))
         .maxLength(kMenuNameLength)
         .sideBySideFrom(512)
-        // A name of spaces is no name, and an Arabic name alone names nothing.
+        // A name of spaces is no name, and an Arabic name alone names nothing. Once a save was
+        // tried, a name cleared again is refused at once, as on every declared form.
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
             if (value.toStringList().value(0).trimmed().isEmpty())
                 return QStringLiteral("common.requiredField");

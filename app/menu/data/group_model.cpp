@@ -228,4 +228,22 @@ QString recipeSig(const QList<RecipeLineRecord> &lines)
     return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+std::optional<double>
+optionLinesCost(const QList<OptionLineDraft> &lines,
+                const std::function<std::optional<IngredientCostOf>(const QString &)> &lookup)
+{
+    if (lines.isEmpty())
+        return std::nullopt;
+    double cost = 0;
+    for (const OptionLineDraft &line : lines) {
+        const std::optional<IngredientCostOf> ingredient = lookup(line.ingredientId);
+        const double amount = lineQuantity(line.quantity);
+        if (!ingredient || !ingredient->costPerUnit || !std::isfinite(amount)
+            || line.unit != ingredient->unit)
+            return std::nullopt;
+        cost += *ingredient->costPerUnit * amount;
+    }
+    return cost;
+}
+
 } // namespace velto::menu

@@ -98,6 +98,19 @@ struct RecipeLineRecord
 optionRecipeLines(GroupEffect effect, const QList<OptionLineDraft> &lines,
                   const QString &swapIngredientId,
                   const std::function<std::optional<QString>(const QString &)> &unitOf);
+// What an option's cost needs of one ingredient: its cost per unit (piastres, none when unknown)
+// and the unit that cost is for.
+struct IngredientCostOf
+{
+    std::optional<double> costPerUnit;
+    QString unit;
+};
+// The ingredient cost of an option's lines in piastres, unrounded: none without lines, and none
+// once a line's ingredient is not known or has no cost, its quantity does not read, or its unit
+// is not the ingredient's own (no conversion).
+[[nodiscard]] std::optional<double>
+optionLinesCost(const QList<OptionLineDraft> &lines,
+                const std::function<std::optional<IngredientCostOf>(const QString &)> &lookup);
 // A JSON text that is equal for equal recipes: order and units count.
 [[nodiscard]] QString recipeSig(const QList<RecipeLineRecord> &lines);
 

@@ -152,6 +152,7 @@ QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container
     };
     const bool swaps = draft.effect == GroupEffect::Swaps;
     const Selection selection = pickRuleToSelection(swaps ? kExactlyOne : draft.pickRule());
+    // Sent without the white space around it, as the menu's other dialogs send names.
     const QString name = draft.name.trimmed();
 
     // The group: created once, patched on every later try.

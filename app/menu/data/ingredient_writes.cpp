@@ -29,6 +29,7 @@ state::FormSpec newIngredientForm(std::vector<state::FieldOption> units)
 {
     state::FormSpec spec;
     spec.fields = {
+        // On the form host a blank name is refused under its field at Save, not a greyed Save.
         state::textField(newIngredientKeys::name, QStringLiteral("inventory.catalog.name"))
             .required()
             .focusedFirst(),
@@ -39,6 +40,8 @@ state::FormSpec newIngredientForm(std::vector<state::FieldOption> units)
         state::selectField(newIngredientKeys::unit, QStringLiteral("inventory.catalog.unit"),
                            std::move(units))
             .startingAt(QStringLiteral("g")),
+        // By the fine-cost grammar, to hundredths of a piastre as every ingredient cost is, not
+        // whole piastres; a text that does not read is refused under the field, not sent as null.
         state::numberField(newIngredientKeys::cost, QStringLiteral("inventory.catalog.costPerUnit"))
             .wireName(QStringLiteral("cost_per_unit"))
             .emptyAs(state::EmptyAs::Null)

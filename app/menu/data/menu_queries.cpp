@@ -37,6 +37,8 @@ QString groupUsage(const QString &id)
 
 } // namespace MenuPaths
 
+// With "/modifier-groups" beyond the catalogue's own list: an add-on or an option group saved
+// changes the groups' options, which the group lists and the add-on dialog's select show.
 state::StalePaths stale::catalog()
 {
     return {QStringLiteral("/menu-items"),

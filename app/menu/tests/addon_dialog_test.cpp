@@ -11,8 +11,10 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "kit/select.h"
 #include "platform/testing/run_task.h"
+#include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/ports/catalog.h"
 
@@ -242,6 +244,61 @@ TEST(AddonDialog, AMinusStaysAndThePriceIsRefusedAsBelowZero)
     settle();
     EXPECT_TRUE(h.service.writes().isEmpty());
     EXPECT_EQ(dialog->priceField()->message(), QStringLiteral("Cannot be below zero"));
+}
+
+// The new-group link follows the user's rights while the dialog is open: taken away, it goes;
+// given back, it returns.
+TEST(AddonDialog, TheNewGroupLinkFollowsTheRightsAsTheyChange)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->newGroupButton());
+    EXPECT_TRUE(dialog->newGroupButton()->isVisibleTo(dialog));
+    const auto grant = [&](QList<QString> capabilities) {
+        api::MyAuthz answer;
+        answer.capabilities = std::move(capabilities);
+        h.container->notifier(state::authzProvider).setState(state::Authz::from(answer));
+        settle();
+    };
+    grant({QStringLiteral("menu.items.read")});
+    EXPECT_FALSE(dialog->newGroupButton()->isVisibleTo(dialog));
+    grant({QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")});
+    EXPECT_TRUE(dialog->newGroupButton()->isVisibleTo(dialog));
+}
+
+// A group made from the new-group link is read again with the others and chosen in the select.
+TEST(AddonDialog, ANewGroupMadeFromTheLinkIsReadAgainAndChosen)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_TRUE(dialog && dialog->newGroupButton());
+    const auto groups = h.service.groups(false);
+    const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.legacyAddonType.has_value();
+    });
+    ASSERT_NE(group, groups.end());
+    const auto reads = [&h] {
+        return std::count_if(h.service.requests.begin(), h.service.requests.end(),
+                             [](const api::ApiRequest &request) {
+                                 return request.method == QLatin1String("GET")
+                                        && request.path == QLatin1String("/modifier-groups");
+                             });
+    };
+    const auto before = h.window.findChildren<kit::DashOverlayRoute *>();
+    dialog->newGroupButton()->activate();
+    settle();
+    kit::DashOverlayRoute *editor = nullptr;
+    for (kit::DashOverlayRoute *route : h.window.findChildren<kit::DashOverlayRoute *>())
+        if (!before.contains(route) && !route->isFinished())
+            editor = route;
+    ASSERT_TRUE(editor);
+    const auto readsBefore = reads();
+    editor->pop(QVariant(group->id));
+    settle();
+    EXPECT_GT(reads(), readsBefore);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("group")), group->id);
+    EXPECT_EQ(dialog->groupField()->select()->value().toString(), group->id);
 }
 
 TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)

@@ -5,6 +5,8 @@
 #include "menu/data/menu_queries.h"
 #include "menu/modeling.h"
 #include "menu/tests/menu_fixture.h"
+#include "pages/testing/held.h"
+#include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -44,8 +46,12 @@ struct NotingTransport : api::ApiTransport
     {}
     QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
     {
-        if (request.method == u"GET")
+        if (request.method == u"GET") {
+            reads << request.path;
+            if (request.path == refusedRead)
+                throw api::ApiException(refusedStatus, std::nullopt, QStringLiteral("down"));
             co_return co_await server->send(std::move(request));
+        }
         writes << request.method;
         keys << request.headers.value(state::kIdempotencyHeader);
         bodies.push_back(request.body.value_or(boost::json::value()));
@@ -65,6 +71,9 @@ struct NotingTransport : api::ApiTransport
     std::vector<boost::json::value> bodies;  // the body of each write
     std::vector<boost::json::value> answers; // the answer of each write that went through
     QString refusedMethod;
+    QStringList reads; // the path of each read
+    QString refusedRead;
+    int refusedStatus = 500;
 };
 
 struct BasesHarness : testing::MenuFixture
@@ -153,6 +162,34 @@ TEST(RecipeBasesPage, ListsTheSeededBasesWithTheirUsage)
                                                      .arg(shot.itemCount)
                                                      .arg(shot.sizeCount)));
         }
+    }
+}
+
+// The bases read again in vain gave way to the load error, losing the rows: they stay under a line
+// saying they are kept from an earlier answer, with the time and Retry, in either language, after
+// a 500 or a 403.
+TEST(RecipeBasesPage, BasesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        BasesHarness h(std::nullopt, QString::fromLatin1(language));
+        ASSERT_NE(h.row(QStringLiteral("Espresso shot")), nullptr);
+        const QString path = QStringLiteral("/recipe-bases");
+        h.transport->refusedStatus = status;
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith
+            = [&h, path](int status) { h.transport->refusedRead = status ? path : QString(); };
+        read.readAgain
+            = [&h] { h.container->invalidate(recipeBasesProvider(mock::SeedIds::oakrunOrg())); };
+        read.expectShown = [&h] {
+            EXPECT_EQ(h.page->stateName(), QStringLiteral("list"));
+            EXPECT_NE(h.row(QStringLiteral("Espresso shot")), nullptr);
+        };
+        read.sent = [&h, path] { return std::size_t(h.transport->reads.count(path)); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 

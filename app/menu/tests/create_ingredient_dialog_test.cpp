@@ -2,12 +2,14 @@
 // that closes the dialog once the service made the ingredient, even when the opener fails to
 // take it, so a second press can never create it twice.
 #include "menu/create_ingredient_dialog.h"
+#include "menu/data/ingredient_writes.h"
 #include "menu/tests/menu_fixture.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/select.h"
+#include "state/catalog/ingredients.h"
 #include "state/data/header_transport.h"
 #include "state/forms/form_draft.h"
 
@@ -233,6 +235,45 @@ TEST(CreateIngredientDialog, AFailedCreateKeepsTheDialogAndItsValues)
     EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("Rose syrup"));
     EXPECT_TRUE(h.created.isEmpty());
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+}
+
+// The category the user picked stays through a reload of the list, whose "general" entry now
+// stands first; with no categories at all the ingredient goes in with a null category.
+TEST(CreateIngredientDialog, AChosenCategoryStaysThroughAReloadAndNoneIsSentAsNull)
+{
+    IngredientHarness h;
+    CreateIngredientDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    (void)dialog->draft().setValue(newIngredientKeys::category, QStringLiteral("c1"));
+    h.answer(QStringLiteral("GET /inventory/orgs/o1/categories"),
+             R"([{"id":"c2","name":"General","slug":"general","org_id":"o1",
+                  "ingredient_count":0,"is_packaging":false,"sort_order":0,
+                  "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},
+                 {"id":"c1","name":"Dairy","slug":"dairy","org_id":"o1","ingredient_count":0,
+                  "is_packaging":false,"sort_order":1,"created_at":"2026-01-01T00:00:00Z",
+                  "updated_at":"2026-01-01T00:00:00Z"}])");
+    const std::size_t reads
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/o1/categories")).size();
+    h.container->invalidate(state::ingredientCategoriesProvider(QStringLiteral("o1")));
+    settle();
+    ASSERT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/o1/categories")).size(),
+              reads);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("category")), QStringLiteral("c1"));
+    EXPECT_EQ(dialog->categoryField()->select()->value().toString(), QStringLiteral("c1"));
+
+    IngredientHarness empty;
+    empty.answer(QStringLiteral("GET /inventory/orgs/o1/categories"), "[]");
+    CreateIngredientDialog *bare = empty.openDialog();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->draft().text(QStringLiteral("category")).isEmpty());
+    IngredientHarness::typeInto(bare->nameField(), QStringLiteral("Salt"));
+    bare->save();
+    settle();
+    const auto posts
+        = empty.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_TRUE(posts.front().body->as_object().at("category_id").is_null());
+    EXPECT_TRUE(posts.front().body->as_object().at("cost_per_unit").is_null());
 }
 
 } // namespace

@@ -11,10 +11,13 @@
 #include "api/client/inventory.h"
 #include "api/client/menu.h"
 #include "api/exception.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
+#include "kit/info_note.h"
 #include "kit/select.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
@@ -28,6 +31,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +137,12 @@ struct EditorHarness : testing::MenuFixture
         if (!dialog && top)
             dialog = top->findChild<GroupEditorDialog *>();
         ASSERT_TRUE(dialog);
+    }
+    [[nodiscard]] bool shownErrorsHave(const QString &key) const
+    {
+        const GroupErrors errors = dialog->shownErrors();
+        return std::any_of(errors.begin(), errors.end(),
+                           [&](const auto &error) { return error.first == key; });
     }
 };
 
@@ -251,6 +261,15 @@ TEST(GroupEditor, ASwapGroupShowsOnlyTheExactlyOneNoteAndAnIngredientPerOption)
     const api::GroupOut beans = h.storedGroup(u"beans");
     h.openEditor(beans);
     ASSERT_EQ(h.dialog->groupDraft()->effect, GroupEffect::Swaps);
+    // A swap group is exactly one: the note stands where the pick control was.
+    auto *exactlyOne
+        = h.dialog->findChild<kit::DashInfoNote *>(QStringLiteral("group-swap-exactly-one"));
+    ASSERT_NE(exactlyOne, nullptr);
+    EXPECT_TRUE(exactlyOne->isVisibleTo(h.dialog));
+    EXPECT_FALSE(exactlyOne->text().isEmpty());
+    auto *pick = h.dialog->findChild<kit::DashSegmentedControl *>();
+    ASSERT_NE(pick, nullptr);
+    EXPECT_FALSE(pick->isVisibleTo(h.dialog));
     OptionCard *card = h.dialog->card(0);
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->swapSelect()->isHidden());
@@ -380,6 +399,69 @@ TEST(GroupEditor, SavingRevealsTheFirstErrorByItsField)
                   h.api().menu().listGroups(*h.scope.orgId, std::optional<bool>(true)))
                   .size(),
               before.size());
+}
+
+// A card is its option's, not its place's: removing the first option leaves the second's card,
+// which now shows the errors of the first place.
+TEST(GroupEditor, RemovingTheFirstOptionLeavesTheSecondsCardAnsweringForTheFirstPlace)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Extras");
+        d.effect = GroupEffect::None;
+        for (const char *name : {"First", "Second"}) {
+            OptionDraft option;
+            option.key = QStringLiteral("grp-option-") + QString::fromLatin1(name);
+            option.name = QString::fromLatin1(name);
+            d.options << option;
+        }
+        d.options[1].price = QStringLiteral(".");
+    });
+    h.dialog->save();
+    settle();
+    OptionCard *second = h.dialog->card(1);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(h.dialog->card(0)->price()->invalid());
+    EXPECT_TRUE(second->price()->invalid());
+
+    h.dialog->card(0)->removeButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog->groupDraft()->options.size(), 1);
+    EXPECT_EQ(h.dialog->groupDraft()->options[0].name, QStringLiteral("Second"));
+    EXPECT_EQ(h.dialog->card(0), second);
+    EXPECT_EQ(h.dialog->card(1), nullptr);
+    EXPECT_EQ(second->price()->objectName(), QStringLiteral("grp-option-price-0"));
+    EXPECT_TRUE(h.shownErrorsHave(QStringLiteral("options.0.price")));
+    EXPECT_FALSE(h.shownErrorsHave(QStringLiteral("options.1.price")));
+    EXPECT_TRUE(second->price()->invalid());
+}
+
+// Lines typed for an adding group wait in the draft while the group swaps, and come back.
+TEST(GroupEditor, SwappingHidesAnOptionsLinesAndAddingAgainShowsThemAgain)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.effect = GroupEffect::Adds;
+        OptionDraft option;
+        option.key = QStringLiteral("grp-option-0");
+        option.lines = {{QStringLiteral("x"), QStringLiteral("2"), QStringLiteral("g"), {}}};
+        d.options << option;
+    });
+    settle();
+    ASSERT_TRUE(h.dialog->card(0)->lineRow(0));
+    EXPECT_TRUE(h.dialog->card(0)->lineRow(0)->isVisibleTo(h.dialog));
+    h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::Swaps; });
+    settle();
+    EXPECT_FALSE(h.dialog->card(0)->lineRow(0)->isVisibleTo(h.dialog));
+    EXPECT_TRUE(h.dialog->card(0)->swapSelect()->isVisibleTo(h.dialog));
+    EXPECT_EQ(h.dialog->groupDraft()->options[0].lines.size(), 1);
+    h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::Adds; });
+    settle();
+    ASSERT_TRUE(h.dialog->card(0)->lineRow(0));
+    EXPECT_TRUE(h.dialog->card(0)->lineRow(0)->isVisibleTo(h.dialog));
+    EXPECT_EQ(h.dialog->card(0)->lineAmount(0)->text(), QStringLiteral("2"));
 }
 
 TEST(GroupEditor, TheDefaultOfAnExactlyOneGroupIsTheOnlyOne)
@@ -618,110 +700,6 @@ TEST(GroupEditor, ANewerGroupRefillsOptionsAsSeededButKeepsEditedOnes)
     repriceElsewhere(900);
     EXPECT_EQ(h.dialog->groupDraft()->options[0].price, QStringLiteral("7"));
     EXPECT_EQ(h.dialog->groupDraft()->options[0].name, QStringLiteral("Half"));
-}
-
-// In the choice group's dialog the "Different per size" table stood one row tall with a scroll
-// of its own: the grid is as tall as its rows, and grows with a row added.
-TEST(LabelGrid, TheGridIsAsTallAsItsRows)
-{
-    EditorHarness h;
-    // As a dialog's body: a column that scrolls, the grid between other fields.
-    auto *body = new QScrollArea;
-    body->setWidgetResizable(true);
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->addWidget(new QLabel(QStringLiteral("above")));
-    auto *grid = new LabelGridEditor;
-    layout->addWidget(grid);
-    layout->addWidget(new QLabel(QStringLiteral("below")));
-    layout->addStretch(1);
-    body->setWidget(column);
-    h.window.setCentralWidget(body);
-    h.window.resize(640, 360);
-    GridBlocks stored;
-    const auto apply = [&](GridBlocks blocks) {
-        LabelGridSpec spec;
-        spec.blocks = std::move(blocks);
-        spec.onChanged = [&](GridBlocks edited) { stored = std::move(edited); };
-        spec.onAddLabel = [](QString) {};
-        grid->setSpec(std::move(spec));
-        settle();
-    };
-    const auto rowsShown = [&] {
-        const QLineEdit *last = grid->cell(grid->rowCount() - 1, QStringLiteral("*"))->lineEdit();
-        auto *scroll = grid->findChild<QScrollArea *>();
-        const QRect at(last->mapTo(scroll->viewport(), QPoint()), last->size());
-        return scroll->viewport()->rect().contains(at);
-    };
-    apply(toLabelBlocks({{"a", 1.0, {}, "g"}, {"b", 2.0, {}, "g"}, {"c", 3.0, {}, "g"}}, {}, "All",
-                        testing::kScaleQty));
-    ASSERT_EQ(grid->rowCount(), 3);
-    EXPECT_TRUE(rowsShown());
-    apply(toLabelBlocks({{"a", 1.0, {}, "g"},
-                         {"b", 2.0, {}, "g"},
-                         {"c", 3.0, {}, "g"},
-                         {"d", 4.0, {}, "g"},
-                         {"e", 5.0, {}, "g"}},
-                        {}, "All", testing::kScaleQty));
-    ASSERT_EQ(grid->rowCount(), 5);
-    EXPECT_TRUE(rowsShown());
-}
-
-TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)
-{
-    EditorHarness h;
-    auto *grid = new LabelGridEditor;
-    h.window.setCentralWidget(grid);
-    int submits = 0;
-    GridBlocks stored;
-    const auto apply = [&](GridBlocks blocks) {
-        stored = blocks;
-        LabelGridSpec spec;
-        spec.blocks = blocks;
-        spec.onChanged = [&](GridBlocks edited) { stored = std::move(edited); };
-        spec.onSubmit = [&] { ++submits; };
-        spec.onAddLabel = [](QString) {};
-        grid->setSpec(std::move(spec));
-    };
-    apply(toLabelBlocks({{"a", 1.0, {}, "g"}, {"b", 2.0, {}, "g"}}, {}, "All", testing::kScaleQty));
-    settle();
-    ASSERT_EQ(grid->rowCount(), 2);
-    const auto press = [&](int row, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QKeyEvent event(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(grid->cell(row, QStringLiteral("*"))->lineEdit(), &event);
-    };
-    press(1, Qt::Key_Return);
-    EXPECT_EQ(submits, 1);
-    press(0, Qt::Key_Return, Qt::ShiftModifier);
-    press(1, Qt::Key_Down);
-    EXPECT_EQ(submits, 1);
-
-    // A cell keeps what was typed: a decimal comma or a letter stays, marked, to be mended.
-    for (const auto &[typed, kept] : std::vector<std::pair<QString, QString>>{
-             {"1,5", "1,5"}, {"1.5a", "1.5a"}, {"1,250", "1,250"}}) {
-        QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
-        cell->selectAll();
-        QTest::keyClicks(cell, typed);
-        EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), kept);
-    }
-    // Arabic-Indic digits and "٫" are kept, and shown, as Latin ones.
-    for (const auto &[typed, kept] :
-         std::vector<std::pair<QString, QString>>{{QStringLiteral("١٨٠"), "180"},
-                                                  {QStringLiteral("١٢٫٥"), "12.5"},
-                                                  {QStringLiteral("۱۲"), "12"}}) {
-        QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
-        cell->selectAll();
-        cell->insert(typed);
-        EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), kept);
-        EXPECT_EQ(grid->cell(0, QStringLiteral("*"))->lineEdit()->text(), kept);
-    }
-
-    // The add button waits for a label that no column has.
-    QTest::keyClicks(grid->labelInput()->lineEdit(), QStringLiteral(" All "));
-    EXPECT_FALSE(grid->addLabelButton()->isEnabled());
-    grid->labelInput()->lineEdit()->selectAll();
-    QTest::keyClicks(grid->labelInput()->lineEdit(), QStringLiteral(" Large "));
-    EXPECT_TRUE(grid->addLabelButton()->isEnabled());
 }
 
 } // namespace

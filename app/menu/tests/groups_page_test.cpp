@@ -5,6 +5,8 @@
 #include "menu/groups_page.h"
 #include "menu/reorder_list.h"
 #include "menu/tests/menu_fixture.h"
+#include "pages/testing/held.h"
+#include "state/i18n/providers.h"
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
@@ -122,6 +124,33 @@ struct GroupsHarness : testing::MenuFixture
         return dialog ? dialog : dynamic_cast<GroupUsageDialog *>(top);
     }
 };
+
+// The groups read again in vain stayed listed unmarked: a line over them says they are kept from an
+// earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(GroupsPage, GroupsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        GroupsHarness h;
+        h.groups = {groupJson("g1", "Milk", 0), groupJson("g2", "Syrups", 1)};
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /modifier-groups"));
+        h.openPage(QString::fromLatin1(language));
+        ASSERT_EQ(h.shownIds(), (QStringList{QStringLiteral("g1"), QStringLiteral("g2")}));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(modifierGroupsProvider(GroupsKey{true, *h.scope.orgId}));
+        };
+        read.expectShown = [&h] {
+            EXPECT_EQ(h.shownIds(), (QStringList{QStringLiteral("g1"), QStringLiteral("g2")}));
+        };
+        read.sent = [&h] { return std::size_t(h.groupReads()); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
+}
 
 TEST(GroupsPage, AUserWhoMayNotEditGetsNoEditingControlsButReadsEveryGroup)
 {

@@ -8,16 +8,22 @@
 #include "menu/menu_controls.h"
 #include "menu/recipe_builder.h"
 
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
+
 #include "api/client/orgs.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "kit/select.h"
 #include "kit/uploader.h"
 #include "mock/seed_ids.h"
 #include "platform/testing/run_task.h"
+#include "state/catalog/ingredients.h"
 #include "state/data/header_transport.h"
 #include "state/format/dash_format.h"
 #include "state/ports/catalog.h"
@@ -131,7 +137,19 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     dialog->addSize();
     settle();
     EXPECT_FALSE(dialog->singlePrice());
-    EXPECT_EQ(dialog->sizesTitle()->text(), QStringLiteral("Sizes"));
+    EXPECT_EQ(dialog->sizesTitle()->title(), QStringLiteral("Sizes"));
+    // The sizes, recipe and add-ons are told apart by one look: a ruled header each, the sizes'
+    // one rebuilt with the form it heads.
+    QStringList ruled;
+    // The header has no meta-object of its own: a widget search would answer every widget.
+    for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+        const auto *header = dynamic_cast<const kit::DashSectionHeader *>(widget);
+        if (header && header->isVisibleTo(dialog))
+            ruled << header->title() + (header->ruled() ? QString() : QStringLiteral(" (plain)"));
+    }
+    EXPECT_EQ(ruled, (QStringList{QStringLiteral("Sizes"), QStringLiteral("Recipe"),
+                                  QStringLiteral("Add-ons")}));
+    EXPECT_EQ(dialog->addSizeButton()->parentWidget(), dialog->sizesTitle());
     ASSERT_EQ(dialog->item().sizes.size(), 2);
     EXPECT_TRUE(dialog->item().sizes[0].label.isEmpty());
     EXPECT_EQ(dialog->priceField(first)->price(), QStringLiteral("12.5"));
@@ -161,7 +179,7 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     ItemDialogHarness::typeInto(dialog->labelField(first), QStringLiteral("one_size"));
     settle();
     EXPECT_TRUE(dialog->singlePrice());
-    EXPECT_EQ(dialog->sizesTitle()->text(), QStringLiteral("Price"));
+    EXPECT_EQ(dialog->sizesTitle()->title(), QStringLiteral("Price"));
 }
 
 // "12,555abc-" stayed on screen while the dialog went on with 12.55: a price field refuses what
@@ -386,6 +404,61 @@ TEST(MenuItemDialog, TheBuildersEstimateIsTheCostTheSavedItemShows)
             if (sku.sizeLabel == label && sku.cost)
                 after << format.fmtMoney(state::Piastres(*sku.cost));
     EXPECT_EQ(after, before);
+}
+
+// The ingredients' costs read again in vain kept the recipe's estimate unmarked: a line over the
+// fields says the figures are kept from an earlier answer, with the time and Retry, in either
+// language; the next answer takes it away.
+TEST(MenuItemDialog, CostsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        ItemDialogHarness h(QString::fromLatin1(language));
+        MenuItemDialog *dialog = h.openDialog(mock::MenuSeedIds::category(u"hot"));
+        ASSERT_NE(dialog, nullptr);
+        ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Packed latte"));
+        dialog->addSize();
+        settle();
+        ASSERT_EQ(dialog->item().sizes.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const int key = dialog->item().sizes[i].key;
+            ItemDialogHarness::typeInto(dialog->labelField(key), i == 0 ? QStringLiteral("Regular")
+                                                                        : QStringLiteral("Large"));
+            ItemDialogHarness::typeInto(dialog->priceField(key), QStringLiteral("95"));
+        }
+        settle();
+        RecipeBuilder *builder = dialog->recipeBuilder();
+        builder->addRow(QStringLiteral("Regular"));
+        settle();
+        const int row = builder->rows().back().id;
+        builder->pickIngredient(row, mock::MenuSeedIds::ingredient(u"full_milk"));
+        builder->typeQuantity(row, QStringLiteral("180"));
+        settle();
+        const QString estimate = builder->estimateText(0);
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            dialog->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto waitFor = [&line](bool marked) {
+            for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                settle(20);
+        };
+
+        h.service.down = [](const api::ApiRequest &request) {
+            return request.path.endsWith(QStringLiteral("/catalog"));
+        };
+        h.container->invalidate(state::inventoryCatalogProvider(h.service.org));
+        waitFor(true);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(dialog));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        EXPECT_EQ(builder->estimateText(0), estimate);
+        h.service.down = {};
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        line->note()->retryButton()->activate();
+        waitFor(false);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(MenuItemDialog, ASaveStoresTheItemAndCloses)

@@ -6,9 +6,11 @@
 #include "menu/items_page.h"
 #include "menu/tests/menu_fixture.h"
 #include "pages/list_export.h"
+#include "pages/testing/held.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "api/exception.h"
 #include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/cost_cells.h"
@@ -77,7 +79,8 @@ struct ItemsHarness : testing::MenuFixture
         std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
                                             mock::selling::testing::sharedTestSeed()),
         mock::Persona::Owner, mock::MockAnswering::Inline);
-    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    std::shared_ptr<testing::FailingReads> reads = std::make_shared<testing::FailingReads>(server);
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(reads);
     MenuItemsPage *page = nullptr;
     std::shared_ptr<pages::testing::FakeNavigator> navigator
         = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items"));
@@ -613,6 +616,44 @@ TEST(MenuItemsPage, APastedRowWhoseAnswerWasLostIsMadeOnceByItsRetry)
 
 namespace velto::menu {
 namespace {
+
+// The cards read again in vain stayed unmarked: a line over the page says they are kept from an
+// earlier answer, with the time and Retry, in either language, on the items and the add-ons.
+TEST(MenuItemsPage, CardsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, tab] :
+         {std::pair{"en", MenuTab::Items}, std::pair{"ar", MenuTab::Items},
+          std::pair{"en", MenuTab::Addons}}) {
+        SCOPED_TRACE(std::string(language) + (tab == MenuTab::Items ? " items" : " add-ons"));
+        ItemsHarness h{QString::fromLatin1(language)};
+        h.page->setTab(tab);
+        settle();
+        const QString path = tab == MenuTab::Items ? QStringLiteral("/costing/catalog")
+                                                   : QStringLiteral("/addon-items");
+        kit::DashEditableCardGrid *grid
+            = tab == MenuTab::Items ? h.page->itemsGrid() : h.page->addonsGrid();
+        const std::size_t cards = grid->cards().size();
+        ASSERT_GT(cards, 0u);
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [&h, path](int status) {
+            h.reads->downPath = path;
+            h.reads->downStatus = status;
+        };
+        read.readAgain = [&h, tab] {
+            if (tab == MenuTab::Items)
+                h.container->invalidate(menuCatalogProvider(h.page->query()));
+            else
+                h.container->invalidate(addonItemsProvider(*h.scope.orgId));
+        };
+        read.expectShown = [grid, cards] {
+            EXPECT_EQ(grid->cards().size(), cards);
+            EXPECT_FALSE(grid->findChild<QWidget *>(QStringLiteral("menu-read-failed")));
+        };
+        read.sent = [&h, path] { return std::size_t(h.reads->reads.count(path)); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider), 500);
+    }
+}
 
 TEST(MenuItemsPage, AFailedFirstLoadOffersARetryInsteadOfAnEmptyList)
 {

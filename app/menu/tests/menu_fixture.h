@@ -4,6 +4,10 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "api/exception.h"
+#include "api/transport.h"
+#include "mock/server.h"
+
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
@@ -17,10 +21,38 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace velto::menu::testing {
+
+// The demo service behind a transport that counts the reads of each path and fails those of the
+// path `down` names with its status, as the service's refusal would.
+struct FailingReads : api::ApiTransport
+{
+    explicit FailingReads(std::shared_ptr<mock::MockServer> server)
+        : server(std::move(server))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        if (request.method == QLatin1String("GET")) {
+            reads << request.path;
+            if (downStatus && request.path == downPath)
+                throw api::ApiException(downStatus, std::nullopt, QStringLiteral("down"));
+        }
+        return server->send(std::move(request));
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return server->stream(std::move(request));
+    }
+    std::shared_ptr<mock::MockServer> server;
+    QStringList reads;
+    QString downPath;
+    int downStatus = 0;
+};
 
 struct MenuFixture : pages::testing::AreaFixture
 {

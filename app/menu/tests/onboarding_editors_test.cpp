@@ -157,7 +157,7 @@ TEST(OnboardingEditors, ANewOrganisationsFirstCategoryIngredientGroupAndItemAreM
     EXPECT_EQ(h.closed, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(h.run(h.api->menu().listGroups(h.org)).size(), 1);
 
-    h.editors.menuItem.warm(*h.container, h.org);
+    h.editors.menuItem.warm(*h.container, h.org, std::nullopt);
     h.editors.menuItem.open(h.opener, *h.container, h.org, std::nullopt, h.told());
     settle();
     auto *item = h.shown<MenuItemDialog>("menu-item-dialog");

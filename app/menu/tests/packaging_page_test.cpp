@@ -1,9 +1,12 @@
 // The packaging rules page against the demo service: the seeded rules with their summaries,
 // applying them and the counts kept on the page, rights, and a rule's save.
 #include "menu/data/ingredient_lines.h"
+#include "menu/data/packaging_data.h"
 #include "menu/modeling.h"
 #include "menu/packaging_page.h"
 #include "menu/tests/menu_fixture.h"
+#include "pages/testing/held.h"
+#include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -24,6 +27,7 @@
 #include "state/testing/catalog_port.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +48,8 @@ struct RulesHarness : testing::MenuFixture
         std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
                                             mock::selling::testing::sharedTestSeed()),
         mock::Persona::Owner, mock::MockAnswering::Inline);
-    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    std::shared_ptr<testing::FailingReads> reads = std::make_shared<testing::FailingReads>(server);
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(reads);
     PackagingRulesPage *page = nullptr;
     QStringList writeKeys; // the idempotency key of each write sent, in order
 
@@ -101,6 +106,35 @@ TEST(PackagingRulesPage, ListsTheSeededRulesWithTheirSummaries)
         ASSERT_NE(large, nullptr);
         const QString named = language == u"ar" ? QStringLiteral("كبير") : QStringLiteral("Large");
         EXPECT_TRUE(large->spec().subtitle.contains(named)) << large->spec().subtitle.toStdString();
+    }
+}
+
+// The rules read again in vain gave way to the load error, losing the rows: they stay under a line
+// saying they are kept from an earlier answer, with the time and Retry, in either language, after
+// a 500 or a 403.
+TEST(PackagingRulesPage, RulesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        RulesHarness h(kManager, QString::fromLatin1(language));
+        ASSERT_NE(h.row(QStringLiteral("Hot cup")), nullptr);
+        const QString path = QStringLiteral("/packaging-rules");
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [&h, path](int status) {
+            h.reads->downPath = path;
+            h.reads->downStatus = status;
+        };
+        read.readAgain
+            = [&h] { h.container->invalidate(packagingRulesProvider(mock::SeedIds::oakrunOrg())); };
+        read.expectShown = [&h] {
+            EXPECT_EQ(h.page->stateName(), QStringLiteral("list"));
+            EXPECT_NE(h.row(QStringLiteral("Hot cup")), nullptr);
+        };
+        read.sent = [&h, path] { return std::size_t(h.reads->reads.count(path)); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 

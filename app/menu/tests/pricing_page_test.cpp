@@ -8,6 +8,7 @@
 #include "menu/pricing_form.h"
 #include "menu/pricing_page.h"
 #include "menu/tests/menu_fixture.h"
+#include "pages/testing/held.h"
 
 #include "menu/data/menu_queries.h"
 #include "menu/data/studio_queries.h"
@@ -283,6 +284,60 @@ TEST(PricingPage, OpenItemsStayOpenAcrossALanguageSwitchAndARefresh)
     h.show(h.page);
     EXPECT_FALSE(h.page->isOpen(h.latte));
     EXPECT_EQ(h.priceEdit(kInStore, h.regular), nullptr);
+}
+
+// The prices read again in vain gave way to the page's failure, losing the open item's cells: they
+// stay under a line saying they are kept from an earlier answer, with the time and Retry, in
+// either language, for the items and for the add-ons.
+TEST(PricingPage, PricesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, tab] :
+         {std::pair{"en", PricingTab::Items}, std::pair{"ar", PricingTab::Items},
+          std::pair{"en", PricingTab::Addons}}) {
+        SCOPED_TRACE(std::string(language) + (tab == PricingTab::Items ? " items" : " add-ons"));
+        PricingHarness h(QString::fromLatin1(language));
+        const QString path = tab == PricingTab::Items ? QStringLiteral("/costing/catalog")
+                                                      : QStringLiteral("/addon-items/catalog");
+        QString target = h.regular;
+        if (tab == PricingTab::Items) {
+            h.page->toggle(h.latte);
+        } else {
+            target = platform::testing::runTask(
+                         h.service.api->menu().listAddonCatalog(*h.scope.orgId, 1))
+                         .data.first()
+                         .id;
+            h.page->setTab(PricingTab::Addons);
+        }
+        settle();
+        ASSERT_NE(h.priceEdit(kInStore, target), nullptr);
+        bool down = false;
+        h.service.down = [&down, path](const api::ApiRequest &request) {
+            return down && request.method == QLatin1String("GET") && request.path == path;
+        };
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [&down](int status) { down = status != 0; };
+        read.readAgain = [&h, tab] {
+            if (tab == PricingTab::Items) {
+                MenuCatalogQuery key;
+                key.orgId = *h.scope.orgId;
+                h.container->invalidate(menuCatalogProvider(key));
+            } else {
+                h.container->invalidate(
+                    pricingAddonCatalogProvider(AddonCatalogKey{*h.scope.orgId, 1, std::nullopt}));
+            }
+        };
+        read.expectShown = [&h, target] {
+            EXPECT_NE(h.priceEdit(kInStore, target), nullptr);
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("pricing-load-error")));
+        };
+        read.sent = [&h, path] {
+            return std::size_t(std::count_if(
+                h.service.requests.begin(), h.service.requests.end(),
+                [path](const api::ApiRequest &request) { return request.path == path; }));
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider), 500);
+    }
 }
 
 TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)

@@ -4,6 +4,7 @@
 #include "menu/recipe_builder.h"
 #include "menu/tests/menu_fixture.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -12,6 +13,8 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 
+#include <QAccessible>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +165,44 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     h.type(beans, QStringLiteral("1,250"));
     EXPECT_EQ(h.builder->quantityErrorText(beans), QString());
     EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 100.00"));
+}
+
+// Another ingredient keeps the typed number, now in its own unit; a new blank line costs nothing
+// and leaves the estimate incomplete; the size's last line gone, it has no estimate at all.
+TEST(RecipeBuilder, AChosenIngredientKeepsTheNumberAndALastLineGoneLeavesNoEstimate)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec());
+    settle();
+    const int milk = h.idOf(QStringLiteral("Large"), QStringLiteral("milk"));
+    h.builder->pickIngredient(milk, QStringLiteral("beans"));
+    settle();
+    const RecipeDraftRow &picked = h.builder->rows()[2];
+    EXPECT_EQ(picked.ingredientName, QStringLiteral("beans"));
+    EXPECT_EQ(picked.ingredientUnit, QStringLiteral("kg"));
+    EXPECT_EQ(picked.quantity, QStringLiteral("240"));
+    ASSERT_NE(h.builder->quantityInput(milk)->suffixLabel(), nullptr);
+    EXPECT_EQ(h.builder->quantityInput(milk)->suffixLabel()->text(), QStringLiteral("kg"));
+    // 240 kg of beans at 80 pounds a kilo.
+    EXPECT_EQ(h.builder->lineCostText(milk), QStringLiteral("EGP 19,200.00"));
+    // Wider than its column, the cost is drawn smaller to fit, not cut.
+    auto *cost
+        = h.builder->findChild<QLabel *>(QStringLiteral("recipe-cost-") + QString::number(milk));
+    ASSERT_NE(cost, nullptr);
+    EXPECT_LE(QFontMetricsF(cost->font()).horizontalAdvance(cost->text()), cost->width());
+
+    h.builder->addRow(QStringLiteral("Large"));
+    settle();
+    const int blank = h.builder->rows().last().id;
+    EXPECT_EQ(h.builder->lineCostText(blank), QString::fromUtf8("—"));
+    EXPECT_EQ(h.builder->marginText(1), QStringLiteral("Cost incomplete"));
+
+    h.builder->removeRow(blank);
+    h.builder->removeRow(milk);
+    settle();
+    EXPECT_EQ(h.builder->estimateText(1), QString::fromUtf8("—"));
+    EXPECT_EQ(h.builder->marginText(1), QString());
+    EXPECT_EQ(h.builder->sectionCount(), 2);
 }
 
 TEST(RecipeBuilder, FiguresStayWholeAsTheirTextsGrowAndShrink)
@@ -499,6 +540,44 @@ TEST(RecipeBuilder, AQuantitysReasonStandsUnderTheQuantity)
             EXPECT_EQ(reasonAt.right(), fieldAt.right());
         else
             EXPECT_EQ(reasonAt.left(), fieldAt.left());
+    }
+}
+
+// A factor reads "× 1.5" and a quantity "180 ml" in both languages: the sign before the digits
+// and the unit after them, as the digits run left to right (in Arabic the sign stood after them
+// and the unit at the field's far side). The factor's caption is cut to the field, not read out.
+TEST(RecipeBuilder, FiguresReadLeftToRightWithTheirSignAndUnitInBothLanguages)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BuilderHarness h{QString::fromLatin1(language)};
+        h.builder->setSpec(h.spec());
+        h.builder->setScaling(true);
+        settle();
+        ASSERT_NE(h.builder->scalePanel(), nullptr);
+        auto *factor = h.builder->scalePanel()->findChild<kit::DashTextInput *>(
+            QStringLiteral("recipe-factor-Large"));
+        ASSERT_NE(factor, nullptr);
+        auto *times = factor->findChild<QLabel *>(QStringLiteral("recipe-factor-times"));
+        ASSERT_NE(times, nullptr);
+        EXPECT_LT(times->mapTo(factor, QPoint()).x(),
+                  factor->lineEdit()->mapTo(factor, QPoint()).x());
+        auto *caption = h.builder->scalePanel()->findChild<design::VeltoClippedText *>(
+            QStringLiteral("recipe-factor-caption-Large"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LE(caption->width(), 112);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(caption);
+        EXPECT_TRUE(!read || read->text(QAccessible::Name).isEmpty());
+        // The field is named by the size, in the language's word for it.
+        EXPECT_FALSE(caption->text().isEmpty());
+        EXPECT_EQ(factor->lineEdit()->accessibleName(), caption->text());
+
+        kit::DashTextInput *quantity
+            = h.builder->quantityInput(h.idOf(QStringLiteral("Regular"), QStringLiteral("milk")));
+        ASSERT_NE(quantity, nullptr);
+        ASSERT_NE(quantity->suffixLabel(), nullptr);
+        EXPECT_GT(quantity->suffixLabel()->mapTo(quantity, QPoint()).x(),
+                  quantity->lineEdit()->mapTo(quantity, QPoint()).x());
     }
 }
 

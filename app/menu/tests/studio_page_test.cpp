@@ -13,6 +13,8 @@
 #include "kit/save_bar.h"
 #include "menu/studio_sections.h"
 #include "menu/tests/studio_harness.h"
+#include "pages/read_mark.h"
+#include "pages/testing/held.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -20,6 +22,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/press.h"
+#include "kit/saved_note.h"
 #include "kit/select.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
@@ -64,6 +67,44 @@ TEST(MenuStudioPage, SeedsTheItemAndShowsItsSizesWithCosts)
     const QString cost = h.page->grid()->costText(regular->key);
     EXPECT_FALSE(cost.startsWith(QStringLiteral("≈"))) << cost.toStdString();
     EXPECT_TRUE(cost.contains(QStringLiteral("EGP"))) << cost.toStdString();
+}
+
+// The item's costs and prices, or the ingredients' costs, read again in vain stayed in the grid
+// unmarked: a line over the sections says they are kept from an earlier answer, with the time
+// and Retry, in either language; the next answer takes it away.
+TEST(MenuStudioPage, CostsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const QString org = mock::SeedIds::oakrunOrg();
+    for (const char *language : {"en", "ar"})
+        for (const QString &failing : {QStringLiteral("/studio"), QStringLiteral("/catalog")}) {
+            SCOPED_TRACE(std::string(language) + " " + failing.toStdString());
+            StudioHarness h(QStringLiteral("Caffè Latte"), QString::fromLatin1(language));
+            auto *line = dynamic_cast<pages::ReadMarkLine *>(
+                h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            ASSERT_NE(h.page->grid(), nullptr);
+            const SizeBlock *regular = h.block(QStringLiteral("Regular"));
+            ASSERT_NE(regular, nullptr);
+            const auto key = regular->key;
+            const QString cost = h.page->grid()->costText(key);
+            h.wire->failing = failing;
+            if (failing == u"/studio")
+                h.container->invalidate(menuStudioProvider(h.itemId));
+            else
+                h.container->invalidate(state::inventoryCatalogProvider(org));
+            EXPECT_TRUE(testing::until([&line] { return line->note() != nullptr; }));
+            ASSERT_NE(line->note(), nullptr);
+            EXPECT_TRUE(line->isVisibleTo(h.page));
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+            ASSERT_NE(h.page->grid(), nullptr);
+            EXPECT_EQ(h.page->grid()->costText(key), cost);
+            h.wire->failing.clear();
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            line->note()->retryButton()->activate();
+            EXPECT_TRUE(testing::until([&line] { return line->note() == nullptr; }));
+        }
 }
 
 // A new size's "≈ EGP 16.44 · 76.5 %" became "EGP 18.54 · 73.5 %" once saved: the service added

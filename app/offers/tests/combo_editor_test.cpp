@@ -11,7 +11,9 @@
 
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/save_bar_end.h"
 
 #include "api/client/model.h"
@@ -26,6 +28,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "platform/future.h"
 #include "platform/testing/run_task.h"
 #include "shell/services.h"
@@ -832,6 +835,55 @@ TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterThe
     EXPECT_EQ(body.at("branch_id").as_string(), "b1");
     EXPECT_FALSE(body.contains("description")); // nulls are left out
     EXPECT_EQ(editor->comboForm()->priceCheck()->shown(), ComboPriceCheck::Shown::Figures);
+}
+
+// The combo, or the price check's figures, read again in vain stayed on screen unmarked (the price
+// check's were swapped for its failure): a line says they are kept from an earlier answer, with
+// the time and Retry, in either language, the editor's over the form and the price check's over
+// its own figures; the next answer takes it away.
+TEST(ComboEditorTest, FiguresKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    const QString combo = QStringLiteral("GET /combos/k1");
+    const QString economics = QStringLiteral("POST /combos/economics");
+    for (const char *language : {"en", "ar"})
+        for (const QString &route : {combo, economics}) {
+            SCOPED_TRACE(std::string(language) + " " + route.toStdString());
+            EditorHarness h(QStringLiteral("k1"), kEditor, QString::fromLatin1(language));
+            ComboEditor *editor = h.open();
+            ComboPriceCheck *check = editor->comboForm()->priceCheck();
+            ASSERT_EQ(check->shown(), ComboPriceCheck::Shown::Figures);
+            // The editor's own line stands first; the price check's is inside it.
+            auto *line = route == combo
+                             ? dynamic_cast<pages::ReadMarkLine *>(editor->findChild<QWidget *>(
+                                 QStringLiteral("read-mark-line"), Qt::FindDirectChildrenOnly))
+                             : check->readMark();
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->note(), nullptr);
+            const auto waitFor = [&line](bool marked) {
+                for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                    settle(20);
+            };
+            const auto answered = h.routes[route];
+            h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+            };
+            if (route == combo)
+                h.container->invalidate(comboProvider(QStringLiteral("k1")));
+            else
+                comboEconomicsProvider.invalidateAll(*h.container);
+            waitFor(true);
+            ASSERT_NE(line->note(), nullptr);
+            EXPECT_TRUE(line->isVisibleTo(&h.window));
+            pages::testing::expectSaysHeld(line->note()->text(),
+                                           h.container->read(state::tProvider));
+            EXPECT_EQ(check->shown(), ComboPriceCheck::Shown::Figures);
+            EXPECT_NE(check->findChild<QWidget *>(QStringLiteral("econ-figures")), nullptr);
+            h.routes[route] = answered;
+            ASSERT_NE(line->note()->retryButton(), nullptr);
+            line->note()->retryButton()->activate();
+            waitFor(false);
+            EXPECT_EQ(line->note(), nullptr);
+        }
 }
 
 TEST(ComboPriceCheckTest, TheFiguresTakeTheirTonesAndTheWarningsTheirNames)

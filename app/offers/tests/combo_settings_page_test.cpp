@@ -5,7 +5,9 @@
 #include "offers/combo_settings_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
+#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
@@ -409,6 +411,43 @@ TEST(ComboSettingsPageTest, AFailedLoadOffersARetryThatBringsTheForm)
     h.settleBranches();
     platform::testing::settleUntil([&h] { return h.page->form() != nullptr; });
     EXPECT_TRUE(h.page->form());
+}
+
+// The settings read again in vain stayed in the form unmarked: a line over the page says they are
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(ComboSettingsPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        ComboSettingsHarness h;
+        auto failing = std::make_shared<int>(0);
+        h.transport->handler
+            = [failing, served = h.transport->handler](const api::ApiRequest &request) {
+                  if (*failing && request.method == QLatin1String("GET")
+                      && request.path == QLatin1String("/settings/combos"))
+                      throw api::ApiException(*failing, std::nullopt,
+                                              QStringLiteral("The settings are away"));
+                  return served(request);
+              };
+        ASSERT_TRUE(h.open(QString::fromLatin1(language)));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(comboSettingsProvider(mock::SeedIds::oakrunOrg())); };
+        read.expectShown = [&h] {
+            ASSERT_TRUE(h.page->form());
+            EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("min_margin")),
+                      QStringLiteral("55"));
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("cmb-failed")));
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/settings/combos")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 // The branches stand as a table with a line between its rows, or on a phone as blocks, a line

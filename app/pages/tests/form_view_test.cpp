@@ -504,6 +504,55 @@ TEST(FormView, ASwitchInACardStandsApartAndStillEdits)
     EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
 }
 
+// A declared switch's title and hint are its label, wherever it stands: a tap on them flips it
+// as a tap on the switch does, and does nothing while the switch takes no input.
+TEST(FormView, ADeclaredSwitchFlipsFromItsWords)
+{
+    struct Row
+    {
+        const char *name;
+        void (*place)(state::FormField &field);
+        bool enabled;
+        bool flips;
+    };
+    const Row rows[] = {
+        {"among the fields", [](state::FormField &) {}, true, true},
+        {"in a card", [](state::FormField &field) { field.inCard(); }, true, true},
+        {"on a panel", [](state::FormField &field) { field.onPanel(); }, true, true},
+        {"disabled", [](state::FormField &) {}, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        state::FormSpec spec = tableForm();
+        for (auto &field : spec.fields)
+            if (field.key == QStringLiteral("active")) {
+                field.hint(QStringLiteral("common.optional"));
+                row.place(field);
+            }
+        Harness h(std::move(spec));
+        h.draft.load(record());
+        h.view->setFieldEnabled(QStringLiteral("active"), row.enabled);
+        const bool stored = h.draft.flag(QStringLiteral("active"));
+        kit::DashSwitchField *active = h.view->switchField(QStringLiteral("active"));
+        ASSERT_TRUE(active);
+        const auto words = [active](const QString &text) -> QLabel * {
+            for (QLabel *label : active->findChildren<QLabel *>())
+                if (label->text() == text)
+                    return label;
+            return nullptr;
+        };
+        for (const char *key : {"common.active", "common.optional", "common.active"}) {
+            QLabel *label = words(english()(QString::fromLatin1(key)));
+            ASSERT_TRUE(label) << key;
+            QTest::mouseClick(label, Qt::LeftButton);
+            settle();
+        }
+        // Three taps: flipped once in all when the words answer, never when they do not.
+        EXPECT_EQ(h.draft.flag(QStringLiteral("active")), row.flips ? !stored : stored);
+        EXPECT_EQ(active->toggle()->value(), h.draft.flag(QStringLiteral("active")));
+    }
+}
+
 // Cards a form declares hold their fields in the form's order: a pair stays a row inside its
 // card, a divided card draws a line between its switch rows (hidden with its row), a card of one
 // field is headed by that field's label, and a page's own widget placed after a field lands in

@@ -5,6 +5,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/icon.h"
 #include "kit/tabs.h"
 #include "state/authz/authz.h"
 #include "state/i18n/strings.h"
@@ -137,7 +138,7 @@ struct ReportHarness : testing::AreaFixture
         }
         return entry;
     }
-    ReportPage *open()
+    ReportPage *open(QString subtitleKey = {})
     {
         ReportSpec spec = reportSpec<Tabs>({
             .profitability = tab(Tabs::profitability, false),
@@ -151,6 +152,7 @@ struct ReportHarness : testing::AreaFixture
         spec.noAccessKey = QStringLiteral("reports.noAccess");
         spec.name = QStringLiteral("fin");
         spec.memoryKey = QStringLiteral("reports.financial");
+        spec.subtitleKey = std::move(subtitleKey);
         delete page;
         page = new ReportPage(*container, std::move(spec));
         window.setCentralWidget(page);
@@ -185,6 +187,23 @@ TEST(ReportPageTest, ARememberedTabComesBackAndAnUnopenedReportSaysSo)
     // A tab of another route that shares a tab's name is not that tab.
     EXPECT_NE(h.page->shownTab(), state::tabs::ReportsLoyalty::campaigns);
     EXPECT_NE(state::tabs::ReportsOperations::overview, state::tabs::ReportsLoyalty::overview);
+}
+
+// The period under the title carries the calendar mark; a page's own line under it does not.
+TEST(ReportPageTest, ThePeriodUnderTheTitleCarriesTheCalendarMark)
+{
+    ReportHarness h({QStringLiteral("orders.read")});
+    h.open();
+    auto *line = h.window.findChild<QWidget *>(QStringLiteral("dashPageSubtitle"));
+    ASSERT_TRUE(line);
+    auto *mark = line->findChild<kit::DashIcon *>();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->name(), QStringLiteral("calendar-range"));
+    auto *label = line->findChild<QLabel *>();
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->text().isEmpty());
+    h.open(QStringLiteral("reports.financial.title"));
+    EXPECT_FALSE(h.window.findChild<QWidget *>(QStringLiteral("dashPageSubtitle")));
 }
 
 TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)

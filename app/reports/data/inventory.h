@@ -2,6 +2,8 @@
 // branch or its organisation) and of low stock (the branch when one is chosen), the realtime path
 // of a report, the five reads, a stock quantity in its unit, the reasons of a loss, and the sheets
 // the tabs export from the answer on screen.
+// Their words are the reports area's own (reports.inventory.*), not the inventory area's
+// inventory.reports.* and inventory.today.*: an area reads only its own keys and the core's.
 #pragma once
 
 #include "reports/data/financial.h"

@@ -108,9 +108,9 @@ const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalAuditPro
 QString legalReasonHeadingKey(const LegalTab &tab)
 {
     if (tab == Tabs::discounts)
-        return QStringLiteral("reports.legal.trails.byDiscount");
+        return QStringLiteral("reports.legal.byDiscount");
     if (tab == Tabs::deductionOverrides)
-        return QStringLiteral("reports.legal.trails.byType");
+        return QStringLiteral("reports.legal.byType");
     if (tab == Tabs::priceOverrides || tab == Tabs::waivers || tab == Tabs::loyaltyAdjustments)
         return QStringLiteral("reports.legal.byBranch");
     return QStringLiteral("reports.legal.byReason");
@@ -146,9 +146,9 @@ QString legalAuditLabel(const state::Translator &t, const QString &label,
     if (key == u"manual_percent")
         return t(QStringLiteral("discounts.kind.manualPercent"));
     if (key == u"percentage")
-        return t(QStringLiteral("reports.legal.trails.percentage"));
+        return t(QStringLiteral("discounts.percentage"));
     if (key == u"fixed")
-        return t(QStringLiteral("reports.legal.trails.fixed"));
+        return t(QStringLiteral("discounts.fixed"));
     // An unknown code shows the service's words.
     return label;
 }
@@ -189,17 +189,18 @@ bool legalTaxShown(const api::TaxReport &report)
 
 std::vector<LegalTaxFigure> legalTaxFigures(const api::TaxReport &report)
 {
-    const auto key = [](const char *name) {
-        return QStringLiteral("reports.legal.tax.") + QLatin1String(name);
-    };
     return {
-        {QStringLiteral("taxable_sales"), key("taxableSales"),
+        {QStringLiteral("taxable_sales"), QStringLiteral("analytics.tax.taxableSales"),
          report.subtotal - report.discountAmount},
-        {QStringLiteral("tax_collected"), key("taxCollected"), report.taxCollected},
-        {QStringLiteral("refunded_tax"), key("refundedTax"), report.refundedTax},
-        {QStringLiteral("net_tax_due"), key("netTaxDue"), report.netTaxDue},
-        {QStringLiteral("service_charge"), key("serviceCharge"), report.serviceChargeAmount},
-        {QStringLiteral("net_revenue"), key("netRevenue"), report.netRevenue},
+        {QStringLiteral("tax_collected"), QStringLiteral("analytics.tax.taxCollected"),
+         report.taxCollected},
+        {QStringLiteral("refunded_tax"), QStringLiteral("analytics.tax.refundedTax"),
+         report.refundedTax},
+        {QStringLiteral("net_tax_due"), QStringLiteral("analytics.tax.netTaxDue"),
+         report.netTaxDue},
+        {QStringLiteral("service_charge"), QStringLiteral("analytics.tax.serviceCharge"),
+         report.serviceChargeAmount},
+        {QStringLiteral("net_revenue"), QStringLiteral("dashboard.revenue"), report.netRevenue},
     };
 }
 

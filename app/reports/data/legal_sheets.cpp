@@ -11,7 +11,7 @@ QList<state::ExcelColumn<api::AuditBreakdownEntry>>
 legalAuditColumns(const state::Translator &t, LegalAmount amount, bool named)
 {
     QList<state::ExcelColumn<api::AuditBreakdownEntry>> columns{
-        {t(QStringLiteral("reports.legal.trails.colLabel")),
+        {t(QStringLiteral("reports.legal.colLabel")),
          [t, named](const api::AuditBreakdownEntry &line) -> ExportValue {
              return named ? legalAuditLabel(t, line.label, line.code) : line.label;
          },
@@ -24,8 +24,8 @@ legalAuditColumns(const state::Translator &t, LegalAmount amount, bool named)
     };
     if (amount != LegalAmount::None)
         columns.append(
-            {t(amount == LegalAmount::Points ? QStringLiteral("reports.legal.trails.adjusted")
-                                             : QStringLiteral("reports.legal.trails.colAmount")),
+            {t(amount == LegalAmount::Points ? QStringLiteral("reports.legal.eventPoints")
+                                             : QStringLiteral("reports.legal.colAmount")),
              [](const api::AuditBreakdownEntry &line) -> ExportValue { return line.amountMinor; },
              amount == LegalAmount::Points ? ExcelColumnType::Integer : ExcelColumnType::Money, 16,
              true});
@@ -49,7 +49,7 @@ QString legalHistoryActionTextImpl(const state::Translator &t, const QString &ac
     if (action == u"waive")
         return t(QStringLiteral("reports.legal.reason.waived"));
     if (action == u"unwaive")
-        return t(QStringLiteral("reports.legal.trails.unwaived"));
+        return t(QStringLiteral("reports.legal.historyUnwaived"));
     if (action == u"override")
         return t(QStringLiteral("reports.legal.reason.overridden"));
     return action;
@@ -81,7 +81,7 @@ QList<state::ExcelSheet> legalAuditSheets(const state::Translator &t, LegalAmoun
     reasons.stats.append({t(QStringLiteral("reports.legal.eventCount")),
                           boost::json::value(report.totalCount), QStringLiteral("number")});
     if (amount == LegalAmount::Points)
-        reasons.stats.append({t(QStringLiteral("reports.legal.trails.adjusted")),
+        reasons.stats.append({t(QStringLiteral("reports.legal.eventPoints")),
                               boost::json::value(report.totalAmountMinor),
                               QStringLiteral("number")});
     else if (amount == LegalAmount::Money)
@@ -102,31 +102,30 @@ QList<state::ExcelSheet> legalAuditSheets(const state::Translator &t, LegalAmoun
 
     if (report.history && !report.history->isEmpty()) {
         using Event = api::DeductionOverrideEvent;
-        const QString heading = t(QStringLiteral("reports.legal.trails.history"));
+        const QString heading = t(QStringLiteral("reports.legal.history"));
         state::ExcelSheetData<Event> history;
         history.name = legalSheetName(heading);
         history.title = title;
         history.subtitle = heading;
-        const auto key = [](const char *name) {
-            return QStringLiteral("reports.legal.trails.") + QLatin1String(name);
-        };
         history.columns = {
-            {t(key("when")), [](const Event &e) -> ExportValue { return e.at; },
-             ExcelColumnType::DateTime, 22},
-            {t(key("employee")),
+            {t(QStringLiteral("reports.legal.historyWhen")),
+             [](const Event &e) -> ExportValue { return e.at; }, ExcelColumnType::DateTime, 22},
+            {t(QStringLiteral("staff.employee")),
              [](const Event &e) -> ExportValue { return legalOptText(e.employeeName); },
              ExcelColumnType::Text, 24},
-            {t(key("action")),
+            {t(QStringLiteral("reports.legal.historyAction")),
              [t](const Event &e) -> ExportValue { return legalHistoryActionText(t, e.action); },
              ExcelColumnType::Text, 16},
-            {t(key("by")), [](const Event &e) -> ExportValue { return legalOptText(e.actorName); },
+            {t(QStringLiteral("reports.legal.historyBy")),
+             [](const Event &e) -> ExportValue { return legalOptText(e.actorName); },
              ExcelColumnType::Text, 20},
-            {t(key("reason")), [](const Event &e) -> ExportValue { return legalOptText(e.reason); },
+            {t(QStringLiteral("staff.reason")),
+             [](const Event &e) -> ExportValue { return legalOptText(e.reason); },
              ExcelColumnType::Text, 30},
-            {t(key("before")),
+            {t(QStringLiteral("reports.legal.historyBefore")),
              [](const Event &e) -> ExportValue { return legalOptMoney(e.amountBeforePiastres); },
              ExcelColumnType::Money, 14},
-            {t(key("after")),
+            {t(QStringLiteral("reports.legal.historyAfter")),
              [](const Event &e) -> ExportValue { return legalOptMoney(e.amountAfterPiastres); },
              ExcelColumnType::Money, 14},
         };
@@ -145,10 +144,10 @@ state::ExcelSheet legalTaxSheetOf(const state::Translator &t, const QString &rat
     data.title = tax;
     data.subtitle = rateNote;
     data.columns = {
-        {t(QStringLiteral("reports.legal.tax.figure")),
+        {t(QStringLiteral("reports.legal.taxColFigure")),
          [t](const LegalTaxFigure &f) -> ExportValue { return t(f.labelKey); },
          ExcelColumnType::Text, 24},
-        {t(QStringLiteral("reports.legal.tax.amount")),
+        {t(QStringLiteral("reports.legal.colAmount")),
          [](const LegalTaxFigure &f) -> ExportValue { return f.value.value(); },
          ExcelColumnType::Money, 16},
     };

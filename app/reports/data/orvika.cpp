@@ -492,6 +492,8 @@ QCoro::Task<> OrvikaController::ask(QString question)
         m_turn.reset();
         change([](OrvikaState &s) { s.busy = false; });
     }
+    if (!failure && !turn->aborted && !turn->stalled && state().activeId)
+        m_answered = std::pair{*state().activeId, clock()->now()};
 }
 
 QCoro::Task<> OrvikaController::refreshList()
@@ -542,13 +544,21 @@ QCoro::Task<> OrvikaController::open(QString id)
         co_return;
     if (failure)
         toast(failure);
-    change([&detail](OrvikaState &s) {
+    // The thread kept on screen after a failed read of the same conversation is marked with the
+    // time it was answered.
+    std::optional<platform::Clock::TimePoint> heldSince;
+    if (detail)
+        m_answered = std::pair{id, clock()->now()};
+    else if (m_answered && m_answered->first == id && !state().exchanges.isEmpty())
+        heldSince = m_answered->second;
+    change([&detail, heldSince](OrvikaState &s) {
         if (detail) {
             s.exchanges.clear();
             for (const api::StoredTurn &turn : detail->turns)
                 s.exchanges.append(
                     std::make_shared<const OrvikaExchange>(exchangeFromStored(turn)));
         }
+        s.threadHeldSince = heldSince;
         s.loadingThread = false;
     });
 }
@@ -567,9 +577,11 @@ void OrvikaController::startNew()
 {
     abortTurn(false);
     ++m_epoch;
+    m_answered.reset();
     change([](OrvikaState &s) {
         s.activeId.reset();
         s.exchanges.clear();
+        s.threadHeldSince.reset();
         s.loadingThread = false;
     });
 }

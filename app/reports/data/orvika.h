@@ -54,6 +54,9 @@ struct OrvikaState
     bool loadingThread = false;
     bool busy = false;
     std::shared_ptr<const OrvikaNotice> notice;
+    // The thread on screen was read again in vain: when the answer it shows was had. None while
+    // it is the service's last answer.
+    std::optional<platform::Clock::TimePoint> threadHeldSince;
 
     [[nodiscard]] std::optional<QString> activeTitle() const;
 };
@@ -122,6 +125,8 @@ private:
     void handleFrame(Turn &turn, const QString &exchangeId, const api::ChatFrame &frame);
     void armStall(const std::shared_ptr<Turn> &turn);
 
+    // The conversation whose thread was last answered, and when.
+    std::optional<std::pair<QString, platform::Clock::TimePoint>> m_answered;
     int m_seq = 0;
     int m_epoch = 0;
     std::shared_ptr<Turn> m_turn;

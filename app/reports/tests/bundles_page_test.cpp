@@ -131,6 +131,14 @@ TEST(BundlesReportPage, OnlyBundleReadersSeeItAndTheKindIsRemembered)
     BundlesHarness h;
     h.open();
     EXPECT_EQ(h.page->shownTab(), BundlesTabs::combo);
+    // Under the title the report says what it weighs, not only which days.
+    bool said = false;
+    for (const QLabel *label : h.page->findChildren<QLabel *>())
+        said = said
+               || label->text()
+                      == u"How your combos and deals sold against the list prices of what went in "
+                         u"them.";
+    EXPECT_TRUE(said);
     const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles"));
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(queryValue(sent.back(), QStringLiteral("kind")), QStringLiteral("combo"));

@@ -200,6 +200,14 @@ TEST(StaffDisciplinePage, CardsFollowDepartmentIdsInTheAnswersOrder)
     // A zero count or none shows no covers line.
     const QStringList unassigned = h.texts(h.find<QWidget>(QStringLiteral("dept-unassigned")));
     EXPECT_TRUE(unassigned.contains(QStringLiteral("No department")));
+    // Each card's title is a heading to assistive technology.
+    for (const QString &card : cards) {
+        const auto *heading
+            = h.find<QWidget>(card)->findChild<QLabel *>(QStringLiteral("discipline-heading"));
+        ASSERT_NE(heading, nullptr) << card.toStdString();
+        EXPECT_EQ(heading->accessibleDescription(), QStringLiteral("heading"))
+            << card.toStdString();
+    }
     for (const QString &text : unassigned + h.texts(h.find<QWidget>(QStringLiteral("dept-d9"))))
         EXPECT_FALSE(text.contains(QStringLiteral("covered"), Qt::CaseInsensitive))
             << text.toStdString();

@@ -10,8 +10,11 @@
 #include "reports/target_editor.h"
 #include "reports/tests/financial_harness.h"
 
+#include "kit/icon.h"
+#include "kit/page.h"
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "state/memory/list_memory.h"
 
 #include "design/clipped_text.h"
 #include "kit/buttons.h"
@@ -112,9 +115,17 @@ TEST(FinancialPage, TheLedgerShowsItsFiguresAndFiltersInBothDirections)
         // Without an earlier revenue there is no change; the margin has one.
         const auto &cards = view->strip()->cards();
         ASSERT_EQ(cards.size(), 3u);
-        auto *note = h.find<QLabel>(QStringLiteral("fin-cost-unknown"));
+        auto *note = h.find<QWidget>(QStringLiteral("fin-cost-unknown"));
         ASSERT_NE(note, nullptr);
-        EXPECT_FALSE(note->text().isEmpty());
+        ASSERT_NE(note->findChild<QLabel *>(), nullptr);
+        EXPECT_FALSE(note->findChild<QLabel *>()->text().isEmpty());
+        ASSERT_NE(note->findChild<kit::DashIcon *>(), nullptr);
+        EXPECT_EQ(note->findChild<kit::DashIcon *>()->name(), QStringLiteral("info"));
+        // The tab's own header names it, the target in force under its title.
+        auto *header = h.find<kit::DashPageHeader>(QStringLiteral("fin-profitability-header"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_FALSE(header->titleLabel()->text().isEmpty());
+        EXPECT_TRUE(header->isAncestorOf(view->targetEditor()));
         ASSERT_NE(view->targetEditor(), nullptr);
         EXPECT_TRUE(view->targetEditor()->trigger()->label().contains(QStringLiteral("65")));
 
@@ -430,6 +441,10 @@ TEST(FinancialPage, AFixOpensWhereTheSignalIsFixedAndRecordsItActed)
     settle();
     ASSERT_FALSE(h.navigator->visited.empty());
     EXPECT_EQ(h.navigator->visited.back(), QStringLiteral("/menu/items/m3?tab=recipe"));
+    // The item page's back leads here again.
+    EXPECT_EQ(h.container->read(state::dashListMemoryProvider)
+                  ->backTarget(QStringLiteral("/menu/items/m3"), QStringLiteral("/menu/items")),
+              QStringLiteral("/reports/financial"));
     const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/insights/decisions"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(json::parse(bodyOf(sent[0])).at("action").as_string(), "acted");

@@ -562,7 +562,7 @@ TEST(LegalReportPage, LoyaltyAdjustmentsAreCountedInNoUnitWhateverTheProgrammeCo
         QStringList figures;
         for (const kit::DashStatCard *card : h.page->findChildren<kit::DashStatCard *>())
             figures << card->spec().label;
-        EXPECT_TRUE(figures.contains(t(QStringLiteral("reports.legal.trails.adjusted"))))
+        EXPECT_TRUE(figures.contains(t(QStringLiteral("reports.legal.eventPoints"))))
             << figures.join(u'|').toStdString();
         for (const QString &figure : figures)
             EXPECT_FALSE(figure.contains(QStringLiteral("Points"))
@@ -808,8 +808,11 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     EXPECT_TRUE(kindTexts.contains(QStringLiteral("Manual percent")));
     // An unknown kind is a plain discount.
     EXPECT_TRUE(kindTexts.contains(QStringLiteral("Discount")));
+    // A hairline between two lines, none above the first or below the last.
+    EXPECT_EQ(kinds->findChildren<QWidget *>(QStringLiteral("legal-rule")).size(), 1);
     QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
     ASSERT_NE(sales, nullptr);
+    EXPECT_TRUE(sales->findChildren<QWidget *>(QStringLiteral("legal-rule")).isEmpty());
     // A long order id shows its first eight characters and the rate in percent; the flag is a
     // danger badge beside them, not more words in the line.
     EXPECT_TRUE(legalTextsIn(sales).contains(QStringLiteral("01234567 · Manual percent · 12.5%")))
@@ -843,6 +846,11 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
         const auto *card = h.find<kit::DashChartCard>(QString::fromLatin1(each.card));
         ASSERT_NE(card, nullptr) << each.card;
         EXPECT_EQ(card->icon(), QString::fromLatin1(each.icon)) << each.card;
+        // Its title is a heading to assistive technology.
+        bool heading = false;
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            heading = heading || label->accessibleDescription() == u"heading";
+        EXPECT_TRUE(heading) << each.card;
     }
 
     h.page->selectTab(LegalTabs::deductionOverrides);

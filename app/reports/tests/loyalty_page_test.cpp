@@ -14,6 +14,8 @@
 #include "kit/stats.h"
 
 #include "design/hold_hint.h"
+#include "design/tokens/motion.h"
+#include "platform/charts/view.h"
 
 #include "api/exception.h"
 #include "state/i18n/providers.h"
@@ -255,6 +257,25 @@ TEST(LoyaltyReportPage, TheBalanceNamesItsUnitAndABarPerWeek)
     auto *arabic = ar.find<LiabilityChart>(QStringLiteral("liability-chart"));
     ASSERT_NE(arabic, nullptr);
     EXPECT_EQ(arabic->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST(LiabilityChart, BarsMoveToANewWidthUnlessMotionIsReduced)
+{
+    for (const bool reduced : {false, true}) {
+        design::DashMotion::setReduced(reduced);
+        LiabilityChart chart(
+            {QStringLiteral("1 May"), QStringLiteral("8 May")}, {120, 355},
+            [](double v) { return QString::number(v); }, [](int i) { return QString::number(i); });
+        chart.resize(400, 288);
+        chart.show();
+        auto *view = chart.findChild<platform::charts::BarChartView *>();
+        ASSERT_NE(view, nullptr);
+        view->finishAnimation();
+        // Narrow enough that the bars thin.
+        chart.resize(100, 288);
+        EXPECT_EQ(view->progress() < 1.0, !reduced) << reduced;
+    }
+    design::DashMotion::followPlatform();
 }
 
 TEST(LoyaltyReportPage, AFailedReadOffersARetryThatReadsAgain)

@@ -231,6 +231,12 @@ TEST(OperationsPage, WaiterHeadingsStandWhole)
         const double text = metrics.horizontalAdvance(columns[i]->label.toUpper());
         EXPECT_GE(grid->widths().widths[i] - 2 * design::VeltoSpace::lg, text);
     }
+    // With orders, the coverage note shows under the table, inside the table's card.
+    auto *note = h.find<QLabel>(QStringLiteral("ops-waiters-coverage"));
+    auto *card = h.find<QWidget>(QStringLiteral("ops-waiters-card"));
+    ASSERT_TRUE(note && card);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(card->isAncestorOf(note));
 }
 
 // Across branches the table rows carry no section: its empty column pushed the table past the
@@ -330,6 +336,40 @@ TEST(OperationsPage, TheOverviewOffersTheExcludedItemsOnItsItemsFigure)
     auto *exclude = h.find<QWidget>(QStringLiteral("ops-exclude"));
     ASSERT_NE(exclude, nullptr);
     EXPECT_TRUE(exclude->isVisible());
+}
+
+// The best sellers: at most ten, ranked in the answer's order, a hairline between two rows and
+// none under the last.
+TEST(OperationsPage, TheBestSellersListTenRankedWithARuleBetweenRows)
+{
+    OperationsHarness h;
+    QString items;
+    for (int i = 1; i <= 12; ++i)
+        items += QStringLiteral(R"(%1{"item_name":"Item %2","item_name_translations":{},
+                                   "menu_item_id":"m%2","quantity_sold":%3,"revenue":%4})")
+                     .arg(i == 1 ? "" : ",")
+                     .arg(i)
+                     .arg(100 - i)
+                     .arg(10000 - i);
+    h.answer(QStringLiteral("GET /reports/branches/b1/sales"),
+             QStringLiteral(R"({"branch_id":"b1","branch_name":"B1","by_category":[],
+                 "revenue_by_method":{},"subtotal":0,"top_items":[%1],"total_discount":0,
+                 "total_orders":4,"total_revenue":1000,"total_tax":100,"voided_orders":0})")
+                 .arg(items)
+                 .toStdString());
+    h.open();
+    h.page->selectTab(OpsTabs::overview);
+    settle();
+    auto *list = h.find<QWidget>(QStringLiteral("ops-top-items"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->findChildren<QWidget *>(QStringLiteral("ops-top-rule")).size(), 9);
+    QStringList names;
+    for (const QLabel *label : list->findChildren<QLabel *>())
+        if (label->text().startsWith(u"Item "))
+            names << label->text();
+    ASSERT_EQ(names.size(), 10);
+    EXPECT_EQ(names.front(), QStringLiteral("Item 1"));
+    EXPECT_EQ(names.back(), QStringLiteral("Item 10"));
 }
 
 // Resting on a row of the excluded-items list reads the report as its press would leave it; on
@@ -466,6 +506,11 @@ TEST(OperationsPage, TheTablesTabFiltersBySectionAndFailsWhole)
     ASSERT_EQ(view->topRevenue().size(), 2);
     EXPECT_EQ(view->topRevenue().front().section, QStringLiteral("Terrace"));
     ASSERT_NE(view->sectionFilter(), nullptr);
+    // The tab's header carries the period line and holds the section filter.
+    auto *header = view->findChild<QWidget *>(QStringLiteral("ops-tables-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_NE(header->findChild<QWidget *>(QStringLiteral("dashPageSubtitle")), nullptr);
+    EXPECT_TRUE(header->isAncestorOf(view->sectionFilter()));
     // The table below the figures takes its first rows a turn later, and then all of them.
     platform::testing::settleUntil([view] { return !view->table()->processed().empty(); },
                                    std::chrono::seconds(5));

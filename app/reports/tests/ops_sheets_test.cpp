@@ -3,9 +3,12 @@
 // width, an order opened in the guest's place with its lines, totals and payment, and a read
 // that failed with its retry.
 
+#include "reports/data/ops_tables.h"
+#include "reports/data/staff_pool.h"
 #include "reports/ops_sheets.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "platform/testing/run_task.h"
 
 #include "api/exception.h"
@@ -287,6 +290,51 @@ TEST(OpsSheets, AnOrdersTitleAndItsDiscountLine)
 }
 
 // A guest the service will not give says why and asks again on retry, then shows the guest.
+// A guest or an order read again in vain stayed on its sheet unmarked: a line over it says it is
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(OpsSheets, ASheetKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    const struct
+    {
+        const char *language;
+        int status;
+        bool order;
+    } rows[] = {{"en", 500, false}, {"ar", 403, false}, {"en", 403, true}, {"ar", 500, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.status)
+                     + (row.order ? " order" : " guest"));
+        SheetsHarness h(QString::fromLatin1(row.language));
+        const QString path
+            = row.order ? QStringLiteral("/orders/o1") : QStringLiteral("/customers/c1");
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + path);
+        const char *sheet = row.order ? "ops-order-sheet" : "ops-customer-sheet";
+        const char *body = row.order ? "ops-order-body" : "ops-customer-body";
+        if (row.order)
+            showOpsOrderSheet(&h.window, QStringLiteral("o1"));
+        else
+            showOpsCustomerSheet(&h.window, QStringLiteral("c1"));
+        settle();
+        ASSERT_TRUE(h.find<QWidget>(body));
+        pages::testing::HeldRead read;
+        read.root = [&h, sheet]() -> QWidget * { return h.find<QWidget>(sheet); };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h, &row] {
+            if (row.order)
+                h.container->invalidate(staffDrinkOrderProvider(QStringLiteral("o1")));
+            else
+                h.container->invalidate(opsCustomerProvider(QStringLiteral("c1")));
+        };
+        read.expectShown = [&h, body] {
+            EXPECT_TRUE(h.find<QWidget>(body));
+            EXPECT_FALSE(h.find<QWidget>("ops-customer-failed"));
+            EXPECT_FALSE(h.find<QWidget>("ops-order-failed"));
+        };
+        read.sent = [&h, path] { return h.sent(QStringLiteral("GET"), path).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  row.status);
+    }
+}
+
 TEST(OpsSheets, AGuestThatCannotBeReadSaysWhyAndAsksAgain)
 {
     SheetsHarness h;

@@ -12,9 +12,12 @@
 #include "kit/fields.h"
 #include "kit/icon.h"
 #include "kit/more_row.h"
+#include "kit/saved_note.h"
 #include "pages/form_dialog.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -169,6 +172,19 @@ TEST(OrvikaPage, TheRailStandsClearOfTheHeader)
     ASSERT_TRUE(header && fresh);
     const int headerBottom = header->mapTo(&h.window, QPoint(0, header->height())).y();
     EXPECT_GE(fresh->mapTo(&h.window, QPoint()).y() - headerBottom, design::VeltoSpace::xxxl);
+    // A rule runs down between the inline rail and the transcript, and across over the composer.
+    auto *railRule = h.find<QWidget>(QStringLiteral("orvika-rail-rule"));
+    auto *transcript = h.find<QWidget>(QStringLiteral("orvika-transcript"));
+    ASSERT_TRUE(railRule && transcript);
+    EXPECT_TRUE(railRule->isVisible());
+    EXPECT_GE(railRule->height(), transcript->height());
+    auto *composerRule = h.find<QWidget>(QStringLiteral("orvika-composer-rule"));
+    auto *composer = h.find<QWidget>(QStringLiteral("orvika-composer"));
+    ASSERT_TRUE(composerRule && composer);
+    EXPECT_EQ(composerRule->width(), composer->width());
+    h.window.resize(1279, 800);
+    settle();
+    EXPECT_FALSE(railRule->isVisible());
 }
 
 TEST(OrvikaPage, RetryingAFailedQuestionAsksItAgainBelowIt)
@@ -300,6 +316,59 @@ TEST(OrvikaPage, AStoredCardShowsWhenItWasCapturedAndFoldsOutWhatWasQueried)
     h.window.resize(600, 800);
     settle();
     EXPECT_LT(title->mapTo(card, QPoint()).x(), wideInset);
+}
+
+// A thread read again in vain (the page's refresh, the conversation opened again) kept its cards
+// unmarked: a note over the transcript says they are kept from an earlier answer, with the time
+// and Retry, after a 500 or a 403; the next answer takes it away, and a new conversation has none.
+TEST(OrvikaPage, AThreadKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const int status : {500, 403}) {
+        SCOPED_TRACE(status);
+        OrvikaHarness h;
+        h.answer(
+            QStringLiteral("GET /ai/conversations/c1"),
+            R"({"compacted":false,"created_at":"2026-05-01T09:00:00Z","id":"c1","title":"T",)"
+            R"("turn_count":1,"condensed":null,"turns":[{"answer":"Fine",)"
+            R"("created_at":"2026-05-01T09:00:00Z","id":"t1","kind":"answer","question":"q",)"
+            R"("seq":1,"specs":[{"spec":{"dataset":"sales"},"title":"Sales",)"
+            R"("captured_at":"2026-05-01T09:00:00Z","snapshot":{"columns":[{"key":"v",)"
+            R"("kind":"count","label":"Orders"}],"rows":[{"v":3}],"row_count":1,"viz":"kpi"}}]}]})");
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /ai/conversations/c1"));
+        h.open(1280);
+        h.page->openConversation(QStringLiteral("c1"));
+        settle();
+        ASSERT_NE(h.find<QWidget>(QStringLiteral("orvika-block")), nullptr);
+        EXPECT_EQ(h.page->heldNote(), nullptr);
+        const auto reads = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/ai/conversations/c1")).size();
+        };
+        *failing = status;
+        h.page->openConversation(QStringLiteral("c1"));
+        settle();
+        ASSERT_NE(h.page->heldNote(), nullptr);
+        EXPECT_TRUE(h.page->heldNote()->isVisibleTo(h.page));
+        pages::testing::expectSaysHeld(h.page->heldNote()->text(),
+                                       h.container->read(state::tProvider));
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("orvika-block")), nullptr);
+        const std::size_t before = reads();
+        *failing = 0;
+        ASSERT_NE(h.page->heldNote()->retryButton(), nullptr);
+        h.page->heldNote()->retryButton()->activate();
+        settle();
+        EXPECT_GT(reads(), before);
+        EXPECT_EQ(h.page->heldNote(), nullptr);
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("orvika-block")), nullptr);
+        // Marked again, then a new conversation: nothing of the old thread is shown or marked.
+        *failing = status;
+        h.page->openConversation(QStringLiteral("c1"));
+        settle();
+        ASSERT_NE(h.page->heldNote(), nullptr);
+        h.page->startNew();
+        settle();
+        EXPECT_EQ(h.page->heldNote(), nullptr);
+    }
 }
 
 TEST(OrvikaPage, ARowsMenuShowsOnAWideWindowOnlyWhileItsRowIsHoveredOrItIsFocused)

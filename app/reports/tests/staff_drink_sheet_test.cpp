@@ -5,12 +5,15 @@
 #include "reports/staff_drink_sheet.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "kit/display.h"
 #include "kit/overlays.h"
 
 #include "api/exception.h"
+#include "reports/data/staff_pool.h"
 #include "shell/order_sheet_opener.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 
@@ -309,6 +312,41 @@ TEST(StaffDrinkOrderSheet, AFailedReadShowsItsMessageAndARetryThatReadsAgain)
     EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/orders/o1")).size(), before + 1);
     EXPECT_EQ(sheet->findChild<QWidget *>(QStringLiteral("sds-error")), nullptr);
     EXPECT_EQ(sheet->surface()->title(), QStringLiteral("#57"));
+}
+
+// The order read again in vain gave way to the failure, losing what was shown: it stays with a line
+// over it saying it is kept from an earlier answer, with the time and Retry, in either language,
+// after a 500 or a 403.
+TEST(StaffDrinkOrderSheet, AnOrderKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        StaffSheetHarness h;
+        h.language = QString::fromLatin1(language);
+        int failing = 0;
+        h.routes[QStringLiteral("GET /orders/o1")]
+            = [&failing](const api::ApiRequest &) -> api::ApiResponse {
+            if (failing)
+                throw api::ApiException(failing, std::nullopt, QStringLiteral("down"));
+            return state::testing::jsonAnswer(kStaffOrder);
+        };
+        h.start(false);
+        ASSERT_NE(h.open(QStringLiteral("o1")), nullptr);
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.sheet(); };
+        read.failWith = [&failing](int status) { failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(staffDrinkOrderProvider(QStringLiteral("o1"))); };
+        read.expectShown = [&h] {
+            EXPECT_EQ(h.sheet()->findChild<QWidget *>(QStringLiteral("sds-error")), nullptr);
+            EXPECT_EQ(h.sheet()->surface()->title(), QStringLiteral("#57"));
+        };
+        read.sent
+            = [&h] { return h.sent(QStringLiteral("GET"), QStringLiteral("/orders/o1")).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 } // namespace

@@ -295,8 +295,7 @@ state::FormSpec zoneForm(double defaultKm)
     state::FormSpec spec;
     spec.fields = {
         state::textField(deliveryKeys::name, QStringLiteral("settings.delivery.zoneName"))
-            .hint(QStringLiteral("settings.delivery.zoneNameHint"))
-            .maxLength(120),
+            .hint(QStringLiteral("settings.delivery.zoneNameHint")),
         state::numberField(deliveryKeys::km, QStringLiteral("settings.delivery.maxRoadDistanceKm"))
             .wireName(kDistance)
             .hint(QStringLiteral("settings.delivery.maxRoadDistanceHint"))

@@ -44,7 +44,7 @@ QCoro::Task<api::PaginatedMenuItems> loadKitchenCatalog(platform::Ref ref, QStri
     const QString org = key.section(QLatin1Char('\n'), 0, 0);
     const qint64 page = key.section(QLatin1Char('\n'), 1, 1).toLongLong();
     const QString search = key.section(QLatin1Char('\n'), 2);
-    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"));
+    const auto api = state::serviceRead(ref, QStringLiteral("/costing/catalog"));
     return api->menu().listMenuCatalog(
         org, 50, std::nullopt, search.isEmpty() ? std::nullopt : std::optional<QString>(search),
         std::nullopt, page);
@@ -241,6 +241,8 @@ state::FormSpec stationForm()
             .notSent(),
         state::numberField(kitchenKeys::printer_port,
                            QStringLiteral("settings.kitchen.printerPort"))
+            // Refused outside the ports a printer can listen on: sent, it saved a printer that
+            // never prints.
             .range(1, 65535)
             .startingAt(QStringLiteral("9100"))
             .leftToRight()
@@ -256,9 +258,11 @@ state::FormSpec stationForm()
                     if (!value.toBool() && draft.dirty(kitchenKeys::is_default))
                         return QStringLiteral("settings.kitchen.defaultStationNeeded");
                     return std::nullopt;
-                }),
+                })
+            .inCard(),
         state::switchField(kitchenKeys::is_active, QStringLiteral("common.active"))
-            .startingAt(true),
+            .startingAt(true)
+            .inCard(),
     };
     spec.sideBySide = {{{QStringLiteral("printer_ip"), QStringLiteral("printer_port")}, 300}};
     // The printer's brand, address and port stand together in a box of their own.
@@ -274,6 +278,7 @@ state::FormSpec stationForm()
     spec.finishBody = [](json::object &body, const state::FormDraft &draft) {
         const QString brand = draft.value(kitchenKeys::printer_brand);
         const bool none = brand.isEmpty() || brand == QLatin1String("none");
+        // Spaces typed around the address go: kept, the address reaches no printer.
         const QString ip = draft.value(kitchenKeys::printer_ip).trimmed();
         const state::TypedValue<std::int64_t> port
             = state::readWhole(draft.value(kitchenKeys::printer_port));

@@ -467,14 +467,17 @@ state::FormSpec paymentMethodForm(bool editing)
             .startingAt(QString::fromLatin1(kPaymentDefaultColour))
             .readWith(textOr("color", kPaymentDefaultColour, "#")),
         state::switchField(paymentMethodKeys::is_cash, QStringLiteral("settings.pm.acceptsCash"))
-            .hint(QStringLiteral("settings.pm.acceptsCashHint")),
+            .hint(QStringLiteral("settings.pm.acceptsCashHint"))
+            .inCard(),
         state::switchField(paymentMethodKeys::is_active, QStringLiteral("common.active"))
             .hint(QStringLiteral("settings.pm.statusHint"))
-            .startingAt(true),
+            .startingAt(true)
+            .inCard(),
         state::switchField(paymentMethodKeys::visible_in_integrations,
                            QStringLiteral("settings.pm.visibleInIntegrations"))
             .hint(QStringLiteral("settings.pm.visibleInIntegrationsHint"))
-            .startingAt(true),
+            .startingAt(true)
+            .inCard(),
     };
     // The two switches stand one under the other in the 480-wide dialog: side by side their
     // hints were cut.

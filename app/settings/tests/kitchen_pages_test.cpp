@@ -19,8 +19,10 @@
 #include "kit/table.h"
 #include "kit/table_pieces.h"
 #include "pages/form_view.h"
+#include "pages/testing/held.h"
 #include "state/exports/exporter.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 
@@ -356,6 +358,68 @@ TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
               boost::json::parse(R"({"branch_id":"b1","category_id":"c3","station_id":"s1"})"));
     // Each write reloads the routes.
     EXPECT_GE(h.transport->count(QStringLiteral("GET"), QStringLiteral("/kitchen/routes")), 3);
+}
+
+// The routing mode read again in vain stayed in its select unmarked: a line over the page says it
+// is kept from an earlier answer, with the time and Retry, in either language, after a 500 or a
+// 403.
+TEST(KitchenPagesTest, TheModeKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        KitchenHarness h;
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /kitchen/routing-mode"));
+        auto *page = h.open<KitchenStationsPage>(QString::fromLatin1(language));
+        ASSERT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective")));
+        pages::testing::HeldRead read;
+        read.root = [page]() -> QWidget * { return page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(kitchenRoutingModeProvider(QStringLiteral("b1"))); };
+        read.expectShown
+            = [&h] { EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective"))); };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/kitchen/routing-mode")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
+}
+
+// The routes and stations read again in vain kept the selects unmarked: a line over them says they
+// are kept from an earlier answer, with the time and Retry, in either language, after a 500 or a
+// 403, whichever of the page's reads failed.
+TEST(KitchenPagesTest, RoutingKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status, path] :
+         {std::tuple{"en", 500, "/kitchen/routes"}, std::tuple{"ar", 500, "/kitchen/stations"},
+          std::tuple{"en", 403, "/categories"}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status) + " " + path);
+        KitchenHarness h;
+        const QString route = QString::fromLatin1(path);
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + route);
+        auto *page = h.open<KitchenRoutingPage>(QString::fromLatin1(language));
+        ASSERT_TRUE(h.find<kit::DashSelect>(QStringLiteral("routing-category-select-c1")));
+        pages::testing::HeldRead read;
+        read.root = [page]() -> QWidget * { return page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(kitchenRoutesProvider(QStringLiteral("b1")));
+            h.container->invalidate(kitchenStationsProvider(QStringLiteral("b1")));
+            h.container->invalidate(kitchenCategoriesProvider(QStringLiteral("o1")));
+        };
+        read.expectShown = [&h] {
+            auto *hot = h.find<kit::DashSelect>(QStringLiteral("routing-category-select-c1"));
+            ASSERT_TRUE(hot);
+            EXPECT_EQ(hot->value().toString(), QStringLiteral("s1"));
+            EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-error")));
+        };
+        read.sent = [&h, route] { return h.sent(QStringLiteral("GET"), route).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 // The routing selects stood at one width and cut an active station's longer name at 1400: the

@@ -6,6 +6,7 @@
 #include "settings/payment_methods_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -522,6 +523,44 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows
     EXPECT_LT(card->sizeHint().height(), tall);
 }
 
+// The availability read again in vain kept its cards unmarked: a line over them says they are
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(PaymentMethodsPageTest, AvailabilityKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        PaymentMethodsHarness h;
+        const QString route = QStringLiteral("GET /payment-methods/availability");
+        int failing = 0;
+        const auto answered = h.routes[route];
+        h.routes[route] = [&failing, answered](const api::ApiRequest &request) {
+            if (failing)
+                throw api::ApiException(failing, std::nullopt, QStringLiteral("down"), {});
+            return answered(request);
+        };
+        h.open(QString::fromLatin1(language));
+        h.page->setTab(PaymentMethodsTab::Availability);
+        settle();
+        const auto tab
+            = [&h] { return h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability")); };
+        ASSERT_TRUE(tab());
+        ASSERT_TRUE(tab()->card(QStringLiteral("branch")));
+        pages::testing::HeldRead read;
+        read.root = [&tab]() -> QWidget * { return tab(); };
+        read.failWith = [&failing](int status) { failing = status; };
+        read.readAgain
+            = [&h] { h.container->invalidate(pmAvailabilityProvider(QStringLiteral("b1"))); };
+        read.expectShown = [&tab] { EXPECT_TRUE(tab()->card(QStringLiteral("branch"))); };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods/availability"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
+}
+
 // A teller's list held a method the branch no longer offers: the card said "1 method selected"
 // with no box ticked. It counts what the teller can take, and a save still sends the list whole.
 TEST(PaymentMethodsPageTest, AnAvailabilityCardCountsOnlyTheMethodsItOffers)
@@ -591,6 +630,85 @@ TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), t(QStringLiteral("settings.pm.availability.restrict")));
     }
+}
+
+// A method's name and the restrict switch's words answered no tap: only the small box and the
+// switch did. A tap on the words does what their control does, and nothing on a card read only.
+TEST(PaymentMethodsPageTest, AvailabilityCardWordsAnswerATapAsTheirControl)
+{
+    PaymentMethodsHarness h;
+    h.open();
+    h.page->setTab(PaymentMethodsTab::Availability);
+    settle();
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    ASSERT_TRUE(card);
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto labelled = [card](const QString &text) -> QLabel * {
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->isVisibleTo(card) && label->text() == text)
+                return label;
+        return nullptr;
+    };
+    struct Row
+    {
+        const char *name;
+        bool readOnly;
+        QList<QString> ticked;     // after a tap on "Card"
+        bool restrictedAfterWords; // after a tap on the restrict switch's words
+    };
+    // Read only first: it leaves the card as stored for the next row.
+    const Row rows[] = {
+        {"read only", true, {QStringLiteral("x1")}, true},
+        {"editable", false, {QStringLiteral("x1"), QStringLiteral("x2")}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        card->setReadOnly(row.readOnly);
+        card->show(api::AllowList{{QStringLiteral("x1")}, true}, {{"x1", "Cash"}, {"x2", "Card"}},
+                   false, t);
+        settle();
+        QLabel *cardLabel = labelled(QStringLiteral("Card"));
+        ASSERT_TRUE(cardLabel);
+        QTest::mouseClick(cardLabel, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(card->draft().ids(), row.ticked);
+        EXPECT_EQ(card->choice(QStringLiteral("x2"))->value().value_or(false),
+                  row.ticked.contains(QStringLiteral("x2")));
+        auto *words = card->findChild<QLabel *>(QStringLiteral("allow-restrict-label"));
+        ASSERT_TRUE(words);
+        QTest::mouseClick(words, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(card->draft().restricted(), row.restrictedAfterWords);
+        EXPECT_EQ(card->restrictSwitch()->value(), row.restrictedAfterWords);
+    }
+}
+
+// A teller's name wider than the card pushed the card past its column: it stays on one line,
+// ended by an ellipsis, and is still read whole.
+TEST(PaymentMethodsPageTest, ALongTellerNameEndsInAnEllipsis)
+{
+    PaymentMethodsHarness h;
+    const QString name
+        = QStringLiteral("Nour ") + QString(QStringLiteral("Abdelrahman ")).repeated(20);
+    h.answer(QStringLiteral("GET /users"),
+             R"([{"id":"u1","name":")" + name.toStdString()
+                 + R"(","role":"teller","branch_id":"b1","is_active":true}])");
+    h.open(QStringLiteral("en"), 700);
+    h.page->setTab(PaymentMethodsTab::Availability);
+    settle();
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *teller = tab->card(QStringLiteral("user-u1"));
+    ASSERT_TRUE(teller);
+    auto *title = teller->findChild<QLabel *>(QStringLiteral("allow-title"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_TRUE(name.startsWith(title->text().chopped(1)));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_EQ(title->accessibleName(), name);
+    EXPECT_LE(teller->width(), tab->width());
 }
 
 // A Latin name or a device's code in an Arabic card stood at the card's far side (a label lines

@@ -6,6 +6,7 @@
 #include "settings/staff_pool_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/save_bar_end.h"
 
 #include "kit/buttons.h"
@@ -470,6 +471,41 @@ TEST(StaffPoolPageTest, AFailedLoadOffersARetryThatBringsTheForm)
     failed->retryButton()->activate();
     platform::testing::settleUntil([&h] { return h.page->form() != nullptr; });
     EXPECT_TRUE(h.page->form());
+}
+
+// The pool read again in vain kept its figures in the form unmarked: a line over it says they are
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(StaffPoolPageTest, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        StaffPoolHarness h;
+        auto failing = std::make_shared<int>(0);
+        h.transport->handler = [failing,
+                                served = h.transport->handler](const api::ApiRequest &request) {
+            if (*failing && request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/staff-pool/settings"))
+                throw api::ApiException(*failing, std::nullopt, QStringLiteral("The pool is away"));
+            return served(request);
+        };
+        ASSERT_TRUE(h.open(QString::fromLatin1(language)));
+        const QString allowance = h.page->form()->draft().value(staffPoolKeys::daily_allowance);
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] { h.container->invalidate(staffPoolSettingsProvider(QString())); };
+        read.expectShown = [&h, allowance] {
+            ASSERT_TRUE(h.page->form());
+            EXPECT_EQ(h.page->form()->draft().value(staffPoolKeys::daily_allowance), allowance);
+            EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("spl-failed")));
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/settings")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 TEST(StaffPoolPageTest, AUserWithoutEitherRightIsRefused)

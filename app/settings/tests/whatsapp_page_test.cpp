@@ -5,7 +5,9 @@
 #include "settings/whatsapp_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 
+#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -13,6 +15,7 @@
 #include "shell/area.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
 #include <QApplication>
@@ -173,6 +176,39 @@ TEST(WhatsappPageTest, ARefusedPauseLeavesTheSwitch)
     h.page->poll();
     settle();
     EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size(), reads);
+}
+
+// A poll that failed kept the gateway's status on the cards unmarked: a line over them says it is
+// kept from an earlier answer, with the time and Retry, in either language, after a 500 or a 403.
+TEST(WhatsappPageTest, AStatusKeptFromAnEarlierAnswerAfterAFailedPollIsMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        WhatsappHarness h;
+        int failing = 0;
+        h.routes[QStringLiteral("GET /whatsapp/status")]
+            = [&failing](const api::ApiRequest &) -> api::ApiResponse {
+            if (failing)
+                throw api::ApiException(failing, std::nullopt, QStringLiteral("down"), {});
+            return state::testing::jsonAnswer(statusJson(true, true, true, false, {}));
+        };
+        h.open(true, QString::fromLatin1(language));
+        ASSERT_TRUE(h.shows("whatsapp-unlink"));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [&failing](int status) { failing = status; };
+        read.readAgain = [&h] { h.page->poll(); };
+        read.expectShown = [&h] {
+            EXPECT_TRUE(h.shows("whatsapp-unlink"));
+            EXPECT_FALSE(h.shows("whatsapp-error"));
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
+    }
 }
 
 // Back from the background, the status is read again once the app was away 30 s or more.

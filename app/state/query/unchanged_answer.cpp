@@ -48,7 +48,10 @@ public:
 
     QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
     {
-        if (!request.isGet())
+        // A read sent otherwise (a price check's POST) is matched with no refetch's, but its
+        // answer marks what is shown as a GET's does.
+        const bool get = request.isGet();
+        if (!get && !m_saved)
             co_return co_await m_inner->send(std::move(request));
         // The transport may go while the read runs (its computation ended): keep what it needs.
         const auto inner = m_inner;
@@ -60,7 +63,7 @@ public:
         {
             const auto cache = weakCache.lock();
             const auto query = weakQuery.lock();
-            noting = cache && query && cache->readBegan(query, generation);
+            noting = get && cache && query && cache->readBegan(query, generation);
         }
         // A query that does not match (see readBegan) has no answers noted.
         QString text = noting ? requestText(request) : QString();

@@ -5,13 +5,16 @@
 #include "team/page_gate.h"
 
 #include "pages/form_dialog.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "platform/testing/run_task.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
+#include "kit/saved_note.h"
 #include "kit/toast.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
@@ -376,6 +379,43 @@ TEST(ApprovalsPage, ASingleApprovalHidesItsRowAndAStaleRefusalReloads)
     EXPECT_EQ(toasts[1]->kind, kit::DashToastKind::Warning);
     EXPECT_EQ(toasts[1]->title.left(9), h.text(QStringLiteral("sulvane.warn_week_hours")).left(9));
     EXPECT_TRUE(toasts[0]->title.startsWith(QStringLiteral("odd_kind")));
+}
+
+// The swaps read again in vain kept their rows unmarked: a line over the queue says they are kept
+// from an earlier answer, with the time and Retry, in either language; the next answer takes it
+// away.
+TEST(ApprovalsPage, RowsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        ApprovalsHarness h(kOwnerCapabilities, QString::fromLatin1(language));
+        h.swaps = "[" + swapJson("s1", "2026-05-09T10:00:00Z") + "]";
+        h.open();
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.window.findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto waitFor = [&line](bool marked) {
+            for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                settle(20);
+        };
+        const auto answered = h.routes[QStringLiteral("GET /staff/swaps")];
+        h.routes[QStringLiteral("GET /staff/swaps")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+        };
+        h.container->invalidate(approvalsSwapsProvider);
+        waitFor(true);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(&h.window));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        EXPECT_NE(h.row(QStringLiteral("w|s1")), nullptr);
+        h.routes[QStringLiteral("GET /staff/swaps")] = answered;
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        line->note()->retryButton()->activate();
+        waitFor(false);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(ApprovalsPage, RejectingAsksAndSendsTheRightBody)

@@ -3,13 +3,16 @@
 #include "team/requests_dialogs.h"
 
 #include "pages/form_dialog.h"
+#include "pages/read_mark.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/saved_note.h"
 #include "kit/select.h"
 #include "pages/form_view.h"
 #include "state/forms/form_draft.h"
@@ -18,6 +21,7 @@
 #include "state/testing/fake_transport.h"
 
 #include "api/client/staff_requests.h"
+#include "api/exception.h"
 #include "platform/future.h"
 
 #include <QMainWindow>
@@ -92,7 +96,8 @@ struct RequestsHarness : pages::testing::AreaFixture
 
     explicit RequestsHarness(QList<QString> caps
                              = {QStringLiteral("hr.leave.edit"), QStringLiteral("hr.leave.create")},
-                             std::vector<platform::Override> extra = {})
+                             std::vector<platform::Override> extra = {},
+                             const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
     {
         capabilities = std::move(caps);
@@ -101,7 +106,7 @@ struct RequestsHarness : pages::testing::AreaFixture
         routes[QStringLiteral("GET /staff/requests")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(list); };
         answer(QStringLiteral("GET /staff/employees"), kEmployeesAnswer);
-        start(QStringLiteral("en"), std::move(extra));
+        start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
     }
@@ -149,6 +154,56 @@ TEST(RequestsInbox, AHundredThousandRequestsShowTheFirstAndTellTheRest)
     auto *list = h.window.findChild<QWidget *>(QStringLiteral("requests-list"));
     ASSERT_NE(list, nullptr);
     pages::testing::expectFirstRowsAndTheRestTold(*list, QStringLiteral("requests-row-"));
+}
+
+// The pending requests read again in vain stayed on screen unmarked: a line over them says they
+// are kept from an earlier answer, with the time and Retry, in either language; another filter's
+// own answer takes it away, and so does the next answer of the first.
+TEST(RequestsInbox, RequestsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        RequestsHarness h({QStringLiteral("hr.leave.edit"), QStringLiteral("hr.leave.create")}, {},
+                          QString::fromLatin1(language));
+        h.list = "[" + requestJson("r1", "leave", "pending") + "]";
+        h.open();
+        auto *line = dynamic_cast<pages::ReadMarkLine *>(
+            h.window.findChild<QWidget *>(QStringLiteral("read-mark-line")));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->note(), nullptr);
+        const auto waitFor = [&line](bool marked) {
+            for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
+                settle(20);
+        };
+        bool down = true;
+        const auto answered = h.routes[QStringLiteral("GET /staff/requests")];
+        h.routes[QStringLiteral("GET /staff/requests")]
+            = [&down, answered](const api::ApiRequest &request) -> api::ApiResponse {
+            if (down && queryValue(request, QStringLiteral("status")) == u"pending")
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+            return answered(request);
+        };
+        h.container->invalidate(requestsReadFor(h.inbox()->key()));
+        waitFor(true);
+        ASSERT_NE(line->note(), nullptr);
+        EXPECT_TRUE(line->isVisibleTo(&h.window));
+        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
+        EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("requests-row-r1")), nullptr);
+
+        down = false;
+        ASSERT_NE(line->note()->retryButton(), nullptr);
+        line->note()->retryButton()->activate();
+        waitFor(false);
+        EXPECT_EQ(line->note(), nullptr);
+
+        down = true;
+        h.container->invalidate(requestsReadFor(h.inbox()->key()));
+        waitFor(true);
+        ASSERT_NE(line->note(), nullptr);
+        h.inbox()->setFilter(QStringLiteral("__all__"), std::nullopt);
+        waitFor(false);
+        EXPECT_EQ(line->note(), nullptr);
+    }
 }
 
 TEST(RequestsInbox, FiltersReadTheirOwnListAndTheEmptyStatesDiffer)

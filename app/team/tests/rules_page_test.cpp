@@ -6,6 +6,7 @@
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/held.h"
 #include "pages/testing/ink.h"
 #include "pages/testing/save_bar_end.h"
 
@@ -678,6 +679,38 @@ TEST(RulesPage, TheMixedShiftsRuleIsNamedOnceWithItsHintUnderIt)
             = [&](const QWidget *widget) { return widget->mapTo(&h.window, QPoint()).y(); };
         EXPECT_LT(top(titles[0]), top(segments));
         EXPECT_GT(top(hints[0]), top(segments));
+    }
+}
+
+// Rules read again in vain gave way to a loading skeleton that stayed: they stay in the form, under
+// a line saying they are kept from an earlier answer with the time and Retry, in either language,
+// after a 500 or a 403.
+TEST(RulesPage, RulesKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+{
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
+        RulesHarness h(kRulesOwner, settingsJson(true), QString::fromLatin1(language));
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /staff/attendance/settings"));
+        ASSERT_NE(h.view->rulesForm(), nullptr);
+        const QString shown = h.view->rulesForm()->draft().text(QStringLiteral("period_start_day"));
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.view; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] { h.container->invalidate(staffAttendanceSettingsProvider); };
+        read.expectShown = [&h, shown] {
+            ASSERT_NE(h.view->rulesForm(), nullptr);
+            EXPECT_TRUE(h.view->rulesForm()->isVisibleTo(h.view));
+            EXPECT_EQ(h.view->rulesForm()->draft().text(QStringLiteral("period_start_day")), shown);
+            EXPECT_EQ(h.find<QWidget>(QStringLiteral("rules-skeleton")), nullptr);
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance/settings"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 

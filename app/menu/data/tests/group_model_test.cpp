@@ -138,6 +138,53 @@ TEST(GroupModelTest, BadgesAndTheListedGroups)
         QStringLiteral("Milk"));
 }
 
+// An option's cost is told only when every line can be costed in its ingredient's own unit; a
+// cost shown for half the lines would read as the whole option's.
+TEST(GroupModelTest, AnOptionsCostNeedsEveryLineCostedInItsOwnUnit)
+{
+    const auto lookup = [](const QString &id) -> std::optional<IngredientCostOf> {
+        if (id == QLatin1String("cheese"))
+            return IngredientCostOf{2.5, QStringLiteral("g")};
+        if (id == QLatin1String("milk"))
+            return IngredientCostOf{0.4, QStringLiteral("ml")};
+        if (id == QLatin1String("salt"))
+            return IngredientCostOf{std::nullopt, QStringLiteral("g")};
+        return std::nullopt;
+    };
+    const auto line = [](const char *id, const char *quantity, const char *unit) {
+        return OptionLineDraft{QString::fromLatin1(id), QString::fromLatin1(quantity),
+                               QString::fromLatin1(unit), std::nullopt};
+    };
+    const struct
+    {
+        const char *name;
+        QList<OptionLineDraft> lines;
+        std::optional<double> cost;
+    } cases[] = {
+        {"no lines", {}, std::nullopt},
+        {"one line", {line("cheese", "30", "g")}, 75.0},
+        {"summed, unrounded", {line("cheese", "30", "g"), line("milk", "12.5", "ml")}, 80.0},
+        {"an empty quantity is 0", {line("cheese", "", "g"), line("milk", "10", "ml")}, 4.0},
+        {"a unit not the ingredient's",
+         {line("cheese", "30", "g"), line("milk", "50", "g")},
+         std::nullopt},
+        {"an ingredient without a cost",
+         {line("cheese", "30", "g"), line("salt", "1", "g")},
+         std::nullopt},
+        {"an ingredient not in the catalogue", {line("saffron", "1", "g")}, std::nullopt},
+        {"no ingredient chosen", {line("", "1", "g")}, std::nullopt},
+        {"a quantity that does not read", {line("cheese", ".", "g")}, std::nullopt},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::optional<double> cost = optionLinesCost(row.lines, lookup);
+        ASSERT_EQ(cost.has_value(), row.cost.has_value());
+        if (cost) {
+            EXPECT_DOUBLE_EQ(*cost, *row.cost);
+        }
+    }
+}
+
 TEST(GroupModelTest, OptionLinesAndTheirSignature)
 {
     const auto unitOf = [](const QString &id) -> std::optional<QString> {

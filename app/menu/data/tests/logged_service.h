@@ -43,6 +43,8 @@ struct SaveService
                 owner->refuse = {};
                 throw api::ApiException(503, std::nullopt, QStringLiteral("Service unavailable"));
             }
+            if (owner->down && owner->down(request))
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
             // A held answer comes once the test lets it go, as over a slow network.
             while (owner->hold && owner->hold(request))
                 co_await QCoro::sleepFor(std::chrono::milliseconds(2));
@@ -128,6 +130,8 @@ struct SaveService
     std::vector<api::ApiRequest> requests; // as sent, headers and all
     QStringList bodies;
     std::function<bool(const api::ApiRequest &)> refuse;
+    // Every request it names is refused while it is set, where `refuse` refuses only the first.
+    std::function<bool(const api::ApiRequest &)> down;
     std::function<bool(const api::ApiRequest &)> hold;
     std::function<bool(const api::ApiRequest &)> lose;
 };

@@ -17,11 +17,11 @@ state::Translator legalSheetTexts(const QString &reasonHeading = QStringLiteral(
         {QStringLiteral("reports.legal.byIssuer"), QStringLiteral("By who did it")},
         {QStringLiteral("reports.legal.eventCount"), QStringLiteral("Events")},
         {QStringLiteral("reports.legal.eventAmount"), QStringLiteral("Amount")},
-        {QStringLiteral("reports.legal.trails.adjusted"), QStringLiteral("Net adjustment")},
-        {QStringLiteral("reports.legal.trails.colAmount"), QStringLiteral("Amount (EGP)")},
-        {QStringLiteral("reports.legal.trails.colLabel"), QStringLiteral("Line")},
-        {QStringLiteral("reports.legal.trails.history"), QStringLiteral("History of changes")},
-        {QStringLiteral("reports.legal.trails.unwaived"), QStringLiteral("Waiver undone")},
+        {QStringLiteral("reports.legal.eventPoints"), QStringLiteral("Net adjustment")},
+        {QStringLiteral("reports.legal.colAmount"), QStringLiteral("Amount (EGP)")},
+        {QStringLiteral("reports.legal.colLabel"), QStringLiteral("Line")},
+        {QStringLiteral("reports.legal.history"), QStringLiteral("History of changes")},
+        {QStringLiteral("reports.legal.historyUnwaived"), QStringLiteral("Waiver undone")},
         {QStringLiteral("reports.legal.reason.unspecified"), QStringLiteral("No reason given")},
     };
     return state::Translator(

@@ -32,6 +32,18 @@ QCoro::Task<QString> loadNamed(platform::Ref ref, QString path)
 const platform::Family<platform::FutureProvider<QString>, QString> namedProvider{
     "namedProvider", loadNamed, platform::kAutoDispose};
 
+// A read whose question goes as a POST body, as a price check's does.
+QCoro::Task<QString> loadPosted(platform::Ref ref, QString path)
+{
+    const auto api = serviceRead(ref, path);
+    ApiRequest request{"POST", path};
+    const auto answer = co_await api->transport()->send(std::move(request));
+    co_return QString::fromUtf8(answer.body);
+}
+
+const platform::Family<platform::FutureProvider<QString>, QString> postedProvider{
+    "postedProvider", loadPosted, platform::kAutoDispose};
+
 // An answer the offline cache served, saved at 5 s past the epoch.
 ApiResponse savedAnswer()
 {
@@ -159,6 +171,41 @@ TEST(SavedReadsTest, AnAnswerHeldPastAFailedReadIsMarkedWithItsTime)
 
     fails = false;
     container.invalidate(trend);
+    read();
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
+}
+
+// A read asked with a POST showed its earlier answer unmarked once asked again in vain: it is
+// marked as held as a GET's is, and its next answer takes the mark away.
+TEST(SavedReadsTest, AReadAskedByPostIsMarkedAsHeldAsAGetIs)
+{
+    bool fails = false;
+    auto network = std::make_shared<fake::FakeTransport>([&](const ApiRequest &) {
+        if (fails)
+            throw velto::api::ApiException(500, std::nullopt, QStringLiteral("broken"));
+        return fake::jsonAnswer("{}");
+    });
+    platform::ProviderContainer container({transportProvider.overrideWithValue(network)});
+    const auto check = postedProvider(QStringLiteral("/combos/economics"));
+    auto shown = container.listen(check, [](const auto *, const auto &) {});
+    const auto read = [&] {
+        try {
+            (void)fake::runTask(platform::readFuture(container, check));
+        } catch (const velto::api::ApiException &) {
+        }
+        for (int round = 0; round < 5; ++round)
+            fake::settleOnce();
+    };
+    read();
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
+    fails = true;
+    container.invalidate(check);
+    read();
+    const std::optional<ReadMark> mark = readMarkOf(container.read(savedReadsProvider), check);
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_TRUE(mark->held);
+    fails = false;
+    container.invalidate(check);
     read();
     EXPECT_TRUE(container.read(savedReadsProvider).empty());
 }
