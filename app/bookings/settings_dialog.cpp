@@ -48,7 +48,8 @@ namespace velto::bookings {
 namespace {
 
 constexpr int kSettingsWidth = 672;
-// Below this width of the form the figures stand one to a row.
+// Below this width of the form the figures stand one to a row: the form's width, which a narrowed
+// dialog follows, rather than the window's.
 constexpr int kFiguresSideBySide = 420;
 
 QLabel *settingsLabel(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
@@ -253,6 +254,7 @@ void BookingSettingsDialog::buildForm()
     pages::FormLinesSpec hours;
     hours.fixed = true;
     hours.boxed = false;
+    hours.divided = true;
     hours.rows = {{bookingRuleKeys::isOpen.name(), bookingRuleKeys::open.name(),
                    bookingRuleKeys::close.name()}};
     // The lines stand from Sunday.
@@ -264,6 +266,17 @@ void BookingSettingsDialog::buildForm()
     hours.placeholder = [](const pages::FormLine &, const QString &key) {
         return key == bookingRuleKeys::open.name() ? QStringLiteral("12:00")
                                                    : QStringLiteral("23:00");
+    };
+    // Each time is told by its day and the form it takes ("Sunday 12:00").
+    hours.spoken
+        = [t, placeholder = hours.placeholder](const pages::FormLine &line, const QString &key) {
+              return dayNameOf(t, line.index()) + QLatin1Char(' ') + placeholder(line, key);
+          };
+    // A closed day says so under its switch, where its times would stand.
+    hours.hint = [t](const pages::FormLine &line, const QString &key) {
+        return key == bookingRuleKeys::isOpen.name() && !line.value(bookingRuleKeys::isOpen)
+                   ? t(QStringLiteral("bookings.closed"))
+                   : QString();
     };
     // A day opened with no times yet starts at the usual ones.
     hours.derive = [](pages::FormLine &line, const QString &changed) {
@@ -290,7 +303,10 @@ void BookingSettingsDialog::buildForm()
     column->addWidget(m_fields);
 
     // A day picked, from today on, is a line in date order; a day listed already adds nothing.
+    // Each day stands as a line in the app's date words, with its remove button, where chips of
+    // the plain date were asked: the form's one way for a picked list.
     pages::FormLinesSpec blackouts;
+    blackouts.removeLabel = t(QStringLiteral("common.remove"));
     blackouts.pick = bookingRuleKeys::day.name();
     blackouts.pickLabel = t(QStringLiteral("bookings.addBlackout"));
     blackouts.pickInOrder = true;

@@ -6,6 +6,7 @@
 #include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/select.h"
@@ -141,6 +142,9 @@ ComboSettingsForm::ComboSettingsForm(platform::ProviderContainer &container, QSt
     const state::Translator t = container.read(state::tProvider);
     for (const state::FormField &field : draft().spec().fields)
         form()->setFieldEnabled(field.key, m_canEdit);
+    // The margin's input carries the page's short name for it, as its element does.
+    if (kit::DashTextField *margin = form()->textField(QStringLiteral("min_margin")))
+        margin->input()->setObjectName(QStringLiteral("cmb-margin"));
     if (!m_canEdit) {
         auto *note = new ReadOnlyNote(t(QStringLiteral("combos.settings.readOnly")), this);
         note->setObjectName(QStringLiteral("cmb-ro"));
@@ -196,6 +200,11 @@ void ComboSettingsForm::follow()
     }
     m_branchList = m_watcher.watch(state::branchesProvider);
     showBranches();
+}
+
+bool ComboSettingsForm::prepare()
+{
+    return draft().dirty();
 }
 
 void ComboSettingsForm::resizeEvent(QResizeEvent *event)

@@ -44,6 +44,8 @@ public:
 protected:
     void follow() override;
     void resizeEvent(QResizeEvent *event) override;
+    // Enter in the margin saves only what was edited.
+    [[nodiscard]] bool prepare() override;
 
 private:
     void showBranches();

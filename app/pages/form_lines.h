@@ -178,6 +178,8 @@ struct FormLinesSpec
     bool reorderable = false;
     // Each line in a bordered box with its own labels; else rows under one row of labels.
     bool boxed = false;
+    // Rows not in boxes: a line between each row and the next.
+    bool divided = false;
     // The line's cells (entry fields and figures, by key) in rows; empty: one row of every shown
     // entry field, then the figures.
     std::vector<QStringList> rows;
@@ -219,6 +221,8 @@ struct FormLinesSpec
     // Whether the line shows at all (a weekday the shift does not work keeps its hours unseen).
     std::function<bool(const FormLine &line)> shown;
     std::function<QString(const FormLine &line, const QString &entryKey)> placeholder;
+    // A text cell's spoken name, where the column's label alone does not tell the lines apart.
+    std::function<QString(const FormLine &line, const QString &entryKey)> spoken;
     // A unit after an entry's text ("min"), which may follow the line (an amount whose unit its
     // kind sets); an empty text shows none.
     std::function<QString(const FormLine &line, const QString &entryKey)> suffix;

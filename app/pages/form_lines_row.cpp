@@ -5,6 +5,7 @@
 #include "pages/form_rows.h"
 #include "pages/form_view.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -405,6 +406,11 @@ FormLines::Row FormLines::buildRow(int index)
     auto *column = new QVBoxLayout(row.widget);
     column->setContentsMargins(boxed ? QMargins(12, 12, 12, 12) : QMargins());
     column->setSpacing(8);
+    if (m_spec.divided && !boxed && index > 0) {
+        auto *line = new design::VeltoHairline(true, row.widget);
+        line->setObjectName(prefix + QStringLiteral("-line-") + at);
+        column->addWidget(line);
+    }
     if (m_spec.title && boxed) {
         row.title = new QLabel(row.widget);
         row.title->setObjectName(prefix + u'-' + at + QStringLiteral("-title"));
@@ -553,6 +559,8 @@ void FormLines::showTexts(Row &row, const FormLine &line)
             (*it)->setValue(text);
         if (m_spec.placeholder)
             (*it)->input()->setPlaceholder(m_spec.placeholder(line, it.key()));
+        if (m_spec.spoken)
+            (*it)->input()->setAccessibleName(m_spec.spoken(line, it.key()));
         if (m_spec.suffix) {
             const QString unit = m_spec.suffix(line, it.key());
             const QLabel *shownUnit = (*it)->input()->suffixLabel();

@@ -12,6 +12,7 @@
 #include "kit/select.h"
 #include "kit/tinted_box.h"
 #include "state/catalog/menu_items.h"
+#include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -92,7 +93,8 @@ void EligibleItemsControl::update()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const auto items = m_watcher.watch(state::menuOptionItemsProvider);
-    m_loaded = items.hasValue();
+    // Loading is said only while the first list is awaited: a failed read finds no results.
+    m_loaded = !state::awaitingFirst(items);
     m_items = items.value() ? staffPoolItems(*items.value(), t.language())
                             : std::vector<StaffPoolItem>{};
     state::TranslateOptions count;

@@ -190,6 +190,11 @@ void StaffPoolSettingsForm::follow()
     showState();
 }
 
+bool StaffPoolSettingsForm::prepare()
+{
+    return draft().dirty() || m_inherited;
+}
+
 void StaffPoolSettingsForm::changed(const QString &key)
 {
     (void)key;

@@ -48,6 +48,9 @@ protected:
     void follow() override;
     void changed(const QString &key) override;
     void stateChanged() override;
+    // Enter in the allowance saves an edit, or a following branch's values as its own; an
+    // untouched form of its own sends nothing.
+    [[nodiscard]] bool prepare() override;
 
 private:
     void showState();

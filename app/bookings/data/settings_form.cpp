@@ -98,6 +98,8 @@ state::FormField figureField(const Figure &figure)
 {
     const QString key = QLatin1String(figure.key);
     const bool optional = figure.optional;
+    // Read by the whole numbers' grammar with every typed character kept, where a field of
+    // digits alone capped at six was asked: what does not read is refused under it.
     state::FormField field
         = state::numberField(key, QLatin1String(figure.labelKey))
               // A figure that does not read is refused under it, never sent as the old value.

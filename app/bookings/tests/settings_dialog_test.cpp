@@ -327,15 +327,32 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
     ASSERT_TRUE(week);
     auto *tuesday = dynamic_cast<kit::DashSwitchField *>(week->field(2, bookingRuleKeys::isOpen));
     ASSERT_TRUE(tuesday);
-    // A closed day shows no times.
+    // A line between each day and the next: none over Sunday, none under Saturday.
+    int lines = 0;
+    for (QWidget *line : week->findChildren<QWidget *>())
+        lines
+            += line->objectName().startsWith(week->objectName() + QStringLiteral("-line-")) ? 1 : 0;
+    EXPECT_EQ(lines, 6);
+    // A closed day shows no times, and says it is closed.
     EXPECT_FALSE(week->cell(2, bookingRuleKeys::open.name())->isVisibleTo(harness.dialog));
+    const QString closed
+        = harness.container->read(state::tProvider)(QStringLiteral("bookings.closed"));
+    EXPECT_EQ(tuesday->hint(), closed);
     tuesday->toggle()->activate();
     settle();
+    EXPECT_TRUE(tuesday->hint().isEmpty());
     // Tuesday opens with the default hours, between Monday and any later day.
     auto *open = dynamic_cast<kit::DashTextField *>(week->field(2, bookingRuleKeys::open));
     ASSERT_TRUE(open);
     EXPECT_TRUE(open->isVisibleTo(harness.dialog));
     EXPECT_EQ(open->input()->text(), QStringLiteral("12:00"));
+    // Told apart from the other days' boxes by its day.
+    const QLocale locale(QString::fromLatin1(GetParam()) == QLatin1String("ar")
+                             ? QStringLiteral("ar")
+                             : QStringLiteral("en_GB"));
+    EXPECT_EQ(open->input()->accessibleName(),
+              locale.toString(QDate(2024, 1, 9), QStringLiteral("dddd"))
+                  + QStringLiteral(" 12:00"));
     type(open->input(), QStringLiteral("11:30"));
     settle();
     // The line keeps its boxes while they are typed in.
@@ -367,6 +384,8 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
         blackouts->datePicker()->flashed(),
         harness.container->read(state::tProvider)(QStringLiteral("common.forms.listedAlready")));
     ASSERT_TRUE(blackouts->removeButton(1));
+    EXPECT_EQ(blackouts->removeButton(1)->accessibleName(),
+              harness.container->read(state::tProvider)(QStringLiteral("common.remove")));
     blackouts->removeButton(1)->activate();
     settle();
     EXPECT_EQ(listed(), (QStringList{"01 Jun 2026", "01 Aug 2026"}));

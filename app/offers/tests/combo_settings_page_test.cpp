@@ -267,6 +267,30 @@ TEST(ComboSettingsPageTest, ARefusedMarginSendsNothingAndAGoodOneSavesAsItsRate)
     EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QString());
 }
 
+// Enter in the margin saves an edited form only: on an untouched one it sends nothing.
+TEST(ComboSettingsPageTest, EnterInTheMarginSavesOnlyAnEditedForm)
+{
+    ComboSettingsHarness h;
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    auto *margin = form->findChild<QWidget *>(QStringLiteral("cmb-margin"));
+    ASSERT_TRUE(margin);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(margin);
+    if (!edit)
+        edit = margin->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos")).empty());
+
+    form->draft().setValue(QStringLiteral("min_margin"), QStringLiteral("30"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos"));
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_EQ(json::parse(bodyOf(puts.back())).at("min_margin"), json::value("0.3000"));
+}
+
 TEST(ComboSettingsPageTest, ARefusedBranchWriteLeavesTheCellAsItWasAndUsableAgain)
 {
     ComboSettingsHarness h;

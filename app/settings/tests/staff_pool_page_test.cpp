@@ -258,6 +258,27 @@ TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
     EXPECT_FALSE(shownInForm(form, "spl-fix-errors"));
 }
 
+// Enter in the allowance of an untouched form of its own sends nothing; once edited it saves.
+TEST(StaffPoolPageTest, EnterInTheAllowanceSavesOnlyAnEdit)
+{
+    StaffPoolHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    auto *field = form->findChild<QWidget *>(QStringLiteral("spl-daily_allowance"));
+    ASSERT_TRUE(field);
+    QLineEdit *edit = field->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+    form->draft().setValue(QStringLiteral("daily_allowance"), QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_EQ(puts.back().at("daily_allowance"), 7);
+}
+
 TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
 {
     const QString maadi = mock::SeedIds::maadi();
@@ -308,6 +329,39 @@ TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
     EXPECT_EQ(ids.size(), 7U);
     for (const json::value &id : ids)
         EXPECT_NE(id.as_string(), americano.toStdString());
+}
+
+// A menu read that fails leaves each chip showing its item's id and the picker finding nothing,
+// never loading for ever.
+TEST(StaffPoolPageTest, AFailedMenuReadShowsIdsAndNoResults)
+{
+    StaffPoolHarness h;
+    h.transport->handler = [server = h.server](const api::ApiRequest &request) {
+        if (request.method == QLatin1String("GET")
+            && request.path == QLatin1String("/menu-items")) {
+            api::ApiResponse refused;
+            refused.status = 500;
+            refused.body = R"({"error":"The menu is away"})";
+            return refused;
+        }
+        return platform::testing::runTask(server->send(request));
+    };
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    const QString americano = mock::MockSeed::menuItemId(u"americano");
+    EXPECT_TRUE(drinkChipTexts(form).contains(americano));
+    form->items()->trigger()->activate();
+    settle();
+    ASSERT_TRUE(form->items()->popover()->isShown());
+    QWidget *surface = form->items()->popover()->surface();
+    ASSERT_TRUE(surface);
+    QStringList said;
+    for (QLabel *label : surface->findChildren<QLabel *>())
+        said << label->text();
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_TRUE(said.contains(t(QStringLiteral("common.noResults"))))
+        << said.join(u'|').toStdString();
+    EXPECT_FALSE(said.contains(t(QStringLiteral("common.loading"))));
 }
 
 TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNothing)

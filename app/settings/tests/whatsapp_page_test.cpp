@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/overlays.h"
 #include "shell/area.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
@@ -231,6 +232,30 @@ TEST(WhatsappPageTest, ShownAgainAfterThirtySecondsAwayReadsTheStatus)
         settle();
         EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size() - before,
                   row.reads);
+    }
+}
+
+// Unlinking asks first: a cancel sends nothing, a confirmation logs the link out once.
+TEST(WhatsappPageTest, UnlinkAsksFirstAndACancelSendsNothing)
+{
+    WhatsappHarness h;
+    h.answer(QStringLiteral("GET /whatsapp/status"), statusJson(true, true, true, false, {}));
+    h.answer(QStringLiteral("POST /whatsapp/logout"), statusJson(true, true, false, false, {}));
+    h.open(true);
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed);
+        auto *unlink = h.page->findChild<kit::DashButton *>(QStringLiteral("whatsapp-unlink"));
+        ASSERT_TRUE(unlink);
+        unlink->activate();
+        settle();
+        auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+        ASSERT_TRUE(confirm);
+        static_cast<kit::DashButton *>(confirmed ? confirm->confirmButton()
+                                                 : confirm->cancelButton())
+            ->activate();
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/whatsapp/logout")).size(),
+                  confirmed ? 1u : 0u);
     }
 }
 
