@@ -358,6 +358,8 @@ private:
     Row *madeRow(int index);
     void makeRow(int index);
     Row buildRow(int index);
+    [[nodiscard]] QWidget *buildFigure(Row &row, const QString &at, const FormLineFigure &figure,
+                                       bool labelled);
     [[nodiscard]] QWidget *buildEntry(Row &row, int index, const state::FormField &entry,
                                       bool labelled);
     [[nodiscard]] QWidget *buildDate(Row &row, int index, const state::FormField &entry,

@@ -395,6 +395,45 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
     return framed(text);
 }
 
+// A figure's cell: its heading over the line's first row, then its words or its quantity.
+QWidget *FormLines::buildFigure(Row &row, const QString &at, const FormLineFigure &figure,
+                                bool labelled)
+{
+    auto *box = new QWidget;
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    if (labelled) {
+        QLabel *label = lineFieldHeading(box);
+        label->setText(m_t(figure.labelKey));
+        stack->addWidget(label);
+        stack->setSpacing(design::VeltoSpace::md);
+    }
+    QWidget *value = nullptr;
+    if (figure.plain) {
+        auto *words = new QLabel(box);
+        words->setFont(design::DashType::body().font());
+        words->setTextFormat(Qt::PlainText);
+        // At the start edge of the line, whatever the text's own script (a
+        // Latin name on an Arabic screen).
+        kit::dashKeepAtStart(words);
+        row.figures.insert(figure.key, words);
+        value = words;
+    } else {
+        auto *quantity = new kit::OnHandFigure(box);
+        quantity->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        row.quantities.insert(figure.key, quantity);
+        value = quantity;
+    }
+    value->setObjectName(objectName() + u'-' + at + u'-' + figure.key);
+    // As tall as the inputs beside it, so its words stand level with theirs.
+    value->setMinimumHeight(design::VeltoSize::touch);
+    stack->addWidget(value);
+    if (figure.width > 0)
+        box->setFixedWidth(figure.width);
+    return box;
+}
+
 FormLines::Row FormLines::buildRow(int index)
 {
     const QString prefix = objectName();
@@ -467,40 +506,9 @@ FormLines::Row FormLines::buildRow(int index)
                 for (const FormLineFigure &figure : m_spec.figures) {
                     if (figure.key != key)
                         continue;
-                    auto *box = new QWidget;
-                    auto *stack = new QVBoxLayout(box);
-                    stack->setContentsMargins(0, 0, 0, 0);
-                    stack->setSpacing(4);
-                    if (labelled) {
-                        QLabel *label = lineFieldHeading(box);
-                        label->setText(m_t(figure.labelKey));
-                        stack->addWidget(label);
-                        stack->setSpacing(design::VeltoSpace::md);
-                    }
-                    QWidget *value = nullptr;
-                    if (figure.plain) {
-                        auto *words = new QLabel(box);
-                        words->setFont(design::DashType::body().font());
-                        words->setTextFormat(Qt::PlainText);
-                        // At the start edge of the line, whatever the text's own script (a
-                        // Latin name on an Arabic screen).
-                        kit::dashKeepAtStart(words);
-                        row.figures.insert(key, words);
-                        value = words;
-                    } else {
-                        auto *quantity = new kit::OnHandFigure(box);
-                        quantity->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-                        row.quantities.insert(key, quantity);
-                        value = quantity;
-                    }
-                    value->setObjectName(prefix + u'-' + at + u'-' + key);
-                    // As tall as the inputs beside it, so its words stand level with theirs.
-                    value->setMinimumHeight(design::VeltoSize::touch);
-                    stack->addWidget(value);
+                    auto *box = buildFigure(row, at, figure, labelled);
                     row.cells.insert(key, box);
                     cell = box;
-                    if (figure.width > 0)
-                        box->setFixedWidth(figure.width);
                     if (figure.plain || figure.width > 0) {
                         layout->addWidget(cell, figure.plain ? 2 : 0, Qt::AlignTop);
                         cell = nullptr;

@@ -2,7 +2,30 @@
 
 #include "platform/future.h"
 
+#include <boost/json.hpp>
+
 namespace velto::state::testing {
+
+namespace {
+
+api::ApiException refusalOf(const api::ApiResponse &answer)
+{
+    std::optional<QString> code;
+    QString message = QStringLiteral("HTTP ") + QString::number(answer.status);
+    std::optional<boost::json::object> envelope;
+    boost::system::error_code ec;
+    const boost::json::value parsed = boost::json::parse(answer.body.toStdString(), ec);
+    if (!ec && parsed.is_object()) {
+        envelope = parsed.get_object();
+        if (const auto *c = envelope->if_contains("code"); c && c->is_string())
+            code = QString::fromStdString(std::string(c->get_string()));
+        if (const auto *e = envelope->if_contains("error"); e && e->is_string())
+            message = QString::fromStdString(std::string(e->get_string()));
+    }
+    return api::ApiException(answer.status, code, message, envelope);
+}
+
+} // namespace
 
 QCoro::Task<api::ApiResponse> FakeTransport::send(api::ApiRequest request)
 {
@@ -11,7 +34,12 @@ QCoro::Task<api::ApiResponse> FakeTransport::send(api::ApiRequest request)
     co_await platform::yieldOnce();
     if (!handler)
         throw api::ApiException(0, QStringLiteral("offline"), QStringLiteral("no handler"));
-    co_return handler(request);
+    api::ApiResponse answer = handler(request);
+    // A refusal reaches the app as a failure, as the core's and the demo's transports give it,
+    // its code and words from the answer's envelope.
+    if (answer.status >= 400)
+        throw refusalOf(answer);
+    co_return answer;
 }
 
 api::ApiStream FakeTransport::stream(api::ApiRequest request)

@@ -114,7 +114,12 @@ TEST_F(OfflineTransportTest, ExactRepeatsGoToTheServiceAndNarrowerRangesAreCutUn
 TEST_F(OfflineTransportTest, RefusedAnswersAreNotSaved)
 {
     status = 404;
-    EXPECT_EQ(get().status, 404);
+    try {
+        (void)get();
+        ADD_FAILURE() << "a refusal came back as an answer";
+    } catch (const ApiException &refused) {
+        EXPECT_EQ(refused.status(), 404);
+    }
     EXPECT_TRUE(store->answers.empty());
     EXPECT_EQ(host->reached, 1);
 }
