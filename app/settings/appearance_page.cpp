@@ -254,8 +254,11 @@ void AppearancePage::rebuild()
     setLayoutDirection(t.textDirection());
     // The title and description are the route's own keys ("nav.*"), so the rail, the palette and
     // the page name it with one text.
-    if (auto *scaffold = findChild<kit::DashPageScaffold *>(QStringLiteral("appearance-scaffold")))
+    if (auto *scaffold
+        = findChild<kit::DashPageScaffold *>(QStringLiteral("appearance-scaffold"))) {
         scaffold->setTitle(textOf(t, "nav.appearance", "Appearance"));
+        scaffold->setSubtitle(textOf(t, "nav.appearanceDesc", ""));
+    }
 
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
     while (QLayoutItem *item = column->takeAt(0)) {
@@ -263,11 +266,6 @@ void AppearancePage::rebuild()
         delete item;
     }
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    QLabel *description = kit::styledLabel(textOf(t, "nav.appearanceDesc", ""),
-                                           design::DashType::body(), c.textMuted, m_body);
-    description->setWordWrap(true);
-    kit::dashKeepAtStart(description);
-    column->addWidget(description);
 
     auto *first = new kit::DashListCard;
     const bool labelled = window()->width() >= kLabelledThemeWidth;
