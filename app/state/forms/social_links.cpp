@@ -84,6 +84,7 @@ FormSpec socialLinksForm()
     FormSpec spec;
     for (const auto &platform : socialPlatforms()) {
         const char *key = platform.key;
+        // Addresses read left to right on an Arabic page too.
         spec.fields.push_back(
             textField(QString::fromLatin1(key),
                       QStringLiteral("orgs.social.") + QString::fromLatin1(key))
@@ -98,7 +99,10 @@ FormSpec socialLinksForm()
                     return QStringLiteral("orgs.socialInvalid");
                 })
                 .untrimmed()
-                .notSent());
+                .notSent()
+                .leftToRight()
+                .placeholderAsIs(QString::fromLatin1(platform.example))
+                .withIcon(QString::fromLatin1(platform.icon)));
     }
     return spec;
 }
