@@ -10,6 +10,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -254,8 +255,10 @@ void QrTableCodes::rebuild(const state::Translator &t)
         content->addWidget(none);
         return;
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The two wrap rather than squeeze their labels in a narrow card.
+    auto *buttonRow = new QWidget(shown);
+    auto *buttons = new kit::DashWrapLayout(buttonRow, 8, 8);
+    buttons->setContentsMargins(0, 0, 0, 0);
     auto *make = new kit::DashButton(textWith(t,
                                               m_making ? QStringLiteral("settings.qr.tables.making")
                                                        : QStringLiteral("settings.qr.tables.make"),
@@ -283,8 +286,7 @@ void QrTableCodes::rebuild(const state::Translator &t)
         m_printButton = print;
         buttons->addWidget(print);
     }
-    buttons->addStretch(1);
-    content->addLayout(buttons);
+    content->addWidget(buttonRow);
     if (m_codes.empty())
         return;
     auto *grid = new QGridLayout;

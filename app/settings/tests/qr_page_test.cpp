@@ -563,6 +563,31 @@ TEST(QrPageTest, AResizeRemakesTheTablesOnlyForAnotherCountOfColumns)
     EXPECT_EQ(columns(), 3);
 }
 
+// The make and print buttons wrap onto a second row rather than squeezing their labels in a
+// narrow card.
+TEST(QrPageTest, TheTablesButtonsWrapInsideANarrowCard)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QrHarness h;
+        h.open(QString::fromLatin1(language));
+        h.page->tables()->makeAll();
+        settle();
+        h.window.resize(320, 900);
+        settle();
+        auto *section = h.page->tables();
+        for (const char *name : {"qr-tables-make", "qr-tables-print"}) {
+            SCOPED_TRACE(name);
+            auto *button = section->findChild<kit::DashButton *>(QString::fromLatin1(name));
+            ASSERT_TRUE(button && button->isVisible());
+            const QRect box(button->mapTo(section, QPoint(0, 0)), button->size());
+            EXPECT_GE(box.left(), 0);
+            EXPECT_LE(box.right(), section->width());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+    }
+}
+
 TEST(QrPageTest, AFailingTableShowsNoneOfTheNewCodes)
 {
     QrHarness h;
