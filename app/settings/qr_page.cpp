@@ -199,6 +199,7 @@ void QrTableCodes::rebuild(const state::Translator &t)
         m_shown->hide();
         m_shown->deleteLater();
     }
+    // Its words are the settings area's own keys ("settings.qr.tables.*"), the area's prefix.
     auto *shown = new QWidget;
     auto *card = new kit::DashCard(shown, this, 16);
     m_shown = card;
