@@ -67,6 +67,7 @@ protected:
             shape.addEllipse(QRectF(rect()));
         else
             shape.addRoundedRect(QRectF(rect()), 10, 10);
+        // The sunken fill: the list card is itself the surface colour, where that would not show.
         painter.fillPath(shape, m_round ? c.surfaceMuted : c.accent);
         painter.setFont(m_round ? design::DashType::smallMedium().font()
                                 : design::DashType::bodyStrong().font());
@@ -128,6 +129,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 10, 10);
+        // The sunken fill, as the initials': a surface fill would not show on the card.
         painter.fillPath(shape, design::VeltoTheme::of(this).colors().surfaceMuted);
     }
 };
