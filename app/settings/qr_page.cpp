@@ -307,6 +307,8 @@ void QrTableCodes::rebuild(const state::Translator &t)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
+        // The kit's pressable card: under the pointer it takes the card's own lighter fill, as
+        // every pressable card does, rather than the full selection fill.
         auto *tile = new kit::DashCard(face, this, 12);
         tile->setObjectName(QStringLiteral("qr-table-") + table.id);
         tile->setSemanticLabel(alt);
