@@ -351,6 +351,12 @@ void QrTableCodes::madeAll(const QString &branchId, std::optional<std::vector<Qr
     rebuild(t);
 }
 
+void QrTableCodes::keepCodes(std::vector<QrTableCode> codes)
+{
+    m_codes = std::move(codes);
+    rebuild(m_watcher.container().read(state::tProvider));
+}
+
 void QrTableCodes::print()
 {
     if (m_printing || m_codes.empty())

@@ -52,6 +52,9 @@ public:
     void makeAll();
     void print();
     [[nodiscard]] const std::vector<QrTableCode> &codes() const { return m_codes; }
+    [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
+    // The codes a section of the same branch showed before the page was made again.
+    void keepCodes(std::vector<QrTableCode> codes);
     [[nodiscard]] bool making() const { return m_making; }
     [[nodiscard]] bool printing() const { return m_printing; }
     // The line over the tables saying they are held from an earlier answer.

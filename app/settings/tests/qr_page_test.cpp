@@ -18,6 +18,7 @@
 #include "pages/form_view.h"
 #include "pages/read_mark.h"
 #include "pages/testing/held.h"
+#include "platform/testing/run_task.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
@@ -448,6 +449,24 @@ TEST(QrPageTest, TableCodesAreMadeInOrderAndPrintedAsOneSheet)
         settle();
         EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/tables/t1/qr")).size(), 2u);
     }
+}
+
+// A language switch makes the page again; the codes made for the branch stay shown on it.
+TEST(QrPageTest, TheMadeCodesStayAcrossALanguageSwitch)
+{
+    QrHarness h;
+    h.liveLanguage = true;
+    h.open();
+    h.page->tables()->makeAll();
+    settle();
+    ASSERT_EQ(h.page->tables()->codes().size(), 2u);
+    const QPointer<QrTableCodes> before = h.page->tables();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !before && h.page->tables(); }, 2000));
+    settle();
+    EXPECT_EQ(h.page->tables()->codes().size(), 2u);
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-table-t2")));
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-print")));
 }
 
 TEST(QrPageTest, ThePrintButtonSpinsUntilTheSheetIsHandedOver)
