@@ -145,7 +145,6 @@ OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
     for (const auto &platform : state::socialPlatforms()) {
         QWidget *field = form()->takeField(orgSocialKey(platform.key));
         field->setObjectName(QStringLiteral("org-social-") + QString::fromLatin1(platform.key));
-        orgPutLabelIcon(field, QString::fromLatin1(platform.icon));
         links.push_back(field);
     }
     column()->addWidget(new OrgSocialSection(t, links));

@@ -127,24 +127,6 @@ pages::FormChoices *orgModulesChoices(pages::FormView &form, const state::Transl
     return modules;
 }
 
-void orgPutLabelIcon(QWidget *field, const QString &icon)
-{
-    auto *frame = qobject_cast<kit::DashFormField *>(field);
-    QLabel *label = frame ? frame->labelWidget() : nullptr;
-    QLayout *column = frame ? frame->layout() : nullptr;
-    if (!label || !column)
-        return;
-    for (int i = 0; i < column->count(); ++i) {
-        auto *line = qobject_cast<QBoxLayout *>(column->itemAt(i)->layout());
-        if (!line || line->indexOf(label) < 0)
-            continue;
-        auto *glyph = new design::VeltoIcon(icon, 14, frame);
-        glyph->setObjectName(QStringLiteral("org-social-icon"));
-        line->insertWidget(line->indexOf(label), glyph, 0, Qt::AlignVCenter);
-        return;
-    }
-}
-
 namespace {
 
 // One template to choose: a radio of its group, pressed anywhere.

@@ -89,9 +89,6 @@ private:
 // the host's one set of choices rather than a panel of check rows of its own.
 pages::FormChoices *orgModulesChoices(pages::FormView &form, const state::Translator &t);
 
-// Puts the platform's glyph (14 pixels, muted) before a form field's label.
-void orgPutLabelIcon(QWidget *field, const QString &icon);
-
 // The wizard's templates as cards to choose one of ("wizard-template-<key>"): the name in the
 // interface's language, a hint for the restaurant and the cafe, the chosen one in the accent.
 // A list that failed before it ever loaded shows its failure instead.

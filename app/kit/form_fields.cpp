@@ -134,6 +134,17 @@ void DashFormField::setLabelNote(const QString &note)
     refresh();
 }
 
+void DashFormField::setLabelIcon(const QString &icon)
+{
+    if (!m_labelIcon) {
+        m_labelIcon = new DashIcon(icon, 14, this);
+        m_labelIcon->setObjectName(QStringLiteral("dash-label-icon"));
+        m_labelLine->insertWidget(m_labelLine->indexOf(m_label), m_labelIcon, 0, Qt::AlignVCenter);
+    }
+    m_labelIcon->setName(icon);
+    refresh();
+}
+
 void DashFormField::setBare(bool bare)
 {
     m_bare = bare;
@@ -178,6 +189,10 @@ void DashFormField::refresh()
     }
     colour(m_label, bad ? c.errorText() : c.text);
     m_label->setVisible(!m_bare && !m_labelText.isEmpty());
+    if (m_labelIcon) {
+        m_labelIcon->setColor(c.textMuted);
+        m_labelIcon->setVisible(!m_bare && !m_labelText.isEmpty());
+    }
     // Made once a note is set: most fields have none, and a line of fields holds many.
     if (!m_noteLabel && !m_note.isEmpty()) {
         m_noteLabel = formLabel(design::DashType::small());

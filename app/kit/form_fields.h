@@ -23,6 +23,7 @@ namespace velto::kit {
 class DashCheckbox;
 class DashDateField;
 class DashFormField;
+class DashIcon;
 class DashNumberInput;
 class DashSwitch;
 class DashTextInput;
@@ -42,6 +43,8 @@ public:
     void setErrorText(const std::optional<QString> &errorText);
     void setRequired(bool required);
     void setLabelNote(const QString &note);
+    // A glyph before the label (14, muted): the platform of a link field.
+    void setLabelIcon(const QString &icon);
     // Whether the frame shows the label line and messages (switch and checkbox fields do not).
     void setBare(bool bare);
     // Says for a moment under the field why it dropped what was typed or pasted; an error set
@@ -78,6 +81,7 @@ private:
     int m_flashes = 0; // the latest flash's number: an earlier one's timer leaves it
     QLabel *m_label;
     QHBoxLayout *m_labelLine = nullptr;
+    DashIcon *m_labelIcon = nullptr;
     QLabel *m_noteLabel = nullptr;
     QLabel *m_message;
 };

@@ -353,6 +353,21 @@ void DashPageHeader::setTitle(const QString &title)
         m_title->setText(title);
 }
 
+void DashPageHeader::setSubtitle(const QString &subtitle)
+{
+    if (subtitle == m_spec.subtitle)
+        return;
+    const bool shown = !m_spec.subtitle.isEmpty();
+    m_spec.subtitle = subtitle;
+    if (!m_built)
+        return;
+    // A text in place of a text; a subtitle coming or going changes the title block.
+    if (m_subtitle && shown && !subtitle.isEmpty())
+        m_subtitle->setText(subtitle);
+    else
+        rebuild();
+}
+
 void DashPageHeader::setActions(std::vector<QWidget *> actions)
 {
     replaceActions(m_spec.actions, std::move(actions), this, m_actionBox);
@@ -395,6 +410,7 @@ void DashPageHeader::rebuild()
     m_back = nullptr;
     m_refresh = nullptr;
     m_title = nullptr;
+    m_subtitle = nullptr;
     m_actionBox = nullptr;
     build();
     for (QWidget *widget : kept)
@@ -457,6 +473,7 @@ void DashPageHeader::build()
         titleColumn->addWidget(m_spec.subtitleWidget);
     } else if (!m_spec.subtitle.isEmpty()) {
         auto *subtitle = new CappedSubtitle(m_spec.subtitle, titleBlock);
+        m_subtitle = subtitle;
         styleLabel(subtitle, design::DashType::body(), c.textMuted);
         subtitle->setWordWrap(true);
         subtitle->setMaximumWidth(VeltoSize::subtitleText);
@@ -562,6 +579,13 @@ void DashPageScaffold::setTitle(const QString &title)
     m_spec.title = title;
     if (m_header)
         m_header->setTitle(title);
+}
+
+void DashPageScaffold::setSubtitle(const QString &subtitle)
+{
+    m_spec.subtitle = subtitle;
+    if (m_header)
+        m_header->setSubtitle(subtitle);
 }
 
 void DashPageScaffold::setActions(std::vector<QWidget *> actions)

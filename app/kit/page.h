@@ -119,6 +119,8 @@ public:
     [[nodiscard]] QLabel *titleLabel() const { return m_title; }
     // A title that follows what the page edits; kept across the header's own rebuilds.
     void setTitle(const QString &title);
+    // The text subtitle of a page that keeps its header across a change of language.
+    void setSubtitle(const QString &subtitle);
     // Puts these in place of the actions, in the one wrapping row the refresh control ends: a
     // page whose actions change with what it holds never nests a row of its own there, which
     // would wrap apart from the refresh and stand it on a row of its own. Those left out are the
@@ -148,6 +150,7 @@ private:
     DashIconButton *m_refresh = nullptr;
     QPointer<QWidget> m_actionBox;
     QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
 };
 
 class DashPageScaffold : public QWidget
@@ -161,6 +164,7 @@ public:
     [[nodiscard]] DashPageHeader *header() const { return m_header; }
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
     void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
     // As the header's, before or after the header is built.
     void setActions(std::vector<QWidget *> actions);
     [[nodiscard]] DashPagePadding padding() const { return m_padding; }

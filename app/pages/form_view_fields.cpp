@@ -281,6 +281,8 @@ void FormView::applyLook(Entry &entry, const state::FormField &field)
     }
     if (entry.toggle && !look.icon.isEmpty())
         entry.toggle->setIcon(look.icon);
+    else if (entry.text && entry.message && !look.icon.isEmpty())
+        entry.message->setLabelIcon(look.icon);
     if (entry.text && look.inputWidth > 0)
         entry.text->setShortInput(look.inputWidth, look.unitAfter);
     if (look.optionalNote && entry.message)

@@ -68,6 +68,7 @@ protected:
             shape.addEllipse(QRectF(rect()));
         else
             shape.addRoundedRect(QRectF(rect()), 10, 10);
+        // The sunken fill: the list card is itself the surface colour, where that would not show.
         painter.fillPath(shape, m_round ? c.surfaceMuted : c.accent);
         painter.setFont(m_round ? design::DashType::smallMedium().font()
                                 : design::DashType::bodyStrong().font());
@@ -120,7 +121,8 @@ private:
 QWidget *glyphSegments(platform::ProviderContainer &container, shell::ThemePref current,
                        const state::Translator &t, QWidget *parent)
 {
-    // The box of the icon-only segments: 44 high, the surface colour, corners of 10.
+    // The box of the icon-only segments: 44 high, corners of 10, in the sunken fill as the
+    // initials': a surface fill would not show on the card.
     auto *box = new kit::DashPaintedBox([](const design::VeltoColors &c) { return c.surfaceMuted; },
                                         nullptr, 10, parent);
     box->setObjectName(QStringLiteral("app-theme-glyphs"));
@@ -240,8 +242,11 @@ void AppearancePage::rebuild()
     setLayoutDirection(t.textDirection());
     // The title and description are the route's own keys ("nav.*"), so the rail, the palette and
     // the page name it with one text.
-    if (auto *scaffold = findChild<kit::DashPageScaffold *>(QStringLiteral("appearance-scaffold")))
+    if (auto *scaffold
+        = findChild<kit::DashPageScaffold *>(QStringLiteral("appearance-scaffold"))) {
         scaffold->setTitle(textOf(t, "nav.appearance", "Appearance"));
+        scaffold->setSubtitle(textOf(t, "nav.appearanceDesc", ""));
+    }
 
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
     while (QLayoutItem *item = column->takeAt(0)) {
@@ -249,11 +254,6 @@ void AppearancePage::rebuild()
         delete item;
     }
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    QLabel *description = kit::styledLabel(textOf(t, "nav.appearanceDesc", ""),
-                                           design::DashType::body(), c.textMuted, m_body);
-    description->setWordWrap(true);
-    kit::dashKeepAtStart(description);
-    column->addWidget(description);
 
     auto *first = new kit::DashListCard;
     const bool labelled = window()->width() >= kLabelledThemeWidth;

@@ -270,11 +270,8 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
             state::kSocialPairsWidth,
             true});
-    for (const auto &platform : platforms) {
-        const QString key = QString::fromLatin1(platform.key);
-        form()->setPlaceholder(key, QString::fromLatin1(platform.example));
-        form()->setFieldEnabled(key, editable);
-    }
+    for (const auto &platform : platforms)
+        form()->setFieldEnabled(QString::fromLatin1(platform.key), editable);
     m_linksCard = new QWidget;
     m_linksCard->setObjectName(QStringLiteral("brand-links-") + org.id);
     auto *outer = new QVBoxLayout(m_linksCard);

@@ -259,9 +259,6 @@ void LinksEditor::showSocials()
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
             state::kSocialPairsWidth,
             true});
-    for (const auto &platform : platforms)
-        view->setPlaceholder(QString::fromLatin1(platform.key),
-                             QString::fromLatin1(platform.example));
     m_socialsCard->show();
 }
 

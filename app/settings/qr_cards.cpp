@@ -74,6 +74,10 @@ QWidget *section(const QString &title, QWidget *parent, QVBoxLayout *&content)
 
 void QrPage::build(const state::Translator &t)
 {
+    // A new language makes the page again: the codes made for the same branch stay shown.
+    std::vector<QrTableCode> kept;
+    if (m_tables && m_tables->branchId() == m_branchId)
+        kept = m_tables->codes();
     delete m_content;
     m_tables = nullptr;
     m_placeForm = nullptr;
@@ -107,9 +111,12 @@ void QrPage::build(const state::Translator &t)
         };
         m_later = {cards(org, {QrKind::OrgOrder, QrKind::OrgBooking}),
                    cards(branch, {QrKind::BranchOrder, QrKind::BranchBooking}),
-                   cards(branch, {QrKind::BranchOrderInMall}), [this, tables] {
+                   cards(branch, {QrKind::BranchOrderInMall}),
+                   [this, tables, kept = std::move(kept)]() mutable {
                        m_tables = new QrTableCodes(m_branchId, this);
                        tables->addWidget(m_tables);
+                       if (!kept.empty())
+                           m_tables->keepCodes(std::move(kept));
                    }};
         std::reverse(m_later.begin(), m_later.end());
     }

@@ -10,6 +10,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -198,6 +199,7 @@ void QrTableCodes::rebuild(const state::Translator &t)
         m_shown->hide();
         m_shown->deleteLater();
     }
+    // Its words are the settings area's own keys ("settings.qr.tables.*"), the area's prefix.
     auto *shown = new QWidget;
     auto *card = new kit::DashCard(shown, this, 16);
     m_shown = card;
@@ -254,8 +256,10 @@ void QrTableCodes::rebuild(const state::Translator &t)
         content->addWidget(none);
         return;
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The two wrap rather than squeeze their labels in a narrow card.
+    auto *buttonRow = new QWidget(shown);
+    auto *buttons = new kit::DashWrapLayout(buttonRow, 8, 8);
+    buttons->setContentsMargins(0, 0, 0, 0);
     auto *make = new kit::DashButton(textWith(t,
                                               m_making ? QStringLiteral("settings.qr.tables.making")
                                                        : QStringLiteral("settings.qr.tables.make"),
@@ -283,8 +287,7 @@ void QrTableCodes::rebuild(const state::Translator &t)
         m_printButton = print;
         buttons->addWidget(print);
     }
-    buttons->addStretch(1);
-    content->addLayout(buttons);
+    content->addWidget(buttonRow);
     if (m_codes.empty())
         return;
     auto *grid = new QGridLayout;
@@ -304,6 +307,8 @@ void QrTableCodes::rebuild(const state::Translator &t)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
+        // The kit's pressable card: under the pointer it takes the card's own lighter fill, as
+        // every pressable card does, rather than the full selection fill.
         auto *tile = new kit::DashCard(face, this, 12);
         tile->setObjectName(QStringLiteral("qr-table-") + table.id);
         tile->setSemanticLabel(alt);
@@ -344,6 +349,12 @@ void QrTableCodes::madeAll(const QString &branchId, std::optional<std::vector<Qr
     else
         kit::DashToast::error(this, t(QStringLiteral("settings.qr.tables.failed")));
     rebuild(t);
+}
+
+void QrTableCodes::keepCodes(std::vector<QrTableCode> codes)
+{
+    m_codes = std::move(codes);
+    rebuild(m_watcher.container().read(state::tProvider));
 }
 
 void QrTableCodes::print()

@@ -35,7 +35,9 @@ class ReadMarkLine;
 namespace velto::settings {
 
 // Hands the sheet to the platform's print dialog under the job name, then tells `done` once: no
-// failure when it was printed or the dialog was cancelled. Replaced in tests.
+// failure when it was printed or the dialog was cancelled. Replaced in tests. The sheet is painted
+// onto the printer the dialog set up (the painting qrTableSheetPdf makes its PDF with), not handed
+// over as a PDF's bytes: the dialog here takes no document of its own.
 using QrSheetPrinter
     = std::function<void(QWidget *context, std::vector<QrSheetEntry> codes, bool rtl,
                          QString jobName, std::function<void(std::exception_ptr failure)> done)>;
@@ -50,6 +52,9 @@ public:
     void makeAll();
     void print();
     [[nodiscard]] const std::vector<QrTableCode> &codes() const { return m_codes; }
+    [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
+    // The codes a section of the same branch showed before the page was made again.
+    void keepCodes(std::vector<QrTableCode> codes);
     [[nodiscard]] bool making() const { return m_making; }
     [[nodiscard]] bool printing() const { return m_printing; }
     // The line over the tables saying they are held from an earlier answer.

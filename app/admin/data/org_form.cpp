@@ -118,10 +118,8 @@ std::vector<state::FormField> socialFields()
     const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i < fields.size() && i < platforms.size(); ++i) {
         fields[i].key = orgSocialKey(platforms[i].key);
-        fields[i]
-            .leftToRight()
-            .placeholderAsIs(QString::fromLatin1(platforms[i].example))
-            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+        fields[i].check(
+            [](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 const QString trimmed = value.toString().trimmed();
                 if (trimmed.isEmpty() || state::isHttpsUrlWithoutBlanks(trimmed))
                     return std::nullopt;

@@ -278,7 +278,7 @@ TEST(OrgDialogsTest, SocialLinksAreCheckedAtTheirFieldAndSentAsAPatch)
         auto *field = h.editor()->findChild<QWidget *>(QStringLiteral("org-social-")
                                                        + QString::fromLatin1(platform.key));
         ASSERT_TRUE(field) << platform.key;
-        auto *glyph = field->findChild<design::VeltoIcon *>("org-social-icon");
+        auto *glyph = field->findChild<design::VeltoIcon *>("dash-label-icon");
         ASSERT_TRUE(glyph) << platform.key;
         EXPECT_EQ(glyph->name(), QString::fromLatin1(platform.icon));
     }

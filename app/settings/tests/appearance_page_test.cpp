@@ -7,6 +7,7 @@
 #include "design/theme.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/page.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"
 #include "state/session/state.h"
@@ -49,6 +50,21 @@ struct AppearanceHarness : pages::testing::AreaFixture
         QWidget *found = row(name);
         auto *text = found ? found->findChild<QLabel *>(QString::fromLatin1(label)) : nullptr;
         return text ? text->text() : QString();
+    }
+    // The page's description stands in its header under the title, never in the body.
+    [[nodiscard]] bool describedInTheHeader() const
+    {
+        const QString description
+            = container->read(state::tProvider)(QStringLiteral("nav.appearanceDesc"));
+        auto *header = page->findChild<kit::DashPageHeader *>();
+        bool inHeader = false;
+        bool elsewhere = false;
+        for (auto *label : page->findChildren<QLabel *>()) {
+            if (label->text() != description)
+                continue;
+            (header && header->isAncestorOf(label) ? inHeader : elsewhere) = true;
+        }
+        return !description.isEmpty() && inHeader && !elsewhere;
     }
 };
 
@@ -142,9 +158,11 @@ TEST(AppearancePageTest, LanguageChoiceAndDirection)
         = h.page->findChild<kit::DashSegmentedControl *>(QStringLiteral("app-language-control"));
     ASSERT_TRUE(languages);
     EXPECT_EQ(languages->segments()[0]->selected(), std::optional<bool>(true));
+    EXPECT_TRUE(h.describedInTheHeader());
     languages->segments()[1]->activate();
     settle();
     EXPECT_EQ(h.container->read(state::localeProvider), QStringLiteral("ar"));
+    EXPECT_TRUE(h.describedInTheHeader());
     languages
         = h.page->findChild<kit::DashSegmentedControl *>(QStringLiteral("app-language-control"));
     ASSERT_TRUE(languages);

@@ -7,6 +7,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/icons.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -18,6 +19,7 @@
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
+#include "state/forms/social_links.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
@@ -265,6 +267,19 @@ TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
     EXPECT_TRUE(h.page->form()->draft().dirty());
     EXPECT_EQ(h.page->form()->form()->textField(QStringLiteral("x"))->input()->lineEdit()->text(),
               QStringLiteral("https://x.com/oakrun"));
+    // Each link field keeps its platform's glyph and example, its address read left to right.
+    for (const auto &platform : state::socialPlatforms()) {
+        SCOPED_TRACE(platform.key);
+        kit::DashTextField *field
+            = h.page->form()->form()->textField(QString::fromLatin1(platform.key));
+        ASSERT_TRUE(field);
+        auto *glyph = field->findChild<design::VeltoIcon *>(QStringLiteral("dash-label-icon"));
+        ASSERT_TRUE(glyph);
+        EXPECT_EQ(glyph->name(), QString::fromLatin1(platform.icon));
+        EXPECT_EQ(field->input()->lineEdit()->placeholderText(),
+                  QString::fromLatin1(platform.example));
+        EXPECT_EQ(field->input()->lineEdit()->layoutDirection(), Qt::LeftToRight);
+    }
     h.page->form()->save();
     settle();
     const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));

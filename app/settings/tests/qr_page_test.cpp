@@ -18,6 +18,7 @@
 #include "pages/form_view.h"
 #include "pages/read_mark.h"
 #include "pages/testing/held.h"
+#include "platform/testing/run_task.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
@@ -450,6 +451,24 @@ TEST(QrPageTest, TableCodesAreMadeInOrderAndPrintedAsOneSheet)
     }
 }
 
+// A language switch makes the page again; the codes made for the branch stay shown on it.
+TEST(QrPageTest, TheMadeCodesStayAcrossALanguageSwitch)
+{
+    QrHarness h;
+    h.liveLanguage = true;
+    h.open();
+    h.page->tables()->makeAll();
+    settle();
+    ASSERT_EQ(h.page->tables()->codes().size(), 2u);
+    const QPointer<QrTableCodes> before = h.page->tables();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !before && h.page->tables(); }, 2000));
+    settle();
+    EXPECT_EQ(h.page->tables()->codes().size(), 2u);
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-table-t2")));
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-print")));
+}
+
 TEST(QrPageTest, ThePrintButtonSpinsUntilTheSheetIsHandedOver)
 {
     QrHarness h;
@@ -561,6 +580,31 @@ TEST(QrPageTest, AResizeRemakesTheTablesOnlyForAnotherCountOfColumns)
     h.window.resize(700, 900);
     settle();
     EXPECT_EQ(columns(), 3);
+}
+
+// The make and print buttons wrap onto a second row rather than squeezing their labels in a
+// narrow card.
+TEST(QrPageTest, TheTablesButtonsWrapInsideANarrowCard)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QrHarness h;
+        h.open(QString::fromLatin1(language));
+        h.page->tables()->makeAll();
+        settle();
+        h.window.resize(320, 900);
+        settle();
+        auto *section = h.page->tables();
+        for (const char *name : {"qr-tables-make", "qr-tables-print"}) {
+            SCOPED_TRACE(name);
+            auto *button = section->findChild<kit::DashButton *>(QString::fromLatin1(name));
+            ASSERT_TRUE(button && button->isVisible());
+            const QRect box(button->mapTo(section, QPoint(0, 0)), button->size());
+            EXPECT_GE(box.left(), 0);
+            EXPECT_LE(box.right(), section->width());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+    }
 }
 
 TEST(QrPageTest, AFailingTableShowsNoneOfTheNewCodes)

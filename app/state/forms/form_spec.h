@@ -109,7 +109,7 @@ struct FieldLook
     std::function<QString(const FormDraft &draft)> hintKey;
     // The label's text itself, for one made of more than a key (a unit in brackets after it).
     std::function<QString(const FormDraft &draft, const Translator &t)> labelText;
-    QString icon;       // Switch: a glyph at the row's start
+    QString icon;       // Switch: a glyph at the row's start; Text: a glyph before the label
     int inputWidth = 0; // Text kinds: the input keeps this width at the field's start
     QString unitAfter;  // with inputWidth: shown beside the input ("%")
     QString actionName; // the action's button is "<prefix>-<actionName>"

@@ -84,6 +84,8 @@ FormSpec socialLinksForm()
     FormSpec spec;
     for (const auto &platform : socialPlatforms()) {
         const char *key = platform.key;
+        // Addresses read left to right on an Arabic page too. The label is the form host's, in its
+        // label type, with the platform's glyph before it, rather than a small muted line.
         spec.fields.push_back(
             textField(QString::fromLatin1(key),
                       QStringLiteral("orgs.social.") + QString::fromLatin1(key))
@@ -98,7 +100,10 @@ FormSpec socialLinksForm()
                     return QStringLiteral("orgs.socialInvalid");
                 })
                 .untrimmed()
-                .notSent());
+                .notSent()
+                .leftToRight()
+                .placeholderAsIs(QString::fromLatin1(platform.example))
+                .withIcon(QString::fromLatin1(platform.icon)));
     }
     return spec;
 }
