@@ -124,13 +124,18 @@ CustomerSheet::CustomerSheet(platform::ProviderContainer &container, QString id,
     m_close = close;
     m_headerLayout->addWidget(close, 0, Qt::AlignTop);
     layout->addWidget(header);
-    // The customer, the membership and the addresses kept from an earlier answer once read again
-    // in vain.
+    // The customer, the membership, the addresses and the bookings kept from an earlier answer
+    // once read again in vain; the bookings at the length their section asked for.
     m_readMark = new pages::ReadMarkLine(container, [this]() -> std::vector<pages::ShownRead> {
-        return {customerDetailProvider(m_id),
-                loyaltyMemberProvider(
-                    LoyaltyMemberKey{m_options.branchId, m_customer ? m_customer->id : m_id}),
-                customerAddressesProvider(m_id)};
+        std::vector<pages::ShownRead> reads{
+            customerDetailProvider(m_id),
+            loyaltyMemberProvider(
+                LoyaltyMemberKey{m_options.branchId, m_customer ? m_customer->id : m_id}),
+            customerAddressesProvider(m_id)};
+        if (m_bookings)
+            reads.emplace_back(
+                customerBookingsProvider({m_bookings->customerId(), m_bookings->limit()}));
+        return reads;
     });
     layout->addWidget(m_readMark);
 

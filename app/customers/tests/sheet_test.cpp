@@ -184,11 +184,12 @@ TEST_P(CustomerSheetTest, ShowsHeaderFiguresDetailsLoyaltyAndSections)
 // headings: in Arabic they had lined up by their own script, at the far side of their columns.
 // The sheet kept the customer's figures unmarked once their read failed again: it says they are
 // kept from an earlier answer, with the time and Retry; the next answer takes the mark away.
-// The customer or its addresses read again in vain stayed on the sheet unmarked: a line over it
-// says they are kept from an earlier answer, with the time and Retry.
+// The customer, its addresses or its bookings read again in vain stayed on the sheet unmarked: a
+// line over it says they are kept from an earlier answer, with the time and Retry.
 TEST_P(CustomerSheetTest, ACustomerKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
 {
-    for (const char *path : {"/customers/c1", "/customers/c1/addresses"}) {
+    for (const char *path :
+         {"/customers/c1", "/customers/c1/addresses", "/customers/c1/bookings"}) {
         SCOPED_TRACE(path);
         SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
         const QString route = QString::fromLatin1(path);
@@ -202,6 +203,7 @@ TEST_P(CustomerSheetTest, ACustomerKeptFromAnEarlierAnswerAfterAFailedReadIsMark
         read.readAgain = [&harness] {
             harness.container->invalidate(customerDetailProvider(QStringLiteral("c1")));
             harness.container->invalidate(customerAddressesProvider(QStringLiteral("c1")));
+            harness.container->invalidate(customerBookingsProvider({QStringLiteral("c1"), 10}));
         };
         read.expectShown = [sheet] {
             EXPECT_TRUE(sheet->findChild<QWidget *>(QStringLiteral("customer-identity")));
@@ -209,6 +211,7 @@ TEST_P(CustomerSheetTest, ACustomerKeptFromAnEarlierAnswerAfterAFailedReadIsMark
             for (const QLabel *label : sheet->findChildren<QLabel *>())
                 address = address || label->text().contains(QStringLiteral("12 Nile St"));
             EXPECT_TRUE(address);
+            EXPECT_TRUE(sheet->findChild<QWidget *>(QStringLiteral("customer-bookings-more")));
         };
         read.sent = [&harness, route] { return harness.sent(QStringLiteral("GET"), route).size(); };
         velto::pages::testing::expectHeldAfterFailedRead(
