@@ -364,39 +364,33 @@ TEST(BrandPageTest, ReadStates)
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).empty());
 }
 
-// A record read once and then in vain stays, its links and card with it, under the line that says
-// it is kept from an earlier answer, in either language; the next answer takes the line away.
-TEST(BrandPageTest, ARecordKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
+// The brand read again in vain stayed in the form and on the card unmarked: a line over the page
+// says it is kept from an earlier answer, with the time and Retry, in either language, after a
+// 500 or a 403.
+TEST(BrandPageTest, TheBrandKeptFromAnEarlierAnswerAfterAFailedReadIsMarked)
 {
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
         BrandHarness h;
-        bool fail = false;
-        h.routes[QStringLiteral("GET /orgs/o1")]
-            = [&fail](const api::ApiRequest &) -> api::ApiResponse {
-            if (fail)
-                throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
-            return state::testing::jsonAnswer(kOrg);
-        };
+        const auto failing = pages::testing::failable(h, QStringLiteral("GET /orgs/o1"));
         h.open(QString::fromLatin1(language));
-        auto *line = dynamic_cast<pages::ReadMarkLine *>(
-            h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->note(), nullptr);
-        fail = true;
-        h.container->invalidate(orgBrandProvider(QStringLiteral("o1")));
-        for (int i = 0; i < 40 && !line->note(); ++i)
-            settle(20);
-        ASSERT_NE(line->note(), nullptr);
-        EXPECT_TRUE(h.page->form());
-        EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#FFFFFF"));
-        pages::testing::expectSaysHeld(line->note()->text(), h.container->read(state::tProvider));
-        ASSERT_NE(line->note()->retryButton(), nullptr);
-        fail = false;
-        line->note()->retryButton()->activate();
-        for (int i = 0; i < 40 && line->note(); ++i)
-            settle(20);
-        EXPECT_EQ(line->note(), nullptr);
+        ASSERT_TRUE(h.page->form());
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] { h.container->invalidate(orgBrandProvider(QStringLiteral("o1"))); };
+        read.expectShown = [&h] {
+            ASSERT_TRUE(h.page->form());
+            EXPECT_EQ(h.page->form()->form()->textField(QStringLiteral("instagram"))->value(),
+                      QStringLiteral("https://instagram.com/oakrun"));
+            ASSERT_TRUE(h.page->cardFace());
+            EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#FFFFFF"));
+        };
+        read.sent
+            = [&h] { return h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size(); };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 

@@ -343,40 +343,37 @@ TEST(IntegrationsPageTest, RevokeMovesTheCredentialAndRotateHandsOffTheNewPasswo
     EXPECT_EQ(h.toasts().size(), 1u);
 }
 
-// Rows read once and then in vain stay, under the line that says they are kept from an earlier
-// answer, in either language; the next answer takes it away.
-TEST(IntegrationsPageTest, RowsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
+// The credentials read again in vain kept their counts and rows unmarked: a line over the page
+// says they are kept from an earlier answer, with the time and Retry, in either language, after a
+// 500 or a 403.
+TEST(IntegrationsPageTest, CredentialsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
 {
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
+    for (const auto &[language, status] :
+         {std::pair{"en", 500}, std::pair{"ar", 500}, std::pair{"en", 403}}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(status));
         IntegrationsHarness h;
-        bool fail = false;
-        h.routes[QStringLiteral("GET /integrations/credentials")]
-            = [&fail](const api::ApiRequest &) -> api::ApiResponse {
-            if (fail)
-                throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
-            return state::testing::jsonAnswer(kCredentials);
-        };
+        const auto failing
+            = pages::testing::failable(h, QStringLiteral("GET /integrations/credentials"));
         h.open(QString::fromLatin1(language));
-        auto *line = dynamic_cast<pages::ReadMarkLine *>(
-            h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->note(), nullptr);
-        fail = true;
-        h.container->invalidate(integrationCredentialsProvider(*h.scope.orgId));
-        for (int i = 0; i < 40 && !line->note(); ++i)
-            settle(20);
-        ASSERT_NE(line->note(), nullptr);
-        EXPECT_EQ(h.page->rows().size(), 3u);
-        EXPECT_EQ(h.figure("integrations-total"), 3.0);
-        const state::Translator t = h.container->read(state::tProvider);
-        pages::testing::expectSaysHeld(line->note()->text(), t);
-        ASSERT_NE(line->note()->retryButton(), nullptr);
-        fail = false;
-        line->note()->retryButton()->activate();
-        for (int i = 0; i < 40 && line->note(); ++i)
-            settle(20);
-        EXPECT_EQ(line->note(), nullptr);
+        ASSERT_EQ(h.page->rows().size(), 3u);
+        pages::testing::HeldRead read;
+        read.root = [&h]() -> QWidget * { return h.page; };
+        read.failWith = [failing](int status) { *failing = status; };
+        read.readAgain = [&h] {
+            h.container->invalidate(integrationCredentialsProvider(QStringLiteral("o1")));
+        };
+        read.expectShown = [&h] {
+            EXPECT_EQ(h.page->rows().size(), 3u);
+            auto *total = h.find<kit::DashStatCard>(QStringLiteral("integrations-total"));
+            ASSERT_TRUE(total);
+            EXPECT_EQ(total->spec().value, 3.0);
+        };
+        read.sent = [&h] {
+            return h.sent(QStringLiteral("GET"), QStringLiteral("/integrations/credentials"))
+                .size();
+        };
+        pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                  status);
     }
 }
 
