@@ -222,40 +222,30 @@ TEST(InventorySettingsPage, CategoriesInTheirOrderWithTheDefaultMarkedAndOneAdde
 // the next answer takes it away.
 TEST(InventorySettingsPage, SettingsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
 {
-    const QString settings = QStringLiteral("GET /inventory/orgs/o1/settings");
-    const QString categories = QStringLiteral("GET /inventory/orgs/o1/categories");
+    const QString settings = QStringLiteral("/inventory/orgs/o1/settings");
+    const QString categories = QStringLiteral("/inventory/orgs/o1/categories");
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")})
-        for (const QString &route : {settings, categories}) {
-            SCOPED_TRACE((language + u' ' + route).toStdString());
+        for (const QString &path : {settings, categories}) {
+            SCOPED_TRACE((language + u' ' + path).toStdString());
             Harness h(language);
-            auto *line = dynamic_cast<pages::ReadMarkLine *>(
-                h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
-            ASSERT_NE(line, nullptr);
-            EXPECT_EQ(line->note(), nullptr);
-            const auto waitFor = [&line](bool marked) {
-                for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
-                    settle(20);
+            const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + path);
+            pages::testing::HeldRead read;
+            read.root = [&h]() -> QWidget * { return h.page; };
+            read.failWith = [failing](int status) { *failing = status; };
+            read.readAgain = [&h, path, settings] {
+                if (path == settings)
+                    h.container->invalidate(inventorySettingsProvider(QStringLiteral("o1")));
+                else
+                    h.container->invalidate(
+                        state::ingredientCategoriesProvider(QStringLiteral("o1")));
             };
-            const auto answered = h.routes[route];
-            h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
-                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+            read.expectShown = [&h] {
+                EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-c1")));
+                EXPECT_EQ(h.threshold()->value(), QStringLiteral("5"));
             };
-            if (route == settings)
-                h.container->invalidate(inventorySettingsProvider(QStringLiteral("o1")));
-            else
-                h.container->invalidate(state::ingredientCategoriesProvider(QStringLiteral("o1")));
-            waitFor(true);
-            ASSERT_NE(line->note(), nullptr);
-            EXPECT_TRUE(line->isVisibleTo(h.page));
-            pages::testing::expectSaysHeld(line->note()->text(),
-                                           h.container->read(state::tProvider));
-            EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-c1")));
-            EXPECT_EQ(h.threshold()->value(), QStringLiteral("5"));
-            h.routes[route] = answered;
-            ASSERT_NE(line->note()->retryButton(), nullptr);
-            line->note()->retryButton()->activate();
-            waitFor(false);
-            EXPECT_EQ(line->note(), nullptr);
+            read.sent = [&h, path] { return h.sent(QStringLiteral("GET"), path).size(); };
+            pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                      500);
         }
 }
 

@@ -478,40 +478,27 @@ TEST(WorkShiftsPage, ComingBackRefetchesAfterHalfAMinute)
 TEST(WorkShiftsPage, ShiftsKeptFromAnEarlierAnswerAfterAFailedReadAreMarked)
 {
     const std::vector<std::pair<QString, std::function<void(platform::ProviderContainer &)>>> reads{
-        {QStringLiteral("GET /staff/work-shifts"),
+        {QStringLiteral("/staff/work-shifts"),
          [](platform::ProviderContainer &c) { c.invalidate(staffWorkShiftsProvider); }},
-        {QStringLiteral("GET /staff/schedules"),
+        {QStringLiteral("/staff/schedules"),
          [](platform::ProviderContainer &c) { c.invalidate(shiftsRosterProvider); }}};
     for (const char *language : {"en", "ar"})
-        for (const auto &[route, readAgain] : reads) {
-            SCOPED_TRACE(std::string(language) + " " + route.toStdString());
+        for (const auto &[path, readAgain] : reads) {
+            SCOPED_TRACE(std::string(language) + " " + path.toStdString());
             ShiftsHarness h(kManager, QString::fromLatin1(language));
             h.open();
-            auto *line = dynamic_cast<pages::ReadMarkLine *>(
-                h.page->findChild<QWidget *>(QStringLiteral("read-mark-line")));
-            ASSERT_NE(line, nullptr);
-            EXPECT_EQ(line->note(), nullptr);
-            const auto waitFor = [&line](bool marked) {
-                for (int i = 0; i < 40 && (line->note() != nullptr) != marked; ++i)
-                    settle(20);
+            const auto failing = pages::testing::failable(h, QStringLiteral("GET ") + path);
+            pages::testing::HeldRead read;
+            read.root = [&h]() -> QWidget * { return h.page; };
+            read.failWith = [failing](int status) { *failing = status; };
+            read.readAgain = [&h, again = readAgain] { again(*h.container); };
+            read.expectShown = [&h] {
+                ASSERT_NE(h.cell(std::nullopt), nullptr);
+                EXPECT_EQ(h.cell(std::nullopt)->label(), QStringLiteral("Morning"));
             };
-            const auto answered = h.routes[route];
-            h.routes[route] = [](const api::ApiRequest &) -> api::ApiResponse {
-                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
-            };
-            readAgain(*h.container);
-            waitFor(true);
-            ASSERT_NE(line->note(), nullptr);
-            EXPECT_TRUE(line->isVisibleTo(h.page));
-            pages::testing::expectSaysHeld(line->note()->text(),
-                                           h.container->read(state::tProvider));
-            ASSERT_NE(h.cell(std::nullopt), nullptr);
-            EXPECT_EQ(h.cell(std::nullopt)->label(), QStringLiteral("Morning"));
-            h.routes[route] = answered;
-            ASSERT_NE(line->note()->retryButton(), nullptr);
-            line->note()->retryButton()->activate();
-            waitFor(false);
-            EXPECT_EQ(line->note(), nullptr);
+            read.sent = [&h, p = path] { return h.sent(QStringLiteral("GET"), p).size(); };
+            pages::testing::expectHeldAfterFailedRead(read, h.container->read(state::tProvider),
+                                                      500);
         }
 }
 
