@@ -5,12 +5,15 @@
 # header and unity batches carry no absolute paths (see VeltoTargets.cmake). The inode cache keeps
 # each file's hash by inode and times: without it every hit hashes the precompiled header again
 # (up to 350 MB, about 3 s a unit on a busy machine), which made a build from a warm cache slow.
+# Header times are not made sloppy: a header edited while a unit compiled (a checkout or merge
+# during a build) would be stored under the new header's hash with output of the old one, and a
+# precompiled header stored so broke every later build that took it from the cache.
 find_program(VELTO_CCACHE ccache)
 if(VELTO_CCACHE)
     set(VELTO_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env
         CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
         CCACHE_NOHASHDIR=true
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_SLOPPINESS=pch_defines,time_macros
         CCACHE_COMPILERCHECK=content
         CCACHE_INODECACHE=true
         CCACHE_MAXSIZE=20G
