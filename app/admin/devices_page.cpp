@@ -11,6 +11,7 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/decorative.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/l10n.h"
@@ -476,7 +477,7 @@ void DevicesPage::buildCodes()
 
     m_codes = new QWidget;
     m_codes->setObjectName(QStringLiteral("activation-codes"));
-    m_codes->setAccessibleName(t(QStringLiteral("devices.activation.title")));
+    kit::dashGroup(m_codes, t(QStringLiteral("devices.activation.title")));
     auto *column = new QVBoxLayout(m_codes);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

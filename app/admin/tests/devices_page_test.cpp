@@ -35,6 +35,7 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -127,6 +128,18 @@ TEST(DevicesPageTest, ABranchListsItsDevicesAppsAndCodesInBothLanguages)
             EXPECT_TRUE(devices.contains(QString::fromUtf8(shown))) << shown;
         ASSERT_TRUE(h.page->codesSection()->isVisible());
         EXPECT_TRUE(h.texts(h.page->codesTable()).contains(QStringLiteral("9182 6354")));
+        // The codes are one group named by their title; the table is read inside it.
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(h.page->codesSection());
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name),
+                  h.strings->table(QString::fromLatin1(language))
+                      ->at(QStringLiteral("devices.activation.title")));
+        bool inside = false;
+        for (QAccessibleInterface *up = QAccessible::queryAccessibleInterface(h.page->codesTable());
+             up && !inside; up = up->parent())
+            inside = up->object() == h.page->codesSection();
+        EXPECT_TRUE(inside);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "design/hold_hint.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
+#include "kit/decorative.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -75,7 +76,9 @@ public:
 
 QAccessibleInterface *pressableAccessibleFactory(const QString &, QObject *object)
 {
-    if (auto *pressable = qobject_cast<DashPressable *>(object))
+    // A control left out for readers (its row tells its state) takes the decorative view.
+    if (auto *pressable = qobject_cast<DashPressable *>(object);
+        pressable && !dashIsDecorative(pressable))
         return new PressableAccessible(pressable);
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #include "kit/breakpoints.h"
+#include "kit/controls.h"
 #include "kit/decorative.h"
 #include "kit/entrance.h"
 #include "kit/heading_role.h"
@@ -861,6 +862,64 @@ TEST(DashDecorative, APictureIsLeftOutForReadersWithItsParts)
     QAccessibleInterface *beside = QAccessible::queryAccessibleInterface(words);
     ASSERT_TRUE(beside);
     EXPECT_FALSE(beside->state().invisible);
+}
+
+// A check box whose row tells its state: its own view, a pressable's asked before the mark
+// included, gives way, so a reader meets one control and not a nameless box beside it.
+TEST(DashDecorative, ACheckBoxLeftOutOffersNoControlOfItsOwn)
+{
+    QWidget row;
+    auto *box = new DashCheckbox(&row);
+    box->setValue(true);
+    box->setOnChanged([](bool) {});
+    row.show();
+    ASSERT_TRUE(QAccessible::queryAccessibleInterface(box));
+    ASSERT_FALSE(
+        QAccessible::queryAccessibleInterface(box)->actionInterface()->actionNames().isEmpty());
+    dashDecorative(box);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->state().invisible);
+    EXPECT_FALSE(view->state().focusable);
+    EXPECT_FALSE(view->state().checkable);
+    EXPECT_NE(view->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(!view->actionInterface() || view->actionInterface()->actionNames().isEmpty());
+    // Another box keeps its control.
+    auto *other = new DashCheckbox(&row);
+    other->setValue(false);
+    other->setOnChanged([](bool) {});
+    other->show();
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(other)->state().invisible);
+}
+
+// A section marked as a group is told as one named group whose parts are read inside it.
+TEST(DashGroup, ASectionIsOneNamedGroupHoldingItsParts)
+{
+    QWidget page;
+    auto *section = new QWidget(&page);
+    auto *column = new QVBoxLayout(section);
+    auto *title = new QLabel(QStringLiteral("Enrolment codes"), section);
+    auto *table = new QWidget(section);
+    column->addWidget(title);
+    column->addWidget(table);
+    // A view asked before the mark is not kept.
+    ASSERT_TRUE(QAccessible::queryAccessibleInterface(section));
+    dashGroup(section, QStringLiteral("Enrolment codes"));
+    page.show();
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(section);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Enrolment codes"));
+    EXPECT_FALSE(group->state().invisible);
+    QList<QObject *> parts;
+    for (int i = 0; i < group->childCount(); ++i)
+        parts << group->child(i)->object();
+    EXPECT_TRUE(parts.contains(title));
+    EXPECT_TRUE(parts.contains(table));
+    QAccessibleInterface *part = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(part && part->parent());
+    EXPECT_EQ(part->parent()->object(), section);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(&page)->role(), QAccessible::Grouping);
 }
 
 } // namespace
