@@ -2,6 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/decorative.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/heading_role.h"
 #include "kit/icon.h"
@@ -98,7 +99,8 @@ InspectorCheckRow::InspectorCheckRow(std::optional<bool> value, const QString &l
     box->setValue(value);
     box->setControlEnabled(enabled);
     box->setOnChanged([this](bool) { toggle(); });
-    box->setAccessibleName(QString());
+    // The row is the one control a reader meets; it says the state.
+    kit::dashDecorative(box);
     box->setFocusPolicy(Qt::NoFocus);
     row->addWidget(box);
     const VeltoColors &colors = VeltoColors::of(parent);

@@ -18,9 +18,11 @@
 #include "kit/select.h"
 #include "state/branch_plan/checks.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -272,6 +274,43 @@ TEST(InspectorCheckRow, AMixedRowTappedOnceAsksToBeChecked)
     locked.activate();
     locked.toggle();
     EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
+
+// A reader meets the row alone: a button named by its label carrying the state, the box inside
+// it left out, so nothing nameless is read or focused beside it.
+TEST(InspectorCheckRow, ReadersMeetTheRowWithItsStateAndNotTheBox)
+{
+    const struct
+    {
+        bool value;
+        bool enabled;
+    } cases[] = {{true, true}, {false, true}, {true, false}};
+    QWidget host;
+    new QVBoxLayout(&host);
+    host.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " " + std::to_string(c.enabled));
+        auto *row = new InspectorCheckRow(
+            c.value, QStringLiteral("Grill"), {}, c.enabled, [](bool) {}, false, &host);
+        host.layout()->addWidget(row);
+        row->show();
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->role(), QAccessible::Button);
+        EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Grill"));
+        EXPECT_TRUE(view->state().checkable);
+        EXPECT_EQ(bool(view->state().checked), c.value);
+        EXPECT_EQ(bool(view->state().disabled), !c.enabled);
+        auto *box = row->findChild<kit::DashCheckbox *>();
+        ASSERT_TRUE(box);
+        QAccessibleInterface *boxView = QAccessible::queryAccessibleInterface(box);
+        ASSERT_TRUE(boxView);
+        EXPECT_TRUE(boxView->state().invisible);
+        EXPECT_FALSE(boxView->state().focusable);
+        EXPECT_TRUE(!boxView->actionInterface()
+                    || boxView->actionInterface()->actionNames().isEmpty());
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+    }
 }
 
 state::BuilderPlan sectionsFixture()
