@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/heading_role.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/i18n/providers.h"
@@ -167,9 +168,11 @@ void AssignmentsEditor::rebuild()
     top->setContentsMargins(0, 0, 0, 0);
     // As high with the Edit button as without it: the block does not jump when it goes.
     header->setMinimumHeight(44);
-    top->addWidget(kit::plainTextLabel(t(QStringLiteral("access.roles")),
-                                       design::DashType::bodyStrong(), colors.text, header),
-                   1);
+    QLabel *heading = kit::plainTextLabel(t(QStringLiteral("access.roles")),
+                                          design::DashType::bodyStrong(), colors.text, header);
+    heading->setObjectName(QStringLiteral("access-roles-heading"));
+    kit::dashHeading(heading);
+    top->addWidget(heading, 1);
     if (!m_readOnly && !m_editing) {
         auto *edit = new kit::DashButton(t(QStringLiteral("common.edit")), header);
         edit->setObjectName(QStringLiteral("access-roles-edit"));

@@ -17,6 +17,7 @@
 #include "kit/overlays.h"
 #include "state/i18n/providers.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -239,6 +240,31 @@ TEST(PersonAccessTest, ThePlaceSelectIsLabelledWhereOnScreen)
         EXPECT_EQ(field->labelWidget()->text(),
                   h.container->read(state::tProvider)(QStringLiteral("access.where")));
         EXPECT_TRUE(field->isAncestorOf(h.sheet->findChild<kit::DashSelect *>("access-where")));
+    }
+}
+
+// The sheet's title, naming the person, and its roles block's title are told as headings in
+// either language, so a reader can move between them.
+TEST(PersonAccessTest, TheTitleAndTheRolesBlockAreHeadings)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        SheetHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.sheet);
+        const state::Translator t = h.container->read(state::tProvider);
+        state::TranslateOptions name;
+        name.args["name"] = "Dina";
+        QStringList headings;
+        for (QLabel *label : h.sheet->findChildren<QLabel *>()) {
+            QAccessibleInterface *view = QAccessible::queryAccessibleInterface(label);
+            if (label->isVisible() && view && view->role() == QAccessible::Heading)
+                headings << view->text(QAccessible::Name);
+        }
+        EXPECT_TRUE(headings.contains(t(QStringLiteral("access.personTitle"), name)))
+            << headings.join(u'|').toStdString();
+        EXPECT_TRUE(headings.contains(t(QStringLiteral("access.roles"))))
+            << headings.join(u'|').toStdString();
     }
 }
 
