@@ -5,6 +5,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/stats.h"
 #include "kit/table_cells.h"
 
 #include "design/clipped_text.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -141,6 +143,43 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
         column->addWidget(path);
     }
     cell->layout()->addWidget(lines);
+}
+
+ClientsKpis clientsKpis(const std::vector<api::ClientSeen> &rows)
+{
+    ClientsKpis kpis;
+    kpis.seen = int(rows.size());
+    QSet<QString> versions;
+    for (const api::ClientSeen &row : rows) {
+        kpis.legacy += row.lastLegacyAt ? 1 : 0;
+        if (row.appVersion && !row.appVersion->isEmpty())
+            versions.insert(*row.appVersion);
+    }
+    kpis.versions = int(versions.size());
+    return kpis;
+}
+
+std::vector<QWidget *> clientsKpiCards(const state::Translator &t, const ClientsKpis &kpis,
+                                       bool loading)
+{
+    const std::tuple<const char *, int, design::DashTone> cards[] = {
+        {"devices.clients.seen", kpis.seen, design::DashTone::Neutral},
+        {"devices.clients.onLegacy", kpis.legacy,
+         kpis.legacy == 0 ? design::DashTone::Success : design::DashTone::Warning},
+        {"devices.clients.versions", kpis.versions, design::DashTone::Neutral},
+    };
+    std::vector<QWidget *> cells;
+    for (const auto &[label, value, tone] : cards) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = value;
+        spec.loading = loading;
+        spec.tone = tone;
+        auto *card = new kit::DashStatCard(std::move(spec));
+        card->setObjectName(QStringLiteral("clients-kpi"));
+        cells.push_back(card);
+    }
+    return cells;
 }
 
 ClientsLegacyToggle::ClientsLegacyToggle(const QString &label, std::function<void(bool)> choose,

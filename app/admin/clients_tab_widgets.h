@@ -1,6 +1,6 @@
-// Pieces of the devices page's clients tab: the empty state that follows the window and the
-// legacy filter, the legacy cell of a client, one left-to-right line (a client id, a path) and
-// the legacy-only toggle; and the stamp cell the page's three tables share.
+// Pieces of the devices page's clients tab: its figures, the empty state that follows the window
+// and the legacy filter, the legacy cell of a client, one left-to-right line (a client id, a path)
+// and the legacy-only toggle; and the stamp cell the page's three tables share.
 #pragma once
 
 #include "api/client/devices.h"
@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 
@@ -54,6 +55,19 @@ clientsLtrLine(const QString &text, const design::VeltoTextStyle &style, QWidget
 // (with "+n" other kinds) and the last legacy path.
 void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QString &stamp,
                           const state::Translator &t);
+
+// The tab's three figures: the clients seen, those on legacy calls, and their distinct versions
+// (an empty or absent version counts for none).
+struct ClientsKpis
+{
+    int seen = 0;
+    int legacy = 0;
+    int versions = 0;
+};
+[[nodiscard]] ClientsKpis clientsKpis(const std::vector<api::ClientSeen> &rows);
+// Their cards, each in its loading state while the first answer is awaited.
+[[nodiscard]] std::vector<QWidget *> clientsKpiCards(const state::Translator &t,
+                                                     const ClientsKpis &kpis, bool loading);
 
 // The legacy-only filter as a bordered box: a press anywhere flips it, its switch sets it.
 class ClientsLegacyToggle : public kit::DashPressable

@@ -18,7 +18,6 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/page.h"
 #include "kit/select.h"
-#include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
@@ -34,7 +33,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -173,6 +171,8 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("devices-page"));
+    // Read before the lists start, so that the first keys follow the right (apply watches it).
+    m_canEditBranches = container.read(state::authzProvider).can(QStringLiteral("branches.edit"));
     const state::Translator t = container.read(state::tProvider);
     m_tabs = new kit::DashSegmentedControl(
         {kit::dashOption(QStringLiteral("devices"), t(QStringLiteral("devices.tabDevices"))),
@@ -218,6 +218,7 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
     header.subtitle = t(QStringLiteral("devices.subtitle"));
     // Sized to its two choices at the start edge, not stretched across the header.
     auto *tabsRow = new QWidget;
+    m_tabsRow = tabsRow;
     auto *tabsLine = new QHBoxLayout(tabsRow);
     tabsLine->setContentsMargins(0, 0, 0, 0);
     tabsLine->addWidget(m_tabs);
@@ -247,7 +248,7 @@ void DevicesPage::buildDevices()
     spec.provider = &devicesListProvider;
     // Each tab reads only what it shows; the other's lists load on intent over its tab.
     spec.key = [this](const pages::ListFilters &, int) {
-        return search().clients ? std::nullopt : m_branchId;
+        return showsClients() ? std::nullopt : m_branchId;
     };
     spec.rows = [](const QList<api::Device> &answer) {
         return std::vector<api::Device>(answer.begin(), answer.end());
@@ -374,7 +375,7 @@ void DevicesPage::buildCodes()
     spec.provider = &activationCodesProvider;
     // Nobody without the right to edit branches reads the codes.
     spec.key = [this](const pages::ListFilters &, int) {
-        return m_canEditBranches && !search().clients ? m_branchId : std::nullopt;
+        return m_canEditBranches && !showsClients() ? m_branchId : std::nullopt;
     };
     spec.rows = [](const QList<api::ActivationCode> &answer) {
         return std::vector<api::ActivationCode>(answer.begin(), answer.end());
@@ -504,9 +505,9 @@ void DevicesPage::buildClients()
     spec.memoryKey = QStringLiteral("admin.clients");
     spec.provider = &clientVersionsProvider;
     spec.key = [this](const pages::ListFilters &, int) -> std::optional<ClientVersionsKey> {
-        const DevicesSearch current = search();
-        if (!current.clients)
+        if (!showsClients())
             return std::nullopt;
+        const DevicesSearch current = search();
         return ClientVersionsKey{m_branchId, current.days, !current.all};
     };
     spec.rows = [](const QList<api::ClientSeen> &answer) {
@@ -672,6 +673,11 @@ kit::DashDataTable *DevicesPage::clientsTable() const
     return m_clients->table();
 }
 
+bool DevicesPage::showsClients() const
+{
+    return m_canEditBranches && search().clients;
+}
+
 DevicesSearch DevicesPage::search() const
 {
     const platform::Location location = m_navigator->location();
@@ -729,11 +735,15 @@ void DevicesPage::apply()
     m_canEditBranches = m_watcher.watch(state::authzProvider).can(QStringLiteral("branches.edit"));
     offerDeviceEdits(m_canEditBranches);
     const DevicesSearch current = search();
-    m_tabs->setValue(current.clients ? QStringLiteral("clients") : QStringLiteral("devices"));
-    m_pickBranch->setVisible(!current.clients && !m_branchId);
-    m_devicesView->setVisible(!current.clients && m_branchId);
-    m_codes->setVisible(!current.clients && m_branchId && m_canEditBranches);
-    m_clientsView->setVisible(current.clients);
+    const bool clients = showsClients();
+    // The service reads the client versions only for who may edit branches: without that
+    // right the clients tab is not offered, and an address naming it shows the devices.
+    m_tabsRow->setVisible(m_canEditBranches);
+    m_tabs->setValue(clients ? QStringLiteral("clients") : QStringLiteral("devices"));
+    m_pickBranch->setVisible(!clients && !m_branchId);
+    m_devicesView->setVisible(!clients && m_branchId);
+    m_codes->setVisible(!clients && m_branchId && m_canEditBranches);
+    m_clientsView->setVisible(clients);
     static_cast<kit::DashSelect *>(m_window)->setValue(QString::number(current.days));
     static_cast<ClientsLegacyToggle *>(m_legacy)->setOn(!current.all);
     applyClientsEmpty(m_container.read(state::tProvider), current);
@@ -759,40 +769,16 @@ void DevicesPage::applyClientsEmpty(const state::Translator &t, const DevicesSea
 void DevicesPage::applyKpis()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const std::vector<api::ClientSeen> &rows = m_clients->rows();
-    int legacy = 0;
-    QSet<QString> versions;
-    for (const api::ClientSeen &row : rows) {
-        legacy += row.lastLegacyAt ? 1 : 0;
-        if (row.appVersion && !row.appVersion->isEmpty())
-            versions.insert(*row.appVersion);
-    }
+    const ClientsKpis kpis = admin::clientsKpis(m_clients->rows());
     const bool loading = m_clients->awaiting();
     const QString shown = t.language() + QString::number(loading) + QLatin1Char('|')
-                          + QString::number(rows.size()) + QLatin1Char('|')
-                          + QString::number(legacy) + QLatin1Char('|')
-                          + QString::number(versions.size());
+                          + QString::number(kpis.seen) + QLatin1Char('|')
+                          + QString::number(kpis.legacy) + QLatin1Char('|')
+                          + QString::number(kpis.versions);
     if (shown == m_kpisShown)
         return;
     m_kpisShown = shown;
-    const std::tuple<const char *, int, design::DashTone> cards[] = {
-        {"devices.clients.seen", int(rows.size()), design::DashTone::Neutral},
-        {"devices.clients.onLegacy", legacy,
-         legacy == 0 ? design::DashTone::Success : design::DashTone::Warning},
-        {"devices.clients.versions", int(versions.size()), design::DashTone::Neutral},
-    };
-    std::vector<QWidget *> cells;
-    for (const auto &[label, value, tone] : cards) {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = value;
-        spec.loading = loading;
-        spec.tone = tone;
-        auto *card = new kit::DashStatCard(std::move(spec));
-        card->setObjectName(QStringLiteral("clients-kpi"));
-        cells.push_back(card);
-    }
-    static_cast<kit::OpsEqualRow *>(m_kpis)->setCells(std::move(cells));
+    static_cast<kit::OpsEqualRow *>(m_kpis)->setCells(clientsKpiCards(t, kpis, loading));
 }
 
 } // namespace velto::admin

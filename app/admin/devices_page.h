@@ -41,6 +41,7 @@ public:
     [[nodiscard]] QWidget *codesSection() const { return m_codes; }
     [[nodiscard]] QWidget *pickBranch() const { return m_pickBranch; }
     [[nodiscard]] QWidget *clientsKpis() const { return m_kpis; }
+    [[nodiscard]] QWidget *tabs() const { return m_tabsRow; }
     [[nodiscard]] DevicesSearch search() const;
 
     void chooseTab(bool clients);
@@ -62,6 +63,8 @@ private:
     void apply();
     void applyClientsEmpty(const state::Translator &t, const DevicesSearch &current);
     void applyKpis();
+    // The clients tab is shown: the address names it and the user may read it.
+    [[nodiscard]] bool showsClients() const;
     void setQuery(const QString &key, const std::optional<QString> &value);
 
     platform::ProviderContainer &m_container;
@@ -76,6 +79,7 @@ private:
     QString m_kpisShown;
     QString m_emptyShown;
     kit::DashSegmentedControl *m_tabs = nullptr;
+    QWidget *m_tabsRow = nullptr; // the tabs under the header, hidden with the clients tab
     QWidget *m_devicesView = nullptr;
     QWidget *m_pickBranch = nullptr;
     QWidget *m_codes = nullptr;

@@ -213,28 +213,57 @@ TEST(DevicesPageTest, EveryAppAndLastSeenStampStandsWhole)
 }
 
 // The clients tab read the devices and codes it hides; intent over the devices tab loads the
-// branch's devices and, for who may edit branches, its codes, before the press.
+// branch's devices and its codes before the press.
 TEST(DevicesPageTest, TheDevicesTabWarmsItsListsOnIntent)
 {
-    for (const bool may : {true, false}) {
-        SCOPED_TRACE(may ? "may edit branches" : "may not");
+    DevicesHarness h(QStringLiteral("/devices?view=clients"));
+    h.open();
+    const auto asked = [&h](const char *path) {
+        return h.sent(QStringLiteral("GET"), QString::fromLatin1(path)).size();
+    };
+    // The clients tab reads only the client versions.
+    EXPECT_EQ(asked("/devices"), 0U);
+    EXPECT_EQ(asked("/devices/activation-codes"), 0U);
+    auto *tabs = h.page->findChild<kit::DashSegmentedControl *>(QStringLiteral("devices-view"));
+    ASSERT_TRUE(tabs);
+    tabs->segments()[0]->fireIntent();
+    settle();
+    EXPECT_EQ(asked("/devices"), 1U);
+    EXPECT_EQ(asked("/devices/activation-codes"), 1U);
+    EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices?view=clients"));
+}
+
+// A branch manager was offered the clients tab and the service refused its read: the tab is
+// offered only with the right to edit branches, and an address naming it shows the devices.
+TEST(DevicesPageTest, TheClientsTabIsOfferedOnlyToWhoMayEditBranches)
+{
+    const struct
+    {
+        const char *name;
+        QList<QString> capabilities;
+        bool offered;
+    } cases[] = {
+        {"may edit branches", {QStringLiteral("branches.edit")}, true},
+        {"a branch manager", {QStringLiteral("branches.read"), QStringLiteral("till.open")}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         DevicesHarness h(QStringLiteral("/devices?view=clients"));
-        if (!may)
-            h.capabilities = QList<QString>{QStringLiteral("branches.read")};
+        h.capabilities = c.capabilities;
         h.open();
         const auto asked = [&h](const char *path) {
             return h.sent(QStringLiteral("GET"), QString::fromLatin1(path)).size();
         };
-        // The clients tab reads only the client versions.
-        EXPECT_EQ(asked("/devices"), 0U);
-        EXPECT_EQ(asked("/devices/activation-codes"), 0U);
         auto *tabs = h.page->findChild<kit::DashSegmentedControl *>(QStringLiteral("devices-view"));
         ASSERT_TRUE(tabs);
-        tabs->segments()[0]->fireIntent();
-        settle();
-        EXPECT_EQ(asked("/devices"), 1U);
-        EXPECT_EQ(asked("/devices/activation-codes"), may ? 1U : 0U);
-        EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices?view=clients"));
+        EXPECT_EQ(tabs->isVisibleTo(&h.window), c.offered);
+        EXPECT_EQ(h.page->clientsTable()->isVisibleTo(&h.window), c.offered);
+        EXPECT_EQ(h.page->devicesTable()->isVisibleTo(&h.window), !c.offered);
+        EXPECT_EQ(asked("/devices/client-versions"), c.offered ? 1U : 0U);
+        EXPECT_EQ(asked("/devices"), c.offered ? 0U : 1U);
+        if (!c.offered) {
+            EXPECT_TRUE(h.texts(h.page->devicesTable()).contains(QStringLiteral("Counter 1")));
+        }
     }
 }
 

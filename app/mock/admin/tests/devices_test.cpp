@@ -267,5 +267,27 @@ TEST(AdminDevicesTest, ClientVersionsByLegacyUseAndWindow)
         answerOf(service.api.devices().listClientVersions(std::nullopt, 365, false)).isEmpty());
 }
 
+// The client versions are read with the right to edit branches, which a branch manager lacks
+// although the devices of the branch are theirs to see.
+TEST(AdminDevicesTest, ClientVersionsAskTheRightToEditBranches)
+{
+    const struct
+    {
+        const char *name;
+        Persona persona;
+        int status;
+    } cases[] = {{"the owner", Persona::Owner, 200}, {"a branch manager", Persona::Manager, 403}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AdminService service(c.persona);
+        api::ApiRequest clients = request("GET", QStringLiteral("/devices/client-versions"));
+        clients.query.set(QStringLiteral("days"), {QStringLiteral("14")});
+        clients.query.set(QStringLiteral("legacy_only"), {QStringLiteral("false")});
+        const MockResponse response = service.respond(clients);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_FALSE(answerOf(service.api.devices().listDevices(SeedIds::zamalek())).isEmpty());
+    }
+}
+
 } // namespace
 } // namespace velto::mock::admin
