@@ -12,6 +12,7 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "kit/table_column.h"
 #include "kit/table_sort.h"
 #include "platform/future.h"
 
@@ -34,17 +35,36 @@ namespace velto::reports {
 
 namespace {
 
-kit::DashColumn figureTextColumn(const char *key, const QString &label, int flex, double minWidth,
-                                 std::function<QString(int)> value, bool numeric = false)
+// A period table's leading column: the row's name in the medium weight, the card's title on a
+// phone, twice the share of the figures beside it.
+kit::DashColumn nameColumn(const char *key, const QString &heading, double least,
+                           std::function<QString(int)> value)
 {
-    kit::DashColumn column;
-    column.key = QString::fromLatin1(key);
-    column.label = label;
-    column.flex = flex;
-    column.minWidth = minWidth;
-    column.value = std::move(value);
-    column.numeric = numeric;
-    return column;
+    return kit::dashColumn({.key = QString::fromLatin1(key),
+                            .heading = heading,
+                            .value = std::move(value),
+                            .width = {.least = least, .flex = 2},
+                            .phone = kit::DashPhoneRole::Title,
+                            .look = kit::DashCellPiece::Look::Medium});
+}
+
+kit::DashColumn textColumn(const char *key, const QString &heading, double least,
+                           std::function<QString(int)> value)
+{
+    return kit::dashColumn({.key = QString::fromLatin1(key),
+                            .heading = heading,
+                            .value = std::move(value),
+                            .width = {.least = least}});
+}
+
+kit::DashColumn figureColumn(const char *key, const QString &heading, double least,
+                             std::function<QString(int)> value)
+{
+    return kit::dashColumn({.key = QString::fromLatin1(key),
+                            .heading = heading,
+                            .value = std::move(value),
+                            .figure = true,
+                            .width = {.least = least}});
 }
 
 QString moneyOrDash(const state::DashFormat &format, const std::optional<state::Piastres> &value)
@@ -144,21 +164,15 @@ void InvPeriodTable::apply()
             value = m_watcher.watch(invConsumptionProvider(*key));
         const auto rows = std::make_shared<const QList<api::ConsumptionRow>>(
             value.value() ? *value.value() : QList<api::ConsumptionRow>());
-        columns.push_back(figureTextColumn("ingredient", ingredient, 2, 160,
-                                           [rows](int r) { return rows->at(r).ingredientName; }));
-        columns.push_back(figureTextColumn(
-            "qty", qty, 1, 120,
-            [rows, format, t](int r) {
-                return kit::dashFigure(
-                    invQty(format, t, rows->at(r).unit, rows->at(r).consumedQty));
-            },
-            true));
-        columns.push_back(figureTextColumn(
+        columns.push_back(nameColumn("ingredient", ingredient, 160,
+                                     [rows](int r) { return rows->at(r).ingredientName; }));
+        columns.push_back(figureColumn("qty", qty, 120, [rows, format, t](int r) {
+            return kit::dashFigure(invQty(format, t, rows->at(r).unit, rows->at(r).consumedQty));
+        }));
+        columns.push_back(figureColumn(
             // Wide enough for a whole amount with its currency.
-            "value", t(QStringLiteral("reports.inventory.report.consumedValue")), 1, 150,
-            [rows, format](int r) { return moneyOrDash(format, rows->at(r).consumedValue); },
-            true));
-        columns.front().phoneRole = kit::DashPhoneRole::Title;
+            "value", t(QStringLiteral("reports.inventory.report.consumedValue")), 150,
+            [rows, format](int r) { return moneyOrDash(format, rows->at(r).consumedValue); }));
         m_table->setColumns(std::move(columns));
         m_table->setRows(int(rows->size()),
                          [rows](int r) { return QVariant(rows->at(r).orgIngredientId); });
@@ -168,22 +182,17 @@ void InvPeriodTable::apply()
     const bool shrinkage = m_tab == InvPeriodTab::Shrinkage;
     const auto lossColumns = [&](auto rows, auto qtyOf, auto valueOf, auto reasonOf,
                                  const char *valueKey) {
-        columns.push_back(figureTextColumn("ingredient", ingredient, 2, 160,
-                                           [rows](int r) { return rows->at(r).ingredientName; }));
-        columns.front().phoneRole = kit::DashPhoneRole::Title;
-        columns.push_back(figureTextColumn("reason", reason, 1, 120, [rows, reasonOf](int r) {
+        columns.push_back(nameColumn("ingredient", ingredient, 160,
+                                     [rows](int r) { return rows->at(r).ingredientName; }));
+        columns.push_back(textColumn("reason", reason, 120, [rows, reasonOf](int r) {
             return reasonOf(rows->at(r).reason);
         }));
-        columns.push_back(figureTextColumn(
-            "qty", qty, 1, 120,
-            [rows, format, t, qtyOf](int r) {
-                return kit::dashFigure(invQty(format, t, rows->at(r).unit, qtyOf(rows->at(r))));
-            },
-            true));
-        columns.push_back(figureTextColumn(
-            "value", t(QString::fromLatin1(valueKey)), 1, 150,
-            [rows, format, valueOf](int r) { return moneyOrDash(format, valueOf(rows->at(r))); },
-            true));
+        columns.push_back(figureColumn("qty", qty, 120, [rows, format, t, qtyOf](int r) {
+            return kit::dashFigure(invQty(format, t, rows->at(r).unit, qtyOf(rows->at(r))));
+        }));
+        columns.push_back(figureColumn(
+            "value", t(QString::fromLatin1(valueKey)), 150,
+            [rows, format, valueOf](int r) { return moneyOrDash(format, valueOf(rows->at(r))); }));
         m_table->setColumns(std::move(columns));
         m_table->setRows(int(rows->size()), [rows](int r) { return lossRowKey(rows->at(r), r); });
     };
@@ -267,21 +276,18 @@ void InvLeadTimeView::apply()
     const auto rows = std::make_shared<const QList<api::PoLeadTimeRow>>(
         report ? report->bySupplier : QList<api::PoLeadTimeRow>());
     std::vector<kit::DashColumn> columns;
-    columns.push_back(figureTextColumn("supplier", t(QStringLiteral("reports.inventory.supplier")),
-                                       2, 160, [rows](int r) { return rows->at(r).supplierName; }));
-    columns.front().phoneRole = kit::DashPhoneRole::Title;
-    columns.push_back(figureTextColumn(
-        "orders", t(QStringLiteral("reports.inventory.report.ordersReceived")), 1, 120,
+    columns.push_back(nameColumn("supplier", t(QStringLiteral("reports.inventory.supplier")), 160,
+                                 [rows](int r) { return rows->at(r).supplierName; }));
+    columns.push_back(figureColumn(
+        "orders", t(QStringLiteral("reports.inventory.report.ordersReceived")), 120,
         [rows, format](int r) {
             return kit::dashFigure(format.fmtNumber(double(rows->at(r).ordersReceived)));
-        },
-        true));
-    columns.push_back(figureTextColumn(
-        "days", t(QStringLiteral("reports.inventory.report.avgLeadDays")), 1, 160,
+        }));
+    columns.push_back(figureColumn(
+        "days", t(QStringLiteral("reports.inventory.report.avgLeadDays")), 160,
         [rows, format, oneDp](int r) {
             return kit::dashFigure(format.fmtNumber(rows->at(r).avgLeadTimeDays, oneDp));
-        },
-        true));
+        }));
     m_table->setRows(0, {});
     m_table->setColumns(std::move(columns));
     m_table->setRows(int(rows->size()), [rows](int r) {
@@ -349,13 +355,15 @@ void InvLowStockTab::apply()
     const auto qtyText = [format, t](double v, const QString &unit) {
         return kit::dashFigure(invQty(format, t, unit, v));
     };
-    kit::DashColumn name
-        = figureTextColumn("name", t(QStringLiteral("reports.inventory.report.name")), 2, 200,
-                           [rows](int r) { return rows->at(r).ingredientName; });
-    name.phoneRole = kit::DashPhoneRole::Title;
     // Fitted to the names, as the supplier is: beside a branch column with room to spare, the
     // two shares of the width cut "Butter croissant (frozen)" and "Harbor Wholesale".
-    name.fitContentUpTo = 288;
+    kit::DashColumn name
+        = kit::dashColumn({.key = QStringLiteral("name"),
+                           .heading = t(QStringLiteral("reports.inventory.report.name")),
+                           .value = [rows](int r) { return rows->at(r).ingredientName; },
+                           .width = {.least = 200, .flex = 2, .growTo = 288},
+                           .overflow = kit::DashOverflow::Grow,
+                           .phone = kit::DashPhoneRole::Title});
     const QString low = t(QStringLiteral("reports.inventory.report.statusLow"));
     const QString out = t(QStringLiteral("reports.inventory.report.statusCritical"));
     name.cellWidth = [rows, low, out](int r, QWidget *) {
@@ -393,22 +401,20 @@ void InvLowStockTab::apply()
     };
     columns.push_back(std::move(name));
     if (orgWide)
-        columns.push_back(
-            figureTextColumn("branch", t(QStringLiteral("reports.inventory.report.branchName")), 1,
-                             120, [rows](int r) { return rows->at(r).branchName; }));
+        columns.push_back(textColumn("branch",
+                                     t(QStringLiteral("reports.inventory.report.branchName")), 120,
+                                     [rows](int r) { return rows->at(r).branchName; }));
     const QString belowZero = t(QStringLiteral("reports.inventory.report.belowZero"));
     // A quantity's column: its text (figure and unit) sorts, searches and exports; the cell shows
     // the figure in the figures' face and its unit as a word beside it, measured without one.
-    const auto quantityColumn = [&](const char *key, const QString &label,
+    const auto quantityColumn = [&](const char *key, const QString &label, double least,
                                     double (*of)(const api::LowStockRow &), bool marksBelowZero) {
-        kit::DashColumn column = figureTextColumn(
-            key, label, 1, 120,
-            [rows, qtyText, of](int r) { return qtyText(of(rows->at(r)), rows->at(r).unit); },
-            true);
+        kit::DashColumn column = figureColumn(key, label, least, [rows, qtyText, of](int r) {
+            return qtyText(of(rows->at(r)), rows->at(r).unit);
+        });
         const auto figureOf
             = [format](double v) { return kit::dashFigure(invQtyNumber(format, v)); };
         const auto unitOf = [t](const QString &unit) { return state::unitLabel(t, unit); };
-        column.fitContentUpTo = 200;
         // The figure over its pill below zero.
         column.cellWidth = [rows, of, figureOf, unitOf, belowZero, marksBelowZero](int r,
                                                                                    QWidget *) {
@@ -446,18 +452,20 @@ void InvLowStockTab::apply()
         return column;
     };
     columns.push_back(quantityColumn(
-        "onHand", t(QStringLiteral("reports.inventory.report.onHand")),
+        "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 150,
         [](const api::LowStockRow &row) { return row.onHand; }, true));
     columns.push_back(quantityColumn(
-        "par", t(QStringLiteral("reports.inventory.report.reorderPoint")),
+        "par", t(QStringLiteral("reports.inventory.report.reorderPoint")), 120,
         [](const api::LowStockRow &row) { return row.parMin; }, false));
     columns.push_back(quantityColumn(
-        "suggested", t(QStringLiteral("reports.inventory.report.suggested")),
+        "suggested", t(QStringLiteral("reports.inventory.report.suggested")), 120,
         [](const api::LowStockRow &row) { return row.suggestedQty; }, false));
-    columns.push_back(figureTextColumn(
-        "supplier", t(QStringLiteral("reports.inventory.report.supplier")), 1, 120,
-        [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); }));
-    columns.back().fitContentUpTo = 240;
+    columns.push_back(kit::dashColumn(
+        {.key = QStringLiteral("supplier"),
+         .heading = t(QStringLiteral("reports.inventory.report.supplier")),
+         .value = [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); },
+         .width = {.least = 120, .growTo = 240},
+         .overflow = kit::DashOverflow::Grow}));
     m_table->setColumns(std::move(columns));
     m_table->setRows(int(rows->size()), [rows](int r) {
         return QVariant(rows->at(r).branchId + u'-' + rows->at(r).orgIngredientId);

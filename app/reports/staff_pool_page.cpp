@@ -4,6 +4,7 @@
 #include "reports/data/staff_pool.h"
 #include "reports/lis_gate.h"
 #include "reports/staff_drink_sheet.h"
+#include "reports/staff_drinks_summary.h"
 
 #include "pages/page_route.h"
 #include "pages/read_mark.h"
@@ -280,38 +281,6 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
         columns.back().giveWay = 1;
     }
     return columns;
-}
-
-std::vector<kit::DashLedgerItem> staffSummaryItems(const state::Translator &t,
-                                                   const api::StaffDrinksSummary &s)
-{
-    const auto item = [&](const char *id, const char *label, double value,
-                          kit::DashStatFormat shape, design::DashTone tone) {
-        kit::DashLedgerItem entry;
-        entry.id = QString::fromLatin1(id);
-        entry.label = t(sp(label));
-        entry.value = value;
-        entry.format = shape;
-        entry.tone = tone;
-        return entry;
-    };
-    using design::DashTone;
-    using kit::DashStatFormat;
-    std::vector<kit::DashLedgerItem> items{
-        item("drinks", "sumDrinks", double(s.quantity), DashStatFormat::Number, DashTone::Neutral),
-        item("comp", "sumComp", state::moneyMeasure(s.compMinor), DashStatFormat::Money,
-             DashTone::Neutral),
-        item("extras", "sumExtras", state::moneyMeasure(s.extrasMinor), DashStatFormat::Money,
-             DashTone::Neutral),
-        item("cost", "sumCost", state::moneyMeasure(s.costMinor), DashStatFormat::Money,
-             DashTone::Neutral),
-        item("over", "sumOver", double(s.overspent), DashStatFormat::Number,
-             s.overspent >= 1 ? DashTone::Danger : DashTone::Neutral),
-    };
-    if (s.compMismatches > 0)
-        items.push_back(item("mismatches", "sumMismatches", double(s.compMismatches),
-                             DashStatFormat::Number, DashTone::Warning));
-    return items;
 }
 
 } // namespace
@@ -597,12 +566,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
         card->addWidget(failed);
         failedLine = failed;
     } else if (summary.value() && summary.value()->drinks > 0) {
-        auto *strip = new kit::DashLedgerStrip(staffSummaryItems(t, *summary.value()), true);
-        // Inside the card: as many a row as the card holds whole.
-        strip->setFitsCardsWhole(true);
-        strip->setObjectName(QStringLiteral("staff-summary"));
-        strip->setAccessibleName(t(sp("summaryLabel")));
-        card->addWidget(strip);
+        card->addWidget(new StaffDrinksSummaryBlock(t, format, *summary.value()));
         if (summary.value()->unpriced > 0) {
             state::TranslateOptions count;
             count.count = double(summary.value()->unpriced);

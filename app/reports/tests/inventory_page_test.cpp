@@ -290,6 +290,44 @@ TEST(InventoryReportsPage, RowsShowTheirReasonsQuantitiesAndMoneyAsWorded)
     }
 }
 
+// Each period table and the lead time lead with their name in the medium weight, the phone card's
+// title; the figures beside it stay in the table's figure face, at the end.
+TEST(InventoryReportsPage, ThePeriodTablesLeadWithTheirNameInTheMediumWeight)
+{
+    using Look = kit::DashCellPiece::Look;
+    const struct
+    {
+        state::DashTabId tab;
+        const char *lead;
+        const char *text;
+    } cases[] = {
+        {InvTabs::consumption, "ingredient", "Whole milk"},
+        {InvTabs::shrinkage, "ingredient", "Chai"},
+        {InvTabs::waste, "ingredient", "Milk"},
+        {InvTabs::poLeadTime, "supplier", "Roastery"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tab.name().data());
+        InvHarness h;
+        h.open();
+        h.page->report()->selectTab(c.tab);
+        settle();
+        ASSERT_NE(h.table(), nullptr);
+        const auto columns = h.table()->visibleColumns();
+        ASSERT_GE(columns.size(), 3u);
+        const kit::DashColumn *lead = columns.front();
+        EXPECT_EQ(lead->key, QString::fromLatin1(c.lead));
+        EXPECT_EQ(lead->phoneRole, kit::DashPhoneRole::Title);
+        EXPECT_GT(lead->flex, columns.back()->flex);
+        ASSERT_TRUE(lead->pieces);
+        const kit::DashCellPiece name = lead->pieces(0).pieces.at(0);
+        EXPECT_EQ(name.look, Look::Medium);
+        EXPECT_EQ(name.text, QString::fromLatin1(c.text));
+        EXPECT_TRUE(columns.back()->numeric);
+        EXPECT_FALSE(columns.back()->pieces);
+    }
+}
+
 TEST(InventoryReportsPage, LowStockMarksNothingLeftAsOutAndTheRestAsLow)
 {
     InvHarness h;

@@ -5,6 +5,7 @@
 // report's own.
 
 #include "reports/data/staff_pool.h"
+#include "reports/staff_drinks_summary.h"
 #include "reports/staff_pool_page.h"
 #include "reports/tests/beside_sidebar.h"
 
@@ -271,34 +272,46 @@ TEST(StaffPoolReportPage, DrinkCellsTellUnpricedMismatchedAndOverdrawnDrinks)
         EXPECT_TRUE(hint.contains(QStringLiteral("no price"))) << hint.toStdString();
         EXPECT_EQ(dash->accessibleName(), hint);
     }
-    auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("staff-summary"));
-    ASSERT_NE(strip, nullptr);
+    auto *summary = h.find<StaffDrinksSummaryBlock>(QStringLiteral("staff-summary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->accessibleName(), QStringLiteral("Staff drinks in the period"));
     // Drinks is the summed quantity; the mismatches show when there are any.
-    ASSERT_EQ(strip->cards().size(), 6U);
-    EXPECT_DOUBLE_EQ(strip->cards()[0]->spec().value.value_or(-1), 3);
-    EXPECT_EQ(strip->cards()[4]->spec().tone, design::DashTone::Danger);
+    QStringList ids;
+    for (const StaffSummaryFigure &figure : summary->figures())
+        ids << figure.id;
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("drinks"), QStringLiteral("comp"),
+                                QStringLiteral("extras"), QStringLiteral("cost"),
+                                QStringLiteral("over"), QStringLiteral("mismatches")}));
+    EXPECT_EQ(summary->figures()[0].value, QStringLiteral("3"));
+    EXPECT_EQ(summary->figures()[4].tone, design::DashTone::Danger);
+    EXPECT_EQ(summary->figures()[5].tone, design::DashTone::Warning);
+    // Plain sums carry no tone: the normal text colour.
+    EXPECT_EQ(summary->figures()[1].tone, std::nullopt);
+    // Between two hairlines, its figures inside it.
+    const QList<QWidget *> rules = summary->findChildren<QWidget *>(
+        QStringLiteral("staff-summary-rule"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rules.size(), 2);
+    QWidget *drinks = summary->figure(QStringLiteral("drinks"));
+    ASSERT_NE(drinks, nullptr);
+    const QRect shown(drinks->mapTo(summary, QPoint(0, 0)), drinks->size());
+    EXPECT_LT(rules[0]->geometry().bottom(), shown.top());
+    EXPECT_GT(rules[1]->geometry().top(), shown.bottom());
     EXPECT_NE(h.find<QLabel>(QStringLiteral("staff-summary-unpriced")), nullptr);
 }
 
 // Six summary cards in one row of the drinks card beside the sidebar at 1280 cut "Over the
 // allowance" and "Till figures that differ" short and shrank the money. Every label and figure
-// shows whole, in either language, there, on a narrow window and on a wide one.
-TEST(StaffPoolReportPage, EverySummaryCardShowsItsWholeLabelAndFigure)
+// shows whole, in either language, wide or narrow: the figures wrap onto another line instead.
+TEST(StaffPoolReportPage, EverySummaryFigureShowsItsWholeLabelAndValue)
 {
     const struct
     {
         const char *language;
         int width;
         int sidebar;
-        int columns;
-    } cases[] = {{"en", 1280, 256, 3},
-                 {"ar", 1280, 256, 3},
-                 {"en", 700, 0, 3},
-                 {"ar", 700, 0, 3},
-                 // Room for all six in a row.
-                 {"en", 1920, 256, 6},
-                 // Below 640 of window, two a row as every strip.
-                 {"ar", 560, 0, 2}};
+        bool oneLine;
+    } cases[] = {{"en", 1280, 256, true}, {"ar", 1280, 256, true}, {"en", 700, 0, false},
+                 {"ar", 700, 0, false},   {"en", 1920, 256, true}, {"ar", 560, 0, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
         StaffPoolHarness h;
@@ -309,24 +322,25 @@ TEST(StaffPoolReportPage, EverySummaryCardShowsItsWholeLabelAndFigure)
         h.open(c.width, QString::fromLatin1(c.language), c.sidebar);
         for (int i = 0; i < 4; ++i)
             settle();
-        auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("staff-summary"));
-        ASSERT_NE(strip, nullptr);
-        EXPECT_EQ(strip->currentColumns(), c.columns);
-        ASSERT_EQ(strip->cards().size(), 6U);
-        for (const kit::DashStatCard *card : strip->cards()) {
-            SCOPED_TRACE(card->objectName().toStdString());
-            EXPECT_TRUE(card->isVisible());
-            EXPECT_TRUE(strip->rect().contains(card->geometry()));
-            const QList<design::VeltoClippedText *> labels
-                = card->findChildren<design::VeltoClippedText *>();
-            ASSERT_FALSE(labels.isEmpty());
-            for (const design::VeltoClippedText *label : labels)
-                EXPECT_FALSE(label->isCut()) << label->text().toStdString();
-            ASSERT_NE(card->figure(), nullptr);
-            EXPECT_FALSE(card->figure()->shortened()) << card->figure()->fullText().toStdString();
-            // At its largest size: nothing shrank to fit.
-            EXPECT_GE(card->figure()->width(), card->figure()->sizeHint().width());
+        auto *summary = h.find<StaffDrinksSummaryBlock>(QStringLiteral("staff-summary"));
+        ASSERT_NE(summary, nullptr);
+        ASSERT_EQ(summary->figures().size(), 6U);
+        QSet<int> lines;
+        for (const StaffSummaryFigure &figure : summary->figures()) {
+            SCOPED_TRACE(figure.id.toStdString());
+            QWidget *shown = summary->figure(figure.id);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible());
+            const QRect box(shown->mapTo(summary, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(summary->rect().contains(box));
+            lines << box.top();
+            const QList<design::VeltoClippedText *> texts
+                = shown->findChildren<design::VeltoClippedText *>();
+            ASSERT_EQ(texts.size(), 2);
+            for (const design::VeltoClippedText *text : texts)
+                EXPECT_FALSE(text->isCut()) << text->text().toStdString();
         }
+        EXPECT_EQ(lines.size() == 1, c.oneLine) << lines.size();
     }
 }
 
