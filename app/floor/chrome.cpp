@@ -2,6 +2,7 @@
 
 #include "floor/painter.h"
 
+#include "kit/decorative.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 
@@ -122,7 +123,7 @@ SaveIndicator::SaveIndicator(QWidget *parent)
     m_text = new QLabel;
     m_text->setFont(design::DashType::small().font());
     // The row itself is the live region; its visible text is not read twice.
-    m_text->setAccessibleName(QString());
+    kit::dashDecorative(m_text);
     row->addWidget(m_spinner);
     row->addWidget(m_icon);
     row->addWidget(m_text);

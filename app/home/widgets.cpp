@@ -3,6 +3,7 @@
 #include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "kit/decorative.h"
 #include "kit/entrance.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
@@ -140,7 +141,7 @@ HomeScopeLine::HomeScopeLine(const HomeData &data, const state::Translator &t, Q
         if (!first) {
             auto *dot = kit::styledLabel(QStringLiteral("·"), design::DashType::body(), this);
             colorLabel(dot, colors.border);
-            dot->setAccessibleName(QString());
+            kit::dashDecorative(dot);
             dot->setAttribute(Qt::WA_TransparentForMouseEvents);
             wrap->addWidget(dot);
         }

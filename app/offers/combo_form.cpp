@@ -2,6 +2,7 @@
 
 #include "offers/error_label.h"
 
+#include "kit/decorative.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/live_region.h"
 
@@ -184,7 +185,7 @@ LabelledField::LabelledField(const QString &label, QWidget *child,
     caption->setFont(compact ? design::DashType::smallMedium().font()
                              : design::DashType::bodyMedium().font());
     // The field carries its own accessible label.
-    caption->setAccessibleName(QString());
+    kit::dashDecorative(caption);
     caption->setWordWrap(true);
     column->addWidget(caption);
     column->addWidget(child);

@@ -8,6 +8,7 @@
 #include "design/theme.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
+#include "kit/decorative.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/window_watch.h"
 
@@ -416,8 +417,7 @@ void DashLegalLinks::rebuild()
     privacy->setOnTap([&container, url = links.privacy] { openLink(container, url); });
     layout->addWidget(privacy);
     auto *dot = kit::styledLabel(QStringLiteral("·"), d::DashType::small(), color, this);
-    dot->setAccessibleName(QString());
-    dot->setAccessibleDescription(QStringLiteral("hidden"));
+    kit::dashDecorative(dot);
     layout->addWidget(dot);
     auto *terms = new ShellTextLink(t(QStringLiteral("legal.terms")), color, this);
     terms->setObjectName(QStringLiteral("legal-terms"));

@@ -7,6 +7,7 @@
 #include "team/schedule_week.h"
 
 #include "kit/buttons.h"
+#include "kit/decorative.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
@@ -201,7 +202,7 @@ QWidget *buildScheduleLegend(const state::Translator &t, QWidget *parent)
     entry(word(QStringLiteral("sulvane.edited"), design::DashType::smallMedium(), c.accent),
           QStringLiteral("sulvaneOps.legendEdited"));
     auto *dot = new ScheduleDot(legend);
-    dot->setAccessibleName(QString());
+    kit::dashDecorative(dot);
     entry(dot, QStringLiteral("sulvane.changedAfterPublish"));
     auto *warning = new kit::DashIcon(QStringLiteral("triangle-alert"), 14);
     warning->setColor(c.warning);

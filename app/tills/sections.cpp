@@ -5,6 +5,7 @@
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
+#include "kit/decorative.h"
 #include "kit/filters.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
@@ -299,7 +300,7 @@ OpenNowRow::OpenNowRow(platform::ProviderContainer &container, const api::Till &
         nullptr, 10);
     tile->setObjectName(QStringLiteral("open-now-tile"));
     tile->setFixedSize(36, 36);
-    tile->setAccessibleName(QString());
+    kit::dashDecorative(tile);
     auto *glyph = new kit::DashIcon(QStringLiteral("wallet"), 16, tile);
     glyph->move(10, 10);
     row->addWidget(tile, 0, Qt::AlignVCenter);
