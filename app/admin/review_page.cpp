@@ -12,6 +12,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/filters.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/page.h"
@@ -107,18 +108,10 @@ public:
     }
 
 protected:
-    // Drawn as the list's show-reviewed switch beside it (a hover fill, no box of its own), so the
-    // two read as one row of controls rather than one boxed and one bare.
+    // Boxed as the list's show-reviewed switch beside it is, so the two read as one row.
     void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
     {
-        const design::VeltoColors &c = colors();
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (state.hovered) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(c.inkSoft);
-            painter.drawRoundedRect(rect, design::VeltoRadius::md, design::VeltoRadius::md);
-        }
-        kit::dashFocusRing(painter, rect, state, design::VeltoRadius::md, c);
+        kit::dashPaintToolbarBox(painter, rect, state, colors());
     }
 
 private:
@@ -377,6 +370,7 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
     showReviewed.key = QString::fromLatin1(kShowReviewed);
     showReviewed.kind = pages::ListFieldKind::Toggle;
     showReviewed.asSwitch = true;
+    showReviewed.boxed = true;
     showReviewed.label = t(QStringLiteral("access.review.showReviewed"));
     showReviewed.objectName = QStringLiteral("review-show-reviewed");
     spec.fields = {showReviewed};
@@ -429,7 +423,7 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
 
     auto *toolbar = new QWidget;
     toolbar->setObjectName(QStringLiteral("review-toolbar"));
-    auto *bar = new kit::DashWrapLayout(toolbar, design::VeltoSpace::sm, design::VeltoSpace::sm);
+    auto *bar = new kit::DashWrapLayout(toolbar, design::VeltoSpace::md, design::VeltoSpace::md);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(m_list->filterBar());
     m_selectAll = new kit::DashCheckbox;

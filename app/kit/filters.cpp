@@ -47,6 +47,7 @@ DashFilterSwitch::DashFilterSwitch(const QString &label, bool value,
                                    std::function<void(bool)> onChanged, QWidget *parent)
     : DashPressable(parent)
     , m_switch(new DashSwitch(this))
+    , m_row(new QHBoxLayout(this))
     , m_onChanged(std::move(onChanged))
 {
     setFixedHeight(VeltoSize::touch);
@@ -56,14 +57,13 @@ DashFilterSwitch::DashFilterSwitch(const QString &label, bool value,
     m_switch->setFocusPolicy(Qt::NoFocus);
     // Given a change action so it is drawn as live; the row takes every press.
     m_switch->setOnChanged([this](bool) { activate(); });
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(VeltoSpace::xs, 0, VeltoSpace::md, 0);
-    row->setSpacing(VeltoSpace::xs);
-    row->addWidget(m_switch);
+    m_row->setContentsMargins(VeltoSpace::xs, 0, VeltoSpace::md, 0);
+    m_row->setSpacing(VeltoSpace::xs);
+    m_row->addWidget(m_switch);
     auto *text = new QLabel(label, this);
     text->setFont(design::DashType::body().font());
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(text);
+    m_row->addWidget(text);
     setValue(value);
     setOnTap([this] {
         if (m_onChanged)
@@ -78,8 +78,35 @@ void DashFilterSwitch::setValue(bool value)
     setChecked(value);
 }
 
+void DashFilterSwitch::setBoxed(bool boxed)
+{
+    if (m_boxed == boxed)
+        return;
+    m_boxed = boxed;
+    // The box's end keeps the words off its border.
+    m_row->setContentsMargins(VeltoSpace::xs, 0, boxed ? VeltoSpace::lg : VeltoSpace::md, 0);
+    update();
+}
+
+void dashPaintToolbarBox(QPainter &painter, const QRectF &rect, const DashPressState &state,
+                         const design::VeltoColors &colors)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colors.divider, VeltoSpace::hairline));
+    painter.setBrush(state.hovered ? colors.inkSoft : colors.surface);
+    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
+    painter.restore();
+    dashFocusRing(painter, rect, state, VeltoRadius::md, colors);
+}
+
 void DashFilterSwitch::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
 {
+    if (m_boxed) {
+        dashPaintToolbarBox(painter, rect, state, colors());
+        return;
+    }
     if (state.hovered) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors().inkSoft);

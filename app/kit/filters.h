@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace velto::kit {
@@ -63,6 +64,11 @@ public:
     }
 };
 
+// The face of a boxed toolbar control (a switch or a checkbox with its words): the surface fill
+// inside a divider-coloured border, corner radius 10, the hover fill and focus ring over it.
+void dashPaintToolbarBox(QPainter &painter, const QRectF &rect, const DashPressState &state,
+                         const design::VeltoColors &colors);
+
 // One pressable row of a label and a switch that turns one filter on and off; a tap anywhere on
 // it flips the value (the switch takes no input of its own).
 class DashFilterSwitch : public DashPressable
@@ -74,13 +80,19 @@ public:
     void setValue(bool value);
     [[nodiscard]] bool value() const { return m_value; }
     [[nodiscard]] DashSwitch *control() const { return m_switch; }
+    // Drawn in a box of its own (dashPaintToolbarBox), as the boxed controls beside it in a
+    // toolbar; unboxed, only its hover fill shows.
+    void setBoxed(bool boxed);
+    [[nodiscard]] bool boxed() const { return m_boxed; }
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
 
 private:
     DashSwitch *m_switch;
+    QHBoxLayout *m_row;
     bool m_value = false;
+    bool m_boxed = false;
     std::function<void(bool)> m_onChanged;
 };
 

@@ -159,10 +159,13 @@ QWidget *ListFilterBar::makeControl(Slot &slot)
                 m_onChange(key, on ? std::optional<QString>(kListToggleOn) : std::nullopt);
         };
         kit::DashPressable *toggle = nullptr;
-        if (field.asSwitch)
-            toggle = new kit::DashFilterSwitch(field.label, false, changed);
-        else
+        if (field.asSwitch) {
+            auto *row = new kit::DashFilterSwitch(field.label, false, changed);
+            row->setBoxed(field.boxed);
+            toggle = row;
+        } else {
             toggle = new kit::DashFilterToggle(field.label, false, changed);
+        }
         toggle->setOnIntent([this, key] {
             if (m_onIntent)
                 m_onIntent(key, m_filters.on(key) ? std::nullopt

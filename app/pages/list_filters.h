@@ -42,6 +42,8 @@ struct ListField
     double width = 0; // a select's least width, a search box's width
     QString objectName;
     bool asSwitch = false; // a toggle drawn as a labelled switch row, not a check chip
+    // The switch row drawn in a box of its own, as boxed toolbar controls beside the bar are.
+    bool boxed = false;
     // A choice drawn as a segmented control, its unset choice (`allLabel`) first; on a bar
     // narrower than its labels it scrolls sideways rather than cutting them.
     bool asSegments = false;

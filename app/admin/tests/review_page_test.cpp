@@ -368,6 +368,22 @@ TEST(ReviewPageTest, SelectAllTakesEveryOpenFlagBeyondThePage)
     EXPECT_FALSE(body.as_object().contains("note"));
 }
 
+// The show-reviewed switch and the select-all box stand in one boxed row of one height.
+TEST(ReviewPageTest, ShowReviewedAndSelectAllAreBoxedAlike)
+{
+    FlagsHarness h(true);
+    h.open();
+    auto *toggle = h.page->findChild<kit::DashFilterSwitch *>("review-show-reviewed");
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->boxed());
+    auto *box = h.page->findChild<QWidget *>("review-toolbar-box");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->height(), 44);
+    EXPECT_EQ(toggle->height(), box->height());
+    EXPECT_EQ(toggle->mapTo(h.page, QPoint(0, 0)).y(), box->mapTo(h.page, QPoint(0, 0)).y());
+}
+
 // A phone's cards carry no ticks: no select-all either.
 TEST(ReviewPageTest, APhoneWindowOffersNoSelectAll)
 {

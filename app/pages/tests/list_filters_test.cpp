@@ -1,11 +1,14 @@
 #include "pages/list_filter_bar.h"
 #include "pages/list_filters.h"
 
+#include "design/tokens/colors.h"
 #include "kit/controls.h"
 #include "kit/filters.h"
 #include "state/memory/list_memory.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -187,6 +190,36 @@ TEST(ListFilterBarTest, AToggleDrawnAsASwitchShowsItsValueAndFlipsFromAnywhereOn
     EXPECT_EQ(changes[0], std::nullopt);
     bar.apply(ListFilters{});
     EXPECT_FALSE(row->control()->value());
+}
+
+// A switch row asked to be boxed draws its box (the divider's border on the surface) and keeps its
+// words off the box's end; one not asked stays a bare row.
+TEST(ListFilterBarTest, ABoxedSwitchDrawsItsBoxAndAnUnboxedOneNone)
+{
+    for (const bool boxed : {false, true}) {
+        SCOPED_TRACE(boxed ? "boxed" : "bare");
+        auto fields = sampleFields();
+        fields[4].asSwitch = true;
+        fields[4].boxed = boxed;
+        fields[4].label = QStringLiteral("Members only");
+        ListFilterBar bar(fields);
+        auto *row = bar.control<kit::DashFilterSwitch>(QStringLiteral("flagged"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->boxed(), boxed);
+        EXPECT_EQ(row->height(), 44);
+        EXPECT_EQ(row->layout()->contentsMargins().right(), boxed ? 12 : 8);
+        row->resize(240, 44);
+        const QImage face = row->grab().toImage();
+        const QColor edge = face.pixelColor(face.width() / 2, 0);
+        const QColor divider = design::VeltoColors::of(row).divider;
+        const int off = std::abs(edge.red() - divider.red())
+                        + std::abs(edge.green() - divider.green())
+                        + std::abs(edge.blue() - divider.blue());
+        if (boxed)
+            EXPECT_LE(off, 12) << edge.name().toStdString();
+        else
+            EXPECT_NE(edge.rgba(), divider.rgba());
+    }
 }
 
 // A choice drawn as segments: its unset choice first, a press reports the value (none for the
