@@ -140,6 +140,8 @@ void DashFormField::setLabelIcon(const QString &icon)
         m_labelIcon = new DashIcon(icon, 14, this);
         m_labelIcon->setObjectName(QStringLiteral("dash-label-icon"));
         m_labelLine->insertWidget(m_labelLine->indexOf(m_label), m_labelIcon, 0, Qt::AlignVCenter);
+        // The glyph stands 6 from its name, the label line's other parts 4 apart.
+        m_labelLine->insertSpacing(m_labelLine->indexOf(m_label), VeltoSpace::sm - VeltoSpace::xs);
     }
     m_labelIcon->setName(icon);
     refresh();
