@@ -32,24 +32,16 @@ public:
     [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
 };
 
-QAccessibleInterface *decorativeFactory(const QString &, QObject *object)
-{
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget || !widget->property(kDecorativeProperty).toBool())
-        return nullptr;
-    return new DecorativeAccessible(widget);
-}
-
 } // namespace
 
 void dashDecorative(QWidget *picture)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(decorativeFactory);
-        return true;
-    }();
-    (void)installed;
+    if (picture->property(kDecorativeProperty).toBool())
+        return;
     picture->setProperty(kDecorativeProperty, true);
+    // Registered as the reader's view of the widget, not offered through a factory: Qt's own
+    // factory answers for its classes (a QLabel) before any the app installs.
+    QAccessible::registerAccessibleInterface(new DecorativeAccessible(picture));
 }
 
 } // namespace velto::kit
