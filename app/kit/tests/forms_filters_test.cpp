@@ -110,7 +110,8 @@ TEST(FormFields, TheLabelNoteShowsWhileItHasWords)
             << label->text().toStdString();
 }
 
-// A link field's glyph stands 6 from its label on the label's start side, in either direction.
+// A link field's glyph stands 6 from its label on the label's start side, in either direction,
+// and a Latin name ("X") in an Arabic form stands beside its glyph, not at the row's far end.
 TEST(FormFields, TheLabelGlyphStandsSixFromItsLabel)
 {
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -120,8 +121,8 @@ TEST(FormFields, TheLabelGlyphStandsSixFromItsLabel)
         auto *column = new QVBoxLayout(&window);
         auto *field = new DashTextField;
         column->addWidget(field);
-        field->setLabel(QStringLiteral("Instagram"));
-        field->setLabelIcon(QStringLiteral("camera"));
+        field->setLabel(QStringLiteral("X"));
+        field->setLabelIcon(QStringLiteral("x"));
         window.resize(320, 120);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -134,6 +135,8 @@ TEST(FormFields, TheLabelGlyphStandsSixFromItsLabel)
             EXPECT_EQ(label.left() - icon.right() - 1, 6);
         else
             EXPECT_EQ(icon.left() - label.right() - 1, 6);
+        EXPECT_EQ(field->labelWidget()->alignment() & Qt::AlignHorizontal_Mask,
+                  dashStartEdge(direction) & Qt::AlignHorizontal_Mask);
     }
 }
 
