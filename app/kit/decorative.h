@@ -1,8 +1,9 @@
 #pragma once
 // How a part of a view is told to assistive technology as a whole: a picture that says nothing
 // the words beside it do not (a ring beside its percent, a bar beside its figure, the bars of a
-// sample chart, a check box whose row says its state) is left out, its parts with it; a section
-// whose pieces belong together is one named group, its pieces read inside it.
+// sample chart, a check box whose row says its state, words a switch beside them carries as its
+// name) is left out, its parts with it; a section whose pieces belong together is one named
+// group, its pieces read inside it.
 
 #include <QString>
 

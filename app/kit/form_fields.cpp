@@ -140,6 +140,10 @@ void DashFormField::setLabelIcon(const QString &icon)
         m_labelIcon = new DashIcon(icon, 14, this);
         m_labelIcon->setObjectName(QStringLiteral("dash-label-icon"));
         m_labelLine->insertWidget(m_labelLine->indexOf(m_label), m_labelIcon, 0, Qt::AlignVCenter);
+        // The glyph stands 6 from its name, the label line's other parts 4 apart; a Latin name
+        // ("X") on an Arabic form stays beside its glyph rather than at the far end.
+        m_labelLine->insertSpacing(m_labelLine->indexOf(m_label), VeltoSpace::sm - VeltoSpace::xs);
+        dashKeepAtStart(m_label);
     }
     m_labelIcon->setName(icon);
     refresh();

@@ -43,7 +43,7 @@ public:
     void setErrorText(const std::optional<QString> &errorText);
     void setRequired(bool required);
     void setLabelNote(const QString &note);
-    // A glyph before the label (14, muted): the platform of a link field.
+    // A glyph before the label (14, muted, 6 from it): the platform of a link field.
     void setLabelIcon(const QString &icon);
     // Whether the frame shows the label line and messages (switch and checkbox fields do not).
     void setBare(bool bare);

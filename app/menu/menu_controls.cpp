@@ -4,6 +4,7 @@
 #include "menu/data/price_text.h"
 
 #include "kit/controls.h"
+#include "kit/decorative.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
@@ -15,7 +16,9 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 
 namespace velto::menu {
 
@@ -136,21 +139,57 @@ void alignAtEnd(QLabel *label, const QWidget *near)
     alignAtSide(label, near, true);
 }
 
+namespace {
+
+// A switch and its words: the switch is the one control there, a press on the words toggles it
+// as one on the switch does, and the row itself is neither a stop of the focus nor a button.
+class SwitchWithText : public QWidget
+{
+public:
+    explicit SwitchWithText(kit::DashSwitch *toggle)
+        : m_toggle(toggle)
+    {}
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        QWidget::enterEvent(event);
+        if (m_toggle->isActive())
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->setAccepted(event->button() == Qt::LeftButton);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_toggle->isEnabled())
+            m_toggle->activate();
+    }
+
+private:
+    kit::DashSwitch *m_toggle;
+};
+
+} // namespace
+
 QWidget *labelledSwitch(kit::DashSwitch *toggle, const QString &text)
 {
-    auto *holder = new kit::DashPressable;
+    auto *holder = new SwitchWithText(toggle);
     auto *layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     toggle->setLabel(text);
     layout->addWidget(toggle);
     auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("switch-text"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The switch is named by these words: a reader meets them once, as its name.
+    kit::dashDecorative(label);
     layout->addWidget(label);
-    holder->setOnTap([toggle] {
-        if (toggle->isEnabled())
-            toggle->activate();
-    });
     return holder;
 }
 

@@ -71,7 +71,7 @@ void alignAtStart(QLabel *label, const QWidget *near);
 void alignAtEnd(QLabel *label, const QWidget *near);
 
 // A switch with its text beside it (a switch alone shows none); a tap on the text toggles the
-// switch too.
+// switch too. Assistive technology meets one control, the switch, named by the text.
 [[nodiscard]] QWidget *labelledSwitch(kit::DashSwitch *toggle, const QString &text);
 
 } // namespace velto::menu

@@ -13,6 +13,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/window_watch.h"
 #include "kit/time.h"
 #include "state/forms/form_draft.h"
 
@@ -590,6 +591,26 @@ void FormLines::resizeEvent(QResizeEvent *event)
             self->refresh();
         },
         Qt::QueuedConnection);
+}
+
+void FormLines::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_spec.widths.isEmpty())
+        return;
+    kit::dashWatchWindow(this, this, m_window);
+    for (Row &row : m_rows)
+        if (row.widget)
+            fitWidths(row);
+}
+
+bool FormLines::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        for (Row &row : m_rows)
+            if (row.widget)
+                fitWidths(row);
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormLines::showErrors()

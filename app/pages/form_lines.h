@@ -30,6 +30,7 @@
 #include "kit/select.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -123,6 +124,20 @@ struct FormLineAdd
     std::function<QVariantMap(const QVariantList &lines)> newLine;
 };
 
+// A set width of an entry field's cell (a cost beside its unit), which may follow the window:
+// `narrow` while the window is narrower than `windowBelow`, else `wide`.
+struct FormLineWidth
+{
+    int wide = 0;
+    int narrow = 0;
+    int windowBelow = 0; // 0: `wide` at every window width
+
+    [[nodiscard]] int at(int windowWidth) const
+    {
+        return windowBelow > 0 && windowWidth < windowBelow ? narrow : wide;
+    }
+};
+
 struct FormLinesSpec;
 
 // An entry of a line that is itself a list of sub-forms (a slot's choices, a choice's extras per
@@ -202,6 +217,9 @@ struct FormLinesSpec
     // under them.
     QStringList weekdays;
     std::vector<FormLineFigure> figures;
+    // Entry fields' cells of a set width, by the entry's key (figures have their own); the
+    // others share the row.
+    QHash<QString, FormLineWidth> widths;
     // Values of a line that follow others, asked after the user changed `changed` of the line
     // and, with an empty key, for every line by `derivedLines()` (what the hook reads changed).
     std::function<void(FormLine &line, const QString &changed)> derive;
@@ -315,6 +333,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Row;
@@ -345,6 +365,8 @@ private:
     void showRow(Row &row, const FormLine &line, int count);
     void enableRow(Row &row, const FormLine &line);
     void showMark(Row &row, const FormLine &line);
+    // The cells of a set width at the window's width.
+    void fitWidths(Row &row);
     // Every row made again (for the other width), a few a turn, each standing until its new one
     // takes its place.
     void rebuild();
@@ -400,6 +422,8 @@ private:
     std::vector<char> m_remake;
     QTimer *m_more = nullptr;
     QHash<QString, std::vector<kit::DashOption>> m_options;
+    // The window whose width the cells of a set width follow.
+    QPointer<QWidget> m_window;
     bool m_showing = false;
     bool m_narrow = false;
     bool m_shown = false;

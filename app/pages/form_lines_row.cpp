@@ -555,7 +555,19 @@ FormLines::Row FormLines::buildRow(int index)
     noteLine->addWidget(row.note, 1);
     row.noteBox->hide();
     column->addWidget(row.noteBox);
+    fitWidths(row);
     return row;
+}
+
+void FormLines::fitWidths(Row &row)
+{
+    const int windowWidth = window()->width();
+    for (auto it = m_spec.widths.cbegin(); it != m_spec.widths.cend(); ++it)
+        if (QWidget *cell = row.cells.value(it.key()); cell && entryField(it.key())) {
+            const int width = it->at(windowWidth);
+            if (width > 0 && cell->minimumWidth() != width)
+                cell->setFixedWidth(width);
+        }
 }
 
 void FormLines::showTexts(Row &row, const FormLine &line)

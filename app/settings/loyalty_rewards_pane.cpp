@@ -227,6 +227,9 @@ pages::FormLinesSpec LoyaltyRewardsForm::linesSpec(const state::Translator &t)
                                          rewardCount(line.value(rewardLineKeys::cost)));
     };
     spec.figures.push_back(std::move(unit));
+    // The cost is a short figure: 96 wide on a window narrower than 640, else 128.
+    spec.widths.insert(rewardLineKeys::cost.name(),
+                       pages::FormLineWidth{.wide = 128, .narrow = 96, .windowBelow = 640});
     // A new reward starts at the programme's cost of a new reward.
     spec.newLine = [this](const QVariantList &) {
         return QVariantMap{{rewardLineKeys::cost.name(), QString::number(m_defaultCost)},

@@ -110,6 +110,36 @@ TEST(FormFields, TheLabelNoteShowsWhileItHasWords)
             << label->text().toStdString();
 }
 
+// A link field's glyph stands 6 from its label on the label's start side, in either direction,
+// and a Latin name ("X") in an Arabic form stands beside its glyph, not at the row's far end.
+TEST(FormFields, TheLabelGlyphStandsSixFromItsLabel)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "ltr" : "rtl");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new DashTextField;
+        column->addWidget(field);
+        field->setLabel(QStringLiteral("X"));
+        field->setLabelIcon(QStringLiteral("x"));
+        window.resize(320, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *glyph = field->findChild<QWidget *>(QStringLiteral("dash-label-icon"));
+        ASSERT_NE(glyph, nullptr);
+        const QRect icon = glyph->geometry();
+        const QRect label = field->labelWidget()->geometry();
+        EXPECT_EQ(icon.width(), 14);
+        if (direction == Qt::LeftToRight)
+            EXPECT_EQ(label.left() - icon.right() - 1, 6);
+        else
+            EXPECT_EQ(icon.left() - label.right() - 1, 6);
+        EXPECT_EQ(field->labelWidget()->alignment() & Qt::AlignHorizontal_Mask,
+                  dashStartEdge(direction) & Qt::AlignHorizontal_Mask);
+    }
+}
+
 // A description changed after the field was laid out is measured anew: the field grows for a
 // longer line and shrinks back, its label and message keeping no height of an earlier text.
 TEST(FormFields, ADescriptionChangedAfterLayoutTakesTheHeightOfItsNewText)

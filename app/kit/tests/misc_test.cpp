@@ -850,15 +850,20 @@ TEST(DashDecorative, APictureIsLeftOutForReadersWithItsParts)
     auto *ring = new QWidget(&row);
     (void)new QWidget(ring);
     auto *words = new QWidget(&row);
+    // Words of a class Qt has its own reader's view of (a switch's text, which the switch carries).
+    auto *caption = new QLabel(QStringLiteral("Active"), &row);
     // Marked as it is made, before anything asks a reader's view of it.
     dashDecorative(ring);
+    dashDecorative(caption);
     ring->setAccessibleName(QStringLiteral("ring"));
     row.show();
-    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(ring);
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(picture->state().invisible);
-    EXPECT_EQ(picture->childCount(), 0);
-    EXPECT_TRUE(picture->text(QAccessible::Name).isEmpty());
+    for (QWidget *left : {ring, static_cast<QWidget *>(caption)}) {
+        QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(left);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(picture->state().invisible);
+        EXPECT_EQ(picture->childCount(), 0);
+        EXPECT_TRUE(picture->text(QAccessible::Name).isEmpty());
+    }
     QAccessibleInterface *beside = QAccessible::queryAccessibleInterface(words);
     ASSERT_TRUE(beside);
     EXPECT_FALSE(beside->state().invisible);

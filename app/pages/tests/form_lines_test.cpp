@@ -717,6 +717,43 @@ TEST(FormLines, LinesToldTheirWidthMakeTheirRowsForItOnce)
     EXPECT_TRUE(made->isVisibleTo(&window));
 }
 
+// An entry of a set width keeps it in every line, takes its narrow width while the window is
+// narrower than the mark and follows the window across it, in a line added later too; the other
+// cells share the rest of the row.
+TEST(FormLines, AnEntryOfASetWidthFollowsTheWindow)
+{
+    FormLinesSpec spec = orderLines(std::make_shared<Catalog>());
+    spec.widths.insert(lineKeys::qty.name(),
+                       FormLineWidth{.wide = 128, .narrow = 96, .windowBelow = 640});
+    Harness h(std::move(spec));
+    (void)h.draft.setValue(
+        orderKeys::lines,
+        QVariantList{orderLine(QStringLiteral("milk"), QStringLiteral("1"), "2.50"),
+                     orderLine(QStringLiteral("lid"), QStringLiteral("4"), "0.40")});
+    settle();
+    const auto widthOf = [&h](int index, const state::FormKey<QString> &key) {
+        kit::DashTextField *field = h.text(index, key);
+        return field ? field->input()->width() : -1;
+    };
+    const struct
+    {
+        int window;
+        int qty;
+    } cases[] = {{700, 128}, {639, 96}, {640, 128}, {500, 96}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        h.window.resize(c.window, 700);
+        settle();
+        EXPECT_EQ(widthOf(0, lineKeys::qty), c.qty);
+        EXPECT_EQ(widthOf(1, lineKeys::qty), c.qty);
+        // The total has no set width: it takes a share of what is left.
+        EXPECT_NE(widthOf(0, lineKeys::total), c.qty);
+    }
+    h.lines->addLine();
+    settle();
+    EXPECT_EQ(widthOf(2, lineKeys::qty), 96);
+}
+
 // A refusal stands under a range's start: its end stays level with the start, not centred
 // beside the start and its refusal (a sale window's hours).
 TEST(FormLines, ARangesEndStaysLevelWithItsRefusedStart)

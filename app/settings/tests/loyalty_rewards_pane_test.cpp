@@ -275,6 +275,46 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     EXPECT_FALSE(form->draft().dirty());
 }
 
+// The cost field is 96 wide on a window narrower than 640, else 128, and follows the window as it
+// is resized; a line added after the resize is as wide as the others.
+TEST(LoyaltyRewardsPaneTest, TheCostFieldIsNarrowOnANarrowWindow)
+{
+    const struct
+    {
+        int window;
+        int cost;
+        int resizedTo;
+        int resizedCost;
+    } cases[] = {{1280, 128, 600, 96}, {640, 128, 639, 96}, {639, 96, 700, 128}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        LrtHarness h;
+        LoyaltyRewardsPane *pane = h.open(QStringLiteral("en"), c.window);
+        ASSERT_TRUE(pane && pane->rewards());
+        LoyaltyRewardsForm *form = pane->rewards();
+        ASSERT_GE(form->rows().size(), 2);
+        for (int row : {0, 1}) {
+            ASSERT_NE(form->costField(row), nullptr);
+            EXPECT_EQ(form->costField(row)->width(), c.cost) << row;
+        }
+        h.window.resize(c.resizedTo, 900);
+        settle();
+        // The page may make its tab anew for the other width.
+        pane = dynamic_cast<LoyaltyRewardsPane *>(h.page->pane());
+        ASSERT_TRUE(pane && pane->rewards());
+        form = pane->rewards();
+        ASSERT_NE(form->costField(0), nullptr);
+        EXPECT_EQ(form->costField(0)->width(), c.resizedCost);
+        kit::DashSelect *picker = form->lines()->picker()->select();
+        ASSERT_FALSE(picker->options().empty());
+        ASSERT_TRUE(pickRewardItem(form->lines(), picker->options().front().value.toString()));
+        settle();
+        const int added = int(form->rows().size()) - 1;
+        ASSERT_NE(form->costField(added), nullptr);
+        EXPECT_EQ(form->costField(added)->width(), c.resizedCost);
+    }
+}
+
 TEST(LoyaltyRewardsPaneTest, ABadCostIsHeldAtItsRowAndNothingIsSent)
 {
     LrtHarness h;
