@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::admin {
@@ -61,6 +62,36 @@ double devicesStampWidth(const QString &stamp)
     return width;
 }
 
+namespace {
+
+// The gaps of the legacy cell: between its lines, and between the pill and the stamp.
+constexpr int kLegacyLineGap = 4;
+constexpr int kLegacyPillGap = 8;
+
+design::VeltoTextStyle legacyKindStyle()
+{
+    design::VeltoTextStyle style = design::DashType::monoMedium();
+    style.size = design::DashType::small().size;
+    return style;
+}
+
+design::VeltoTextStyle legacyPathStyle()
+{
+    design::VeltoTextStyle style = design::DashType::mono();
+    style.size = design::DashType::small().size;
+    return style;
+}
+
+// The height one clipped line of the style asks for, as the cell's lines measure themselves.
+int lineHeightOf(const design::VeltoTextStyle &style)
+{
+    design::VeltoClippedText line{QString()};
+    line.setTextStyle(style);
+    return line.sizeHint().height();
+}
+
+} // namespace
+
 ClientsEmpty clientsEmpty(const state::Translator &t, bool legacyOnly, int days)
 {
     state::TranslateOptions counted;
@@ -99,11 +130,11 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
     lines->setObjectName(QStringLiteral("client-legacy"));
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(kLegacyLineGap);
     // The pill and when it last happened, the stamp going under the pill in a narrow cell.
     auto *top = new QWidget(lines);
     top->setObjectName(QStringLiteral("client-legacy-top"));
-    auto *wrap = new kit::DashWrapLayout(top, 8, 4);
+    auto *wrap = new kit::DashWrapLayout(top, kLegacyPillGap, kLegacyLineGap);
     wrap->setContentsMargins(0, 0, 0, 0);
     wrap->addWidget(new kit::DashStatusPill(t(QStringLiteral("devices.clients.legacy")),
                                             design::DashTone::Warning, top));
@@ -115,11 +146,9 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
     if (row.lastLegacyKind) {
         auto *kinds = new QHBoxLayout;
         kinds->setSpacing(0);
-        design::VeltoTextStyle kindStyle = design::DashType::monoMedium();
-        kindStyle.size = design::DashType::small().size;
         auto *kind = new design::VeltoClippedText(kit::dashFigure(*row.lastLegacyKind), lines);
         kind->setObjectName(QStringLiteral("client-legacy-kind"));
-        kind->setTextStyle(kindStyle);
+        kind->setTextStyle(legacyKindStyle());
         kinds->addWidget(kind);
         if (row.legacyKinds.size() > 1) {
             auto *more = new design::VeltoClippedText(
@@ -135,14 +164,32 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
         column->addLayout(kinds);
     }
     if (row.lastLegacyPath) {
-        design::VeltoTextStyle pathStyle = design::DashType::mono();
-        pathStyle.size = design::DashType::small().size;
-        auto *path = clientsLtrLine(*row.lastLegacyPath, pathStyle, lines);
+        auto *path = clientsLtrLine(*row.lastLegacyPath, legacyPathStyle(), lines);
         path->setObjectName(QStringLiteral("client-legacy-path"));
         path->setColor(colors.textMuted);
         column->addWidget(path);
     }
     cell->layout()->addWidget(lines);
+}
+
+int clientsLegacyRowHeight()
+{
+    const int top = std::max(design::VeltoSize::pill, lineHeightOf(design::DashType::mono()));
+    const int kind
+        = std::max(lineHeightOf(legacyKindStyle()), lineHeightOf(design::DashType::small()));
+    const int path = lineHeightOf(legacyPathStyle());
+    return top + kind + path + 2 * kLegacyLineGap + 2 * design::VeltoSpace::md;
+}
+
+double clientLegacyTopWidth(const api::ClientSeen &row, const QString &stamp,
+                            const state::Translator &t)
+{
+    if (!row.lastLegacyAt)
+        return kit::DashStatusPill::sizeFor(t(QStringLiteral("devices.clients.upToDate")), false)
+            .width();
+    // The stamp's width as its text measures itself (rounded up and one over).
+    return kit::DashStatusPill::sizeFor(t(QStringLiteral("devices.clients.legacy")), false).width()
+           + kLegacyPillGap + kit::dashTextWidth(kit::dashFigure(stamp), design::DashType::mono());
 }
 
 ClientsKpis clientsKpis(const std::vector<api::ClientSeen> &rows)

@@ -55,6 +55,13 @@ clientsLtrLine(const QString &text, const design::VeltoTextStyle &style, QWidget
 // (with "+n" other kinds) and the last legacy path.
 void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QString &stamp,
                           const state::Translator &t);
+// The row the clients table declares: the legacy cell's three lines (pill and stamp, kind, path)
+// in the row's padding, from the lines' own heights.
+[[nodiscard]] int clientsLegacyRowHeight();
+// The width the legacy cell's first line takes with the pill and the stamp side by side: the
+// column is kept that wide, so the stamp never goes under the pill in a row of fixed height.
+[[nodiscard]] double clientLegacyTopWidth(const api::ClientSeen &row, const QString &stamp,
+                                          const state::Translator &t);
 
 // The tab's three figures: the clients seen, those on legacy calls, and their distinct versions
 // (an empty or absent version counts for none).

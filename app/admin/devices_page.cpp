@@ -594,10 +594,17 @@ void DevicesPage::buildClients()
         = [this, tr](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
               bindClientLegacyCell(cell, row, stampText(m_container, row.lastLegacyAt), tr());
           };
+    // Kept as wide as the pill and its stamp, up to the path line's cap, so they share a line.
+    legacy.cellWidth = [this, tr](const api::ClientSeen &row, QWidget *) {
+        return clientLegacyTopWidth(row, stampText(m_container, row.lastLegacyAt), tr());
+    };
+    legacy.fitContentUpTo = 320;
     spec.columns = {device, branch, version, seen, legacy};
     m_clients = std::make_unique<ClientList>(m_container, m_watcher, m_navigator, std::move(spec),
                                              [this] { apply(); });
     m_clients->table()->setObjectName(QStringLiteral("clients-table"));
+    // Every row is as tall as a legacy cell's three lines, which the kit's row would cut.
+    m_clients->table()->setRowHeight(clientsLegacyRowHeight());
 
     m_clientsView = new QWidget;
     auto *column = new QVBoxLayout(m_clientsView);

@@ -360,6 +360,16 @@ void DashDataTable::setFramed(bool framed)
     refresh();
 }
 
+void DashDataTable::setRowHeight(int height)
+{
+    // A row is never shorter than the kit's: the default cells are laid out for it.
+    height = std::max(height, int(DashTableGrid::kRowHeight));
+    if (height == m_rowHeight)
+        return;
+    m_rowHeight = height;
+    refresh();
+}
+
 void DashDataTable::setPhoneCard(std::function<QWidget *(int)> phoneCard)
 {
     m_phoneCard = std::move(phoneCard);

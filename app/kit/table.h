@@ -211,6 +211,10 @@ public:
     void setLoadMore(std::optional<DashLoadMore> loadMore);
     void setHideColumnMenu(bool hide);
     void setFramed(bool framed);
+    // A taller row for cells of several lines (never below the default): every row of the table
+    // takes it, its hit tests, scrolling and cell widgets too.
+    void setRowHeight(int height);
+    [[nodiscard]] int rowHeight() const { return m_rowHeight; }
     void setRowLabel(std::function<QString(int row)> rowLabel);
     // The page's own phone card for a row (the table wraps it in a pressable when rows are
     // tappable).
@@ -322,6 +326,7 @@ private:
     std::optional<DashLoadMore> m_loadMoreSpec;
     bool m_hideColumnMenu = false;
     bool m_framed = true;
+    int m_rowHeight = design::VeltoSize::listRow;
     std::function<QString(int)> m_rowLabel;
     std::function<QWidget *(int)> m_phoneCard;
     // Open batches, and what they hold back: a refresh of the rows, or of the toolbar too.
@@ -394,9 +399,12 @@ public:
     ~DashTableGrid() override;
 
     static constexpr int kHeaderHeight = design::VeltoSize::touch;
+    // The default row, and its pitch: the row and the hairline under it.
     static constexpr int kRowHeight = design::VeltoSize::listRow;
-    // Row pitch: the row and the hairline under it.
     static constexpr int kRowPitch = kRowHeight + design::VeltoSpace::hairline;
+    // The rows drawn now: the table's own height, the default for the placeholders.
+    [[nodiscard]] int rowHeight() const;
+    [[nodiscard]] int rowPitch() const { return rowHeight() + design::VeltoSpace::hairline; }
 
     void sync();
     // The table's columns are about to be replaced: the grid holds none of them until it is laid

@@ -66,16 +66,15 @@ void showAddedWidgets(QWidget *cell)
 // a short text is one line and lost its second. What would not fit keeps its hint (a wrap of
 // badges shows its first run). A widget that cannot be shorter (a touch-sized button) takes some
 // of the row's padding rather than being cut at its bottom; it still stays inside its row.
-int layerCellHeight(QWidget *widget, int w)
+int layerCellHeight(QWidget *widget, int w, int rowHeight)
 {
-    constexpr int kRowHeight = DashTableGrid::kRowHeight;
-    const int room = kRowHeight - 2 * VeltoSpace::md;
+    const int room = rowHeight - 2 * VeltoSpace::md;
     const int lines = widget->hasHeightForWidth() ? widget->heightForWidth(w) : -1;
     const int natural = lines > 0 && lines <= room ? lines : widget->sizeHint().height();
     const int least = widget->hasHeightForWidth() ? 0 : widget->minimumSizeHint().height();
-    const int cap = least > room ? std::min(least, kRowHeight - 2 * VeltoSpace::xs) : room;
+    const int cap = least > room ? std::min(least, rowHeight - 2 * VeltoSpace::xs) : room;
     const int hint = std::clamp(natural, 0, cap);
-    return hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
+    return hint > 0 ? hint : room;
 }
 
 // The union of the cells' boxes, halves first: added one by one, each box merged into a region
@@ -263,15 +262,15 @@ DashAlign DashTableCellLayer::alignOf(const QString &key) const
 std::pair<int, int> DashTableCellLayer::rowsInView(int scrollY, int count) const
 {
     constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
-    constexpr int kRowPitch = DashTableGrid::kRowPitch;
+    const int rowPitch = m_grid.rowPitch();
     // Rows under the header or outside what the window shows get no widgets: a grid at its full
     // height would otherwise hold widgets for every row.
     const QRect shown = m_grid.shownArea();
     const int top = std::max(shown.top(), kHeaderHeight) - kHeaderHeight;
     const int bottom = std::min(shown.bottom(), m_grid.viewport()->height() - 1) - kHeaderHeight;
-    const int first = std::clamp((scrollY + top) / kRowPitch, 0, count - 1);
+    const int first = std::clamp((scrollY + top) / rowPitch, 0, count - 1);
     return {first,
-            bottom < top ? first - 1 : std::clamp((scrollY + bottom) / kRowPitch, 0, count - 1)};
+            bottom < top ? first - 1 : std::clamp((scrollY + bottom) / rowPitch, 0, count - 1)};
 }
 
 DashTableCellLayer::Placed DashTableCellLayer::placedAt(std::vector<QRectF> columns, int first,
@@ -322,21 +321,20 @@ DashTableCellLayer::Frame DashTableCellLayer::frame() const
 QRect DashTableCellLayer::cellBox(const Frame &frame, const Source &source, int position,
                                   QWidget *widget) const
 {
-    constexpr int kRowHeight = DashTableGrid::kRowHeight;
-    constexpr int kRowPitch = DashTableGrid::kRowPitch;
+    const int rowHeight = m_grid.rowHeight();
     // The painted cells' padding; the actions cell takes its slot.
     const double pad = source.actions ? 0 : VeltoSpace::lg;
     const double cellWidth = std::max(0.0, source.logical.width() - 2 * pad);
     const double start = source.logical.left() + pad;
     const double left
         = frame.rightToLeft ? frame.x0 + frame.width - start - cellWidth : frame.x0 + start;
-    const double top = position * kRowPitch - frame.scrollY + VeltoSpace::md;
+    const double top = position * m_grid.rowPitch() - frame.scrollY + VeltoSpace::md;
     const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
     const DashAlign align = source.actions ? DashAlign::End : alignOf(source.key);
     // Widgets keep their own width and take the column's alignment; an expanding one fills.
     const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
     const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
-    const int height = layerCellHeight(widget, w);
+    const int height = layerCellHeight(widget, w, rowHeight);
     double x = left;
     const bool toRight = (align == DashAlign::End) != frame.rightToLeft;
     if (align == DashAlign::Center)
@@ -344,8 +342,7 @@ QRect DashTableCellLayer::cellBox(const Frame &frame, const Source &source, int 
     else if (toRight)
         x = left + cellWidth - w;
     return QRect(int(std::round(x)),
-                 int(std::round(top + (kRowHeight - 2 * VeltoSpace::md - height) / 2.0)), w,
-                 height);
+                 int(std::round(top + (rowHeight - 2 * VeltoSpace::md - height) / 2.0)), w, height);
 }
 
 void DashTableCellLayer::placeIfCellsChanged()

@@ -133,10 +133,16 @@ bool DashTableGrid::accessibleRowActive(int position) const
     return m_table->isActiveRow(row);
 }
 
+int DashTableGrid::rowHeight() const
+{
+    // The placeholder rows keep the kit's loading look whatever the rows will need.
+    return m_table->m_loading ? kRowHeight : m_table->m_rowHeight;
+}
+
 QRect DashTableGrid::accessibleRowRect(int position) const
 {
-    const int y = kHeaderHeight + position * kRowPitch - verticalScrollBar()->value();
-    const QRect local(0, y, viewport()->width(), kRowHeight);
+    const int y = kHeaderHeight + position * rowPitch() - verticalScrollBar()->value();
+    const QRect local(0, y, viewport()->width(), rowHeight());
     return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
@@ -155,7 +161,7 @@ int DashTableGrid::contentHeight() const
 {
     const int rows
         = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
-    return kHeaderHeight + std::max(0, rows * kRowPitch - 1);
+    return kHeaderHeight + std::max(0, rows * rowPitch() - 1);
 }
 
 int DashTableGrid::sidewaysBarHeight() const
@@ -174,7 +180,7 @@ QSize DashTableGrid::sizeHint() const
 QSize DashTableGrid::minimumSizeHint() const
 {
     return QSize(VeltoSize::tableMinWidth,
-                 std::min(contentHeight() + 2, kHeaderHeight + 3 * kRowPitch)
+                 std::min(contentHeight() + 2, kHeaderHeight + 3 * rowPitch())
                      + sidewaysBarHeight());
 }
 
@@ -275,7 +281,7 @@ void DashTableGrid::relayout()
     verticalScrollBar()->setRange(
         0, std::max(0, contentHeight() + sidewaysBarHeight() - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setSingleStep(kRowPitch);
+    verticalScrollBar()->setSingleStep(rowPitch());
 }
 
 void DashTableGrid::placeSidewaysBar()

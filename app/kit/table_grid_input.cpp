@@ -180,12 +180,12 @@ void DashTableGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up: {
         m_focusedRow
             = std::clamp(m_focusedRow + (event->key() == Qt::Key_Down ? 1 : -1), 0, count - 1);
-        const int top = kHeaderHeight + m_focusedRow * kRowPitch;
+        const int top = kHeaderHeight + m_focusedRow * rowPitch();
         const int value = verticalScrollBar()->value();
         if (top - kHeaderHeight < value)
             verticalScrollBar()->setValue(top - kHeaderHeight);
-        else if (top + kRowHeight > value + viewport()->height())
-            verticalScrollBar()->setValue(top + kRowHeight - viewport()->height());
+        else if (top + rowHeight() > value + viewport()->height())
+            verticalScrollBar()->setValue(top + rowHeight() - viewport()->height());
         fireIntent(m_focusedRow);
         viewport()->update();
         return;
@@ -231,8 +231,8 @@ int DashTableGrid::rowAt(const QPoint &point) const
     const int y = point.y() + verticalScrollBar()->value() - kHeaderHeight;
     if (y < 0 || m_table->m_loading)
         return -1;
-    const int position = y / kRowPitch;
-    if (position >= int(m_table->m_shown.size()) || y % kRowPitch >= kRowHeight)
+    const int position = y / rowPitch();
+    if (position >= int(m_table->m_shown.size()) || y % rowPitch() >= rowHeight())
         return -1;
     return position;
 }
@@ -266,7 +266,7 @@ const DashColumn *DashTableGrid::paintedCellAt(const QPoint &point, int position
     const double width = std::max(viewWidth, m_widths.total);
     const double scrollX = horizontalScrollBar()->value();
     const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
-    const double y = kHeaderHeight + position * kRowPitch - verticalScrollBar()->value();
+    const double y = kHeaderHeight + position * rowPitch() - verticalScrollBar()->value();
     const int row = m_table->m_shown[std::size_t(position)];
     // As the painter places the cells, spans included.
     for (std::size_t i = 0; i < m_visible.size(); ++i) {
@@ -286,7 +286,7 @@ const DashColumn *DashTableGrid::paintedCellAt(const QPoint &point, int position
             return nullptr;
         if (cell)
             *cell = QRectF(left + VeltoSpace::lg, y + VeltoSpace::md,
-                           logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
+                           logical.width() - 2 * VeltoSpace::lg, rowHeight() - 2 * VeltoSpace::md);
         return column;
     }
     return nullptr;

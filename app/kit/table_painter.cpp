@@ -212,8 +212,8 @@ void DashTablePainter::setPulsing(bool pulsing)
 void DashTablePainter::paint(const QRect &exposed)
 {
     constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
-    constexpr int kRowHeight = DashTableGrid::kRowHeight;
-    constexpr int kRowPitch = DashTableGrid::kRowPitch;
+    const int rowHeight = m_grid.rowHeight();
+    const int rowPitch = m_grid.rowPitch();
     QPainter painter(m_grid.viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
@@ -244,15 +244,15 @@ void DashTablePainter::paint(const QRect &exposed)
 
     const int rows = m_grid.m_table->m_loading ? std::min(m_grid.m_table->m_pageSize, 6)
                                                : int(m_grid.m_table->m_shown.size());
-    const int first = std::max(0, int((exposed.top() + scrollY - kHeaderHeight) / kRowPitch));
+    const int first = std::max(0, int((exposed.top() + scrollY - kHeaderHeight) / rowPitch));
     const int last
-        = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / kRowPitch));
+        = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / rowPitch));
     for (int position = first; position <= last; ++position) {
-        const double y = kHeaderHeight + position * kRowPitch - scrollY;
-        clipCorners(y, y + kRowPitch);
+        const double y = kHeaderHeight + position * rowPitch - scrollY;
+        clipCorners(y, y + rowPitch);
         paintRow(painter, position, y, x0, width);
         if (position < rows - 1)
-            painter.fillRect(QRectF(0, y + kRowHeight, viewWidth, 1), c.divider);
+            painter.fillRect(QRectF(0, y + rowHeight, viewWidth, 1), c.divider);
     }
     // The header stays on top while the rows scroll under it.
     painter.setClipping(false);
@@ -310,7 +310,7 @@ void DashTablePainter::paintHeader(QPainter &painter, double x0, double width)
 
 void DashTablePainter::paintRow(QPainter &painter, int position, double y, double x0, double width)
 {
-    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    const int rowHeight = m_grid.rowHeight();
     const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
     const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
     const double viewWidth = m_grid.viewport()->width();
@@ -326,7 +326,7 @@ void DashTablePainter::paintRow(QPainter &painter, int position, double y, doubl
                            (logical.width() - 2 * VeltoSpace::lg) * (i == 0 ? 0.75 : 0.5));
             const double start = logical.left() + VeltoSpace::lg;
             const double left = rtl ? x0 + width - start - bar : x0 + start;
-            painter.drawRoundedRect(QRectF(left, y + (kRowHeight - VeltoSize::icon) / 2.0,
+            painter.drawRoundedRect(QRectF(left, y + (rowHeight - VeltoSize::icon) / 2.0,
                                            std::max(0.0, bar), VeltoSize::icon),
                                     VeltoRadius::sm, VeltoRadius::sm);
         }
@@ -340,12 +340,12 @@ void DashTablePainter::paintRow(QPainter &painter, int position, double y, doubl
         = interactive && (position == m_grid.m_hoveredRow || position == m_grid.m_pressedRow);
     const bool focused = interactive && m_grid.m_keyboardFocus && m_grid.hasFocus()
                          && position == m_grid.m_focusedRow;
-    const QRectF rowRect(0, y, viewWidth, kRowHeight);
+    const QRectF rowRect(0, y, viewWidth, rowHeight);
     if (active) {
         painter.fillRect(rowRect, c.inkSoft);
         painter.fillRect(
-            rtl ? QRectF(viewWidth - VeltoSize::rowMarker, y, VeltoSize::rowMarker, kRowHeight)
-                : QRectF(0, y, VeltoSize::rowMarker, kRowHeight),
+            rtl ? QRectF(viewWidth - VeltoSize::rowMarker, y, VeltoSize::rowMarker, rowHeight)
+                : QRectF(0, y, VeltoSize::rowMarker, rowHeight),
             c.ink);
     } else if (hovered || focused) {
         painter.fillRect(rowRect, withAlpha(c.inkSoft, 0.5));
@@ -375,7 +375,7 @@ void DashTablePainter::paintRow(QPainter &painter, int position, double y, doubl
         if (m_grid.m_visible[first]->createCell && m_grid.m_visible[first]->bindCell)
             continue;
         const QRectF cell(left + VeltoSpace::lg, y + VeltoSpace::md,
-                          logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
+                          logical.width() - 2 * VeltoSpace::lg, rowHeight - 2 * VeltoSpace::md);
         paintCell(painter, *m_grid.m_visible[first], cell, row, context, rtl);
     }
     if (!m_grid.m_table->m_actions.empty()) {
@@ -385,7 +385,7 @@ void DashTablePainter::paintRow(QPainter &painter, int position, double y, doubl
                 = m_grid.m_widths.total - VeltoSpace::md - (count - 1 - i) * VeltoSize::touch;
             const double left
                 = rtl ? x0 + width - logicalRight : x0 + logicalRight - VeltoSize::touch;
-            const QRectF button(left, y + (kRowHeight - VeltoSize::touch) / 2.0, VeltoSize::touch,
+            const QRectF button(left, y + (rowHeight - VeltoSize::touch) / 2.0, VeltoSize::touch,
                                 VeltoSize::touch);
             design::paintVeltoIcon(painter,
                                    QRectF(button.center().x() - VeltoSize::icon / 2.0,

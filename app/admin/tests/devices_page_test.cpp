@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <boost/json/parse.hpp>
 
 namespace velto::admin {
@@ -386,6 +388,68 @@ TEST(DevicesStampTest, TheLegacyStampGoesUnderItsPillWhenTheCellIsNarrow)
     cell.resize(pill->sizeHint().width() + 12, 80);
     settle();
     EXPECT_GT(when->y(), pill->geometry().bottom());
+}
+
+// A legacy cell with all three lines (three kinds, a path) fits the row the table declares,
+// with its stamp beside the pill at the width its column is kept to, in either language.
+TEST(DevicesStampTest, AFullLegacyCellFitsTheClientsRow)
+{
+    const api::ClientSeen row = api::ClientSeen::fromJson(
+        boost::json::parse(R"({"device_id": "d1", "device_code": "T1", "client": "pos-android",
+            "app_version": "0.12.4", "first_seen_at": "2026-10-01T08:00:00Z",
+            "last_seen_at": "2026-10-07T08:00:00Z", "last_legacy_at": "2026-10-07T08:00:00Z",
+            "last_legacy_kind": "v1_open", "legacy_kinds": ["v1_open", "v1_close", "v1_sync"],
+            "last_legacy_path": "/shifts/branches/b1/open"})")
+            .as_object());
+    const int room = clientsLegacyRowHeight() - 2 * design::VeltoSpace::md;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const state::Translator t(pages::testing::areaStrings(QStringLiteral("admin")),
+                                  QString::fromLatin1(language));
+        QWidget cell;
+        auto *layout = new QHBoxLayout(&cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const QString stamp = QStringLiteral(u"7 Oct · 08:00 AM");
+        bindClientLegacyCell(&cell, row, stamp, t);
+        ASSERT_NE(cell.findChild<QWidget *>(QStringLiteral("client-legacy-path")), nullptr);
+        EXPECT_LE(cell.sizeHint().height(), room);
+        const int kept = int(std::ceil(clientLegacyTopWidth(row, stamp, t)));
+        ASSERT_TRUE(cell.hasHeightForWidth());
+        EXPECT_LE(cell.heightForWidth(kept), room);
+        // A pixel less and the stamp goes under the pill: the kept width is the least.
+        EXPECT_GT(cell.heightForWidth(kept - 1), cell.heightForWidth(kept));
+    }
+}
+
+// On the page every legacy cell stands whole in its row: as tall as it asks, inside the row.
+TEST(DevicesPageTest, TheClientsRowsHoldTheirLegacyCellsWhole)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        DevicesHarness h(QStringLiteral("/devices?view=clients"), std::nullopt);
+        h.open(QString::fromLatin1(language));
+        kit::DashDataTable *table = h.page->clientsTable();
+        kit::DashTableGrid *grid = table->grid();
+        EXPECT_EQ(table->rowHeight(), clientsLegacyRowHeight());
+        EXPECT_GT(table->rowHeight(), kit::DashTableGrid::kRowHeight);
+        const int count = int(table->shown().size());
+        ASSERT_GT(count, 0);
+        int full = 0;
+        for (int position = 0; position < count; ++position) {
+            SCOPED_TRACE(position);
+            QWidget *cell = grid->cellWidget(position, QStringLiteral("legacy"));
+            ASSERT_NE(cell, nullptr);
+            full += cell->findChild<QWidget *>(QStringLiteral("client-legacy-path")) ? 1 : 0;
+            const int wanted = cell->heightForWidth(cell->width());
+            EXPECT_LE(wanted, table->rowHeight() - 2 * design::VeltoSpace::md);
+            EXPECT_GE(cell->height(), wanted);
+            const int top = kit::DashTableGrid::kHeaderHeight + position * grid->rowPitch()
+                            - grid->cellLayer()->geometry().top();
+            EXPECT_GE(cell->geometry().top(), top);
+            EXPECT_LE(cell->geometry().bottom(), top + table->rowHeight() - 1);
+        }
+        EXPECT_GT(full, 0);
+    }
 }
 
 TEST(DevicesTextsTest, TheClientsEmptyStateFollowsTheFilterAndCountsTheWindow)
