@@ -152,8 +152,10 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
         kinds->addWidget(kind);
         if (row.legacyKinds.size() > 1) {
             auto *more = new design::VeltoClippedText(
-                QStringLiteral("  +")
-                    + kit::dashFigure(QString::number(row.legacyKinds.size() - 1)),
+                // The "+" inside the figure's isolate, so Arabic reads "+2", not "2+".
+                QStringLiteral("  ")
+                    + kit::dashFigure(QStringLiteral("+")
+                                      + QString::number(row.legacyKinds.size() - 1)),
                 lines);
             more->setObjectName(QStringLiteral("client-legacy-more"));
             more->setTextStyle(design::DashType::small());

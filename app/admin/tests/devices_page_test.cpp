@@ -358,7 +358,8 @@ TEST(DevicesPageTest, ALegacyClientShowsItsLastKindAndPath)
         }
     }
     EXPECT_TRUE(paths.contains(path));
-    EXPECT_TRUE(more.contains(QStringLiteral("  +") + kit::dashFigure(QStringLiteral("1"))));
+    // The sign is inside the number's left-to-right run, so it stays before it in Arabic.
+    EXPECT_TRUE(more.contains(QStringLiteral("  ") + kit::dashFigure(QStringLiteral("+1"))));
 }
 
 // The legacy pill and its stamp stand on one line while the cell has room, the stamp going under
