@@ -2,6 +2,7 @@
 
 #include "kit/controls.h"
 #include "kit/dates.h"
+#include "kit/decorative.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
@@ -367,6 +368,8 @@ DashSwitchField::DashSwitchField(const QString &label, const QString &descriptio
     m_texts = new QVBoxLayout;
     m_texts->setSpacing(VeltoSpace::xxs);
     m_title = formLabel(design::DashType::bodyMedium());
+    // The switch carries these words as its name: a reader hears them once, on the control.
+    dashDecorative(m_title);
     m_title->setText(label);
     m_texts->addWidget(m_title);
     m_row->addLayout(m_texts, 1);

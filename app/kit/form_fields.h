@@ -158,7 +158,8 @@ public:
     DashSwitchField(const QString &label, const QString &description = {},
                     QWidget *parent = nullptr);
     [[nodiscard]] DashSwitch *toggle() const { return m_switch; }
-    // The label beside the switch, which also names it to a screen reader.
+    // The label beside the switch, which names it to a screen reader; the words themselves are
+    // left out for readers, so they are not heard twice.
     void setTitle(const QString &title);
     // The line under the label saying what the switch does; none when empty.
     void setHint(const QString &hint);

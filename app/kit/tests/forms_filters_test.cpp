@@ -14,6 +14,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QGridLayout>
@@ -414,6 +415,74 @@ TEST(FormFields, CheckboxFieldBoxStandsWholeBesideItsTexts)
             EXPECT_EQ(label->height(), label->heightForWidth(QWIDGETSIZE_MAX))
                 << label->text().toStdString() << direction;
         }
+    }
+}
+
+namespace {
+
+// What a screen reader meets from `part` down: each part not left out, as its role and name.
+void readParts(QAccessibleInterface *part, std::vector<std::pair<QAccessible::Role, QString>> &out)
+{
+    if (!part || part->state().invisible)
+        return;
+    if (const QString name = part->text(QAccessible::Name); !name.isEmpty())
+        out.emplace_back(part->role(), name);
+    for (int i = 0; i < part->childCount(); ++i)
+        readParts(part->child(i), out);
+}
+
+} // namespace
+
+// The title beside the switch names the switch and is not read again on its own; the hint is
+// still read. A press on the words flips the switch only on a switch card.
+TEST(FormFields, SwitchFieldTitleIsReadOnceAsTheSwitchsName)
+{
+    for (const bool card : {false, true}) {
+        SCOPED_TRACE(card);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new DashSwitchField("Active", "Shown on the menu");
+        field->setTapsAnywhere(card);
+        bool value = false;
+        int changes = 0;
+        field->toggle()->setOnChanged([&](bool next) {
+            value = next;
+            ++changes;
+            field->toggle()->setValue(next);
+        });
+        column->addWidget(field);
+        window.show();
+        QApplication::processEvents();
+        for (const QString &title : {QStringLiteral("Active"), QStringLiteral("Visible")}) {
+            SCOPED_TRACE(title.toStdString());
+            field->setTitle(title);
+            QApplication::processEvents();
+            std::vector<std::pair<QAccessible::Role, QString>> parts;
+            readParts(QAccessible::queryAccessibleInterface(&window), parts);
+            std::vector<QAccessible::Role> named;
+            bool hintRead = false;
+            for (const auto &[role, name] : parts) {
+                if (name.contains(title))
+                    named.push_back(role);
+                hintRead = hintRead || name == QLatin1String("Shown on the menu");
+            }
+            ASSERT_EQ(named.size(), 1u);
+            QAccessibleInterface *control = QAccessible::queryAccessibleInterface(field->toggle());
+            ASSERT_TRUE(control);
+            EXPECT_EQ(control->text(QAccessible::Name), title);
+            EXPECT_EQ(named.front(), control->role());
+            EXPECT_TRUE(control->state().checkable);
+            EXPECT_TRUE(hintRead);
+        }
+        // A press on the words.
+        QLabel *words = nullptr;
+        for (QLabel *label : field->findChildren<QLabel *>())
+            if (label->text() == QLatin1String("Visible"))
+                words = label;
+        ASSERT_TRUE(words);
+        QTest::mouseClick(words, Qt::LeftButton, {}, words->rect().center());
+        EXPECT_EQ(changes, card ? 1 : 0);
+        EXPECT_EQ(value, card);
     }
 }
 
