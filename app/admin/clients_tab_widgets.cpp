@@ -169,7 +169,8 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
         auto *path = clientsLtrLine(*row.lastLegacyPath, legacyPathStyle(), lines);
         path->setObjectName(QStringLiteral("client-legacy-path"));
         path->setColor(colors.textMuted);
-        column->addWidget(path);
+        // Its own width at the start edge, not the cell's; cut at the cell's width.
+        column->addWidget(path, 0, Qt::AlignLeading);
     }
     cell->layout()->addWidget(lines);
 }

@@ -422,6 +422,58 @@ TEST(DevicesStampTest, AFullLegacyCellFitsTheClientsRow)
     }
 }
 
+// The path line keeps its own width at the cell's start edge in either direction, and is cut
+// with an ellipsis at the cell's width when longer.
+TEST(DevicesStampTest, TheLegacyPathKeepsItsWidthAtTheStartEdge)
+{
+    const struct
+    {
+        Qt::LayoutDirection direction;
+        const char *path;
+        bool cut;
+    } rows[] = {
+        {Qt::LeftToRight, "/shifts/open", false},
+        {Qt::RightToLeft, "/shifts/open", false},
+        {Qt::LeftToRight, "/shifts/branches/7e4ea3b5-f7ac-4841-be8c-000000000000/open", true},
+        {Qt::RightToLeft, "/shifts/branches/7e4ea3b5-f7ac-4841-be8c-000000000000/open", true},
+    };
+    const int wide = 240;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.path) + (row.direction == Qt::RightToLeft ? " rtl" : " ltr"));
+        const std::string json = std::string(R"({"device_id": "d1", "client": "pos-android",
+            "first_seen_at": "2026-10-01T08:00:00Z", "last_seen_at": "2026-10-07T08:00:00Z",
+            "last_legacy_at": "2026-10-07T08:00:00Z", "last_legacy_kind": "v1_open",
+            "legacy_kinds": ["v1_open"], "last_legacy_path": ")")
+                                 + row.path + "\"}";
+        const api::ClientSeen seen
+            = api::ClientSeen::fromJson(boost::json::parse(json).as_object());
+        QWidget cell;
+        cell.setLayoutDirection(row.direction);
+        auto *layout = new QHBoxLayout(&cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bindClientLegacyCell(&cell, seen, QStringLiteral("08:00 AM"),
+                             state::Translator(pages::testing::areaStrings(QStringLiteral("admin")),
+                                               QStringLiteral("en")));
+        auto *path
+            = cell.findChild<design::VeltoClippedText *>(QStringLiteral("client-legacy-path"));
+        ASSERT_TRUE(path);
+        cell.resize(wide, 100);
+        cell.show();
+        settle();
+        const QRect at(path->mapTo(&cell, QPoint()), path->size());
+        EXPECT_EQ(path->isCut(), row.cut);
+        EXPECT_EQ(at.width(), row.cut ? wide : path->sizeHint().width());
+        if (row.direction == Qt::LeftToRight) {
+            EXPECT_EQ(at.left(), 0);
+        } else {
+            EXPECT_EQ(at.right(), wide - 1);
+        }
+        if (row.cut) {
+            EXPECT_TRUE(path->shownLines().value(0).endsWith(QChar(0x2026)));
+        }
+    }
+}
+
 // On the page every legacy cell stands whole in its row: as tall as it asks, inside the row.
 TEST(DevicesPageTest, TheClientsRowsHoldTheirLegacyCellsWhole)
 {
