@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velto::admin {
 
@@ -55,10 +54,9 @@ double devicesStampWidth(const QString &stamp)
 {
     const QStringList pieces = devicesStampPieces(stamp);
     double width = design::VeltoSpace::sm * double(pieces.size() - 1);
-    // As each piece's text measures itself, rounded up and one over.
+    // As each piece's text measures itself (already rounded up and one over).
     for (const QString &piece : pieces)
-        width
-            += std::ceil(kit::dashTextWidth(kit::dashFigure(piece), design::DashType::mono())) + 1;
+        width += kit::dashTextWidth(kit::dashFigure(piece), design::DashType::mono());
     return width;
 }
 

@@ -611,6 +611,51 @@ TEST(DevicesStampTest, TheClockGoesUnderTheDateWhenTheCellIsNarrow)
     EXPECT_GT(pieces[1]->y(), pieces[0]->y());
 }
 
+// A column fitted to its stamps is as wide as the stamp's pieces standing whole on one line, and
+// no wider: a pixel less and the clock goes under the date.
+TEST(DevicesStampTest, TheFittedWidthHoldsTheStampWholeAndNoMore)
+{
+    const struct
+    {
+        Qt::LayoutDirection direction;
+        const char16_t *stamp;
+    } rows[] = {
+        {Qt::LeftToRight, u"7 Oct · 08:00 AM"},
+        {Qt::LeftToRight, u"12 Mar 2025 · 3:45 PM"},
+        {Qt::LeftToRight, u"08:40 AM"},
+        {Qt::RightToLeft, u"3 مارس · 09:05 ص"},
+        {Qt::RightToLeft, u"12 مارس 2025 · 03:45 م"},
+        {Qt::RightToLeft, u"08:40 ص"},
+    };
+    for (const auto &row : rows) {
+        const QString stamp = QString::fromUtf16(row.stamp);
+        SCOPED_TRACE(stamp.toStdString());
+        QWidget cell;
+        cell.setLayoutDirection(row.direction);
+        auto *layout = new QHBoxLayout(&cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bindDevicesStamp(&cell, stamp);
+        const auto pieces
+            = cell.findChildren<design::VeltoClippedText *>(QStringLiteral("stamp-piece"));
+        ASSERT_EQ(pieces.size(), devicesStampPieces(stamp).size());
+        const double fitted = devicesStampWidth(stamp);
+        ASSERT_EQ(fitted, std::floor(fitted));
+        cell.resize(int(fitted), 52);
+        cell.show();
+        settle();
+        for (const design::VeltoClippedText *piece : pieces) {
+            EXPECT_FALSE(piece->isCut());
+            EXPECT_EQ(piece->y(), pieces.front()->y());
+            EXPECT_GE(piece->width(), piece->sizeHint().width());
+        }
+        if (pieces.size() > 1) {
+            cell.resize(int(fitted) - 1, 52);
+            settle();
+            EXPECT_GT(pieces.back()->y(), pieces.front()->y());
+        }
+    }
+}
+
 TEST(DeviceFormTest, TheCodeRule)
 {
     const struct
