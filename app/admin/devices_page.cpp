@@ -548,7 +548,8 @@ void DevicesPage::buildClients()
         auto *client = clientsLtrLine(row.client.value_or(QStringLiteral("—")),
                                       design::DashType::small(), lines);
         client->setColor(colors.textMuted);
-        column->addWidget(client);
+        // Its own width at the start edge, as the legacy path's; cut at the cell's width.
+        column->addWidget(client, 0, Qt::AlignLeading);
         cell->layout()->addWidget(lines);
         cell->setObjectName(QStringLiteral("client-row-")
                             + row.deviceId.value_or(row.client.value_or(QString())));
