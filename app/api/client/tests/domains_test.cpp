@@ -175,6 +175,17 @@ TEST(DomainModels, StockKeysThatMayBeNull)
         SCOPED_TRACE(json);
         EXPECT_FALSE(Stocktake::fromJson(parseJson(json).as_object()).scope);
     }
+    // The branch's list as the client reads an answer: the count with a scope keeps it.
+    auto transport = std::make_shared<RecordingTransport>();
+    transport->answer(std::string("[{") + kCount + R"(,"scope":null},{)" + kCount
+                      + R"(,"scope":{"kind":"items"}}])");
+    const auto listed = run(DashboardApi(transport).stocktakes().listStocktakes("b"));
+    ASSERT_TRUE(std::holds_alternative<QList<Stocktake>>(listed));
+    const auto &counts = std::get<QList<Stocktake>>(listed);
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_FALSE(counts[0].scope);
+    ASSERT_TRUE(counts[1].scope);
+    EXPECT_EQ(jsonString(*counts[1].scope), R"({"kind":"items"})");
     // A scope of another kind is refused at its key, not read as a whole-stock count.
     try {
         (void)Stocktake::fromJson(
