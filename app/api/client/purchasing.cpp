@@ -2,10 +2,11 @@
 
 namespace velto::api {
 
-VELTO_API_FIELDS(Supplier, field<&M::contactName>("contact_name"),
-                 field<&M::createdAt>("created_at"), field<&M::email>("email"), field<&M::id>("id"),
-                 field<&M::isActive>("is_active"), field<&M::name>("name"),
-                 field<&M::orgId>("org_id"), field<&M::phone>("phone"),
+// A supplier is written whole: a contact it lacks goes as null, never left out.
+VELTO_API_FIELDS(Supplier, field<&M::contactName>("contact_name", kNullWritten),
+                 field<&M::createdAt>("created_at"), field<&M::email>("email", kNullWritten),
+                 field<&M::id>("id"), field<&M::isActive>("is_active"), field<&M::name>("name"),
+                 field<&M::orgId>("org_id"), field<&M::phone>("phone", kNullWritten),
                  field<&M::updatedAt>("updated_at"))
 
 VELTO_API_FIELDS(CreateSupplierRequest, field<&M::contactName>("contact_name"),

@@ -16,7 +16,7 @@ struct Stocktake
     QString id;
     std::optional<QString> note;
     QString orgId;
-    JsonObject scope;
+    std::optional<JsonObject> scope; // none (absent or null): the whole stock
     ApiDateTime startedAt;
     QString startedBy;
     std::optional<QString> startedByName;

@@ -210,10 +210,12 @@ QStringList missingReasons(const QList<CountRow> &rows, const QHash<QString, QSt
     return out;
 }
 
-QString stocktakeScopeKind(const api::JsonObject &scope)
+QString stocktakeScopeKind(const std::optional<api::JsonObject> &scope)
 {
-    const auto kind = scope.find("kind");
-    if (kind == scope.end() || !kind->value().is_string())
+    if (!scope)
+        return QStringLiteral("full");
+    const auto kind = scope->find("kind");
+    if (kind == scope->end() || !kind->value().is_string())
         return QStringLiteral("full");
     const auto &text = kind->value().get_string();
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -110,9 +110,9 @@ struct CountLineFacts
                                          const QHash<QString, QString> &reasons,
                                          double thresholdPct, state::CatalogPort &rules);
 
-// "full", "category" or "items"; a scope without a kind is full, an unknown kind comes back as it
-// is.
-[[nodiscard]] QString stocktakeScopeKind(const api::JsonObject &scope);
+// "full", "category" or "items"; no scope or a scope without a kind is full, an unknown kind
+// comes back as it is.
+[[nodiscard]] QString stocktakeScopeKind(const std::optional<api::JsonObject> &scope);
 
 // The books moved by more than a rounding since the count started.
 [[nodiscard]] bool movedSinceStart(double bookQty, double openingQty);

@@ -1,5 +1,6 @@
 #include "inventory/data/counts_data.h"
 
+#include "inventory/data/count_lines.h"
 #include "inventory/data/count_rules.h"
 
 namespace velto::inventory {
@@ -29,12 +30,10 @@ std::optional<api::Stocktake> openStocktake(const QList<api::Stocktake> *stockta
 
 QString stocktakeScopeLabel(const state::Translator &t, const api::Stocktake &stocktake)
 {
-    const auto kind = stocktake.scope.find("kind");
-    const bool text = kind != stocktake.scope.end() && kind->value().is_string();
-    const std::string_view name = text ? std::string_view(kind->value().get_string()) : "";
-    if (name == "category")
+    const QString kind = stocktakeScopeKind(stocktake.scope);
+    if (kind == u"category")
         return t(QStringLiteral("inventory.stocktakes.scopeCategoryShort"));
-    if (name == "items")
+    if (kind == u"items")
         return t(QStringLiteral("inventory.stocktakes.scopeItemsShort"));
     return t(QStringLiteral("inventory.stocktakes.scopeFullShort"));
 }

@@ -86,7 +86,8 @@ extern const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsPro
 [[nodiscard]] QString poReference(const state::Translator &t, const api::PurchaseOrder &order);
 
 // A line's and an invoice's money: pounds to the piastre, so a third decimal ("210.00210") is
-// refused as typed and read, never rounded away.
+// refused as typed and read, never rounded away. Typed figures go through their kind's one
+// grammar (state/format), so this area keeps no number reader or pounds writer of its own.
 inline constexpr state::AmountRules kPoMoney{false, true, 2, state::kMaxPiastres};
 
 // One line of the order dialog as typed.

@@ -12,6 +12,7 @@
 #include "api/client/facade.h"
 #include "api/client/inventory.h"
 #include "api/codec.h"
+#include "api/exception.h"
 
 std::size_t std::hash<velto::inventory::TransfersKey>::operator()(
     const velto::inventory::TransfersKey &key) const noexcept
@@ -49,8 +50,12 @@ QCoro::Task<QList<api::TransferDifferenceRow>> loadDifferences(platform::Ref ref
                                                  + QStringLiteral("/transfer-differences"));
     const auto from = api::parseApiDateTime(key.from.toStdString());
     const auto to = api::parseApiDateTime(key.to.toStdString());
-    return api->inventory().transferDifferences(from.value_or(api::ApiDateTime{}), key.orgId,
-                                                to.value_or(api::ApiDateTime{}));
+    // A period that does not read fails the read: never the differences of 1970 as the period's.
+    if (!from || !to)
+        throw api::ApiException(0, QString::fromLatin1(api::kApiCodeValidation),
+                                QStringLiteral("The period ") + key.from + QStringLiteral(" – ")
+                                    + key.to + QStringLiteral(" is no pair of instants."));
+    co_return co_await api->inventory().transferDifferences(*from, key.orgId, *to);
 }
 
 QCoro::Task<QList<api::TransferLocation>> loadLocations(platform::Ref ref, QString orgId)

@@ -110,10 +110,11 @@ TEST(DomainModels, FailuresNameTheModelAndKey)
         }
         return "no failure";
     };
+    // A count may come without a scope (the whole stock): the first key it lacks is its start.
     EXPECT_EQ(failurePath(
                   &Stocktake::fromJson,
                   R"({"branch_id":"b","created_at":"2024-05-01T09:30:00Z","id":"s","org_id":"o"})"),
-              "\"Stocktake.scope\"");
+              "\"Stocktake.started_at\"");
     EXPECT_EQ(
         failurePath(
             &StockMovement::fromJson,
@@ -160,6 +161,51 @@ TEST(DomainModels, ExplicitNullsAndAlwaysWrittenKeys)
     EXPECT_EQ(
         jsonString(full.toJson()),
         R"({"branch_id":"b","created_at":"2024-05-01T09:30:00.000Z","created_by":"u","id":"p","org_id":"o","status":"weird","updated_at":"2024-05-01T09:30:00.000Z","lines":[]})");
+}
+
+// Keys the stock models may lack or hold as null: read as none, written back as each model says.
+TEST(DomainModels, StockKeysThatMayBeNull)
+{
+    constexpr const char *kCount
+        = R"("branch_id":"b","created_at":"2024-05-01T09:30:00.000Z","id":"s","org_id":"o",)"
+          R"("started_at":"2024-05-01T09:30:00.000Z","started_by":"u","status":"draft")";
+    // A count without a scope, or with a null one, covers the whole stock; the list still reads.
+    for (const std::string &json :
+         {std::string("{") + kCount + "}", std::string("{") + kCount + R"(,"scope":null})"}) {
+        SCOPED_TRACE(json);
+        EXPECT_FALSE(Stocktake::fromJson(parseJson(json).as_object()).scope);
+    }
+    // The branch's list as the client reads an answer: the count with a scope keeps it.
+    auto transport = std::make_shared<RecordingTransport>();
+    transport->answer(std::string("[{") + kCount + R"(,"scope":null},{)" + kCount
+                      + R"(,"scope":{"kind":"items"}}])");
+    const auto listed = run(DashboardApi(transport).stocktakes().listStocktakes("b"));
+    ASSERT_TRUE(std::holds_alternative<QList<Stocktake>>(listed));
+    const auto &counts = std::get<QList<Stocktake>>(listed);
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_FALSE(counts[0].scope);
+    ASSERT_TRUE(counts[1].scope);
+    EXPECT_EQ(jsonString(*counts[1].scope), R"({"kind":"items"})");
+    // A scope of another kind is refused at its key, not read as a whole-stock count.
+    try {
+        (void)Stocktake::fromJson(
+            parseJson(std::string("{") + kCount + R"(,"scope":"full"})").as_object());
+        ADD_FAILURE() << "a text scope was read";
+    } catch (const ApiException &failure) {
+        EXPECT_EQ(jsonString(failure.details()->at("path")), "\"Stocktake.scope\"");
+    }
+
+    // A supplier without contact details still writes all nine keys.
+    const auto supplier = Supplier::fromJson(
+        parseJson(
+            R"({"contact_name":null,"created_at":"2024-05-01T09:30:00.000Z","id":"s","is_active":false,)"
+            R"("name":"Nile Dairy","org_id":"o","updated_at":"2024-05-01T09:30:00.000Z"})")
+            .as_object());
+    EXPECT_FALSE(supplier.contactName);
+    EXPECT_EQ(
+        jsonString(supplier.toJson()),
+        R"({"contact_name":null,"created_at":"2024-05-01T09:30:00.000Z","email":null,"id":"s","is_active":false,)"
+        R"("name":"Nile Dairy","org_id":"o","phone":null,"updated_at":"2024-05-01T09:30:00.000Z"})");
 }
 
 TEST(DomainModels, OpenEnumerationsAndUnionsKeepUnknownValues)

@@ -143,9 +143,11 @@ TEST(CountLines, TheNetValueAddsOnlyCountedRowsWithACost)
 
 TEST(CountLines, ScopeKindsAndMovedBooks)
 {
-    EXPECT_EQ(stocktakeScopeKind({}), QStringLiteral("full"));
-    EXPECT_EQ(stocktakeScopeKind({{"kind", "items"}}), QStringLiteral("items"));
-    EXPECT_EQ(stocktakeScopeKind({{"kind", "weekly"}}), QStringLiteral("weekly"));
+    EXPECT_EQ(stocktakeScopeKind(std::nullopt), QStringLiteral("full"));
+    EXPECT_EQ(stocktakeScopeKind(api::JsonObject{}), QStringLiteral("full"));
+    EXPECT_EQ(stocktakeScopeKind(api::JsonObject{{"kind", 3}}), QStringLiteral("full"));
+    EXPECT_EQ(stocktakeScopeKind(api::JsonObject{{"kind", "items"}}), QStringLiteral("items"));
+    EXPECT_EQ(stocktakeScopeKind(api::JsonObject{{"kind", "weekly"}}), QStringLiteral("weekly"));
     EXPECT_FALSE(movedSinceStart(5.0, 5.0000000001));
     EXPECT_TRUE(movedSinceStart(5.0, 5.001));
     EXPECT_EQ(countFilterNamed(QStringLiteral("flagged")), CountFilter::Flagged);

@@ -11,7 +11,8 @@ api::Stocktake count(const char *id, const char *status, const char *kind = "ful
     api::Stocktake out;
     out.id = QString::fromLatin1(id);
     out.status = QString::fromLatin1(status);
-    out.scope["kind"] = kind;
+    if (kind)
+        out.scope = api::JsonObject{{"kind", kind}};
     return out;
 }
 
@@ -38,8 +39,12 @@ TEST(CountsData, LabelsFallBackToTheRawValueOrAFullCount)
     EXPECT_EQ(stocktakeStatusLabel(t, QStringLiteral("paused")), QStringLiteral("paused"));
     EXPECT_EQ(stocktakeScopeLabel(t, count("a", "draft", "category")),
               QStringLiteral("inventory.stocktakes.scopeCategoryShort"));
-    EXPECT_EQ(stocktakeScopeLabel(t, count("a", "draft", "odd")),
-              QStringLiteral("inventory.stocktakes.scopeFullShort"));
+    EXPECT_EQ(stocktakeScopeLabel(t, count("a", "draft", "items")),
+              QStringLiteral("inventory.stocktakes.scopeItemsShort"));
+    // An unknown kind and a count the service sent without a scope are full counts.
+    for (const char *kind : {"odd", static_cast<const char *>(nullptr)})
+        EXPECT_EQ(stocktakeScopeLabel(t, count("a", "draft", kind)),
+                  QStringLiteral("inventory.stocktakes.scopeFullShort"));
 }
 
 } // namespace

@@ -121,5 +121,21 @@ TEST(InventoryQueries, ActiveSuppliersKeepTheirOrder)
     EXPECT_EQ(kept, (QStringList{"c", "b"}));
 }
 
+TEST(InventoryQueries, StockByIngredientKeepsTheLastRowOfAnIngredient)
+{
+    const auto row = [](const char *ingredient, double onHand) {
+        api::BranchStockRow made;
+        made.orgIngredientId = QString::fromLatin1(ingredient);
+        made.onHand = onHand;
+        return made;
+    };
+    EXPECT_TRUE(stockByIngredient(nullptr).isEmpty());
+    const QList<api::BranchStockRow> rows{row("milk", 4), row("sugar", 2), row("milk", 9)};
+    const QHash<QString, api::BranchStockRow> byIngredient = stockByIngredient(&rows);
+    EXPECT_EQ(byIngredient.size(), 2);
+    EXPECT_EQ(byIngredient.value(QStringLiteral("milk")).onHand, 9);
+    EXPECT_EQ(byIngredient.value(QStringLiteral("sugar")).onHand, 2);
+}
+
 } // namespace
 } // namespace velto::inventory

@@ -3,7 +3,12 @@
 // and a transfer's one-line summary.
 #include "inventory/data/transfers_data.h"
 
+#include "api/client/facade.h"
+#include "api/exception.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
 #include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +112,53 @@ TEST(TransfersData, TheTransitValueCountsOnlyLinesWithACostAndAReceipt)
                       line("Cups", 5, std::nullopt, 100)};
     EXPECT_DOUBLE_EQ(transitValue(transfer), -1000);
     EXPECT_DOUBLE_EQ(transitValue(transferIn("received")), 0);
+}
+
+// The differences of a period are asked with its bounds as instants; a period that does not
+// read fails the read and asks nothing, never the differences of 1970.
+TEST(TransfersData, TheDifferencesAskForThePeriodAndAnUnreadablePeriodFails)
+{
+    struct Case
+    {
+        const char *name;
+        const char *from;
+        const char *to;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a period", "2026-03-01T00:00:00.000Z", "2026-03-31T23:59:59.999Z", true},
+        {"no period yet", "", "", false},
+        {"an end that does not read", "2026-03-01T00:00:00.000Z", "soon", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto transport = std::make_shared<state::testing::FakeTransport>(
+            [](const api::ApiRequest &) { return state::testing::jsonAnswer("[]"); });
+        platform::ProviderContainer container(
+            {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(transport))});
+        const TransferDifferencesKey key{QString::fromLatin1(c.from), QStringLiteral("o1"),
+                                         QString::fromLatin1(c.to)};
+        const auto kept
+            = container.listen(transferDifferencesProvider(key), [](const auto *, const auto &) {});
+        for (int turn = 0; turn < 5; ++turn)
+            platform::testing::settleOnce();
+        const auto value = container.read(transferDifferencesProvider(key));
+        ASSERT_EQ(transport->requests.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const api::ApiRequest &request = transport->requests.front();
+            EXPECT_EQ(request.path, QStringLiteral("/inventory/orgs/o1/transfer-differences"));
+            EXPECT_EQ(request.query.pairs(),
+                      (QList<std::pair<QString, QString>>{
+                          {QStringLiteral("from"), QStringLiteral("2026-03-01T00:00:00.000Z")},
+                          {QStringLiteral("to"), QStringLiteral("2026-03-31T23:59:59.999Z")}}));
+            EXPECT_TRUE(value.hasValue());
+        } else {
+            ASSERT_TRUE(value.hasError());
+            const api::ApiException *failure = api::apiExceptionOf(value.error());
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->code(), QString::fromLatin1(api::kApiCodeValidation));
+        }
+    }
 }
 
 TEST(TransfersData, KeysStatusesAndTheLineSummary)
