@@ -88,6 +88,8 @@ extern const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsPro
 // A line's and an invoice's money: pounds to the piastre, so a third decimal ("210.00210") is
 // refused as typed and read, never rounded away. Typed figures go through their kind's one
 // grammar (state/format), so this area keeps no number reader or pounds writer of its own.
+// Its label-over-value pairs two to a line are the list scaffold's phone cards and the form
+// lines' figures, so the area keeps no grid of its own for them either.
 inline constexpr state::AmountRules kPoMoney{false, true, 2, state::kMaxPiastres};
 
 // One line of the order dialog as typed.
