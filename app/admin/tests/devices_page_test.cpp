@@ -103,6 +103,18 @@ struct DevicesHarness : pages::testing::AreaFixture
     {
         return strings->table(QStringLiteral("en"))->at(key);
     }
+    // The editor of Heliopolis's first device, open; `device` is that device as read.
+    DeviceDialog *openEditorOnFirstDevice(api::Device &device)
+    {
+        const QList<api::Device> devices
+            = platform::testing::runTask(api->devices().listDevices(mock::SeedIds::heliopolis()));
+        if (devices.isEmpty())
+            return nullptr;
+        device = devices.front();
+        showDeviceDialog(page, *container, device);
+        settle();
+        return static_cast<DeviceDialog *>(window.findChild<QWidget *>("device-dialog"));
+    }
     // The confirmation's own Revoke, not a row's.
     [[nodiscard]] kit::DashButton *revokeConfirm()
     {
@@ -807,13 +819,8 @@ TEST(DevicesPageTest, TheEditorSavesTheCodeInUpperCaseAndClearsABlankLabel)
 {
     DevicesHarness h;
     h.open();
-    const QList<api::Device> devices
-        = platform::testing::runTask(h.api->devices().listDevices(mock::SeedIds::heliopolis()));
-    ASSERT_FALSE(devices.isEmpty());
-    const api::Device device = devices.front();
-    showDeviceDialog(h.page, *h.container, device);
-    settle();
-    auto *dialog = static_cast<DeviceDialog *>(h.window.findChild<QWidget *>("device-dialog"));
+    api::Device device;
+    DeviceDialog *dialog = h.openEditorOnFirstDevice(device);
     ASSERT_TRUE(dialog);
     (void)dialog->draft().setValue(QStringLiteral("code"), QStringLiteral(" t7 "));
     (void)dialog->draft().setValue(QStringLiteral("label"), QStringLiteral("   "));
@@ -878,13 +885,8 @@ TEST(DevicesPageTest, TheOpenEditorFollowsTheDeviceUntilTheFirstChange)
 {
     DevicesHarness h;
     h.open();
-    const QList<api::Device> devices
-        = platform::testing::runTask(h.api->devices().listDevices(mock::SeedIds::heliopolis()));
-    ASSERT_FALSE(devices.isEmpty());
-    const api::Device device = devices.front();
-    showDeviceDialog(h.page, *h.container, device);
-    settle();
-    auto *dialog = static_cast<DeviceDialog *>(h.window.findChild<QWidget *>("device-dialog"));
+    api::Device device;
+    DeviceDialog *dialog = h.openEditorOnFirstDevice(device);
     ASSERT_TRUE(dialog);
     const auto changeElsewhere = [&h, &device](const char *code, const char *label, bool retired) {
         (void)platform::testing::runTask(h.api->devices().updateDevice(

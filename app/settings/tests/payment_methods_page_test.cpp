@@ -145,6 +145,14 @@ struct PaymentMethodsHarness : pages::testing::AreaFixture
                 return found;
         return nullptr;
     }
+    // The "where they are used" tab open, and its branch card.
+    [[nodiscard]] AllowListCard *branchAvailabilityCard()
+    {
+        page->setTab(PaymentMethodsTab::Availability);
+        settle();
+        auto *tab = find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
+        return tab ? tab->card(QStringLiteral("branch")) : nullptr;
+    }
     [[nodiscard]] std::optional<double> figure(const char *name) const
     {
         auto *card = find<kit::DashStatCard>(QString::fromLatin1(name));
@@ -364,11 +372,7 @@ TEST(PaymentMethodsPageTest, AReaderSeesTheMethodsWithoutWaysToChangeThem)
         PaymentMethodsHarness h;
         h.capabilities = row.capabilities;
         h.open();
-        h.page->setTab(PaymentMethodsTab::Availability);
-        settle();
-        auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
-        ASSERT_TRUE(tab);
-        AllowListCard *card = tab->card(QStringLiteral("branch"));
+        AllowListCard *card = h.branchAvailabilityCard();
         ASSERT_TRUE(card);
         EXPECT_EQ(card->saveButton()->isVisible(), row.edit);
         EXPECT_EQ(card->restrictSwitch()->isActive(), row.edit);
@@ -494,11 +498,7 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows
 {
     PaymentMethodsHarness h;
     h.open();
-    h.page->setTab(PaymentMethodsTab::Availability);
-    settle();
-    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
-    ASSERT_TRUE(tab);
-    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    AllowListCard *card = h.branchAvailabilityCard();
     ASSERT_TRUE(card);
     const state::Translator t = h.container->read(state::tProvider);
     // Restricted, so the choices show.
@@ -567,11 +567,7 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardCountsOnlyTheMethodsItOffers)
 {
     PaymentMethodsHarness h;
     h.open();
-    h.page->setTab(PaymentMethodsTab::Availability);
-    settle();
-    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
-    ASSERT_TRUE(tab);
-    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    AllowListCard *card = h.branchAvailabilityCard();
     ASSERT_TRUE(card);
     const state::Translator t = h.container->read(state::tProvider);
     const auto count = [&](int n) {
@@ -615,11 +611,7 @@ TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
 {
     PaymentMethodsHarness h;
     h.open();
-    h.page->setTab(PaymentMethodsTab::Availability);
-    settle();
-    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
-    ASSERT_TRUE(tab);
-    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    AllowListCard *card = h.branchAvailabilityCard();
     ASSERT_TRUE(card);
     const state::Translator t = h.container->read(state::tProvider);
     for (const bool restricted : {false, true}) {
@@ -638,11 +630,7 @@ TEST(PaymentMethodsPageTest, AvailabilityCardWordsAnswerATapAsTheirControl)
 {
     PaymentMethodsHarness h;
     h.open();
-    h.page->setTab(PaymentMethodsTab::Availability);
-    settle();
-    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
-    ASSERT_TRUE(tab);
-    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    AllowListCard *card = h.branchAvailabilityCard();
     ASSERT_TRUE(card);
     const state::Translator t = h.container->read(state::tProvider);
     const auto labelled = [card](const QString &text) -> QLabel * {
